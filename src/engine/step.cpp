@@ -1,0 +1,74 @@
+// The simulation step.
+#include <algorithm>
+
+#include "engine/arrivals.h"
+#include "shell/simulation.h"
+
+namespace zuv {
+
+void Simulation::Step() {
+  Dispatch();
+
+  clock = ClockPlus(clock, stepLength);
+
+  while (std::unique_ptr<Action> action = actions->PopDue(clock)) {
+    eventLog->Text("KON ");
+    action->Print(*eventLog);
+    action->Release();
+    if (actionBudget != 0 &&
+        countedServices.Contains(action->resource()->GetService()->code())) {
+      --actionBudget;
+    }
+  }
+
+  GenerateArrivals(stepLength, *services, *queue, random);
+
+  if (actionBudget == 0 && interactive &&
+      NotBefore(ClockPlus(clock, stepLength), timeTarget)) {
+    WriteStretchRevenue();
+  }
+}
+
+// Every waiting request is offered, in queue order, to the resources of its
+// service in list order. A request can start only when its service has a
+// free resource, and resources turn free only at completions, so the walk
+// goes straight to those requests: for each service with a free resource,
+// its requests in queue order, merged across services by arrival order.
+// The result, start lines and revenue included, is that of offering every
+// request in turn.
+void Simulation::Dispatch() {
+  candidates_.clear();
+  for (const ResourceGroup& group : resources->Groups()) {
+    if (!group.HasFree()) continue;
+    if (ListNode* node = queue->EarliestOf(group.service())) {
+      candidates_.push_back({node, &group});
+    }
+  }
+  auto later = [](const Candidate& a, const Candidate& b) {
+    return a.node->order > b.node->order;
+  };
+  std::make_heap(candidates_.begin(), candidates_.end(), later);
+
+  while (!candidates_.empty()) {
+    std::pop_heap(candidates_.begin(), candidates_.end(), later);
+    Candidate candidate = candidates_.back();
+    candidates_.pop_back();
+    ListNode* following = candidate.node->peer;
+    const auto& request = *As<Request>(candidate.node->item);
+    std::unique_ptr<Action> action;
+    if (resources->TryStartAny(request, clock, *eventLog, action)) {
+      revenue = request.Price() + revenue;
+      queue->Remove(candidate.node);
+      actions->InsertSorted(std::move(action));
+      if (!candidate.group->HasFree()) continue;
+    }
+    // After a start with resources still free, or when every free resource
+    // refused this request, the service's next request is offered.
+    if (following != nullptr) {
+      candidates_.push_back({following, candidate.group});
+      std::push_heap(candidates_.begin(), candidates_.end(), later);
+    }
+  }
+}
+
+}  // namespace zuv

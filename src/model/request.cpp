@@ -1,0 +1,66 @@
+#include "model/request.h"
+
+#include "model/service.h"
+#include "platform/text_output.h"
+
+namespace zuv {
+
+double Request::Price() const {
+  return static_cast<double>(quantity_) / 10000.0 *
+         static_cast<double>(service_->price());
+}
+
+void Request::Print(TextOutput& out) const {
+  out.Text("sluzba: ").Text(service_->name());
+  out.Text("\tmn.: ").Real(static_cast<double>(quantity_) / 100.0);
+  out.Text(service_->unit());
+  out.Text("\tcena: ").Real(Price());
+  out.EndLine();
+}
+
+void RequestQueue::PrintForServices(TextOutput& out, CodeSet codes) {
+  for (ListItem* item = First(); item != nullptr; item = Next()) {
+    auto* request = As<Request>(item);
+    if (codes.Contains(request->service()->code())) request->Print(out);
+  }
+}
+
+ListNode* RequestQueue::EarliestOf(const Service* service) const {
+  auto found = chains_.find(service);
+  return found != chains_.end() ? found->second.head : nullptr;
+}
+
+void RequestQueue::Linked(ListNode& node) {
+  // Arrivals are appended at the tail, so the service's chain stays in
+  // queue order by appending to it too.
+  node.order = nextOrder_++;
+  node.peer = nullptr;
+  Chain& chain = chains_[As<Request>(node.item)->service()];
+  if (chain.tail != nullptr) {
+    chain.tail->peer = &node;
+  } else {
+    chain.head = &node;
+  }
+  chain.tail = &node;
+}
+
+void RequestQueue::Unlinking(ListNode& node) {
+  Chain& chain = chains_.find(As<Request>(node.item)->service())->second;
+  ListNode* before = nullptr;
+  if (chain.head != &node) {
+    // Requests leave their service's chain almost always from its head; a
+    // request passed over because no resource would take it is the only
+    // exception, and the walk covers just the requests passed over.
+    before = chain.head;
+    while (before->peer != &node) before = before->peer;
+  }
+  if (before != nullptr) {
+    before->peer = node.peer;
+  } else {
+    chain.head = node.peer;
+  }
+  if (chain.tail == &node) chain.tail = before;
+  node.peer = nullptr;
+}
+
+}  // namespace zuv

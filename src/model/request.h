@@ -1,0 +1,75 @@
+// Request: one customer's order for a quantity of one service, waiting in
+// the RequestQueue from its arrival until a resource starts it or the
+// console clears it.
+#ifndef ZUV_MODEL_REQUEST_H_
+#define ZUV_MODEL_REQUEST_H_
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "model/code_set.h"
+#include "model/list.h"
+
+namespace zuv {
+
+class Service;
+
+class Request final : public ListItem {
+ public:
+  // `service` is not owned and must outlive the request's use.
+  Request(const Service* service, std::uint16_t quantity)
+      : service_(service), quantity_(quantity) {}
+
+  const Service* service() const { return service_; }
+  // In hundredths of the service's unit.
+  std::uint16_t quantity() const { return quantity_; }
+
+  // In money units: (quantity / 10000) * the service's price, in that order.
+  // The start line, the request line and the revenue all use this value.
+  double Price() const;
+
+  // "sluzba: " name, tab, "mn.: " quantity/100 and the unit, tab,
+  // "cena: " price.
+  void Print(TextOutput& out) const override;
+
+ private:
+  const Service* service_;
+  std::uint16_t quantity_;
+};
+
+// The waiting requests in arrival order. Besides the chain of all requests
+// the queue keeps, for each service, the chain of that service's requests
+// (through the nodes' `peer` links), so that the step can go straight to
+// the requests that a free resource can take.
+class RequestQueue final : public RemovableList {
+ public:
+  // Writes, in queue order, the line of each request whose service's code is
+  // in `codes`. Walks the list.
+  void PrintForServices(TextOutput& out, CodeSet codes);
+
+  // The node of the earliest waiting request of `service`, or none. The
+  // node's `peer` is the node of the next request of the same service, and
+  // its `order` grows with the arrival order.
+  ListNode* EarliestOf(const Service* service) const;
+
+  // Removes and destroys the request of `node`, wherever it stands. A walk
+  // under way goes on as after RemoveCurrent.
+  void Remove(ListNode* node) { Detach(node); }
+
+ protected:
+  void Linked(ListNode& node) override;
+  void Unlinking(ListNode& node) override;
+
+ private:
+  struct Chain {
+    ListNode* head = nullptr;
+    ListNode* tail = nullptr;
+  };
+
+  std::unordered_map<const Service*, Chain> chains_;
+  std::uint64_t nextOrder_ = 0;
+};
+
+}  // namespace zuv
+
+#endif  // ZUV_MODEL_REQUEST_H_

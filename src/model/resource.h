@@ -1,0 +1,168 @@
+// Resources: the people or machines that perform the services. A resource
+// performs exactly one service, found by the scenario reader (or none), and
+// is free or busy; it is busy exactly while one Action that refers to it
+// exists. TryStart is the only way to make it busy, the action's Release the
+// only way back.
+#ifndef ZUV_MODEL_RESOURCE_H_
+#define ZUV_MODEL_RESOURCE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "model/clock.h"
+#include "model/list.h"
+
+namespace zuv {
+
+class Action;
+class Request;
+class ResourceGroup;
+class Service;
+
+class Resource : public ListItem {
+ public:
+  // Takes `request` when it is for this resource's very service (the same
+  // object, not the same code) and the resource is free and able to compute
+  // the end time: the resource turns busy, `action` receives the new Action
+  // and the start line goes to `log`. Otherwise returns false and changes
+  // nothing.
+  virtual bool TryStart(const Request& request, ClockValue now,
+                        TextOutput& log, std::unique_ptr<Action>& action) = 0;
+
+  const Service* GetService() const { return service_; }
+  const std::string& GetName() const { return name_; }
+  std::uint8_t GetCode() const { return code_; }
+  bool IsFree() const { return free_; }
+  void SetFree();
+
+  // False for a resource that refuses every request: one without a service,
+  // or a speed resource whose speed is not above 0.
+  bool CanTakeWork() const { return canTakeWork_; }
+
+ protected:
+  // Free after construction; `name` is cut to 20 characters. `service` is
+  // not owned and must outlive the resource.
+  Resource(std::uint8_t code, const Service* service, std::string_view name,
+           bool canTakeWork);
+
+  // Whether the request is for this resource's service and it is free.
+  bool Accepts(const Request& request) const;
+
+  // The common end of TryStart once the end time is known: turns busy, makes
+  // the action and writes the start line with the kind's two labels.
+  bool Begin(const Request& request, ClockValue now, ClockValue endTime,
+             TextOutput& log, std::unique_ptr<Action>& action,
+             std::string_view serviceLabel, std::string_view priceLabel);
+
+  // The Print line around the kind's fourth field, written by `field`.
+  template <class Field>
+  void PrintLine(TextOutput& out, Field field) const;
+
+ private:
+  friend class ResourceGroup;
+
+  std::uint8_t code_;
+  const Service* service_;
+  bool free_ = true;
+  bool canTakeWork_;
+  std::string name_;
+  // The index of the ResourceList that holds the resource, if any.
+  ResourceGroup* group_ = nullptr;
+  std::size_t slot_ = 0;
+};
+
+// Work time grows with the quantity: quantity / speed seconds.
+class SpeedResource final : public Resource {
+ public:
+  // `speed`: hundredths of the service's unit per second.
+  SpeedResource(std::uint8_t code, const Service* service,
+                std::string_view name, double speed);
+
+  double speed() const { return speed_; }
+
+  // Refuses too when the rounded end time would lie outside the signed
+  // 32-bit range.
+  bool TryStart(const Request& request, ClockValue now, TextOutput& log,
+                std::unique_ptr<Action>& action) override;
+  void Print(TextOutput& out) const override;
+
+ private:
+  double speed_;
+};
+
+// A fixed work time per request, whatever its quantity.
+class DurationResource final : public Resource {
+ public:
+  DurationResource(std::uint8_t code, const Service* service,
+                   std::string_view name, std::uint16_t duration);
+
+  std::uint16_t duration() const { return duration_; }
+
+  bool TryStart(const Request& request, ClockValue now, TextOutput& log,
+                std::unique_ptr<Action>& action) override;
+  void Print(TextOutput& out) const override;
+
+ private:
+  std::uint16_t duration_;
+};
+
+// The resources of one service that can take work, in list order, with a
+// bit for each free one. Kept by the ResourceList; the resources keep it up
+// to date as they turn busy and free.
+class ResourceGroup {
+ public:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  explicit ResourceGroup(const Service* service) : service_(service) {}
+  ResourceGroup(const ResourceGroup&) = delete;
+  ResourceGroup& operator=(const ResourceGroup&) = delete;
+
+  const Service* service() const { return service_; }
+  bool HasFree() const { return freeCount_ > 0; }
+  Resource* At(std::size_t slot) const { return members_[slot]; }
+
+  void Add(Resource* resource);
+  // The first free slot at or after `from`, or kNone.
+  std::size_t FirstFree(std::size_t from) const;
+  void Mark(std::size_t slot, bool free);
+
+ private:
+  const Service* service_;
+  std::vector<Resource*> members_;
+  std::vector<std::uint64_t> freeBits_;
+  std::size_t freeCount_ = 0;
+};
+
+// The resources of both kinds in scenario file order.
+class ResourceList final : public ItemList {
+ public:
+  // Offers `request` to the resources in list order until one takes it.
+  // Only the resources of the request's service are looked at: the others
+  // would refuse. The caller reads `action` only when the result is true.
+  bool TryStartAny(const Request& request, ClockValue now, TextOutput& log,
+                   std::unique_ptr<Action>& action);
+
+  // The index by service, in the order in which each service's first
+  // working resource was appended.
+  const std::deque<ResourceGroup>& Groups() const { return groups_; }
+  bool HasFreeResourceFor(const Service* service) const;
+
+ protected:
+  void Linked(ListNode& node) override;
+
+ private:
+  ResourceGroup* GroupOf(const Service* service) const;
+
+  std::deque<ResourceGroup> groups_;
+  std::unordered_map<const Service*, ResourceGroup*> groupOf_;
+};
+
+}  // namespace zuv
+
+#endif  // ZUV_MODEL_RESOURCE_H_

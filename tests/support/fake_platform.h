@@ -1,0 +1,163 @@
+// FakePlatform: the platform of the tests. Files live in memory, standard
+// input is a given text, standard output is captured, the time of day is
+// fixed, and any operation can be made to fail: the n-th operation of a
+// kind fails with a chosen error number.
+#ifndef ZUV_TESTS_SUPPORT_FAKE_PLATFORM_H_
+#define ZUV_TESTS_SUPPORT_FAKE_PLATFORM_H_
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace zuv::testing {
+
+class FakePlatform final : public Platform {
+ public:
+  enum class Op {
+    kOpen,         // OpenForReading
+    kCreate,       // CreateForWriting
+    kRead,         // a read of a file
+    kFileWrite,    // a write to a created file
+    kFileClose,    // closing a file (read or written)
+    kInputRead,    // a read of standard input
+    kOutputWrite,  // a write to standard output
+    kCount
+  };
+
+  // Files by name. A created file appears here, and grows with each write.
+  std::map<std::string, std::string> files;
+  std::string input;   // what standard input gives
+  std::string output;  // what standard output received
+  TimeOfDay time;
+  // The largest piece one read hands out (to cut input at odd places).
+  std::size_t readPiece = 1 << 20;
+
+  // Makes the `nth` operation (counted from 1) of kind `op` fail with
+  // `code`; a write that fails with kDiskFull first writes half its bytes.
+  void FailAt(Op op, int nth, int code) {
+    failAt_[static_cast<int>(op)] = nth;
+    failCode_[static_cast<int>(op)] = code;
+  }
+  // How many operations of kind `op` have been attempted.
+  int Count(Op op) const { return count_[static_cast<int>(op)]; }
+
+  int OpenForReading(const std::string& name,
+                     std::unique_ptr<InputStream>& stream) override {
+    if (int code = Attempt(Op::kOpen)) return code;
+    auto found = files.find(name);
+    if (found == files.end()) return ENOENT;
+    stream = std::make_unique<FileInput>(*this, found->second);
+    return 0;
+  }
+
+  int CreateForWriting(const std::string& name,
+                       std::unique_ptr<OutputStream>& stream) override {
+    if (int code = Attempt(Op::kCreate)) return code;
+    files[name].clear();
+    stream = std::make_unique<FileOutput>(*this, name);
+    return 0;
+  }
+
+  InputStream& StandardInput() override { return stdin_; }
+  OutputStream& StandardOutput() override { return stdout_; }
+  TimeOfDay CurrentTimeOfDay() override { return time; }
+
+ private:
+  int Attempt(Op op) {
+    int index = static_cast<int>(op);
+    ++count_[index];
+    return count_[index] == failAt_[index] ? failCode_[index] : 0;
+  }
+
+  int ReadFrom(Op op, const std::string& text, std::size_t& at, char* buffer,
+               std::size_t capacity, std::size_t& count) {
+    if (int code = Attempt(op)) return code;
+    std::size_t n = text.size() - at;
+    if (n > capacity) n = capacity;
+    if (n > readPiece) n = readPiece;
+    std::memcpy(buffer, text.data() + at, n);
+    at += n;
+    count = n;
+    return 0;
+  }
+
+  int WriteTo(Op op, std::string& text, const char* data, std::size_t size) {
+    if (int code = Attempt(op)) {
+      if (code == kDiskFull) text.append(data, size / 2);
+      return code;
+    }
+    text.append(data, size);
+    return 0;
+  }
+
+  class FileInput final : public InputStream {
+   public:
+    FileInput(FakePlatform& platform, std::string text)
+        : platform_(platform), text_(std::move(text)) {}
+    int Read(char* buffer, std::size_t capacity, std::size_t& count) override {
+      return platform_.ReadFrom(Op::kRead, text_, at_, buffer, capacity, count);
+    }
+    int Close() override { return platform_.Attempt(Op::kFileClose); }
+
+   private:
+    FakePlatform& platform_;
+    std::string text_;
+    std::size_t at_ = 0;
+  };
+
+  class FileOutput final : public OutputStream {
+   public:
+    FileOutput(FakePlatform& platform, std::string name)
+        : platform_(platform), name_(std::move(name)) {}
+    int Write(const char* data, std::size_t size) override {
+      return platform_.WriteTo(Op::kFileWrite, platform_.files[name_], data,
+                               size);
+    }
+    int Close() override { return platform_.Attempt(Op::kFileClose); }
+
+   private:
+    FakePlatform& platform_;
+    std::string name_;
+  };
+
+  class StandardIn final : public InputStream {
+   public:
+    explicit StandardIn(FakePlatform& platform) : platform_(platform) {}
+    int Read(char* buffer, std::size_t capacity, std::size_t& count) override {
+      return platform_.ReadFrom(Op::kInputRead, platform_.input, at_, buffer,
+                                capacity, count);
+    }
+    int Close() override { return 0; }
+
+   private:
+    FakePlatform& platform_;
+    std::size_t at_ = 0;
+  };
+
+  class StandardOut final : public OutputStream {
+   public:
+    explicit StandardOut(FakePlatform& platform) : platform_(platform) {}
+    int Write(const char* data, std::size_t size) override {
+      return platform_.WriteTo(Op::kOutputWrite, platform_.output, data, size);
+    }
+    int Close() override { return 0; }
+
+   private:
+    FakePlatform& platform_;
+  };
+
+  static constexpr int kKinds = static_cast<int>(Op::kCount);
+  int count_[kKinds] = {};
+  int failAt_[kKinds] = {};
+  int failCode_[kKinds] = {};
+  StandardIn stdin_{*this};
+  StandardOut stdout_{*this};
+};
+
+}  // namespace zuv::testing
+
+#endif  // ZUV_TESTS_SUPPORT_FAKE_PLATFORM_H_
