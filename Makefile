@@ -9,7 +9,7 @@ JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 EXAMPLE   ?= examples/kadernictvo.inp
 
-.PHONY: all build run test test-release test-sanitize install clean
+.PHONY: all build run test test-release test-sanitize bench fuzz install clean
 
 all: build
 
@@ -34,6 +34,12 @@ test-sanitize:
 	  ctest --test-dir $(BUILD)/sanitize --output-on-failure -j $(JOBS)
 
 test: test-release test-sanitize
+
+bench:
+	BUILD=$(BUILD) JOBS=$(JOBS) bash bench/run.sh
+
+fuzz:
+	BUILD=$(BUILD) JOBS=$(JOBS) bash fuzz/run.sh
 
 install: build
 	cmake --install $(BUILD)/release --prefix $(PREFIX)
