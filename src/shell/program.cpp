@@ -1,9 +1,12 @@
 #include "shell/program.h"
 
 #include <new>
+#include <span>
+#include <string_view>
 
 #include "platform/fatal.h"
 #include "platform/platform.h"
+#include "platform/text_output.h"
 #include "shell/simulation.h"
 
 namespace zuv {
@@ -30,9 +33,48 @@ int RunSimulation(Simulation& simulation, const std::string& scenarioName,
   }
 }
 
+// What "zuv -h" (or --help) and "zuv --version" write.
+constexpr std::string_view kUsage[] = {
+    "Pouzitie: zuv [scenar [zaznam]]",
+    "Simuluje malu prevadzku sluzieb v pevnych casovych krokoch.",
+    "  scenar   subor so scenarom, implicitne zuv.inp",
+    "  zaznam   subor, do ktoreho sa zapise zaznam udalosti, implicitne zuv.out;",
+    "           scenar s riadkom INTERAKT pise udalosti na obrazovku a caka",
+    "           na povely z klavesnice (povel h vypise zoznam povelov)",
+    "  zuv -h, zuv --help   vypise tento text",
+    "  zuv --version        vypise verziu programu",
+    "Navratova hodnota: 0 pri riadnom konci, inak cislo chyby.",
+    "Podrobny popis: man zuv",
+};
+
+constexpr std::string_view kVersion[] = {"zuv " ZUV_VERSION};
+
+// Writes the usage or version text; a lost write is reported like any other.
+int WriteLines(Platform& platform, std::span<const std::string_view> lines) {
+  try {
+    TextOutput out(platform.StandardOutput(), {},
+                   TextOutput::Flushing::kWhenFull);
+    for (std::string_view line : lines) out.Text(line).EndLine();
+    out.Flush();
+    return 0;
+  } catch (const FatalError& error) {
+    return Report(platform, error);
+  } catch (const std::bad_alloc&) {
+    return Report(platform, FatalError(kOutOfMemory, kMemoryFailed, {}));
+  }
+}
+
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& arguments, Platform& platform) {
+  // Only a lone argument asks for help or the version; with a second
+  // argument "-h" is the name of a scenario file like any other.
+  if (arguments.size() == 1) {
+    const std::string& only = arguments[0];
+    if (only == "-h" || only == "--help") return WriteLines(platform, kUsage);
+    if (only == "--version") return WriteLines(platform, kVersion);
+  }
+
   // The names are used whole: a cut name would read, or replace, a file the
   // user never named.
   std::string scenarioName = arguments.size() > 0 ? arguments[0] : "zuv.inp";
