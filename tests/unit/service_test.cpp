@@ -1,0 +1,83 @@
+// Services: the service line, the cutting of names and units, and the
+// lookup by code.
+#include "model/service.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "support/capture_stream.h"
+
+namespace zuv {
+namespace {
+
+using testing::Captured;
+
+std::string Line(const Service& service) {
+  Captured c;
+  service.Print(c.out);
+  return c.Text();
+}
+
+TEST(ServiceTest, ServiceLine) {
+  struct Case {
+    Service service;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{7, 100, 500, 0, 1200, "Strihanie", "kg"},
+       "ID:   7\tpopis: Strihanie\trozsah: 100-500\tpriem. medzicas: 0\r\n"},
+      {{255, 0, 65535, 65535, 65535, "", ""},
+       "ID: 255\tpopis: \trozsah: 0-65535\tpriem. medzicas: 65535\r\n"},
+      {{42, 500, 100, 30, 0, "Umyvanie okien", "m2"},
+       "ID:  42\tpopis: Umyvanie okien\trozsah: 500-100\tpriem. medzicas: 30\r\n"},
+      {{0, 0, 0, 0, 0, "a:b c", "ks"},
+       "ID:   0\tpopis: a:b c\trozsah: 0-0\tpriem. medzicas: 0\r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Line(c.service), c.line);
+}
+
+TEST(ServiceTest, ConstructionKeepsNumbersAndCutsTexts) {
+  Service service(9, 300, 200, 45, 1250, "ABCDEFGHIJKLMNOPQRSTUVWXY",
+                  "kilogram");
+  EXPECT_EQ(service.code(), 9);
+  EXPECT_EQ(service.lowQuantity(), 300);
+  EXPECT_EQ(service.highQuantity(), 200);
+  EXPECT_EQ(service.meanGap(), 45);
+  EXPECT_EQ(service.price(), 1250);
+  EXPECT_EQ(service.name(), "ABCDEFGHIJKLMNOPQRST");
+  EXPECT_EQ(service.unit(), "kilog");
+  EXPECT_EQ(Line(service),
+            "ID:   9\tpopis: ABCDEFGHIJKLMNOPQRST\trozsah: 300-200\t"
+            "priem. medzicas: 45\r\n");
+
+  Service exact(1, 0, 0, 0, 0, "12345678901234567890", "12345");
+  EXPECT_EQ(exact.name(), "12345678901234567890");
+  EXPECT_EQ(exact.unit(), "12345");
+}
+
+TEST(ServiceTest, FindByIdFindsTheFirstOfACode) {
+  ServiceList services;
+  EXPECT_EQ(services.FindById(7), nullptr);
+
+  auto add = [&](std::uint8_t code, const char* name) {
+    auto service = std::make_unique<Service>(code, 0, 0, 0, 0, name, "");
+    Service* raw = service.get();
+    services.Append(std::move(service));
+    return raw;
+  };
+  Service* first7 = add(7, "prvy");
+  Service* only3 = add(3, "treti");
+  add(7, "druhy");
+  Service* only0 = add(0, "nula");
+
+  EXPECT_EQ(services.FindById(7), first7);
+  EXPECT_EQ(services.FindById(3), only3);
+  EXPECT_EQ(services.FindById(0), only0);
+  EXPECT_EQ(services.FindById(9), nullptr);
+  EXPECT_EQ(services.FindById(255), nullptr);
+}
+
+}  // namespace
+}  // namespace zuv
