@@ -75,13 +75,16 @@ int RunProgram(const std::vector<std::string>& arguments, Platform& platform) {
     if (only == "--version") return WriteLines(platform, kVersion);
   }
 
-  // The names are used whole: a cut name would read, or replace, a file the
-  // user never named.
-  std::string scenarioName = arguments.size() > 0 ? arguments[0] : "zuv.inp";
-  std::string eventLogName = arguments.size() > 1 ? arguments[1] : "zuv.out";
-
+  // The names outlive the simulation and any error that names them; copying
+  // them can already run out of memory.
+  std::string scenarioName;
+  std::string eventLogName;
   std::unique_ptr<Simulation> simulation;
   try {
+    // The names are used whole: a cut name would read, or replace, a file
+    // the user never named.
+    scenarioName = arguments.size() > 0 ? arguments[0] : "zuv.inp";
+    eventLogName = arguments.size() > 1 ? arguments[1] : "zuv.out";
     simulation = std::make_unique<Simulation>(platform);
     return RunSimulation(*simulation, scenarioName, eventLogName);
   } catch (const FatalError& error) {

@@ -92,7 +92,12 @@ bool Simulation::Control(bool& advance) {
 
 bool Simulation::IsEndless(ClockValue next) const {
   if (actionBudget == 0) return stepLength == 0;  // the target lies ahead
-  if (NotBefore(timeTarget, ClockPlus(next, 1))) return false;
+  // While the clock moves, the run reaches its time target and the budget
+  // alone keeps it going from there; a clock that stands still never
+  // reaches the target, so the budget alone decides at once.
+  if (stepLength != 0 && NotBefore(timeTarget, ClockPlus(next, 1))) {
+    return false;
+  }
   return !CountedCompletionPossible();
 }
 
