@@ -15,8 +15,8 @@ namespace zuv::testing {
 
 class CaptureStream final : public OutputStream {
  public:
-  std::string text;                  // everything written so far
-  std::vector<std::string> writes;   // each Write, as it came
+  std::string text;                 // everything written so far
+  std::vector<std::string> writes;  // each Write, as it came
   int failWrite = 0;  // the n-th Write (from 1) fails with writeCode
   int writeCode = 0;
   int closeCode = 0;  // what Close returns

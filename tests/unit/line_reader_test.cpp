@@ -1,7 +1,5 @@
 // The line reader: the three line ends, the 255-character cut, the end of
 // the text at character 26, reads cut at odd places, and read failures.
-#include "platform/text_input.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "platform/fatal.h"
+#include "platform/text_input.h"
 #include "support/fake_platform.h"
 
 namespace zuv {
@@ -64,18 +63,25 @@ const Case kCases[] = {
     {"\ta b \xff\x01", {"\ta b \xff\x01"}, "bytes are taken as they are"},
     {k255 + "\r\nz", {k255, "z"}, "255 characters are kept whole"},
     {k255 + "yyy\r\nz", {k255, "z"}, "a longer line is cut, the rest skipped"},
-    {k255 + std::string(70000, 'y') + "\r\nz\r\n", {k255, "z"},
+    {k255 + std::string(70000, 'y') + "\r\nz\r\n",
+     {k255, "z"},
      "the skipped rest spans more than one buffer"},
     {k255 + "y\r", {k255}, "a cut last line ending at the very end"},
-    {"a\r\nb\x1a" "c\r\nd", {"a", "b"}, "character 26 ends the text"},
+    {"a\r\nb\x1a"
+     "c\r\nd",
+     {"a", "b"},
+     "character 26 ends the text"},
     {"a\r\n\x1a\r\nb", {"a"}, "character 26 right after a line end"},
-    {"\x1a" "a", {}, "character 26 first: nothing"},
+    {"\x1a"
+     "a",
+     {},
+     "character 26 first: nothing"},
     {"a\r\x1a", {"a"}, "character 26 where an LF could follow"},
 };
 
 TEST(LineReaderTest, Table) {
-  for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3},
-                            std::size_t{1} << 20}) {
+  for (std::size_t piece :
+       {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{1} << 20}) {
     for (const Case& c : kCases) {
       EXPECT_EQ(ReadAll(c.text, piece), c.lines)
           << c.why << " (reads of " << piece << ")";
@@ -84,10 +90,18 @@ TEST(LineReaderTest, Table) {
 }
 
 TEST(LineReaderTest, CharacterTwentySixIsTextForTheConsole) {
-  EXPECT_EQ(ReadAll("a\x1a" "b\r\n\x1a\r\n", 1, Substitute::kIsText),
-            (Lines{"a\x1a" "b", "\x1a"}));
-  EXPECT_EQ(ReadAll("a\x1a" "b\r\n\x1a\r\n", 1 << 20, Substitute::kIsText),
-            (Lines{"a\x1a" "b", "\x1a"}));
+  EXPECT_EQ(ReadAll("a\x1a"
+                    "b\r\n\x1a\r\n",
+                    1, Substitute::kIsText),
+            (Lines{"a\x1a"
+                   "b",
+                   "\x1a"}));
+  EXPECT_EQ(ReadAll("a\x1a"
+                    "b\r\n\x1a\r\n",
+                    1 << 20, Substitute::kIsText),
+            (Lines{"a\x1a"
+                   "b",
+                   "\x1a"}));
 }
 
 // Standard input of a console: the bytes arrive a piece at a time, as the
@@ -155,9 +169,9 @@ TEST(LineReaderTest, ReadFailureIsFatal) {
     platform.input = "ab\r\ncd\r\n";
     std::unique_ptr<InputStream> file;
     ASSERT_EQ(platform.OpenForReading("zuv.inp", file), 0);
-    platform.FailAt(f.file ? FakePlatform::Op::kRead
-                           : FakePlatform::Op::kInputRead,
-                    f.nth, EIO);
+    platform.FailAt(
+        f.file ? FakePlatform::Op::kRead : FakePlatform::Op::kInputRead, f.nth,
+        EIO);
     std::string name = f.file ? "zuv.inp" : "";
     LineReader reader(f.file ? *file : platform.StandardInput(), name,
                       Substitute::kEndsText);

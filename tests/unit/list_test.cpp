@@ -64,8 +64,9 @@ class ListTest : public ::testing::Test {
 
 TEST_F(ListTest, EmptyList) {
   for (bool removable : {false, true}) {
-    std::unique_ptr<ItemList> list =
-        removable ? std::make_unique<RemovableList>() : std::make_unique<ItemList>();
+    std::unique_ptr<ItemList> list = removable
+                                         ? std::make_unique<RemovableList>()
+                                         : std::make_unique<ItemList>();
     EXPECT_TRUE(list->IsEmpty());
     EXPECT_EQ(list->First(), nullptr);
     EXPECT_EQ(list->Next(), nullptr);
@@ -84,8 +85,9 @@ TEST_F(ListTest, EmptyList) {
 TEST_F(ListTest, AppendAfterTheWalkEndedDoesNotReviveIt) {
   for (bool removable : {false, true}) {
     SCOPED_TRACE(removable ? "removable" : "plain");
-    std::unique_ptr<ItemList> list =
-        removable ? std::make_unique<RemovableList>() : std::make_unique<ItemList>();
+    std::unique_ptr<ItemList> list = removable
+                                         ? std::make_unique<RemovableList>()
+                                         : std::make_unique<ItemList>();
     // From an empty list: the new item is first and last.
     EXPECT_EQ(list->First(), nullptr);
     Fill(*list, "A");

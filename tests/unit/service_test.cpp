@@ -31,7 +31,8 @@ TEST(ServiceTest, ServiceLine) {
       {{255, 0, 65535, 65535, 65535, "", ""},
        "ID: 255\tpopis: \trozsah: 0-65535\tpriem. medzicas: 65535\r\n"},
       {{42, 500, 100, 30, 0, "Umyvanie okien", "m2"},
-       "ID:  42\tpopis: Umyvanie okien\trozsah: 500-100\tpriem. medzicas: 30\r\n"},
+       "ID:  42\tpopis: Umyvanie okien\trozsah: 500-100\tpriem. medzicas: "
+       "30\r\n"},
       {{0, 0, 0, 0, 0, "a:b c", "ks"},
        "ID:   0\tpopis: a:b c\trozsah: 0-0\tpriem. medzicas: 0\r\n"},
   };

@@ -17,8 +17,8 @@
 namespace zuv {
 namespace {
 
-using testing::CaptureStream;
 using testing::Captured;
+using testing::CaptureStream;
 using testing::FakePlatform;
 
 std::string Formatted(double value) {
@@ -110,13 +110,20 @@ TEST(TextOutputTest, Integers) {
     const char* expected;
   };
   const Case cases[] = {
-      {0, 0, "0"},          {7, 0, "7"},
-      {65535, 0, "65535"},  {-5, 0, "-5"},
-      {7, 3, "  7"},        {255, 3, "255"},
-      {12345, 3, "12345"},  {-5, 3, " -5"},
-      {-42, 3, "-42"},      {-1234, 3, "-1234"},
-      {42, 5, "   42"},     {65535, 5, "65535"},
-      {123456, 5, "123456"}, {-1, 5, "   -1"},
+      {0, 0, "0"},
+      {7, 0, "7"},
+      {65535, 0, "65535"},
+      {-5, 0, "-5"},
+      {7, 3, "  7"},
+      {255, 3, "255"},
+      {12345, 3, "12345"},
+      {-5, 3, " -5"},
+      {-42, 3, "-42"},
+      {-1234, 3, "-1234"},
+      {42, 5, "   42"},
+      {65535, 5, "65535"},
+      {123456, 5, "123456"},
+      {-1, 5, "   -1"},
       {0, 5, "    0"},
       {-2147483648LL, 0, "-2147483648"},
       {INT64_MIN, 3, "-9223372036854775808"},
@@ -241,8 +248,9 @@ TEST(TextOutputTest, FailedWriteReportText) {
     FAIL() << "no fatal error";
   } catch (const FatalError& error) {
     char report[256];
-    EXPECT_EQ(std::string(report, FormatFatalReport(error, report, sizeof report)),
-              "Chyba 101: disk je plny: zuv.out\r\n");
+    EXPECT_EQ(
+        std::string(report, FormatFatalReport(error, report, sizeof report)),
+        "Chyba 101: disk je plny: zuv.out\r\n");
   }
 }
 
@@ -256,8 +264,9 @@ TEST(TextOutputTest, StandardOutputFailureReportText) {
     FAIL() << "no fatal error";
   } catch (const FatalError& error) {
     char report[256];
-    EXPECT_EQ(std::string(report, FormatFatalReport(error, report, sizeof report)),
-              "Chyba 5: chyba pri zapise na standardny vystup\r\n");
+    EXPECT_EQ(
+        std::string(report, FormatFatalReport(error, report, sizeof report)),
+        "Chyba 5: chyba pri zapise na standardny vystup\r\n");
   }
   EXPECT_EQ(platform.output, "");
 }

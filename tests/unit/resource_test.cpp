@@ -1,0 +1,279 @@
+// Resources: the start lines and Print lines of both kinds, end times,
+// refusals (other service, busy, no service, no usable speed), and the
+// choice of TryStartAny in list order.
+#include "model/resource.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "model/action.h"
+#include "model/request.h"
+#include "model/service.h"
+#include "support/capture_stream.h"
+
+namespace zuv {
+namespace {
+
+using testing::Captured;
+
+class ResourceTest : public ::testing::Test {
+ protected:
+  // Code, low, high, mean gap, price, name, unit.
+  Service s1{1, 0, 0, 0, 1200, "S1", "kg"};
+  Service s2{2, 0, 0, 0, 400, "Pranie", "ks"};
+  Captured log;
+};
+
+std::string Line(const Resource& resource) {
+  Captured c;
+  resource.Print(c.out);
+  return c.Text();
+}
+
+TEST_F(ResourceTest, StartLinesOfBothKinds) {
+  Request request(&s1, 250);
+  std::unique_ptr<Action> action;
+
+  SpeedResource speed(5, &s1, "R1", 100);
+  ASSERT_TRUE(speed.TryStart(request, 120, log.out, action));
+  ASSERT_NE(action, nullptr);
+  EXPECT_EQ(action->resource(), &speed);
+  EXPECT_EQ(action->endTime(), 123);  // 120 + 2.5 rounds up
+  EXPECT_FALSE(speed.IsFree());
+  EXPECT_EQ(
+      log.Text(),
+      "ZAC cas: 120\tsluzba: S1\tobsluha: R1\tmn.: 2.50kg\t  cena: 30.00\r\n");
+
+  log.stream.text.clear();
+  DurationResource duration(6, &s1, "R2", 45);
+  ASSERT_TRUE(duration.TryStart(request, 65535, log.out, action));
+  EXPECT_EQ(action->resource(), &duration);
+  EXPECT_EQ(action->endTime(), 44);
+  EXPECT_FALSE(duration.IsFree());
+  EXPECT_EQ(
+      log.Text(),
+      "ZAC cas: 65535\tsluzba:  S1\tobsluha: R2\tmn.: 2.50kg\tcena: 30.00\r\n");
+}
+
+TEST_F(ResourceTest, PrintLines) {
+  Service s12(12, 0, 0, 0, 0, "S12", "");
+  DurationResource r7(7, &s12, "R7", 45);
+  EXPECT_EQ(Line(r7),
+            "ID   7\tsluzba:  12\tpopis: R7\tdoba:     45\tvolny: TRUE\r\n");
+
+  SpeedResource saw(255, &s1, "Pila", 150);
+  Request request(&s1, 100);
+  std::unique_ptr<Action> action;
+  ASSERT_TRUE(saw.TryStart(request, 0, log.out, action));
+  EXPECT_EQ(
+      Line(saw),
+      "ID 255\tsluzba:   1\tpopis: Pila\trychlost: 1.50\tvolny: FALSE\r\n");
+  action->Release();
+  EXPECT_EQ(
+      Line(saw),
+      "ID 255\tsluzba:   1\tpopis: Pila\trychlost: 1.50\tvolny: TRUE\r\n");
+
+  // Without a service.
+  EXPECT_EQ(Line(DurationResource(9, nullptr, "X", 0)),
+            "ID   9\tsluzba: ---\tpopis: X\tdoba:     0\tvolny: TRUE\r\n");
+  EXPECT_EQ(Line(SpeedResource(0, nullptr, "", 0.0)),
+            "ID   0\tsluzba: ---\tpopis: \trychlost: 0.00\tvolny: TRUE\r\n");
+
+  // Speeds that cannot take work print as they are.
+  struct Speed {
+    double speed;
+    const char* shown;
+  };
+  const Speed speeds[] = {
+      {-0.0, "0.00"}, {-1, "-0.01"}, {12.5, "0.13"}, {65535, "655.35"}};
+  for (const Speed& s : speeds) {
+    EXPECT_EQ(Line(SpeedResource(3, &s1, "V", s.speed)),
+              std::string("ID   3\tsluzba:   1\tpopis: V\trychlost: ") +
+                  s.shown + "\tvolny: TRUE\r\n");
+  }
+
+  SpeedResource longName(1, &s1, "ABCDEFGHIJKLMNOPQRSTUVWXY", 1);
+  EXPECT_EQ(longName.GetName(), "ABCDEFGHIJKLMNOPQRST");
+}
+
+TEST_F(ResourceTest, EndTimes) {
+  struct Case {
+    bool bySpeed;
+    double speedOrDuration;
+    std::uint16_t quantity;
+    ClockValue now;
+    ClockValue end;
+    const char* why;
+  };
+  const double k2toMinus15 = std::ldexp(1.0, -15);
+  const Case cases[] = {
+      {false, 45, 250, 65530, 39, "the sum wraps modulo 65536"},
+      {false, 0, 250, 500, 500, "duration 0 ends at once"},
+      {false, 65535, 1, 1, 0, "largest duration"},
+      {true, 100, 250, 10, 13, "12.5 rounds up"},
+      {true, 100, 249, 10, 12, "12.49 rounds down"},
+      {true, 100, 0, 10, 10, "quantity 0 ends at once"},
+      {true, 200, 100, 7, 8, "7.5 rounds up"},
+      {true, 100, 50, 65535, 0, "65535.5 rounds to 65536, kept modulo 65536"},
+      {true, 0.5, 65535, 65535, 65533, "196605 modulo 65536"},
+      {true, k2toMinus15, 65535, 32767, 65535,
+       "2147483647, the largest 32-bit end, modulo 65536"},
+      {true, 1e-300, 0, 77, 77, "a tiny speed takes quantity 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Request request(&s1, c.quantity);
+    std::unique_ptr<Resource> resource;
+    if (c.bySpeed) {
+      resource =
+          std::make_unique<SpeedResource>(1, &s1, "R", c.speedOrDuration);
+    } else {
+      resource = std::make_unique<DurationResource>(
+          1, &s1, "R", static_cast<std::uint16_t>(c.speedOrDuration));
+    }
+    std::unique_ptr<Action> action;
+    ASSERT_TRUE(resource->TryStart(request, c.now, log.out, action));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->endTime(), c.end);
+  }
+}
+
+TEST_F(ResourceTest, UnusableSpeedRefusesWithoutATrace) {
+  struct Case {
+    double speed;
+    std::uint16_t quantity;
+    ClockValue now;
+    const char* why;
+  };
+  const Case cases[] = {
+      {0.0, 100, 0, "speed 0"},
+      {0.0, 0, 0, "speed 0, quantity 0"},
+      {-0.0, 100, 0, "negative zero"},
+      {-100, 100, 0, "negative speed"},
+      {std::numeric_limits<double>::quiet_NaN(), 100, 0, "not a number"},
+      {1e-300, 1, 0, "end time far beyond 32 bits"},
+      {std::ldexp(1.0, -15), 65535, 32768, "end time 2147483648"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    SpeedResource resource(1, &s1, "R", c.speed);
+    Request request(&s1, c.quantity);
+    std::unique_ptr<Action> action;
+    EXPECT_FALSE(resource.TryStart(request, c.now, log.out, action));
+    EXPECT_EQ(action, nullptr);
+    EXPECT_TRUE(resource.IsFree());
+    EXPECT_EQ(log.Text(), "");
+  }
+}
+
+TEST_F(ResourceTest, TinySpeedRefusesABigQuantityButTakesQuantityZeroLater) {
+  ResourceList resources;
+  auto tiny = std::make_unique<SpeedResource>(2, &s1, "Tiny", 1e-300);
+  Resource* tinyRaw = tiny.get();
+  resources.Append(std::make_unique<SpeedResource>(1, &s1, "Zero", 0.0));
+  resources.Append(std::move(tiny));
+
+  std::unique_ptr<Action> action;
+  EXPECT_FALSE(resources.TryStartAny(Request(&s1, 1), 5, log.out, action));
+  EXPECT_TRUE(tinyRaw->IsFree());
+  EXPECT_EQ(log.Text(), "");
+
+  ASSERT_TRUE(resources.TryStartAny(Request(&s1, 0), 5, log.out, action));
+  EXPECT_EQ(action->resource(), tinyRaw);
+  EXPECT_EQ(action->endTime(), 5);
+  EXPECT_EQ(
+      log.Text(),
+      "ZAC cas: 5\tsluzba: S1\tobsluha: Tiny\tmn.: 0.00kg\t  cena: 0.00\r\n");
+}
+
+TEST_F(ResourceTest, RefusalsChangeNothing) {
+  Request forS1(&s1, 100);
+  Request forS2(&s2, 100);
+  std::unique_ptr<Action> action;
+
+  DurationResource other(1, &s2, "Other", 10);
+  EXPECT_FALSE(other.TryStart(forS1, 0, log.out, action));
+  EXPECT_TRUE(other.IsFree());
+
+  DurationResource none(2, nullptr, "None", 10);
+  EXPECT_FALSE(none.TryStart(forS1, 0, log.out, action));
+  EXPECT_TRUE(none.IsFree());
+
+  // Identity, not code: a second service with the code of s1.
+  Service twin(1, 0, 0, 0, 1200, "S1", "kg");
+  SpeedResource bound(3, &s1, "Bound", 100);
+  EXPECT_FALSE(bound.TryStart(Request(&twin, 100), 0, log.out, action));
+  EXPECT_TRUE(bound.IsFree());
+  EXPECT_EQ(action, nullptr);
+  EXPECT_EQ(log.Text(), "");
+
+  // Busy: refuses a request of its own service until released.
+  ASSERT_TRUE(bound.TryStart(forS1, 0, log.out, action));
+  std::unique_ptr<Action> second;
+  EXPECT_FALSE(bound.TryStart(forS1, 1, log.out, second));
+  EXPECT_EQ(second, nullptr);
+  EXPECT_EQ(log.stream.writes.size(), 1u);
+  action->Release();
+  EXPECT_TRUE(bound.IsFree());
+  EXPECT_TRUE(bound.TryStart(forS1, 2, log.out, second));
+}
+
+TEST_F(ResourceTest, TryStartAnyTakesTheFirstFreeResourceOfTheService) {
+  ResourceList resources;
+  std::unique_ptr<Action> action;
+  EXPECT_FALSE(resources.TryStartAny(Request(&s1, 100), 0, log.out, action));
+
+  auto add = [&](std::unique_ptr<Resource> resource) {
+    Resource* raw = resource.get();
+    resources.Append(std::move(resource));
+    return raw;
+  };
+  Service twin(1, 0, 0, 0, 1200, "Twin", "kg");
+  Resource* a = add(std::make_unique<DurationResource>(1, &s1, "A", 10));
+  Resource* b = add(std::make_unique<DurationResource>(2, &s2, "B", 10));
+  add(std::make_unique<DurationResource>(3, nullptr, "N", 10));
+  add(std::make_unique<SpeedResource>(4, &s1, "Z", 0.0));
+  Resource* c = add(std::make_unique<SpeedResource>(5, &s1, "C", 100));
+  Resource* d = add(std::make_unique<DurationResource>(6, &s1, "D", 10));
+
+  std::unique_ptr<Action> onA;
+  ASSERT_TRUE(a->TryStart(Request(&s1, 100), 0, log.out, onA));
+  log.stream.text.clear();
+
+  // A busy, B of another service, N without one, Z with speed 0: C starts.
+  std::unique_ptr<Action> onC;
+  ASSERT_TRUE(resources.TryStartAny(Request(&s1, 100), 7, log.out, onC));
+  EXPECT_EQ(onC->resource(), c);
+  EXPECT_TRUE(d->IsFree());
+  EXPECT_TRUE(b->IsFree());
+  EXPECT_EQ(
+      log.Text(),
+      "ZAC cas: 7\tsluzba: S1\tobsluha: C\tmn.: 1.00kg\t  cena: 12.00\r\n");
+
+  std::unique_ptr<Action> onD;
+  ASSERT_TRUE(resources.TryStartAny(Request(&s1, 100), 7, log.out, onD));
+  EXPECT_EQ(onD->resource(), d);
+  EXPECT_FALSE(resources.TryStartAny(Request(&s1, 100), 7, log.out, action));
+  // A service with the same code but another identity finds nobody.
+  EXPECT_FALSE(resources.TryStartAny(Request(&twin, 100), 7, log.out, action));
+
+  std::unique_ptr<Action> onB;
+  ASSERT_TRUE(resources.TryStartAny(Request(&s2, 100), 7, log.out, onB));
+  EXPECT_EQ(onB->resource(), b);
+
+  // Released resources are found again in list order.
+  onC->Release();
+  onA->Release();
+  ASSERT_TRUE(resources.TryStartAny(Request(&s1, 100), 8, log.out, action));
+  EXPECT_EQ(action->resource(), a);
+  ASSERT_TRUE(resources.TryStartAny(Request(&s1, 100), 8, log.out, action));
+  EXPECT_EQ(action->resource(), c);
+  EXPECT_FALSE(resources.TryStartAny(Request(&s1, 100), 8, log.out, action));
+}
+
+}  // namespace
+}  // namespace zuv
