@@ -1,0 +1,232 @@
+// Exhausted memory. The global operator new of this binary can be told to
+// fail the n-th allocation (or every allocation from the n-th on) while a
+// whole run goes on in-process; whatever allocation fails, the program must
+// end with the report "Chyba 203: nedostatok pamate" and status 203, never
+// with an uncaught exception, an abort or a crash, and the event log must
+// hold nothing that the run had not written before the failure.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "shell/program.h"
+
+namespace {
+
+// The allocation counter; counts and fails only while armed.
+struct AllocationBudget {
+  bool armed = false;
+  bool sticky = false;  // fail every allocation from `failAt` on
+  long failAt = 0;      // 0: never fail
+  long count = 0;
+};
+AllocationBudget budget;
+
+void* Allocate(std::size_t size) {
+  if (budget.armed) {
+    ++budget.count;
+    if (budget.failAt != 0 &&
+        (budget.count == budget.failAt ||
+         (budget.sticky && budget.count > budget.failAt))) {
+      throw std::bad_alloc();
+    }
+  }
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+
+namespace zuv {
+namespace {
+
+// A platform whose writes never allocate, as the real one's do not: written
+// bytes go into text reserved before the run. Opening and creating files
+// allocate their streams and may fail like any other allocation.
+class MemoryPlatform final : public Platform {
+ public:
+  static constexpr std::size_t kRoom = 1 << 20;
+
+  MemoryPlatform(std::string scenario, std::string input)
+      : scenario_(std::move(scenario)), stdin_(input_) {
+    input_ = std::move(input);
+    output_.reserve(kRoom);
+    log_.reserve(kRoom);
+  }
+
+  int OpenForReading(const std::string& name,
+                     std::unique_ptr<InputStream>& stream) override {
+    if (name != "s.inp") return ENOENT;
+    stream = std::make_unique<TextInput>(scenario_);
+    return 0;
+  }
+  int CreateForWriting(const std::string& name,
+                       std::unique_ptr<OutputStream>& stream) override {
+    if (name != "log.out") return EACCES;
+    stream = std::make_unique<TextSink>(log_);
+    logCreated_ = true;
+    return 0;
+  }
+  InputStream& StandardInput() override { return stdin_; }
+  OutputStream& StandardOutput() override { return stdout_; }
+  TimeOfDay CurrentTimeOfDay() override { return {}; }
+
+  const std::string& output() const { return output_; }
+  const std::string& log() const { return log_; }
+  bool logCreated() const { return logCreated_; }
+
+ private:
+  class TextInput final : public InputStream {
+   public:
+    explicit TextInput(const std::string& text) : text_(text) {}
+    int Read(char* buffer, std::size_t capacity, std::size_t& count) override {
+      count = std::min(capacity, text_.size() - at_);
+      std::memcpy(buffer, text_.data() + at_, count);
+      at_ += count;
+      return 0;
+    }
+    int Close() override { return 0; }
+
+   private:
+    const std::string& text_;
+    std::size_t at_ = 0;
+  };
+
+  class TextSink final : public OutputStream {
+   public:
+    explicit TextSink(std::string& text) : text_(text) {}
+    int Write(const char* data, std::size_t size) override {
+      if (text_.size() + size > text_.capacity()) return EFBIG;
+      text_.append(data, size);
+      return 0;
+    }
+    int Close() override { return 0; }
+
+   private:
+    std::string& text_;
+  };
+
+  std::string scenario_;
+  std::string input_;
+  std::string output_;
+  std::string log_;
+  bool logCreated_ = false;
+  TextInput stdin_;
+  TextSink stdout_{output_};
+};
+
+struct Outcome {
+  int status;
+  std::string output;
+  bool logCreated;
+  std::string log;
+  long allocations;
+};
+
+// One whole run with the allocation counter armed only around RunProgram.
+Outcome RunWithBudget(const std::string& scenario, const std::string& input,
+                      long failAt, bool sticky) {
+  MemoryPlatform platform(scenario, input);
+  std::vector<std::string> arguments = {"s.inp", "log.out"};
+  budget = {true, sticky, failAt, 0};
+  int status = zuv::RunProgram(arguments, platform);
+  budget.armed = false;
+  return {status, platform.output(), platform.logCreated(), platform.log(),
+          budget.count};
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+constexpr char kReport[] = "Chyba 203: nedostatok pamate\r\n";
+
+struct Fixture {
+  const char* label;
+  const char* scenario;
+  const char* input;
+};
+
+const Fixture kFixtures[] = {
+    // Arrivals every step, one duration and one speed resource, a run of
+    // 60 steps with starts, completions and the end-of-run report.
+    {"batch",
+     "SLUZBY\r\n1:100:300:10:1200:Strihanie:ks\r\n"
+     "ZDROJE1\r\n7:1:5:Rychly\r\nZDROJE2\r\n5:1:15:Pomaly\r\n"
+     "RIADENIE\r\n0:600\r\n3:1\r\n",
+     ""},
+    // Every console command, and a command line too long for short-string
+    // storage.
+    {"interactive",
+     "INTERAKT\r\nSLUZBY\r\n1:100:300:10:1200:Strihanie:ks\r\n"
+     "ZDROJE2\r\n5:1:15:Pomaly\r\nRIADENIE\r\n3:1\r\n",
+     "v 100\nz\ns\nf\nk\nt\nh\nu\nc\np 1,2,3,4,5,6,7,8,9\nr\na 2\nd 5\nx\nq\n"},
+    {"rejected", "SLUZBY\r\n1:1:1:1:1:A:m\r\nRIADENIE\r\n9:9\r\n", ""},
+    {"endless", "SLUZBY\r\n1:100:100:0:100:A:m\r\nRIADENIE\r\n1:5\r\n", ""},
+};
+
+TEST(OutOfMemoryTest, EveryAllocationOfARunCanFail) {
+  for (const Fixture& fixture : kFixtures) {
+    Outcome normal = RunWithBudget(fixture.scenario, fixture.input, 0, false);
+    ASSERT_EQ(normal.status, 0) << fixture.label;
+    ASSERT_GT(normal.allocations, 10) << fixture.label;
+
+    for (bool sticky : {false, true}) {
+      for (long nth = 1; nth <= normal.allocations; ++nth) {
+        SCOPED_TRACE(std::string(fixture.label) + (sticky ? " from #" : " #") +
+                     std::to_string(nth));
+        Outcome failed =
+            RunWithBudget(fixture.scenario, fixture.input, nth, sticky);
+        ASSERT_EQ(failed.status, 203) << failed.output;
+        // Whatever had been written before the failure, then the report.
+        std::string shown =
+            failed.output.substr(0, failed.output.size() - (sizeof kReport - 1));
+        EXPECT_EQ(failed.output.substr(shown.size()), kReport);
+        EXPECT_TRUE(StartsWith(normal.output, shown)) << failed.output;
+        if (failed.logCreated) {
+          EXPECT_TRUE(StartsWith(normal.log, failed.log));
+        }
+      }
+    }
+  }
+}
+
+// Not even the first allocation of the program succeeds.
+TEST(OutOfMemoryTest, NoMemoryAtAll) {
+  Outcome failed = RunWithBudget(kFixtures[0].scenario, "", 1, true);
+  EXPECT_EQ(failed.status, 203);
+  EXPECT_EQ(failed.output, kReport);
+  EXPECT_FALSE(failed.logCreated);
+}
+
+}  // namespace
+}  // namespace zuv
