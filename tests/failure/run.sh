@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Real failures, end to end: the zuv binary meets a full disk, missing and
+# unreadable files, a directory in place of a file, a standard input that
+# cannot be read and a memory limit, and must end each time with the
+# one-line report on standard output and the error number as exit status.
+# Runs under valgrind when it is present.
+#
+# Usage: run.sh ZUV_BINARY SANITIZED
+#   SANITIZED is ON for a build with AddressSanitizer, which needs a huge
+#   address space (no memory limit test) and does not run under valgrind.
+set -u
+
+if [ $# -ne 2 ]; then
+  echo "usage: $0 ZUV_BINARY SANITIZED" >&2
+  exit 2
+fi
+zuv=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+sanitized=$2
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zuv-failure.XXXXXX") || exit 2
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+cd "$work" || exit 2
+
+failed=0
+fail() {
+  echo "FAIL: $*"
+  failed=1
+}
+skip() {
+  echo "SKIP: $*"
+}
+
+crlf() { printf '%s\r\n' "$@"; }
+
+# check NAME EXPECTED_STATUS EXPECTED_STDOUT_FILE: compares the status and
+# standard output of the last run, kept in $status and out.txt.
+check() {
+  local name=$1 want=$2 expected=$3
+  if [ "$status" != "$want" ]; then
+    fail "$name: exit status $status, expected $want"
+  fi
+  if ! cmp -s out.txt "$expected"; then
+    fail "$name: standard output differs"
+    diff <(od -c "$expected") <(od -c out.txt) | head -20
+  fi
+}
+
+# A batch run that writes its event log; a scenario that runs into the
+# notice of a run that cannot end; an interactive one.
+crlf SLUZBY "1:100:100:20:1200:S1:kg" ZDROJE2 "5:1:15:R1" RIADENIE "0:50" > batch.inp
+crlf SLUZBY "1:100:100:0:100:A:m" RIADENIE "2:0" > standing.inp
+crlf INTERAKT SLUZBY "1:100:100:20:1200:S1:kg" ZDROJE2 "5:1:15:R1" > interactive.inp
+printf 'v 20\nz\nq\n' > session.txt
+
+# The event log on a full disk.
+"$zuv" batch.inp /dev/full > out.txt < /dev/null; status=$?
+crlf "Chyba 101: disk je plny: /dev/full" > want.txt
+check "event log on /dev/full" 101 want.txt
+
+# A missing scenario: error 2 and no event log file.
+"$zuv" missing.inp missing.out > out.txt < /dev/null; status=$?
+crlf "Chyba 2: subor sa neda otvorit: missing.inp" > want.txt
+check "missing scenario" 2 want.txt
+[ -e missing.out ] && fail "missing scenario: an event log was created"
+
+# The event log in a folder that does not exist.
+"$zuv" batch.inp no/such/folder.out > out.txt < /dev/null; status=$?
+crlf "Chyba 2: subor sa neda vytvorit: no/such/folder.out" > want.txt
+check "event log in a missing folder" 2 want.txt
+
+# The scenario is a directory: it opens, but cannot be read.
+mkdir folder.inp
+"$zuv" folder.inp folder.out > out.txt < /dev/null; status=$?
+crlf "Chyba 21: chyba pri citani suboru: folder.inp" > want.txt
+check "scenario is a directory" 21 want.txt
+[ -e folder.out ] && fail "scenario is a directory: an event log was created"
+
+# A scenario without read permission. Root reads it anyway, so the run drops
+# to the user nobody when it can.
+cp batch.inp locked.inp
+chmod 000 locked.inp
+runner=()
+if [ "$(id -u)" = 0 ]; then
+  if command -v setpriv > /dev/null 2>&1 && id nobody > /dev/null 2>&1; then
+    runner=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
+    cp "$zuv" "$work/zuv-copy" && chmod 755 "$work/zuv-copy"
+  else
+    runner=(skip)
+  fi
+fi
+if [ "${runner[0]-}" = skip ]; then
+  skip "unreadable scenario: running as root without setpriv"
+else
+  binary=$zuv
+  [ ${#runner[@]} -gt 0 ] && binary=$work/zuv-copy
+  "${runner[@]}" "$binary" locked.inp locked.out > out.txt < /dev/null; status=$?
+  crlf "Chyba 13: subor sa neda otvorit: locked.inp" > want.txt
+  check "unreadable scenario" 13 want.txt
+  [ -e locked.out ] && fail "unreadable scenario: an event log was created"
+fi
+
+# Interactive mode with standard output on a full disk: the prompt is lost,
+# so the run must not end with status 0 (the report itself is lost too).
+"$zuv" interactive.inp < session.txt > /dev/full; status=$?
+[ "$status" = 101 ] || fail "console on /dev/full: exit status $status, expected 101"
+
+# Standard input that cannot be read (a directory): the prompt, then the
+# report.
+"$zuv" interactive.inp > out.txt < "$work"; status=$?
+{ printf ':'; crlf "Chyba 21: chyba pri citani standardneho vstupu"; } > want.txt
+check "console input is a directory" 21 want.txt
+
+# A clock that stands still with only the budget left: the run must end with
+# the notice, not spin. The time limit only guards against a hang.
+timeout 20 "$zuv" standing.inp standing.out > out.txt < /dev/null; status=$?
+crlf "Ciel simulacie sa neda dosiahnut" > want.txt
+check "standing clock" 0 want.txt
+
+# Exhausted memory: the queue grows by 10000 requests a step without end
+# (one slow resource, a budget that cannot be spent soon) until a limit of
+# 200 MB of address space is reached.
+if [ "$sanitized" = ON ]; then
+  skip "memory limit: not under AddressSanitizer"
+elif ! command -v prlimit > /dev/null 2>&1; then
+  skip "memory limit: no prlimit"
+else
+  crlf SLUZBY "1:100:100:1:100:A:m" ZDROJE2 "5:1:30000:R" \
+       RIADENIE "1:65535" "2:10000" "3:1" > growing.inp
+  timeout 120 prlimit --as=200000000 "$zuv" growing.inp growing.out \
+    > out.txt < /dev/null; status=$?
+  crlf "Chyba 203: nedostatok pamate" > want.txt
+  check "memory limit" 203 want.txt
+fi
+
+# valgrind: a normal batch run, an interactive session and a failing run,
+# each free of memory errors and leaks.
+if [ "$sanitized" = ON ]; then
+  skip "valgrind: not with AddressSanitizer"
+elif ! command -v valgrind > /dev/null 2>&1; then
+  skip "valgrind: not installed"
+else
+  grind=(valgrind -q --error-exitcode=99 --leak-check=full
+         --errors-for-leak-kinds=definite,indirect)
+  "${grind[@]}" "$zuv" batch.inp grind.out > out.txt 2> grind.txt < /dev/null
+  status=$?
+  [ "$status" = 0 ] || { fail "valgrind batch: status $status"; cat grind.txt; }
+  "${grind[@]}" "$zuv" interactive.inp > out.txt 2> grind.txt < session.txt
+  status=$?
+  [ "$status" = 0 ] || { fail "valgrind interactive: status $status"; cat grind.txt; }
+  "${grind[@]}" "$zuv" batch.inp /dev/full > out.txt 2> grind.txt < /dev/null
+  status=$?
+  [ "$status" = 101 ] || { fail "valgrind /dev/full: status $status"; cat grind.txt; }
+fi
+
+exit $failed
