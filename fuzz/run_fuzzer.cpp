@@ -1,0 +1,119 @@
+// Fuzz target: a whole run on the fake platform, driven by a fuzzed scenario
+// and fuzzed console input, with an optional injected failure.
+//
+// Input: one byte of flags, then the scenario text up to the first NUL
+// byte, then standard input.
+//   bit 0     put "INTERAKT" before the scenario, so the console drives it
+//   bit 1     make one operation fail: the kind is bits 2..4 (taken modulo
+//             the number of kinds), the count the byte after the flags
+//   bit 5     the injected failure is a full disk, else an I/O error
+//   bit 6     hand out reads in pieces of 3 bytes
+// The run loop is the program's own (Control, then Step when it says so),
+// bounded by a number of steps and of arrivals so that every input ends.
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "platform/fatal.h"
+#include "shell/simulation.h"
+#include "support/fake_platform.h"
+
+namespace {
+
+using zuv::testing::FakePlatform;
+
+constexpr long kMaxSteps = 20000;
+constexpr double kMaxArrivals = 50000;
+
+// An upper bound of the requests that the next step can bring.
+double ArrivalBound(zuv::Simulation& simulation) {
+  double bound = 0;
+  for (zuv::ListItem* item = simulation.services->First(); item != nullptr;
+       item = simulation.services->Next()) {
+    auto* service = zuv::As<zuv::Service>(item);
+    if (service->meanGap() == 0) continue;
+    bound += static_cast<double>(simulation.stepLength) / service->meanGap() + 2;
+  }
+  return bound;
+}
+
+bool EndsLines(const std::string& text) {
+  return text.empty() || (text.size() >= 2 && text.compare(text.size() - 2, 2,
+                                                           "\r\n") == 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  if (size == 0) return 0;
+  const std::uint8_t flags = data[0];
+  std::size_t at = 1;
+  FakePlatform platform;
+  const bool inject = (flags & 2) != 0;
+  const int code = (flags & 32) != 0 ? zuv::kDiskFull : EIO;
+  if (inject) {
+    if (size < 2) return 0;
+    auto op = static_cast<FakePlatform::Op>(
+        ((flags >> 2) & 7) % static_cast<int>(FakePlatform::Op::kCount));
+    platform.FailAt(op, 1 + data[1], code);
+    at = 2;
+  }
+  if ((flags & 64) != 0) platform.readPiece = 3;
+
+  std::string rest(reinterpret_cast<const char*>(data) + at, size - at);
+  std::size_t nul = rest.find('\0');
+  std::string scenario = rest.substr(0, nul);
+  if (nul != std::string::npos) platform.input = rest.substr(nul + 1);
+  if ((flags & 1) != 0) scenario = "INTERAKT\r\n" + scenario;
+  platform.files["s.inp"] = scenario;
+
+  const std::string scenarioName = "s.inp";
+  const std::string logName = "log.out";
+  zuv::Simulation simulation(platform);
+  bool ended = false;  // by the run itself, not by the bound
+  try {
+    simulation.Init(scenarioName, logName);
+    long steps = 0;
+    double arrivals = 0;
+    bool advance = false;
+    while (steps < kMaxSteps && arrivals < kMaxArrivals) {
+      if (!simulation.Control(advance)) {
+        ended = true;
+        break;
+      }
+      platform.output.clear();  // keeps long interactive runs small
+      if (advance) {
+        arrivals += ArrivalBound(simulation);
+        simulation.Step();
+        ++steps;
+      }
+    }
+    simulation.Done();
+  } catch (const zuv::ScenarioRejected&) {
+    if (platform.files.count(logName) != 0) std::abort();
+    return 0;
+  } catch (const zuv::FatalError& error) {
+    // Only the injected failure may end the run, with its own number.
+    if (!inject || error.code() != code) std::abort();
+    simulation.SalvageOutput();
+    char line[512];
+    std::size_t length = zuv::FormatFatalReport(error, line, sizeof line);
+    if (length < 2 || line[length - 2] != '\r' || line[length - 1] != '\n') {
+      std::abort();
+    }
+    return 0;
+  }
+
+  auto log = platform.files.find(logName);
+  if (simulation.interactive) {
+    if (log != platform.files.end()) std::abort();  // the log is the console
+  } else if (log == platform.files.end() || !EndsLines(log->second)) {
+    std::abort();
+  } else if (ended && log->second.find("VYKONAVA SA\r\n") == std::string::npos) {
+    std::abort();  // a batch run that ended wrote its end-of-run report
+  }
+  return 0;
+}
