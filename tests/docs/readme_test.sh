@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The README's examples run as shown, and the shipped example scenarios run.
+#
+#   readme_test.sh ZUV_BINARY README EXAMPLES_DIR
+#
+# The README marks its checked blocks with a comment line right before the
+# fenced block:
+#   <!-- readme-test: scenario -->        the scenario file
+#   <!-- readme-test: event log -->       lines of its event log, in a row
+#   <!-- readme-test: console session ... -->
+#       a console session with the scenario plus a last line INTERAKT, as
+#       the terminal shows it: each line that starts with ":" is the prompt
+#       and the command typed after it.
+set -u
+
+zuv=$(realpath "$1")
+readme=$(realpath "$2")
+examples=$(realpath "$3")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# block NAME: the fenced block after the marker "<!-- readme-test: NAME".
+block() {
+  awk -v name="<!-- readme-test: $1" '
+    index($0, name) == 1 { armed = 1; next }
+    armed && /^```/ { if (inside) exit; inside = 1; next }
+    inside { print }
+  ' "$readme"
+}
+
+crlf_to_lf() { tr -d '\r'; }
+
+# --- The scenario and its event log ------------------------------------
+block scenario > scenario.inp
+block "event log" > excerpt.txt
+[ -s scenario.inp ] || fail "README: no scenario block"
+[ -s excerpt.txt ] || fail "README: no event log block"
+
+"$zuv" scenario.inp log.out > stdout.txt
+status=$?
+[ $status -eq 0 ] || fail "the README scenario ended with status $status"
+[ -s stdout.txt ] && fail "the README scenario wrote to standard output: $(head -3 stdout.txt)"
+if grep -q $'[^\r]$' log.out || grep -q $'^$' log.out; then
+  fail "the event log has a line that does not end with CR LF"
+fi
+crlf_to_lf < log.out > log.txt
+# The excerpt must be a run of consecutive lines of the log.
+if ! awk '
+    NR == FNR { want[++n] = $0; next }
+    { got[++m] = $0 }
+    END {
+      for (s = 0; s + n <= m; s++) {
+        for (i = 1; i <= n && got[s + i] == want[i]; i++) {}
+        if (i > n) exit 0
+      }
+      exit 1
+    }' excerpt.txt log.txt; then
+  fail "the README's event log is not what the scenario writes:"
+  diff excerpt.txt log.txt | head -20
+fi
+
+# --- The console session -----------------------------------------------
+block "console session" > session.txt
+[ -s session.txt ] || fail "README: no console session block"
+{ cat scenario.inp; echo INTERAKT; } > interactive.inp
+# What the user typed, and what a piped run writes: the prompt with no
+# echo of the command, so the output follows the ":" directly.
+sed -n 's/^://p' session.txt > commands.txt
+awk '
+  /^:/ { printf ":"; next }
+  { print }
+' session.txt > expected.txt
+"$zuv" interactive.inp < commands.txt > console.out
+status=$?
+[ $status -eq 0 ] || fail "the README console session ended with status $status"
+crlf_to_lf < console.out > console.txt
+if ! cmp -s expected.txt console.txt; then
+  fail "the README's console session is not what the program writes:"
+  diff <(tr ':' '\n' < expected.txt) <(tr ':' '\n' < console.txt) | head -20
+fi
+
+# --- The example scenarios ---------------------------------------------
+# Each runs to a normal end; a batch run's log ends with the report, an
+# interactive one answers an hour's advance. A blank line in a scenario
+# would declare a service or resource 0 or reset the targets.
+count=0
+for example in "$examples"/*.inp; do
+  count=$((count + 1))
+  name=$(basename "$example")
+  grep -qE $'^\r?$' "$example" &&
+    fail "$name: has an empty line (line $(grep -nE $'^\r?$' "$example" | head -1 | cut -d: -f1))"
+  head -1 "$example" | grep -q '^# ' || fail "$name: no comment header"
+  grep -q '^3:' "$example" || fail "$name: no fixed seed (a 3:N control line)"
+  if grep -qx 'INTERAKT' "$example"; then
+    printf 'v 3600\ns\nz\nq\n' | "$zuv" "$example" > run.out
+    status=$?
+    crlf_to_lf < run.out > run.txt
+    grep -q '^TRZBA: ' run.txt || fail "$name: the advance wrote no revenue line"
+    grep -qE $'^ID:? +0\t' run.txt &&
+      fail "$name: declares a service or resource with code 0"
+  else
+    rm -f run.out
+    "$zuv" "$example" run.out > stdout.txt
+    status=$?
+    [ -s stdout.txt ] && fail "$name: wrote to standard output: $(head -3 stdout.txt)"
+    lines=$(wc -l < run.out)
+    crlf_to_lf < run.out > run.txt
+    grep -q '^VYKONAVA SA$' run.txt && grep -q '^CAKA NA VYKONANIE$' run.txt ||
+      fail "$name: the event log has no end-of-run report"
+    [ "$(grep -c '^ZAC ' run.txt)" -gt 10 ] || fail "$name: hardly any work starts"
+    [ "$lines" -le 500 ] || fail "$name: the event log has $lines lines"
+  fi
+  [ $status -eq 0 ] || fail "$name: ended with status $status"
+done
+[ $count -ge 3 ] || fail "only $count example scenarios"
+
+if [ $failures -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "README examples and example scenarios check out"
