@@ -4,7 +4,8 @@
 # $BUILD/fuzz/corpus/<target>/, findings to $BUILD/fuzz/artifacts/.
 #
 # Environment: BUILD (default build), JOBS (build jobs, default nproc),
-# FUZZ_SECONDS (time per target, default 60), FUZZ_TARGETS (default both).
+# FUZZ_SECONDS (time per target, default 60), FUZZ_TARGETS (default both),
+# FUZZ_WORKERS (parallel fuzzing processes per target, default 1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +13,7 @@ BUILD=${BUILD:-build}
 JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 FUZZ_TARGETS=${FUZZ_TARGETS:-scenario_fuzzer run_fuzzer}
+FUZZ_WORKERS=${FUZZ_WORKERS:-1}
 dir=$BUILD/fuzz
 
 if ! command -v clang++ >/dev/null 2>&1; then
@@ -31,12 +33,13 @@ for target in $FUZZ_TARGETS; do
   corpus=$dir/corpus/$target
   mkdir -p "$corpus"
   echo "== $target: $FUZZ_SECONDS s"
+  options=(-max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048
+           -print_final_stats=1 -dict=fuzz/zuv.dict
+           -artifact_prefix="$dir/artifacts/$target-")
+  if [ "$FUZZ_WORKERS" -gt 1 ]; then options+=(-fork="$FUZZ_WORKERS"); fi
   # The first corpus folder receives the new inputs; the seeds stay as
   # they are.
-  if ! "$dir/fuzz/$target" -max_total_time="$FUZZ_SECONDS" -timeout=10 \
-      -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$dir/artifacts/$target-" \
-      "$corpus" "fuzz/corpus/$target"; then
+  if ! "$dir/fuzz/$target" "${options[@]}" "$corpus" "fuzz/corpus/$target"; then
     echo "fuzz: $target found a failure; see $dir/artifacts/" >&2
     status=1
   fi
