@@ -359,7 +359,7 @@ TEST(FailureTest, EveryConsoleReadCanFail) {
 TEST(FailureTest, SweepOverEveryOperationOfEveryRun) {
   struct Fixture {
     const char* label;
-    const char* scenario;
+    std::string scenario;
     const char* input;
   };
   const Fixture fixtures[] = {
@@ -367,17 +367,15 @@ TEST(FailureTest, SweepOverEveryOperationOfEveryRun) {
       {"interactive", kInteractive, kSession},
       {"endless", kEndless, ""},
       {"rejected", kRejected, ""},
-      {"endless interactive", kEndless, "a 1\nt\nh\nq\n"},
+      {"endless interactive", std::string("INTERAKT\r\n") + kEndless,
+       "a 1\nt\nh\nq\n"},
   };
   const Op ops[] = {Op::kOpen,      Op::kCreate,     Op::kRead,
                     Op::kFileWrite, Op::kFileClose,  Op::kInputRead,
                     Op::kOutputWrite};
   int failures = 0;
   for (const Fixture& fixture : fixtures) {
-    std::string scenario = fixture.scenario;
-    if (std::string(fixture.label) == "endless interactive") {
-      scenario = "INTERAKT\r\n" + scenario;
-    }
+    const std::string& scenario = fixture.scenario;
     FakePlatform probe;
     probe.files["s.inp"] = scenario;
     probe.input = fixture.input;
