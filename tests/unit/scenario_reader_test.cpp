@@ -249,8 +249,8 @@ TEST(ScenarioReaderTest, ControlKeyOutsideZeroToThreeRejectsTheFile) {
       "RIADENIE\r\n255:1",
       "RIADENIE\r\n-1:0",
       "RIADENIE\r\n260:0",
-      "SLUZBY\r\n1:100:100:10:100:A:m\r\nZDROJE2\r\n1:1:5:R\r\nRIADENIE\r\n"
-      "1:5\r\n9:9\r\n2:3",
+      ("SLUZBY\r\n1:100:100:10:100:A:m\r\nZDROJE2\r\n1:1:5:R\r\nRIADENIE\r\n"
+       "1:5\r\n9:9\r\n2:3"),
       "INTERAKT\r\nRIADENIE\r\n5",
   };
   for (const char* text : texts) {
