@@ -41,6 +41,17 @@ class Fields {
   std::string_view line_;
 };
 
+// A resource line: code, service code, the kind's work field, name. The
+// resource is bound to the first service read so far with that code.
+template <class Kind, class Work>
+void AddResource(Simulation& simulation, const Fields& fields, Work work) {
+  auto resource = std::make_unique<Kind>(
+      fields.Byte(1), simulation.services->FindById(fields.Byte(2)),
+      fields.Text(4), work);
+  simulation.allResources.Include(resource->GetCode());
+  simulation.resources->Append(std::move(resource));
+}
+
 }  // namespace
 
 void ReadScenario(Simulation& simulation, LineReader& lines,
@@ -81,22 +92,12 @@ void ReadScenario(Simulation& simulation, LineReader& lines,
         simulation.services->Append(std::move(service));
         break;
       }
-      case Section::kSpeedResources: {
-        auto resource = std::make_unique<SpeedResource>(
-            fields.Byte(1), simulation.services->FindById(fields.Byte(2)),
-            fields.Text(4), fields.Real(3));
-        simulation.allResources.Include(resource->GetCode());
-        simulation.resources->Append(std::move(resource));
+      case Section::kSpeedResources:
+        AddResource<SpeedResource>(simulation, fields, fields.Real(3));
         break;
-      }
-      case Section::kDurationResources: {
-        auto resource = std::make_unique<DurationResource>(
-            fields.Byte(1), simulation.services->FindById(fields.Byte(2)),
-            fields.Text(4), fields.Word(3));
-        simulation.allResources.Include(resource->GetCode());
-        simulation.resources->Append(std::move(resource));
+      case Section::kDurationResources:
+        AddResource<DurationResource>(simulation, fields, fields.Word(3));
         break;
-      }
       case Section::kControl: {
         std::uint8_t key = fields.Byte(1);
         if (key > 3) {
