@@ -37,11 +37,19 @@ void Simulation::Step() {
 // The result, start lines and revenue included, is that of offering every
 // request in turn.
 void Simulation::Dispatch() {
+  const auto& groups = resources->Groups();
+  if (earliest_.size() != groups.size()) {
+    // The groups are complete once the scenario has been read.
+    earliest_.clear();
+    for (const ResourceGroup& group : groups) {
+      earliest_.push_back(queue->EarliestSlotOf(group.service()));
+    }
+  }
   candidates_.clear();
-  for (const ResourceGroup& group : resources->Groups()) {
-    if (!group.HasFree()) continue;
-    if (ListNode* node = queue->EarliestOf(group.service())) {
-      candidates_.push_back({node, &group});
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    ListNode* node = *earliest_[i];
+    if (node != nullptr && groups[i].HasFree()) {
+      candidates_.push_back({node, &groups[i]});
     }
   }
   auto later = [](const Candidate& a, const Candidate& b) {
@@ -56,7 +64,8 @@ void Simulation::Dispatch() {
     ListNode* following = candidate.node->peer;
     const auto& request = *As<Request>(candidate.node->item);
     std::unique_ptr<Action> action;
-    if (resources->TryStartAny(request, clock, *eventLog, action)) {
+    if (ResourceList::TryStartIn(*candidate.group, request, clock, *eventLog,
+                                 action)) {
       revenue = request.Price() + revenue;
       queue->Remove(candidate.node);
       actions->InsertSorted(std::move(action));

@@ -5,10 +5,12 @@
 #define ZUV_MODEL_ACTION_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "model/block_pool.h"
 #include "model/clock.h"
 #include "model/code_set.h"
 #include "model/list.h"
@@ -32,6 +34,14 @@ class Action final : public ListItem {
   // "cas: " end time, tab, "sluzba: " the resource's service's name, tab,
   // "obsluha: " the resource's name.
   void Print(TextOutput& out) const override;
+
+  // An action is made for every start: the memory is recycled.
+  static void* operator new(std::size_t) {
+    return BlockPool<sizeof(Action), alignof(Action)>::Allocate();
+  }
+  static void operator delete(void* block) noexcept {
+    BlockPool<sizeof(Action), alignof(Action)>::Release(block);
+  }
 
  private:
   Resource* resource_;

@@ -5,8 +5,11 @@
 #ifndef ZUV_MODEL_LIST_H_
 #define ZUV_MODEL_LIST_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+
+#include "model/block_pool.h"
 
 namespace zuv {
 
@@ -37,6 +40,15 @@ struct ListNode {
   ListNode* prev = nullptr;
   ListNode* peer = nullptr;
   std::uint64_t order = 0;
+
+  // A node is made and destroyed for every request and every action: the
+  // memory is recycled.
+  static void* operator new(std::size_t) {
+    return BlockPool<sizeof(ListNode), alignof(ListNode)>::Allocate();
+  }
+  static void operator delete(void* block) noexcept {
+    BlockPool<sizeof(ListNode), alignof(ListNode)>::Release(block);
+  }
 };
 
 // A list of items in the order they were appended.

@@ -4,8 +4,11 @@
 #ifndef ZUV_MODEL_REQUEST_H_
 #define ZUV_MODEL_REQUEST_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+
+#include "model/block_pool.h"
 
 #include "model/code_set.h"
 #include "model/list.h"
@@ -32,6 +35,14 @@ class Request final : public ListItem {
   // "cena: " price.
   void Print(TextOutput& out) const override;
 
+  // A request is made for every arrival: the memory is recycled.
+  static void* operator new(std::size_t) {
+    return BlockPool<sizeof(Request), alignof(Request)>::Allocate();
+  }
+  static void operator delete(void* block) noexcept {
+    BlockPool<sizeof(Request), alignof(Request)>::Release(block);
+  }
+
  private:
   const Service* service_;
   std::uint16_t quantity_;
@@ -51,6 +62,14 @@ class RequestQueue final : public RemovableList {
   // node's `peer` is the node of the next request of the same service, and
   // its `order` grows with the arrival order.
   ListNode* EarliestOf(const Service* service) const;
+
+  // Where the queue keeps the node of the earliest waiting request of
+  // `service` (none while none waits): the place stays valid, and up to
+  // date, as long as the queue, so a caller can read it again and again
+  // without a lookup.
+  ListNode* const* EarliestSlotOf(const Service* service) {
+    return &chains_[service].head;
+  }
 
   // Removes and destroys the request of `node`, wherever it stands. A walk
   // under way goes on as after RemoveCurrent.

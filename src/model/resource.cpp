@@ -137,10 +137,16 @@ bool ResourceList::TryStartAny(const Request& request, ClockValue now,
                                TextOutput& log,
                                std::unique_ptr<Action>& action) {
   ResourceGroup* group = GroupOf(request.service());
-  if (group == nullptr) return false;
-  for (std::size_t slot = group->FirstFree(0); slot != ResourceGroup::kNone;
-       slot = group->FirstFree(slot + 1)) {
-    if (group->At(slot)->TryStart(request, now, log, action)) return true;
+  return group != nullptr && TryStartIn(*group, request, now, log, action);
+}
+
+bool ResourceList::TryStartIn(const ResourceGroup& group,
+                              const Request& request, ClockValue now,
+                              TextOutput& log,
+                              std::unique_ptr<Action>& action) {
+  for (std::size_t slot = group.FirstFree(0); slot != ResourceGroup::kNone;
+       slot = group.FirstFree(slot + 1)) {
+    if (group.At(slot)->TryStart(request, now, log, action)) return true;
   }
   return false;
 }

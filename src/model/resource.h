@@ -148,6 +148,11 @@ class ResourceList final : public ItemList {
   bool TryStartAny(const Request& request, ClockValue now, TextOutput& log,
                    std::unique_ptr<Action>& action);
 
+  // TryStartAny for a caller that knows the group of the request's service.
+  static bool TryStartIn(const ResourceGroup& group, const Request& request,
+                         ClockValue now, TextOutput& log,
+                         std::unique_ptr<Action>& action);
+
   // The index by service, in the order in which each service's first
   // working resource was appended.
   const std::deque<ResourceGroup>& Groups() const { return groups_; }

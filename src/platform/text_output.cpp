@@ -1,6 +1,7 @@
 #include "platform/text_output.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -9,13 +10,26 @@
 namespace zuv {
 namespace {
 
-// Writes the decimal digits of `value` ending just before `end`; returns the
-// start of the digits.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536"
+    "37383940414243444546474849505152535455565758596061626364656667686970717273"
+    "7475767778798081828384858687888990919293949596979899";
+
+// Writes the decimal digits of `value` ending just before `end`, two at a
+// time; returns the start of the digits.
 char* DigitsBefore(char* end, std::uint64_t value) {
-  do {
-    *--end = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
+  while (value >= 100) {
+    std::uint64_t pair = value % 100;
+    value /= 100;
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * pair, 2);
+  }
+  if (value >= 10) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * value, 2);
+  } else {
+    *--end = static_cast<char>('0' + value);
+  }
   return end;
 }
 
@@ -73,11 +87,16 @@ std::size_t FormatReal(double value, char* out) {
     return length + 3;
   }
 
-  // |value| = m * 2^e exactly, with m below 2^53.
-  int exponent = 0;
-  double fraction = std::frexp(std::fabs(value), &exponent);
-  auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-  int e = exponent - 53;
+  // |value| = m * 2^e exactly, with m below 2^53, from the bits of the
+  // double: an exponent field of 0 holds 0 and the subnormal numbers.
+  auto bits = std::bit_cast<std::uint64_t>(value);
+  auto biased = static_cast<int>((bits >> 52) & 0x7FF);
+  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+  int e = -1074;
+  if (biased != 0) {
+    m |= std::uint64_t{1} << 52;
+    e = biased - 1075;
+  }
 
   char digits[kMaxRealText];
   std::size_t count = 0;  // digits of the integer part
@@ -90,6 +109,19 @@ std::size_t FormatReal(double value, char* out) {
     std::uint64_t thousandths = shift >= 64 ? 0 : (m * 1000) >> shift;
     std::uint64_t hundredths = thousandths / 10 + (thousandths % 10 >= 5);
     decimals = static_cast<unsigned>(hundredths % 100);
+    if (hundredths < 100000000000) {
+      // Nine integer digits or fewer: nothing to cut to eleven significant
+      // digits, so the text is made in place.
+      char text[16];
+      char* end = text + sizeof text;
+      *--end = static_cast<char>('0' + decimals % 10);
+      *--end = static_cast<char>('0' + decimals / 10);
+      *--end = '.';
+      char* start = DigitsBefore(end, hundredths / 100);
+      auto size = static_cast<std::size_t>(text + sizeof text - start);
+      CopyBytes(out + length, start, size);
+      return length + size;
+    }
     char* end = digits + sizeof digits;
     char* start = DigitsBefore(end, hundredths / 100);
     count = static_cast<std::size_t>(end - start);
@@ -129,12 +161,7 @@ TextOutput::TextOutput(OutputStream& stream, std::string_view name,
       flushing_(flushing),
       buffer_(new char[kCapacity]) {}
 
-char* TextOutput::Reserve(std::size_t size) {
-  if (used_ + size > kCapacity) Flush();
-  return buffer_.get() + used_;
-}
-
-TextOutput& TextOutput::Text(std::string_view text) {
+TextOutput& TextOutput::TextInPieces(std::string_view text) {
   while (!text.empty()) {
     if (used_ == kCapacity) Flush();
     std::size_t n = kCapacity - used_;
@@ -143,12 +170,6 @@ TextOutput& TextOutput::Text(std::string_view text) {
     used_ += n;
     text.remove_prefix(n);
   }
-  return *this;
-}
-
-TextOutput& TextOutput::Char(char c) {
-  *Reserve(1) = c;
-  ++used_;
   return *this;
 }
 
@@ -161,27 +182,33 @@ TextOutput& TextOutput::Integer(std::int64_t value, int width) {
                                       : static_cast<std::uint64_t>(value);
   char* start = DigitsBefore(end, magnitude);
   if (value < 0) *--start = '-';
-  auto length = static_cast<int>(end - start);
-  for (int i = length; i < width; ++i) Char(' ');
-  return Text(std::string_view(start, static_cast<std::size_t>(length)));
+  auto length = static_cast<std::size_t>(end - start);
+  std::size_t blanks =
+      width > 0 && static_cast<std::size_t>(width) > length
+          ? static_cast<std::size_t>(width) - length
+          : 0;
+  if (blanks + length <= kCapacity - used_) {
+    char* at = buffer_.get() + used_;
+    for (std::size_t i = 0; i < blanks; ++i) at[i] = ' ';
+    CopyBytes(at + blanks, start, length);
+    used_ += blanks + length;
+    return *this;
+  }
+  for (std::size_t i = 0; i < blanks; ++i) Char(' ');
+  return Text(std::string_view(start, length));
 }
 
 TextOutput& TextOutput::Real(double value) {
+  if (kCapacity - used_ >= kMaxRealText) {
+    used_ += FormatReal(value, buffer_.get() + used_);
+    return *this;
+  }
   char text[kMaxRealText];
   return Text(std::string_view(text, FormatReal(value, text)));
 }
 
 TextOutput& TextOutput::Boolean(bool value) {
   return Text(value ? "TRUE" : "FALSE");
-}
-
-TextOutput& TextOutput::EndLine() {
-  char* at = Reserve(2);
-  at[0] = '\r';
-  at[1] = '\n';
-  used_ += 2;
-  if (flushing_ == Flushing::kEveryLine) Flush();
-  return *this;
 }
 
 void TextOutput::Flush() {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -24,6 +25,30 @@ inline constexpr std::size_t kMaxRealText = 320;
 // "-0.00"; negative zero is "0.00".
 std::size_t FormatReal(double value, char* out);
 
+// Copies `size` bytes. The short copies that make up most lines (labels,
+// names, units, digits) become a few overlapping moves of fixed width
+// instead of a call to the library.
+inline void CopyBytes(char* to, const char* from, std::size_t size) {
+  if (size >= 8) {
+    if (size > 32) {
+      std::memcpy(to, from, size);
+    } else if (size > 16) {
+      std::memcpy(to, from, 16);
+      std::memcpy(to + size - 16, from + size - 16, 16);
+    } else {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + size - 8, from + size - 8, 8);
+    }
+  } else if (size >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + size - 4, from + size - 4, 4);
+  } else if (size > 0) {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  }
+}
+
 // Formats into a buffer and hands it to an OutputStream, which must outlive
 // the TextOutput. A console output (flushing at every line end) shows each
 // line at once; a file output writes in large blocks. Destroying a
@@ -38,8 +63,20 @@ class TextOutput {
   TextOutput(const TextOutput&) = delete;
   TextOutput& operator=(const TextOutput&) = delete;
 
-  TextOutput& Text(std::string_view text);
-  TextOutput& Char(char c);
+  // Text, Char and EndLine are inline: a line of the event log is made of a
+  // dozen such pieces, most of them literals of known length.
+  TextOutput& Text(std::string_view text) {
+    std::size_t size = text.size();
+    if (size > kCapacity - used_) return TextInPieces(text);
+    CopyBytes(buffer_.get() + used_, text.data(), size);
+    used_ += size;
+    return *this;
+  }
+  TextOutput& Char(char c) {
+    if (used_ == kCapacity) Flush();
+    buffer_[used_++] = c;
+    return *this;
+  }
   // Decimal, a minus sign when negative, no blanks.
   TextOutput& Integer(std::int64_t value);
   // Right-aligned in `width` characters, filled with blanks; never cut.
@@ -47,7 +84,14 @@ class TextOutput {
   TextOutput& Real(double value);
   TextOutput& Boolean(bool value);
   // CR LF; a console output flushes here.
-  TextOutput& EndLine();
+  TextOutput& EndLine() {
+    if (kCapacity - used_ < 2) Flush();
+    buffer_[used_] = '\r';
+    buffer_[used_ + 1] = '\n';
+    used_ += 2;
+    if (flushing_ == Flushing::kEveryLine) Flush();
+    return *this;
+  }
 
   // Writes out what is buffered.
   void Flush();
@@ -62,7 +106,8 @@ class TextOutput {
  private:
   static constexpr std::size_t kCapacity = 64 * 1024;
 
-  char* Reserve(std::size_t size);
+  // Text that does not fit in the buffer: fills it, flushes, goes on.
+  TextOutput& TextInPieces(std::string_view text);
   [[noreturn]] void Failed(int code);
 
   OutputStream& stream_;

@@ -104,6 +104,9 @@ class Simulation {
   std::unique_ptr<OutputStream> logStream_;
   std::unique_ptr<TextOutput> logFile_;
   std::vector<Candidate> candidates_;  // the dispatch's heap, kept for reuse
+  // For each resource group, where the queue keeps its service's earliest
+  // waiting request.
+  std::vector<ListNode* const*> earliest_;
 };
 
 // Thrown by the scenario reader after it has written its rejection message:
