@@ -46,21 +46,17 @@ void Simulation::Dispatch() {
     }
   }
   candidates_.clear();
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    ListNode* node = *earliest_[i];
-    if (node != nullptr && groups[i].HasFree()) {
-      candidates_.push_back({node, &groups[i]});
+  auto slot = earliest_.begin();
+  for (const ResourceGroup& group : groups) {
+    ListNode* node = **slot++;
+    if (node != nullptr && group.HasFree()) {
+      candidates_.push_back({node, &group});
     }
   }
-  auto later = [](const Candidate& a, const Candidate& b) {
-    return a.node->order > b.node->order;
-  };
-  std::make_heap(candidates_.begin(), candidates_.end(), later);
-
-  while (!candidates_.empty()) {
-    std::pop_heap(candidates_.begin(), candidates_.end(), later);
-    Candidate candidate = candidates_.back();
-    candidates_.pop_back();
+  // Offers one request to its service's free resources; the result is the
+  // service's next request to offer: after a start with resources still
+  // free, or when every free resource refused this request.
+  auto offer = [this](const Candidate& candidate) -> ListNode* {
     ListNode* following = candidate.node->peer;
     const auto& request = *As<Request>(candidate.node->item);
     std::unique_ptr<Action> action;
@@ -69,11 +65,27 @@ void Simulation::Dispatch() {
       revenue = request.Price() + revenue;
       queue->Remove(candidate.node);
       actions->InsertSorted(std::move(action));
-      if (!candidate.group->HasFree()) continue;
+      if (!candidate.group->HasFree()) return nullptr;
     }
-    // After a start with resources still free, or when every free resource
-    // refused this request, the service's next request is offered.
-    if (following != nullptr) {
+    return following;
+  };
+
+  if (candidates_.size() == 1) {
+    // A single service: nothing to merge.
+    Candidate candidate = candidates_.front();
+    while (candidate.node != nullptr) candidate.node = offer(candidate);
+    return;
+  }
+
+  auto later = [](const Candidate& a, const Candidate& b) {
+    return a.node->order > b.node->order;
+  };
+  std::make_heap(candidates_.begin(), candidates_.end(), later);
+  while (!candidates_.empty()) {
+    std::pop_heap(candidates_.begin(), candidates_.end(), later);
+    Candidate candidate = candidates_.back();
+    candidates_.pop_back();
+    if (ListNode* following = offer(candidate)) {
       candidates_.push_back({following, candidate.group});
       std::push_heap(candidates_.begin(), candidates_.end(), later);
     }

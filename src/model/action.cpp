@@ -1,6 +1,7 @@
 #include "model/action.h"
 
 #include <bit>
+#include <new>
 
 #include "model/resource.h"
 #include "model/service.h"
@@ -11,13 +12,26 @@ namespace zuv {
 void Action::Release() const { resource_->SetFree(); }
 
 void Action::Print(TextOutput& out) const {
-  out.Text("cas: ").Integer(endTime_);
-  out.Text("\tsluzba: ").Text(resource_->GetService()->name());
-  out.Text("\tobsluha: ").Text(resource_->GetName());
-  out.EndLine();
+  char spare[TextOutput::kLongLine];  // at most 5 + 5 + 59 characters
+  char* start = out.LineStart(spare);
+  LineText line(start);
+  line.Text("cas: ").Integer(endTime_).Text(resource_->ActionLineEnd());
+  out.LineFinish(start, line.end());
 }
 
-ActionList::ActionList() : lastOfTime_(new ListNode*[kTimes]()) {}
+namespace {
+
+// A table of null pointers (all bits zero, as on every platform the program
+// builds on) whose pages the system zeroes only as they are first touched.
+ListNode** EmptyTable(std::size_t entries) {
+  void* table = std::calloc(entries, sizeof(ListNode*));
+  if (table == nullptr) throw std::bad_alloc();
+  return static_cast<ListNode**>(table);
+}
+
+}  // namespace
+
+ActionList::ActionList() : lastOfTime_(EmptyTable(kTimes)) {}
 
 ActionList::~ActionList() = default;
 
@@ -31,10 +45,14 @@ void ActionList::InsertSorted(std::unique_ptr<Action> action) {
   // While the list is in order, the actions that the new one goes after are
   // exactly those ending 0 to 32766 seconds before it; it goes after the
   // last of the nearest such end time. With none, it becomes the first.
-  ListNode* before = lastOfTime_[end];
-  if (before == nullptr) {
-    int time = PresentBefore(end);
-    if (time >= 0) before = lastOfTime_[static_cast<std::size_t>(time)];
+  // Often the list is empty, or the new action goes after the last one.
+  ListNode* before = last_;
+  if (before != nullptr && !NotBefore(end, EndOf(*before))) {
+    before = lastOfTime_[end];
+    if (before == nullptr) {
+      int time = PresentBefore(end);
+      if (time >= 0) before = lastOfTime_[static_cast<std::size_t>(time)];
+    }
   }
   auto* node = new ListNode;
   node->item = action.release();

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -89,7 +90,11 @@ class ActionList final : public RemovableList {
   void SetPresent(ClockValue time);
   void ClearPresent(ClockValue time);
 
-  std::unique_ptr<ListNode*[]> lastOfTime_;  // kTimes entries
+  struct FreeTable {
+    void operator()(ListNode** table) const { std::free(table); }
+  };
+  // kTimes entries, zeroed by the system as they are first touched.
+  std::unique_ptr<ListNode*[], FreeTable> lastOfTime_;
   std::array<std::uint64_t, kWords> present_{};
   std::array<std::uint64_t, kWords / 64> presentWords_{};
 };

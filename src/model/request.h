@@ -6,7 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <deque>
+#include <vector>
 
 #include "model/block_pool.h"
 
@@ -68,7 +69,7 @@ class RequestQueue final : public RemovableList {
   // date, as long as the queue, so a caller can read it again and again
   // without a lookup.
   ListNode* const* EarliestSlotOf(const Service* service) {
-    return &chains_[service].head;
+    return &ChainOf(service).head;
   }
 
   // Removes and destroys the request of `node`, wherever it stands. A walk
@@ -84,8 +85,24 @@ class RequestQueue final : public RemovableList {
     ListNode* head = nullptr;
     ListNode* tail = nullptr;
   };
+  struct Entry {
+    const Service* service = nullptr;  // none: a free entry
+    Chain* chain = nullptr;
+  };
 
-  std::unordered_map<const Service*, Chain> chains_;
+  // The chain of `service`, made empty if there is none yet.
+  Chain& ChainOf(const Service* service);
+  // The chain of `service`, or none.
+  Chain* FindChain(const Service* service) const;
+  void Grow();
+
+  // The chains by service in an open-addressed table whose size is a power
+  // of two: a lookup is a multiplication and mostly a single probe, with no
+  // division as in a general hash map. Every request and every start looks
+  // its service up here. The chains stay where they are made.
+  std::vector<Entry> table_;
+  std::size_t services_ = 0;
+  std::deque<Chain> chains_;
   std::uint64_t nextOrder_ = 0;
 };
 

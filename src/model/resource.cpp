@@ -27,22 +27,38 @@ bool Resource::Accepts(const Request& request) const {
   return service_ != nullptr && request.service() == service_ && free_;
 }
 
+const std::string& Resource::ActionLineEnd() const {
+  if (actionLineEnd_.empty()) {
+    actionLineEnd_.append("\tsluzba: ").append(service_->name());
+    actionLineEnd_.append("\tobsluha: ").append(name_);
+  }
+  return actionLineEnd_;
+}
+
 bool Resource::Begin(const Request& request, ClockValue now,
                      ClockValue endTime, TextOutput& log,
                      std::unique_ptr<Action>& action,
                      std::string_view serviceLabel,
                      std::string_view priceLabel) {
+  if (startLineMiddle_.empty()) {
+    // The part of the line between the time and the quantity is the same
+    // for every start of this resource.
+    startLineMiddle_.append(serviceLabel).append(service_->name());
+    startLineMiddle_.append("\tobsluha: ").append(name_).append("\tmn.: ");
+  }
   auto started = std::make_unique<Action>(this, endTime);
   free_ = false;
   if (group_ != nullptr) group_->Mark(slot_, false);
   action = std::move(started);
-  log.Text("ZAC cas: ").Integer(now);
-  log.Text(serviceLabel).Text(service_->name());
-  log.Text("\tobsluha: ").Text(name_);
-  log.Text("\tmn.: ").Real(static_cast<double>(request.quantity()) / 100.0);
-  log.Text(service_->unit());
-  log.Text(priceLabel).Real(request.Price());
-  log.EndLine();
+  // At most 9 + 5 + 66 + 6 + 5 + 8 characters and a price, which is below
+  // 65535 / 10000 * 65535: within TextOutput::kLongLine.
+  char spare[TextOutput::kLongLine];
+  char* start = log.LineStart(spare);
+  LineText line(start);
+  line.Text("ZAC cas: ").Integer(now).Text(startLineMiddle_);
+  line.Hundredths(request.quantity()).Text(service_->unit());
+  line.Text(priceLabel).Real(request.Price());
+  log.LineFinish(start, line.end());
   return true;
 }
 

@@ -37,6 +37,10 @@ class Resource : public ListItem {
 
   const Service* GetService() const { return service_; }
   const std::string& GetName() const { return name_; }
+  // The fixed end of this resource's action line: a tab, "sluzba: " and the
+  // service's name, a tab, "obsluha: " and the resource's name. Made when
+  // first asked for; the resource must have a service.
+  const std::string& ActionLineEnd() const;
   std::uint8_t GetCode() const { return code_; }
   bool IsFree() const { return free_; }
   void SetFree();
@@ -72,6 +76,9 @@ class Resource : public ListItem {
   bool free_ = true;
   bool canTakeWork_;
   std::string name_;
+  // The fixed middles of the start line and the action line, made once.
+  std::string startLineMiddle_;
+  mutable std::string actionLineEnd_;
   // The index of the ResourceList that holds the resource, if any.
   ResourceGroup* group_ = nullptr;
   std::size_t slot_ = 0;

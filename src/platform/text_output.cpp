@@ -2,18 +2,12 @@
 
 #include <array>
 #include <bit>
-#include <cmath>
 #include <cstring>
 
 #include "platform/fatal.h"
 
 namespace zuv {
 namespace {
-
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536"
-    "37383940414243444546474849505152535455565758596061626364656667686970717273"
-    "7475767778798081828384858687888990919293949596979899";
 
 // Writes the decimal digits of `value` ending just before `end`, two at a
 // time; returns the start of the digits.
@@ -76,22 +70,22 @@ std::size_t BigIntegerDigits(std::uint64_t m, int e, char* out) {
 }  // namespace
 
 std::size_t FormatReal(double value, char* out) {
+  // |value| = m * 2^e exactly, with m below 2^53, from the bits of the
+  // double: an exponent field of 0 holds 0 and the subnormal numbers, one
+  // of 0x7FF the infinities and the NaNs.
+  auto bits = std::bit_cast<std::uint64_t>(value);
+  auto biased = static_cast<int>((bits >> 52) & 0x7FF);
+  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
   std::size_t length = 0;
-  if (std::isnan(value)) {
+  if (biased == 0x7FF && m != 0) {
     std::memcpy(out, "nan", 3);
     return 3;
   }
   if (value < 0) out[length++] = '-';
-  if (std::isinf(value)) {
+  if (biased == 0x7FF) {
     std::memcpy(out + length, "inf", 3);
     return length + 3;
   }
-
-  // |value| = m * 2^e exactly, with m below 2^53, from the bits of the
-  // double: an exponent field of 0 holds 0 and the subnormal numbers.
-  auto bits = std::bit_cast<std::uint64_t>(value);
-  auto biased = static_cast<int>((bits >> 52) & 0x7FF);
-  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
   int e = -1074;
   if (biased != 0) {
     m |= std::uint64_t{1} << 52;
@@ -172,8 +166,6 @@ TextOutput& TextOutput::TextInPieces(std::string_view text) {
   }
   return *this;
 }
-
-TextOutput& TextOutput::Integer(std::int64_t value) { return Integer(value, 0); }
 
 TextOutput& TextOutput::Integer(std::int64_t value, int width) {
   char text[24];

@@ -25,6 +25,34 @@ inline constexpr std::size_t kMaxRealText = 320;
 // "-0.00"; negative zero is "0.00".
 std::size_t FormatReal(double value, char* out);
 
+// "00" to "99", for writing digits two at a time.
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536"
+    "37383940414243444546474849505152535455565758596061626364656667686970717273"
+    "7475767778798081828384858687888990919293949596979899";
+
+// Writes the decimal digits of `value`, below 100000, to `out` and returns
+// how many.
+inline std::size_t WriteSmallDecimal(unsigned value, char* out) {
+  std::size_t size = value < 10     ? 1
+                     : value < 100   ? 2
+                     : value < 1000  ? 3
+                     : value < 10000 ? 4
+                                     : 5;
+  char* end = out + size;
+  while (value >= 100) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * (value % 100), 2);
+    value /= 100;
+  }
+  if (value >= 10) {
+    std::memcpy(end - 2, kDigitPairs + 2 * value, 2);
+  } else {
+    end[-1] = static_cast<char>('0' + value);
+  }
+  return size;
+}
+
 // Copies `size` bytes. The short copies that make up most lines (labels,
 // names, units, digits) become a few overlapping moves of fixed width
 // instead of a call to the library.
@@ -48,6 +76,42 @@ inline void CopyBytes(char* to, const char* from, std::size_t size) {
     to[size - 1] = from[size - 1];
   }
 }
+
+// The pieces of one line written one after the other into memory that has
+// room for them all, without the checks of TextOutput: for the lines that a
+// run writes by the thousand. See TextOutput::LineStart.
+class LineText {
+ public:
+  explicit LineText(char* at) : at_(at) {}
+
+  LineText& Text(std::string_view text) {
+    CopyBytes(at_, text.data(), text.size());
+    at_ += text.size();
+    return *this;
+  }
+  // Below 100000.
+  LineText& Integer(unsigned value) {
+    at_ += WriteSmallDecimal(value, at_);
+    return *this;
+  }
+  // As TextOutput::Hundredths.
+  LineText& Hundredths(std::uint16_t value) {
+    at_ += WriteSmallDecimal(value / 100u, at_);
+    at_[0] = '.';
+    std::memcpy(at_ + 1, kDigitPairs + 2 * (value % 100u), 2);
+    at_ += 3;
+    return *this;
+  }
+  LineText& Real(double value) {
+    at_ += FormatReal(value, at_);
+    return *this;
+  }
+
+  char* end() const { return at_; }
+
+ private:
+  char* at_;
+};
 
 // Formats into a buffer and hands it to an OutputStream, which must outlive
 // the TextOutput. A console output (flushing at every line end) shows each
@@ -78,11 +142,52 @@ class TextOutput {
     return *this;
   }
   // Decimal, a minus sign when negative, no blanks.
-  TextOutput& Integer(std::int64_t value);
+  TextOutput& Integer(std::int64_t value) {
+    // Clock values, codes and quantities have at most five digits.
+    if (value >= 0 && value < 100000 && kCapacity - used_ >= 5) {
+      used_ += WriteSmallDecimal(static_cast<unsigned>(value),
+                                 buffer_.get() + used_);
+      return *this;
+    }
+    return Integer(value, 0);
+  }
   // Right-aligned in `width` characters, filled with blanks; never cut.
   TextOutput& Integer(std::int64_t value, int width);
   TextOutput& Real(double value);
+  // `value` / 100 with two decimals, byte for byte as Real(value / 100.0)
+  // writes it: the double nearest to a whole number of hundredths rounds to
+  // exactly that number.
+  TextOutput& Hundredths(std::uint16_t value) {
+    if (kCapacity - used_ < 8) return Real(value / 100.0);
+    char* at = buffer_.get() + used_;
+    std::size_t size = WriteSmallDecimal(value / 100u, at);
+    at[size] = '.';
+    std::memcpy(at + size + 1, kDigitPairs + 2 * (value % 100u), 2);
+    used_ += size + 3;
+    return *this;
+  }
   TextOutput& Boolean(bool value);
+
+  // A line of at most kLongLine characters before its line end, written
+  // with a LineText: LineStart gives the place to write it, in the buffer
+  // when that has room or else `spare` (kLongLine characters), and
+  // LineFinish takes the line up to `end` and ends it. The bytes, and where
+  // the blocks of a file end, are those of writing the same pieces one by
+  // one.
+  static constexpr std::size_t kLongLine = 512;
+  char* LineStart(char* spare) {
+    return kCapacity - used_ >= kLongLine ? buffer_.get() + used_ : spare;
+  }
+  TextOutput& LineFinish(const char* start, const char* end) {
+    auto size = static_cast<std::size_t>(end - start);
+    if (start == buffer_.get() + used_) {
+      used_ += size;
+    } else {
+      Text(std::string_view(start, size));
+    }
+    return EndLine();
+  }
+
   // CR LF; a console output flushes here.
   TextOutput& EndLine() {
     if (kCapacity - used_ < 2) Flush();
