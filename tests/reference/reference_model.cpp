@@ -1,5 +1,6 @@
 #include "reference/reference_model.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -488,11 +489,27 @@ class Simulation {
     }
   }
 
-  void Run() {
+  void Run(const RunProfile* profile) {
     bool advance = false;
-    for (;;) {
-      if (!Control(advance)) return;
-      if (advance) Step();
+    while (Control(advance)) {
+      if (!advance) continue;
+      if (profile == nullptr || !profile->stepDone) {
+        Step();
+        continue;
+      }
+      auto start = std::chrono::steady_clock::now();
+      Step();
+      std::chrono::duration<double> took =
+          std::chrono::steady_clock::now() - start;
+      profile->stepDone(took.count());
+    }
+    if (profile != nullptr && profile->runEnded) {
+      std::size_t waiting = 0;
+      for (Item* item = queue_->First(); item != nullptr;
+           item = queue_->Next()) {
+        ++waiting;
+      }
+      profile->runEnded(waiting);
     }
   }
 
@@ -866,15 +883,15 @@ int Report(Platform& platform, const FatalError& error) {
 
 }  // namespace
 
-int RunReference(const std::vector<std::string>& arguments,
-                 Platform& platform) {
+int RunReference(const std::vector<std::string>& arguments, Platform& platform,
+                 const RunProfile* profile) {
   std::string scenarioName = arguments.size() > 0 ? arguments[0] : "zuv.inp";
   std::string logName = arguments.size() > 1 ? arguments[1] : "zuv.out";
   std::unique_ptr<Simulation> simulation;
   try {
     simulation = std::make_unique<Simulation>(platform);
     simulation->Init(scenarioName, logName);
-    simulation->Run();
+    simulation->Run(profile);
     simulation->Done();
     return 0;
   } catch (const Rejected&) {

@@ -9,6 +9,8 @@
 #ifndef ZUV_TESTS_REFERENCE_REFERENCE_MODEL_H_
 #define ZUV_TESTS_REFERENCE_REFERENCE_MODEL_H_
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,9 +20,19 @@ class Platform;
 
 namespace reference {
 
+// What a benchmark learns of a run; either hook may be empty.
+struct RunProfile {
+  // After every step, with its wall time in seconds.
+  std::function<void(double seconds)> stepDone;
+  // Once the run is over, before anything is destroyed, with the number of
+  // requests still waiting.
+  std::function<void(std::size_t waiting)> runEnded;
+};
+
 // As zuv::RunProgram: `arguments` are the command-line arguments after the
 // program's name; returns the exit status.
-int RunReference(const std::vector<std::string>& arguments, Platform& platform);
+int RunReference(const std::vector<std::string>& arguments, Platform& platform,
+                 const RunProfile* profile = nullptr);
 
 }  // namespace reference
 }  // namespace zuv
