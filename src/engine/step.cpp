@@ -50,7 +50,7 @@ void Simulation::Dispatch() {
   for (const ResourceGroup& group : groups) {
     ListNode* node = **slot++;
     if (node != nullptr && group.HasFree()) {
-      candidates_.push_back({node, &group});
+      candidates_.push_back({node, &group, node->order});
     }
   }
   // Offers one request to its service's free resources; the result is the
@@ -78,7 +78,7 @@ void Simulation::Dispatch() {
   }
 
   auto later = [](const Candidate& a, const Candidate& b) {
-    return a.node->order > b.node->order;
+    return a.order > b.order;
   };
   std::make_heap(candidates_.begin(), candidates_.end(), later);
   while (!candidates_.empty()) {
@@ -86,7 +86,7 @@ void Simulation::Dispatch() {
     Candidate candidate = candidates_.back();
     candidates_.pop_back();
     if (ListNode* following = offer(candidate)) {
-      candidates_.push_back({following, candidate.group});
+      candidates_.push_back({following, candidate.group, following->order});
       std::push_heap(candidates_.begin(), candidates_.end(), later);
     }
   }

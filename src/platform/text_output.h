@@ -58,8 +58,11 @@ inline std::size_t WriteSmallDecimal(unsigned value, char* out) {
 // instead of a call to the library.
 inline void CopyBytes(char* to, const char* from, std::size_t size) {
   if (size >= 8) {
-    if (size > 32) {
+    if (size > 64) {
       std::memcpy(to, from, size);
+    } else if (size > 32) {
+      std::memcpy(to, from, 32);
+      std::memcpy(to + size - 32, from + size - 32, 32);
     } else if (size > 16) {
       std::memcpy(to, from, 16);
       std::memcpy(to + size - 16, from + size - 16, 16);

@@ -97,6 +97,7 @@ class Simulation {
   struct Candidate {
     ListNode* node;
     const ResourceGroup* group;
+    std::uint64_t order;  // the node's, kept here for the heap's comparisons
   };
 
   Platform& platform_;
