@@ -60,7 +60,8 @@ struct Loaded {
       std::string place = "-";
       for (std::size_t i = 0; i < services.size(); ++i) {
         if (services[i] == resource->GetService()) {
-          place = "#" + std::to_string(i);
+          place = "#";
+          place += std::to_string(i);
         }
       }
       line << place << ' ';
