@@ -167,11 +167,6 @@ bool ResourceList::TryStartIn(const ResourceGroup& group,
   return false;
 }
 
-bool ResourceList::HasFreeResourceFor(const Service* service) const {
-  ResourceGroup* group = GroupOf(service);
-  return group != nullptr && group->HasFree();
-}
-
 void ResourceList::Linked(ListNode& node) {
   auto* resource = As<Resource>(node.item);
   if (!resource->CanTakeWork()) return;

@@ -163,7 +163,6 @@ class ResourceList final : public ItemList {
   // The index by service, in the order in which each service's first
   // working resource was appended.
   const std::deque<ResourceGroup>& Groups() const { return groups_; }
-  bool HasFreeResourceFor(const Service* service) const;
 
  protected:
   void Linked(ListNode& node) override;
