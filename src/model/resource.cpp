@@ -12,11 +12,18 @@
 namespace zuv {
 
 Resource::Resource(std::uint8_t code, const Service* service,
-                   std::string_view name, bool canTakeWork)
+                   std::string_view name, bool canTakeWork,
+                   std::string_view serviceLabel)
     : code_(code),
       service_(service),
       canTakeWork_(canTakeWork && service != nullptr),
-      name_(CutText(name, kMaxNameLength)) {}
+      name_(CutText(name, kMaxNameLength)) {
+  if (service_ == nullptr) return;  // never starts, never has an action
+  startLineMiddle_.append(serviceLabel).append(service_->name());
+  startLineMiddle_.append("\tobsluha: ").append(name_).append("\tmn.: ");
+  actionLineEnd_.append("\tsluzba: ").append(service_->name());
+  actionLineEnd_.append("\tobsluha: ").append(name_);
+}
 
 void Resource::SetFree() {
   free_ = true;
@@ -27,25 +34,10 @@ bool Resource::Accepts(const Request& request) const {
   return service_ != nullptr && request.service() == service_ && free_;
 }
 
-const std::string& Resource::ActionLineEnd() const {
-  if (actionLineEnd_.empty()) {
-    actionLineEnd_.append("\tsluzba: ").append(service_->name());
-    actionLineEnd_.append("\tobsluha: ").append(name_);
-  }
-  return actionLineEnd_;
-}
-
 bool Resource::Begin(const Request& request, ClockValue now,
                      ClockValue endTime, TextOutput& log,
                      std::unique_ptr<Action>& action,
-                     std::string_view serviceLabel,
                      std::string_view priceLabel) {
-  if (startLineMiddle_.empty()) {
-    // The part of the line between the time and the quantity is the same
-    // for every start of this resource.
-    startLineMiddle_.append(serviceLabel).append(service_->name());
-    startLineMiddle_.append("\tobsluha: ").append(name_).append("\tmn.: ");
-  }
   auto started = std::make_unique<Action>(this, endTime);
   free_ = false;
   if (group_ != nullptr) group_->Mark(slot_, false);
@@ -80,7 +72,7 @@ void Resource::PrintLine(TextOutput& out, Field field) const {
 
 SpeedResource::SpeedResource(std::uint8_t code, const Service* service,
                              std::string_view name, double speed)
-    : Resource(code, service, name, speed > 0), speed_(speed) {}
+    : Resource(code, service, name, speed > 0, "\tsluzba: "), speed_(speed) {}
 
 bool SpeedResource::TryStart(const Request& request, ClockValue now,
                              TextOutput& log,
@@ -90,8 +82,7 @@ bool SpeedResource::TryStart(const Request& request, ClockValue now,
                            static_cast<double>(now));
   if (!end) return false;
   auto endTime = static_cast<ClockValue>(static_cast<std::uint32_t>(*end));
-  return Begin(request, now, endTime, log, action, "\tsluzba: ",
-               "\t  cena: ");
+  return Begin(request, now, endTime, log, action, "\t  cena: ");
 }
 
 void SpeedResource::Print(TextOutput& out) const {
@@ -101,14 +92,15 @@ void SpeedResource::Print(TextOutput& out) const {
 DurationResource::DurationResource(std::uint8_t code, const Service* service,
                                    std::string_view name,
                                    std::uint16_t duration)
-    : Resource(code, service, name, true), duration_(duration) {}
+    : Resource(code, service, name, true, "\tsluzba:  "),
+      duration_(duration) {}
 
 bool DurationResource::TryStart(const Request& request, ClockValue now,
                                 TextOutput& log,
                                 std::unique_ptr<Action>& action) {
   if (!Accepts(request)) return false;
   return Begin(request, now, ClockPlus(now, duration_), log, action,
-               "\tsluzba:  ", "\tcena: ");
+               "\tcena: ");
 }
 
 void DurationResource::Print(TextOutput& out) const {

@@ -38,9 +38,9 @@ class Resource : public ListItem {
   const Service* GetService() const { return service_; }
   const std::string& GetName() const { return name_; }
   // The fixed end of this resource's action line: a tab, "sluzba: " and the
-  // service's name, a tab, "obsluha: " and the resource's name. Made when
-  // first asked for; the resource must have a service.
-  const std::string& ActionLineEnd() const;
+  // service's name, a tab, "obsluha: " and the resource's name (empty for a
+  // resource without a service, which never has an action).
+  const std::string& ActionLineEnd() const { return actionLineEnd_; }
   std::uint8_t GetCode() const { return code_; }
   bool IsFree() const { return free_; }
   void SetFree();
@@ -51,18 +51,19 @@ class Resource : public ListItem {
 
  protected:
   // Free after construction; `name` is cut to 20 characters. `service` is
-  // not owned and must outlive the resource.
+  // not owned and must outlive the resource. `serviceLabel` is the kind's
+  // text before the service's name in the start line.
   Resource(std::uint8_t code, const Service* service, std::string_view name,
-           bool canTakeWork);
+           bool canTakeWork, std::string_view serviceLabel);
 
   // Whether the request is for this resource's service and it is free.
   bool Accepts(const Request& request) const;
 
   // The common end of TryStart once the end time is known: turns busy, makes
-  // the action and writes the start line with the kind's two labels.
+  // the action and writes the start line with the kind's price label.
   bool Begin(const Request& request, ClockValue now, ClockValue endTime,
              TextOutput& log, std::unique_ptr<Action>& action,
-             std::string_view serviceLabel, std::string_view priceLabel);
+             std::string_view priceLabel);
 
   // The Print line around the kind's fourth field, written by `field`.
   template <class Field>
@@ -76,9 +77,9 @@ class Resource : public ListItem {
   bool free_ = true;
   bool canTakeWork_;
   std::string name_;
-  // The fixed middles of the start line and the action line, made once.
+  // The parts of the start line and the action line that never change.
   std::string startLineMiddle_;
-  mutable std::string actionLineEnd_;
+  std::string actionLineEnd_;
   // The index of the ResourceList that holds the resource, if any.
   ResourceGroup* group_ = nullptr;
   std::size_t slot_ = 0;

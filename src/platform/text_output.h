@@ -163,10 +163,7 @@ class TextOutput {
   TextOutput& Hundredths(std::uint16_t value) {
     if (kCapacity - used_ < 8) return Real(value / 100.0);
     char* at = buffer_.get() + used_;
-    std::size_t size = WriteSmallDecimal(value / 100u, at);
-    at[size] = '.';
-    std::memcpy(at + size + 1, kDigitPairs + 2 * (value % 100u), 2);
-    used_ += size + 3;
+    used_ += static_cast<std::size_t>(LineText(at).Hundredths(value).end() - at);
     return *this;
   }
   TextOutput& Boolean(bool value);
