@@ -4,8 +4,10 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/run_control.h"
+#include "engine/world.h"
+#include "platform/text_input.h"
 #include "scenario/parse_number.h"
-#include "shell/simulation.h"
 
 namespace zuv {
 namespace {
@@ -44,21 +46,23 @@ class Fields {
 // A resource line: code, service code, the kind's work field, name. The
 // resource is bound to the first service read so far with that code.
 template <class Kind, class Work>
-void AddResource(Simulation& simulation, const Fields& fields, Work work) {
+void AddResource(World& world, const Fields& fields, Work work) {
   auto resource = std::make_unique<Kind>(
-      fields.Byte(1), simulation.services->FindById(fields.Byte(2)),
+      fields.Byte(1), world.services->FindById(fields.Byte(2)),
       fields.Text(4), work);
-  simulation.allResources.Include(resource->GetCode());
-  simulation.resources->Append(std::move(resource));
+  world.allResources.Include(resource->GetCode());
+  world.resources->Append(std::move(resource));
 }
 
 }  // namespace
 
-void ReadScenario(Simulation& simulation, LineReader& lines,
-                  std::string& eventLogName) {
+ScenarioOutcome ReadScenario(LineReader& lines, World& world,
+                             RunControl& control) {
   Section section = Section::kServices;
   std::string line;
+  int number = 0;
   while (lines.ReadLine(line)) {
+    ++number;
     if (!line.empty() && line[0] == '#') continue;
     if (line == "SLUZBY") {
       section = Section::kServices;
@@ -77,8 +81,7 @@ void ReadScenario(Simulation& simulation, LineReader& lines,
       continue;
     }
     if (line == "INTERAKT") {
-      simulation.interactive = true;
-      eventLogName.clear();
+      control.interactive = true;
       continue;
     }
 
@@ -88,38 +91,36 @@ void ReadScenario(Simulation& simulation, LineReader& lines,
         auto service = std::make_unique<Service>(
             fields.Byte(1), fields.Word(2), fields.Word(3), fields.Word(4),
             fields.Word(5), fields.Text(6), fields.Text(7));
-        simulation.allServices.Include(service->code());
-        simulation.services->Append(std::move(service));
+        world.allServices.Include(service->code());
+        world.services->Append(std::move(service));
         break;
       }
       case Section::kSpeedResources:
-        AddResource<SpeedResource>(simulation, fields, fields.Real(3));
+        AddResource<SpeedResource>(world, fields, fields.Real(3));
         break;
       case Section::kDurationResources:
-        AddResource<DurationResource>(simulation, fields, fields.Word(3));
+        AddResource<DurationResource>(world, fields, fields.Word(3));
         break;
       case Section::kControl: {
         std::uint8_t key = fields.Byte(1);
-        if (key > 3) {
-          simulation.console.Text("Problemy so vstupnym suborom").EndLine();
-          throw ScenarioRejected{};
-        }
+        if (key > 3) return {ScenarioOutcome::Kind::kRejected, number, key};
         std::uint16_t value = fields.Word(2);
         if (key == 0) {
-          simulation.timeTarget = value;
-          simulation.actionBudget = 0;
+          control.timeTarget = value;
+          control.actionBudget = 0;
         } else if (key == 1) {
-          simulation.actionBudget = value;
-          simulation.timeTarget = 0;
+          control.actionBudget = value;
+          control.timeTarget = 0;
         } else if (key == 2) {
-          simulation.stepLength = value;
+          control.stepLength = value;
         } else {
-          simulation.random.SetSeed(value);
+          world.random.SetSeed(value);
         }
         break;
       }
     }
   }
+  return {};
 }
 
 }  // namespace zuv
