@@ -11,6 +11,9 @@ namespace zuv {
 
 class World;
 
+// What a run that can never meet its targets says before it ends.
+inline constexpr const char kEndlessNotice[] = "Ciel simulacie sa neda dosiahnut";
+
 // The settings that the scenario's control lines and the console change.
 // A plain value; it refers to nothing.
 class RunControl {

@@ -42,6 +42,20 @@ bool World::Step(RunControl& control) {
   return control.StretchEnds(clock);
 }
 
+void World::WriteEndOfRunReport() {
+  if (eventLog == nullptr) return;
+  eventLog->Text("TRZBA: ").Real(revenue).EndLine();
+  DumpState();
+}
+
+void World::DumpState() {
+  if (eventLog == nullptr) return;
+  eventLog->Text("VYKONAVA SA").EndLine();
+  actions->PrintForResources(*eventLog, allResources);
+  eventLog->Text("CAKA NA VYKONANIE").EndLine();
+  queue->PrintForServices(*eventLog, allServices);
+}
+
 // Every waiting request is offered, in queue order, to the resources of its
 // service in list order. A request can start only when its service has a
 // free resource, and resources turn free only at completions, so the walk

@@ -45,6 +45,12 @@ class World {
   // so that the caller reports the stretch's revenue.
   bool Step(RunControl& control);
 
+  // The end-of-run report to the event log: the revenue, then the actions
+  // in progress and the waiting requests (DumpState). Nothing without an
+  // event log.
+  void WriteEndOfRunReport();
+  void DumpState();
+
   ClockValue clock = 0;
   Elapsed elapsed = 0;
   std::unique_ptr<ServiceList> services;

@@ -178,6 +178,7 @@ const ResourceGroup* ResourceList::GroupOf(const Service& service) const {
 
 void ResourceList::Admit(ListItem& item) {
   auto* resource = As<Resource>(&item);
+  resource->index_ = count_++;
   if (!resource->CanTakeWork()) return;
   std::size_t index = resource->GetService()->index();
   if (index >= groupOf_.size()) groupOf_.resize(index + 1, nullptr);

@@ -50,6 +50,9 @@ class Resource : public ListItem {
   // resource without a service, which never has an action).
   const std::string& ActionLineEnd() const { return actionLineEnd_; }
   std::uint8_t GetCode() const { return code_; }
+  // The resource's place in its ResourceList, 0 for the first. Set when the
+  // resource joins the list.
+  std::size_t index() const { return index_; }
   bool IsFree() const { return free_; }
   void SetFree();
 
@@ -72,6 +75,7 @@ class Resource : public ListItem {
 
  private:
   friend class ResourceGroup;
+  friend class ResourceList;
 
   std::uint8_t code_;
   const Service* service_;
@@ -84,6 +88,7 @@ class Resource : public ListItem {
   // The index of the ResourceList that holds the resource, if any.
   ResourceGroup* group_ = nullptr;
   std::size_t slot_ = 0;
+  std::size_t index_ = 0;
 };
 
 // Work time grows with the quantity: quantity / speed seconds.
@@ -169,6 +174,7 @@ class ResourceList final : public ItemList {
   const std::deque<ResourceGroup>& Groups() const { return groups_; }
   // The group of `service`, or none.
   const ResourceGroup* GroupOf(const Service& service) const;
+  std::size_t Count() const { return count_; }
 
  protected:
   void Admit(ListItem& item) override;
@@ -177,6 +183,7 @@ class ResourceList final : public ItemList {
  private:
   std::deque<ResourceGroup> groups_;
   std::vector<ResourceGroup*> groupOf_;  // by service index
+  std::size_t count_ = 0;
 };
 
 }  // namespace zuv

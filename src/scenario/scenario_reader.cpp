@@ -61,6 +61,7 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
   Section section = Section::kServices;
   std::string line;
   int number = 0;
+  bool seeded = false;
   while (lines.ReadLine(line)) {
     ++number;
     if (!line.empty() && line[0] == '#') continue;
@@ -103,7 +104,9 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
         break;
       case Section::kControl: {
         std::uint8_t key = fields.Byte(1);
-        if (key > 3) return {ScenarioOutcome::Kind::kRejected, number, key};
+        if (key > 3) {
+          return {ScenarioOutcome::Kind::kRejected, number, key, seeded};
+        }
         std::uint16_t value = fields.Word(2);
         if (key == 0) {
           control.timeTarget = value;
@@ -115,12 +118,13 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
           control.stepLength = value;
         } else {
           world.random.SetSeed(value);
+          seeded = true;
         }
         break;
       }
     }
   }
-  return {};
+  return {ScenarioOutcome::Kind::kRead, 0, 0, seeded};
 }
 
 }  // namespace zuv

@@ -10,6 +10,9 @@ class LineReader;
 class RunControl;
 class World;
 
+// What the program says of a rejected scenario.
+inline constexpr const char kRejectedNotice[] = "Problemy so vstupnym suborom";
+
 // What came of reading a scenario.
 struct ScenarioOutcome {
   enum class Kind {
@@ -19,6 +22,7 @@ struct ScenarioOutcome {
   Kind kind = Kind::kRead;
   int line = 0;         // the rejected line, counted from 1
   std::uint8_t key = 0;  // its key
+  bool seeded = false;   // a control line set the random seed
 };
 
 // Reads every line of the scenario: appends the services and resources to

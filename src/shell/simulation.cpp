@@ -5,11 +5,6 @@
 
 namespace zuv {
 
-namespace {
-constexpr const char kEndlessNotice[] = "Ciel simulacie sa neda dosiahnut";
-constexpr const char kRejectedNotice[] = "Problemy so vstupnym suborom";
-}  // namespace
-
 Simulation::Simulation(Platform& platform)
     : console(platform.StandardOutput(), {}, TextOutput::Flushing::kEveryLine),
       commands(platform.StandardInput(), {}, LineReader::Substitute::kIsText),
@@ -107,17 +102,9 @@ void Simulation::WriteStretchRevenue() {
   revenue = 0;
 }
 
-void Simulation::WriteEndOfRunReport() {
-  eventLog->Text("TRZBA: ").Real(revenue).EndLine();
-  DumpState();
-}
+void Simulation::WriteEndOfRunReport() { world.WriteEndOfRunReport(); }
 
-void Simulation::DumpState() {
-  eventLog->Text("VYKONAVA SA").EndLine();
-  actions->PrintForResources(*eventLog, allResources);
-  eventLog->Text("CAKA NA VYKONANIE").EndLine();
-  queue->PrintForServices(*eventLog, allServices);
-}
+void Simulation::DumpState() { world.DumpState(); }
 
 void Simulation::Done() {
   if (logFile_) {
