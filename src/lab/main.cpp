@@ -1,0 +1,41 @@
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lab/experiment.h"
+#include "lab/lab_context.h"
+#include "lab/lab_program.h"
+#include "platform/fatal.h"
+#include "platform/platform.h"
+#include "platform/standard_error.h"
+
+namespace {
+
+int Report(const zuv::FatalError& error) {
+  char line[512];
+  zuv::StandardError().Write(line, zuv::FormatFatalReport(error, line, sizeof line));
+  return error.code();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  zuv::Platform& platform = zuv::SystemPlatform();
+  // Outlives the handlers below: a fatal report may name an argument.
+  std::vector<std::string> arguments;
+  try {
+    arguments.assign(argv + 1, argv + argc);
+    zuv::lab::LabContext context{platform,
+                                 platform.StandardOutput(),
+                                 zuv::StandardError(),
+                                 zuv::StandardErrorIsTerminal(),
+                                 std::thread::hardware_concurrency(),
+                                 zuv::lab::ScenarioLoader(platform)};
+    return zuv::lab::RunLab(arguments, context);
+  } catch (const zuv::FatalError& error) {
+    return Report(error);
+  } catch (const std::bad_alloc&) {
+    return Report(zuv::FatalError(zuv::kOutOfMemory, zuv::kMemoryFailed, {}));
+  }
+}
