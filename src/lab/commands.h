@@ -14,6 +14,13 @@
 
 namespace zuv::lab {
 
+// stats SCENARIO [--seed N] [--until SECONDS] [--log FILE]
+//   [--format text|csv|json]
+int StatsCommand(std::span<const std::string> args, LabContext& context);
+
+// check SCENARIO: exit 1 when something is found.
+int CheckCommand(std::span<const std::string> args, LabContext& context);
+
 // replicate SCENARIO -n N [--seed-from S] [--jobs J] [--precision P%
 //   [--metric NAME] [--max M]] [--out FILE.csv] [--shard K/N]
 //   [--format text|csv|json] [--quiet]

@@ -1,6 +1,7 @@
 #include "lab/lab_context.h"
 
 #include "platform/fatal.h"
+#include "platform/read_file.h"
 
 namespace zuv::lab {
 
@@ -15,18 +16,7 @@ void WriteErr(LabContext& context, std::string_view text) {
 }
 
 std::string ReadWholeFile(LabContext& context, const std::string& name) {
-  std::unique_ptr<InputStream> stream;
-  if (int code = context.platform.OpenForReading(name, stream)) Fail(code, kOpenFailed, name);
-  std::string text;
-  char buffer[1 << 16];
-  for (;;) {
-    std::size_t count = 0;
-    if (int code = stream->Read(buffer, sizeof buffer, count)) Fail(code, kReadFailed, name);
-    if (count == 0) break;
-    text.append(buffer, count);
-  }
-  if (int code = stream->Close()) Fail(code, kCloseFailed, name);
-  return text;
+  return zuv::ReadWholeFile(context.platform, name);
 }
 
 std::string_view LabVersion() { return ZUV_VERSION; }

@@ -22,10 +22,8 @@ struct Command {
 };
 
 constexpr std::array<Command, 6> kCommands = {{
-    // stats: the figures of one run -- to be filled in (StatsCommand).
-    {"stats", NotAvailable, "ukazovatele jedneho behu scenara"},
-    // check: probable mistakes of a scenario -- to be filled in (CheckCommand).
-    {"check", NotAvailable, "pravdepodobne chyby v scenari"},
+    {"stats", StatsCommand, "ukazovatele jedneho behu scenara"},
+    {"check", CheckCommand, "pravdepodobne chyby v scenari"},
     // report: the HTML page -- to be filled in (ReportCommand).
     {"report", NotAvailable, "stranka HTML s grafmi"},
     {"replicate", ReplicateCommand, "mnoho replikacii s intervalmi spolahlivosti"},

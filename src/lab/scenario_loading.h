@@ -7,6 +7,7 @@
 #include <string>
 
 #include "lab/experiment.h"
+#include "lab/scenario_run.h"
 #include "lab/lab_context.h"
 
 namespace zuv::lab {
@@ -14,6 +15,10 @@ namespace zuv::lab {
 // Returns null after printing the reason on standard error when the
 // scenario is rejected.
 std::unique_ptr<Experiment> LoadForCommand(LabContext& context, const std::string& path);
+
+// The same for a command that works on the scenario itself.
+std::unique_ptr<LoadedScenario> LoadScenarioForCommand(LabContext& context,
+                                                       const std::string& path);
 
 }  // namespace zuv::lab
 

@@ -1,12 +1,13 @@
 #include "lab/scenario_run.h"
 
-#include <cstring>
 #include <utility>
 
 #include "engine/run_control.h"
 #include "engine/world.h"
 #include "platform/fatal.h"
+#include "platform/memory_input.h"
 #include "platform/platform.h"
+#include "platform/read_file.h"
 #include "platform/text_input.h"
 #include "scenario/scenario_reader.h"
 
@@ -14,44 +15,9 @@ namespace zuv::lab {
 
 namespace {
 
-// The scenario's bytes as a stream, for the reader.
-class BytesInput final : public InputStream {
- public:
-  explicit BytesInput(const std::string& bytes) : bytes_(bytes) {}
-  int Read(char* buffer, std::size_t capacity, std::size_t& count) override {
-    count = std::min(capacity, bytes_.size() - at_);
-    std::memcpy(buffer, bytes_.data() + at_, count);
-    at_ += count;
-    return 0;
-  }
-  int Close() override { return 0; }
-
- private:
-  const std::string& bytes_;
-  std::size_t at_ = 0;
-};
-
-std::string ReadAll(const std::string& path, Platform& platform) {
-  std::unique_ptr<InputStream> file;
-  int code = platform.OpenForReading(path, file);
-  if (code != 0) Fail(code, kOpenFailed, path);
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    std::size_t count = 0;
-    code = file->Read(buffer, sizeof buffer, count);
-    if (code != 0) Fail(code, kReadFailed, path);
-    if (count == 0) break;
-    bytes.append(buffer, count);
-  }
-  code = file->Close();
-  if (code != 0) Fail(code, kCloseFailed, path);
-  return bytes;
-}
-
 ScenarioOutcome Read(const std::string& path, const std::string& bytes,
                      World& world, RunControl& control) {
-  BytesInput input(bytes);
+  MemoryInput input(bytes);
   LineReader reader(input, path, LineReader::Substitute::kEndsText);
   return ReadScenario(reader, world, control);
 }
@@ -61,17 +27,15 @@ ScenarioOutcome Read(const std::string& path, const std::string& bytes,
 std::unique_ptr<LoadedScenario> LoadedScenario::Load(const std::string& path,
                                                      Platform& platform) {
   std::unique_ptr<LoadedScenario> scenario(
-      new LoadedScenario(platform, path, ReadAll(path, platform)));
+      new LoadedScenario(platform, path, ReadWholeFile(platform, path)));
   World world;
   RunControl control;
   world.random.SetSeed(0);
   ScenarioOutcome outcome = Read(path, scenario->bytes_, world, control);
   if (outcome.kind == ScenarioOutcome::Kind::kRejected) {
     throw ScenarioRejectedError{
-        outcome.line, "riadok " + std::to_string(outcome.line) +
-                          ": neznamy kluc riadenia " +
-                          std::to_string(outcome.key) + " (" +
-                          kRejectedNotice + ")"};
+        outcome.line, "neznamy kluc riadenia " + std::to_string(outcome.key) +
+                          " (" + kRejectedNotice + ")"};
   }
   ScenarioSettings& settings = scenario->settings_;
   settings.timeTarget = control.timeTarget;

@@ -31,6 +31,7 @@ bool LineReader::Fill() {
 
 bool LineReader::ReadLine(std::string& line) {
   line.clear();
+  lastLineCut_ = false;
   bool any = false;  // a character or a line end was seen
   for (;;) {
     if (!Fill()) return any;
@@ -49,16 +50,16 @@ bool LineReader::ReadLine(std::string& line) {
       ++n;
     }
     if (n > 0) any = true;
-    if (line.size() < kMaxLineLength) {
-      std::size_t keep = kMaxLineLength - line.size();
-      line.append(at, n < keep ? n : keep);
-    }
+    std::size_t keep = kMaxLineLength - line.size();
+    if (n > keep) lastLineCut_ = true;
+    line.append(at, n < keep ? n : keep);
     begin_ += n;
     if (n == available) continue;
     char stop = at[n];
     if (stop == '\x1a') {
       // The substitute character ends the text: nothing after it is read.
       ended_ = true;
+      endedAtSubstitute_ = true;
       begin_ = end_;
       return any;
     }

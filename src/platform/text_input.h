@@ -34,6 +34,11 @@ class LineReader {
   // the input.
   bool ReadLine(std::string& line);
 
+  // Whether the line last read was longer than kMaxLineLength and cut.
+  bool LastLineCut() const { return lastLineCut_; }
+  // Whether a character of code 26 ended the input (with kEndsText).
+  bool EndedAtSubstitute() const { return endedAtSubstitute_; }
+
  private:
   static constexpr std::size_t kCapacity = 64 * 1024;
 
@@ -48,6 +53,8 @@ class LineReader {
   std::size_t end_ = 0;
   bool ended_ = false;
   bool skipLineFeed_ = false;  // the last line ended at a carriage return
+  bool lastLineCut_ = false;
+  bool endedAtSubstitute_ = false;
 };
 
 }  // namespace zuv

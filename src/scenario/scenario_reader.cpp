@@ -7,41 +7,10 @@
 #include "engine/run_control.h"
 #include "engine/world.h"
 #include "platform/text_input.h"
-#include "scenario/parse_number.h"
+#include "scenario/scenario_lines.h"
 
 namespace zuv {
 namespace {
-
-enum class Section { kServices, kSpeedResources, kDurationResources, kControl };
-
-// The fields of a record line, cut at every ":"; fields the line does not
-// reach are empty.
-class Fields {
- public:
-  explicit Fields(std::string_view line) : line_(line) {}
-
-  // Field `number`, counted from 1.
-  std::string_view Text(int number) const {
-    std::size_t begin = 0;
-    for (int i = 1; i < number; ++i) {
-      std::size_t colon = line_.find(':', begin);
-      if (colon == std::string_view::npos) return {};
-      begin = colon + 1;
-    }
-    return line_.substr(begin, line_.find(':', begin) - begin);
-  }
-
-  std::uint8_t Byte(int number) const {
-    return static_cast<std::uint8_t>(ParseInteger(Text(number)));
-  }
-  std::uint16_t Word(int number) const {
-    return static_cast<std::uint16_t>(ParseInteger(Text(number)));
-  }
-  double Real(int number) const { return ParseReal(Text(number)); }
-
- private:
-  std::string_view line_;
-};
 
 // A resource line: code, service code, the kind's work field, name. The
 // resource is bound to the first service read so far with that code.
@@ -64,24 +33,13 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
   bool seeded = false;
   while (lines.ReadLine(line)) {
     ++number;
-    if (!line.empty() && line[0] == '#') continue;
-    if (line == "SLUZBY") {
-      section = Section::kServices;
+    LineShape shape = ShapeOf(line);
+    if (shape.kind == LineShape::Kind::kComment) continue;
+    if (shape.kind == LineShape::Kind::kSection) {
+      section = shape.section;
       continue;
     }
-    if (line == "ZDROJE1") {
-      section = Section::kSpeedResources;
-      continue;
-    }
-    if (line == "ZDROJE2") {
-      section = Section::kDurationResources;
-      continue;
-    }
-    if (line == "RIADENIE") {
-      section = Section::kControl;
-      continue;
-    }
-    if (line == "INTERAKT") {
+    if (shape.kind == LineShape::Kind::kInteractive) {
       control.interactive = true;
       continue;
     }
