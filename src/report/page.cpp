@@ -17,8 +17,10 @@ constexpr const char* kStyle =
     "table{border-collapse:collapse;margin:0.5rem 0}"
     "th,td{border:1px solid #ccc;padding:0.2rem 0.5rem;text-align:left}"
     "td.n{text-align:right}"
-    "figure{margin:1.5rem 0}"
-    "figure svg{display:block;width:100%;height:auto;max-width:60rem}";
+    "figure{margin:1.5rem 0;overflow-x:auto}"
+    // On a narrow screen a chart keeps a readable size and scrolls.
+    "figure svg{display:block;width:100%;height:auto;min-width:30rem;"
+    "max-width:60rem}";
 
 class Html {
  public:
