@@ -72,7 +72,7 @@ double Legend(SvgWriter& svg, double x, double y, double width,
 // The height that Legend would use.
 double LegendHeight(double width, const std::vector<LegendEntry>& entries);
 
-// The legend of the services that `services` names (indices, -1 allowed).
+// The legend of the scenario's services, a colour each, in file order.
 struct ReportData;
 std::vector<LegendEntry> ServiceLegend(const ReportData& data);
 
