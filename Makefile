@@ -9,7 +9,7 @@ JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 EXAMPLE   ?= examples/kadernictvo.inp
 
-.PHONY: all build run test test-release test-sanitize bench fuzz install clean
+.PHONY: all build run test test-release test-sanitize bench fuzz install clean screenshot
 
 all: build
 
@@ -40,6 +40,13 @@ bench:
 
 fuzz:
 	BUILD=$(BUILD) JOBS=$(JOBS) bash fuzz/run.sh
+
+# The README's screenshot of a report (headless Chromium, Debian package
+# chromium), remade from the sample report.
+screenshot: build
+	@rm -rf $(BUILD)/screenshot
+	$(BUILD)/release/tests/report/make_sample_report $(BUILD)/screenshot
+	bash tests/report/screenshot.sh $(BUILD)/screenshot/sample.html docs/report.png
 
 install: build
 	cmake --install $(BUILD)/release --prefix $(PREFIX)
