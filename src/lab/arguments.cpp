@@ -29,6 +29,7 @@ Arguments ParseArguments(std::span<const std::string> args,
         value = args[++i];
       }
       out.values[name] = *value;
+      out.every[name].push_back(*value);
     } else {
       throw UsageError{"neznama volba " + name};
     }

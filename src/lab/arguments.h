@@ -25,11 +25,17 @@ struct UsageError {
 
 struct Arguments {
   std::vector<std::string> positional;
-  std::map<std::string, std::string> values;  // by option, e.g. "-n"
+  std::map<std::string, std::string> values;  // by option, e.g. "-n": the last
+  std::map<std::string, std::vector<std::string>> every;  // all, in order
   std::set<std::string> flags;                 // e.g. "--quiet"
 
   bool Has(const std::string& option) const { return values.count(option) != 0; }
   bool Flag(const std::string& flag) const { return flags.count(flag) != 0; }
+  // Every value given to an option that may be repeated.
+  std::vector<std::string> Repeated(const std::string& option) const {
+    auto found = every.find(option);
+    return found != every.end() ? found->second : std::vector<std::string>();
+  }
 };
 
 // Throws UsageError for an unknown option or a missing value. "--help" is

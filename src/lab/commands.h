@@ -21,6 +21,10 @@ int StatsCommand(std::span<const std::string> args, LabContext& context);
 // check SCENARIO: exit 1 when something is found.
 int CheckCommand(std::span<const std::string> args, LabContext& context);
 
+// report SCENARIO -o FILE.html [--seed N] [-n N] [--compare VARIANT...]
+//   [--svg DIR] [--jobs J]
+int ReportCommand(std::span<const std::string> args, LabContext& context);
+
 // replicate SCENARIO -n N [--seed-from S] [--jobs J] [--precision P%
 //   [--metric NAME] [--max M]] [--out FILE.csv] [--shard K/N]
 //   [--format text|csv|json] [--quiet]

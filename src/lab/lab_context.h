@@ -21,6 +21,7 @@ struct LabContext {
   bool err_is_terminal = false;
   unsigned hardware_threads = 1;  // the default of --jobs
   ExperimentLoader load;
+  std::string today;  // the date, as reports print it (YYYY-MM-DD)
 };
 
 // The signature of every command: the arguments after the command's name.

@@ -9,12 +9,6 @@
 namespace zuv::lab {
 namespace {
 
-// Commands that are announced but not built into this program yet.
-int NotAvailable(std::span<const std::string>, LabContext& context) {
-  WriteErr(context, "zuvlab: tento prikaz este nie je k dispozicii\n");
-  return kUsageStatus;
-}
-
 struct Command {
   std::string_view name;
   CommandFunction run;
@@ -24,8 +18,7 @@ struct Command {
 constexpr std::array<Command, 6> kCommands = {{
     {"stats", StatsCommand, "ukazovatele jedneho behu scenara"},
     {"check", CheckCommand, "pravdepodobne chyby v scenari"},
-    // report: the HTML page -- to be filled in (ReportCommand).
-    {"report", NotAvailable, "stranka HTML s grafmi"},
+    {"report", ReportCommand, "stranka HTML s grafmi"},
     {"replicate", ReplicateCommand, "mnoho replikacii s intervalmi spolahlivosti"},
     {"compare", CompareCommand, "porovnanie variantov na spolocnych nahodnych cislach"},
     {"merge", MergeCommand, "zlucenie casti replikacii z viacerych strojov"},

@@ -1,3 +1,4 @@
+#include <ctime>
 #include <new>
 #include <string>
 #include <thread>
@@ -11,6 +12,17 @@
 #include "platform/standard_error.h"
 
 namespace {
+
+// The date of today, for the reports' headers.
+std::string Today() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char text[16] = "";
+  if (localtime_r(&now, &local) != nullptr) {
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  }
+  return text;
+}
 
 int Report(const zuv::FatalError& error) {
   char line[512];
@@ -31,7 +43,8 @@ int main(int argc, char** argv) {
                                  zuv::StandardError(),
                                  zuv::StandardErrorIsTerminal(),
                                  std::thread::hardware_concurrency(),
-                                 zuv::lab::ScenarioLoader(platform)};
+                                 zuv::lab::ScenarioLoader(platform),
+                                 Today()};
     return zuv::lab::RunLab(arguments, context);
   } catch (const zuv::FatalError& error) {
     return Report(error);

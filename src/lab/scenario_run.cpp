@@ -53,6 +53,9 @@ std::unique_ptr<LoadedScenario> LoadedScenario::Load(const std::string& path,
     scenario->arrivals_.push_back({service->code(), service->lowQuantity(),
                                    service->highQuantity(),
                                    service->meanGap()});
+    scenario->serviceDetails_.push_back({service->lowQuantity(),
+                                         service->highQuantity(),
+                                         service->meanGap(), service->price()});
   }
   for (ListItem* item = world.resources->First(); item != nullptr;
        item = world.resources->Next()) {
@@ -61,6 +64,13 @@ std::unique_ptr<LoadedScenario> LoadedScenario::Load(const std::string& path,
     scenario->labels_.resources.push_back(
         {resource->GetCode(), resource->GetName(),
          service != nullptr ? service->code() : -1});
+    if (const auto* speed = dynamic_cast<const SpeedResource*>(resource)) {
+      scenario->resourceDetails_.push_back({true, speed->speed()});
+    } else {
+      scenario->resourceDetails_.push_back(
+          {false, static_cast<double>(
+                      static_cast<const DurationResource*>(resource)->duration())});
+    }
   }
   return scenario;
 }

@@ -48,6 +48,19 @@ struct ScenarioSettings {
   bool interactive = false;
 };
 
+// What a scenario declares of each service and resource beyond its labels,
+// as the reader kept it.
+struct ServiceDetail {
+  std::uint16_t lowQuantity = 0;   // hundredths of the unit
+  std::uint16_t highQuantity = 0;  // hundredths of the unit
+  std::uint16_t meanGap = 0;       // seconds; 0: no arrivals
+  std::uint16_t price = 0;         // hundredths of money per unit
+};
+struct ResourceDetail {
+  bool speed = false;  // a speed resource, else a duration resource
+  double setting = 0;  // speed: hundredths per second; duration: seconds
+};
+
 // Holds the file's bytes and what was read from them. Immutable after Load:
 // Run may be called from several threads at once; each call builds its own
 // world and shares nothing mutable with the others. The platform must
@@ -62,6 +75,9 @@ class LoadedScenario {
   const std::string& bytes() const { return bytes_; }
   const stats::ScenarioLabels& labels() const { return labels_; }
   const ScenarioSettings& settings() const { return settings_; }
+  // In the order of labels().
+  const std::vector<ServiceDetail>& serviceDetails() const { return serviceDetails_; }
+  const std::vector<ResourceDetail>& resourceDetails() const { return resourceDetails_; }
   bool interactive() const { return settings_.interactive; }
   // Whether two scenarios draw the same arrivals from the same seed: the
   // same services (codes, quantities, mean gaps) in the same order and the
@@ -97,6 +113,8 @@ class LoadedScenario {
   stats::ScenarioLabels labels_;
   ScenarioSettings settings_;
   std::vector<Arrivals> arrivals_;
+  std::vector<ServiceDetail> serviceDetails_;
+  std::vector<ResourceDetail> resourceDetails_;
 };
 
 }  // namespace zuv::lab
