@@ -98,7 +98,17 @@ bool ConsoleRound(Simulation& simulation, bool& advance) {
   console.Text(":");
   console.Flush();
   std::string line;
-  if (!simulation.commands.ReadLine(line)) return false;  // end of input
+  if (!simulation.commands.ReadLine(line)) {
+    if (simulation.commands.interrupted()) {
+      // Ctrl-C drops the line being typed; a new prompt follows below.
+      console.EndLine();
+      return true;
+    }
+    // The end of input. On a terminal the next prompt, the shell's, is to
+    // start on a line of its own.
+    if (console.toTerminal()) console.EndLine();
+    return false;
+  }
 
   char letter = line.empty() ? '\0' : line[0];
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);

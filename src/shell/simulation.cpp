@@ -64,6 +64,7 @@ void Simulation::Run() {
   bool advance = false;
   while (Control(advance)) {
     if (advance) Step();
+    if (int signal = platform_.TakeInterrupt()) Interrupt(signal);
   }
 }
 

@@ -106,9 +106,9 @@ fi
 [ "$status" = 101 ] || fail "console on /dev/full: exit status $status, expected 101"
 
 # Standard input that cannot be read (a directory): the prompt, then the
-# report.
+# report on a line of its own.
 "$zuv" interactive.inp > out.txt < "$work"; status=$?
-{ printf ':'; crlf "Chyba 21: chyba pri citani standardneho vstupu"; } > want.txt
+{ printf ':\r\n'; crlf "Chyba 21: chyba pri citani standardneho vstupu"; } > want.txt
 check "console input is a directory" 21 want.txt
 
 # A clock that stands still with only the budget left: the run must end with
