@@ -109,7 +109,17 @@ ConsoleOutcome ConsoleRound(Console& console, World& world,
   out.Text(":");
   out.Flush();
   std::string line;
-  if (!console.commands.ReadLine(line)) return ConsoleOutcome::kQuit;
+  if (!console.commands.ReadLine(line)) {
+    if (console.commands.interrupted()) {
+      // Ctrl-C drops the line being typed; a new prompt follows.
+      out.EndLine();
+      return ConsoleOutcome::kGoOn;
+    }
+    // The end of input. On a terminal the next prompt, the shell's, is to
+    // start on a line of its own.
+    if (out.toTerminal()) out.EndLine();
+    return ConsoleOutcome::kQuit;
+  }
 
   char letter = line.empty() ? '\0' : line[0];
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);

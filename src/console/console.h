@@ -30,7 +30,9 @@ enum class ConsoleOutcome {
 };
 
 // One console round on `world` and `control`: the prompt and the replies go
-// to the console's output, the item lines to the world's event log.
+// to the console's output, the item lines to the world's event log. A read
+// that a stop signal interrupts ends the round with kGoOn, the prompt's line
+// ended.
 ConsoleOutcome ConsoleRound(Console& console, World& world,
                             RunControl& control);
 

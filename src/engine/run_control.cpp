@@ -1,5 +1,9 @@
 #include "engine/run_control.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
 #include "engine/world.h"
 
 namespace zuv {
@@ -37,9 +41,10 @@ bool RunControl::IsEndless(const World& world, ClockValue next) const {
 
 // Whether a completion of a counted service can still come. Requests come
 // only from services with a mean gap above 0, whose draws can give any of
-// their possible quantities again; a resource takes a smaller quantity
-// whenever it takes a larger one, and sooner; so the smallest possible
-// quantity stands for every request waiting or still to come.
+// their possible quantities again; besides, the requests already waiting
+// can be started. A resource takes a smaller quantity whenever it takes a
+// larger one, and sooner; so the smallest quantity that is waiting or can
+// still come stands for all of them.
 bool RunControl::CountedCompletionPossible(const World& world) const {
   ActionList& actions = *world.actions;
   for (ListItem* item = actions.First(); item != nullptr;
@@ -53,19 +58,27 @@ bool RunControl::CountedCompletionPossible(const World& world) const {
   }
   for (const ResourceGroup& group : world.resources->Groups()) {
     const Service* service = group.service();
-    if (!countedServices.Contains(service->code()) || service->meanGap() == 0) {
-      continue;
+    if (!countedServices.Contains(service->code())) continue;
+    std::optional<std::uint16_t> least;
+    if (service->meanGap() > 0) least = service->SmallestQuantity();
+    for (const ListNode* node = world.queue->EarliestOf(*service);
+         node != nullptr; node = node->peer) {
+      std::uint16_t quantity = As<Request>(node->item)->quantity();
+      if (!least || quantity < *least) least = quantity;
     }
-    // Every member takes the smallest quantity at some clock value, and
-    // with a moving clock both that value and a free member come.
-    if (stepLength > 0) return true;
-    // The clock stands still: only a free member whose work on it takes no
-    // time at all can complete it.
-    for (std::size_t slot = group.FirstFree(0); slot != ResourceGroup::kNone;
-         slot = group.FirstFree(slot + 1)) {
-      auto work = group.At(slot)->WorkTime(service->SmallestQuantity(),
-                                           world.clock);
-      if (work && *work == 0) return true;
+    if (!least) continue;
+    for (std::size_t slot = 0; slot < group.Size(); ++slot) {
+      const Resource* member = group.At(slot);
+      if (stepLength > 0) {
+        // The clock moves: the member turns free and the clock comes round
+        // to the values at which it takes the quantity, if any.
+        if (member->WorkTime(*least, 0)) return true;
+      } else if (member->IsFree()) {
+        // The clock stands still: only work that takes no time at all can
+        // complete.
+        auto work = member->WorkTime(*least, world.clock);
+        if (work && *work == 0) return true;
+      }
     }
   }
   return false;

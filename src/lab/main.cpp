@@ -9,7 +9,6 @@
 #include "lab/lab_program.h"
 #include "platform/fatal.h"
 #include "platform/platform.h"
-#include "platform/standard_error.h"
 
 namespace {
 
@@ -24,9 +23,10 @@ std::string Today() {
   return text;
 }
 
-int Report(const zuv::FatalError& error) {
+// zuvlab's reports go to standard error: standard output holds data.
+int Report(zuv::Platform& platform, const zuv::FatalError& error) {
   char line[512];
-  zuv::StandardError().Write(line, zuv::FormatFatalReport(error, line, sizeof line));
+  platform.StandardError().Write(line, zuv::FormatFatalReport(error, line, sizeof line));
   return error.code();
 }
 
@@ -40,15 +40,15 @@ int main(int argc, char** argv) {
     arguments.assign(argv + 1, argv + argc);
     zuv::lab::LabContext context{platform,
                                  platform.StandardOutput(),
-                                 zuv::StandardError(),
-                                 zuv::StandardErrorIsTerminal(),
+                                 platform.StandardError(),
+                                 platform.StandardError().IsTerminal(),
                                  std::thread::hardware_concurrency(),
                                  zuv::lab::ScenarioLoader(platform),
                                  Today()};
     return zuv::lab::RunLab(arguments, context);
   } catch (const zuv::FatalError& error) {
-    return Report(error);
+    return Report(platform, error);
   } catch (const std::bad_alloc&) {
-    return Report(zuv::FatalError(zuv::kOutOfMemory, zuv::kMemoryFailed, {}));
+    return Report(platform, zuv::FatalError(zuv::kOutOfMemory, zuv::kMemoryFailed, {}));
   }
 }

@@ -18,6 +18,10 @@ bool LineReader::Fill() {
   if (ended_) return false;
   std::size_t count = 0;
   int code = stream_.Read(buffer_.get(), kCapacity, count);
+  if (code == kInterrupted) {
+    interrupted_ = true;
+    return false;
+  }
   if (code != 0) {
     ended_ = true;
     if (name_.empty()) Fail(code, kStdinFailed);
@@ -32,9 +36,14 @@ bool LineReader::Fill() {
 bool LineReader::ReadLine(std::string& line) {
   line.clear();
   lastLineCut_ = false;
+  interrupted_ = false;
   bool any = false;  // a character or a line end was seen
   for (;;) {
-    if (!Fill()) return any;
+    if (!Fill()) {
+      if (!interrupted_) return any;
+      line.clear();
+      return false;
+    }
     const char* at = buffer_.get() + begin_;
     std::size_t available = end_ - begin_;
     if (skipLineFeed_) {

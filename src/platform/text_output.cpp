@@ -205,6 +205,7 @@ TextOutput& TextOutput::Boolean(bool value) {
 
 void TextOutput::Flush() {
   if (used_ == 0) return;
+  lineOpenWritten_ = lineOpen();
   int code = stream_.Write(buffer_.get(), used_);
   used_ = 0;
   if (code != 0) Failed(code);
@@ -221,6 +222,7 @@ void TextOutput::Close() {
 
 void TextOutput::Salvage() noexcept {
   if (failed_ || used_ == 0) return;
+  lineOpenWritten_ = lineOpen();
   stream_.Write(buffer_.get(), used_);
   used_ = 0;
 }

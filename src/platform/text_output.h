@@ -207,6 +207,13 @@ class TextOutput {
   void Salvage() noexcept;
 
   bool failed() const { return failed_; }
+  // Whether the last line given to this output is unfinished (its line end
+  // not yet written), such as a prompt.
+  bool lineOpen() const {
+    return used_ != 0 ? buffer_[used_ - 1] != '\n' : lineOpenWritten_;
+  }
+  // Whether the output goes to a terminal.
+  bool toTerminal() const { return stream_.IsTerminal(); }
 
  private:
   static constexpr std::size_t kCapacity = 64 * 1024;
@@ -221,6 +228,7 @@ class TextOutput {
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   bool failed_ = false;
+  bool lineOpenWritten_ = false;  // as lineOpen(), for the bytes written out
 };
 
 }  // namespace zuv

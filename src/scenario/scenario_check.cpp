@@ -312,10 +312,10 @@ std::vector<Finding> CheckScenario(std::string_view bytes) {
   int number = 0;
   int substitute = 0;
   while (lines.ReadLine(line)) {
-    checker.Line(++number, line, lines.LastLineCut());
-    if (lines.EndedAtSubstitute()) substitute = number;
+    checker.Line(++number, line, lines.lastLineCut());
+    if (lines.endedAtSubstitute()) substitute = number;
   }
-  if (lines.EndedAtSubstitute() && substitute == 0) substitute = number + 1;
+  if (lines.endedAtSubstitute() && substitute == 0) substitute = number + 1;
   // Only a character 26 with more than line ends after it hides text; one
   // at the very end is an old end-of-file mark.
   std::size_t at = bytes.find('\x1a');

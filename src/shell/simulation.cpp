@@ -56,6 +56,7 @@ void Simulation::Init(const std::string& scenarioName,
 void Simulation::Run() {
   for (Next next = Control(); next != Next::kEnd; next = Control()) {
     if (next == Next::kStep) Step();
+    if (int signal = platform_.TakeInterrupt()) Interrupt(signal);
   }
 }
 

@@ -44,8 +44,14 @@ class Simulation {
   // throws ScenarioRejected.
   void Init(const std::string& scenarioName, const std::string& eventLogName);
 
-  // Alternates Control and Step until the run is over.
+  // Alternates Control and Step until the run is over. A stop signal is
+  // looked at after each step and each console round (see Interrupt).
   void Run();
+
+  // A stop signal received during a step or at the prompt: Ctrl-C at the
+  // console ends the advance in progress as if its targets were met (with
+  // its revenue line); any other ends the run, throwing RunInterrupted.
+  void Interrupt(int signal);
 
   // The decision before each step: an automatic step, a console round, or
   // the end of the run with the end-of-run report.
@@ -107,6 +113,12 @@ class Simulation {
 // Thrown by Init after the rejection message has been written: the program
 // ends with status 0 and no event log.
 struct ScenarioRejected {};
+
+// Thrown by Interrupt when a signal ends the run between two steps: the
+// program closes the event log and reports the interruption.
+struct RunInterrupted {
+  int signal;
+};
 
 }  // namespace zuv
 

@@ -3,13 +3,14 @@
 #
 #   manpage_test.sh ZUV_1 VERSION
 #
-# Exit status 77 (skipped) when groff is missing.
+# Exit status 77 (skipped) when groff is missing; in CI that fails.
 set -u
 page=$1
 version=$2
 
 if ! command -v groff >/dev/null 2>&1; then
-  echo "SKIPPED: groff is not installed (Debian package groff)"
+  echo "SKIPPED: groff is not installed (Debian package groff-base)"
+  [ "${CI:-}" = true ] && exit 1
   exit 77
 fi
 
