@@ -24,6 +24,8 @@ constexpr std::string_view kHelp =
     "  -o SUBOR.html          kam zapisat stranku\n"
     "  --seed N               semienko behu (0 az 65535); s -n prve semienko\n"
     "                         replikacii (predvolene 1)\n"
+    "  --until SEKUNDY        namiesto cielov behu kroky, kym dalsi skonci pred\n"
+    "                         tymto casom (aj za 32767, napr. 86400 za den)\n"
     "  -n N                   aj N replikacii: priemery s 95 % intervalmi\n"
     "  --compare VARIANT.inp  porovna variant so scenarom na rovnakych semienkach\n"
     "                         (aj viac variantov; bez -n 20 replikacii)\n"
@@ -115,14 +117,14 @@ std::vector<std::uint16_t> Seeds(std::uint16_t from, std::size_t count) {
 
 std::vector<stats::RunFigures> RunAll(const LoadedScenario& scenario,
                                       const std::vector<std::uint16_t>& seeds,
-                                      unsigned jobs) {
+                                      const RunOptions& options, unsigned jobs) {
   std::vector<stats::RunFigures> all;
   RunInOrder(
       seeds, jobs,
       [&](std::uint16_t seed) {
-        RunOptions options;
-        options.seed = seed;
-        return scenario.Run(options);
+        RunOptions run = options;
+        run.seed = seed;
+        return scenario.Run(run);
       },
       [&](std::size_t, stats::RunFigures&& figures) {
         all.push_back(std::move(figures));
@@ -227,10 +229,14 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   unsigned jobs = 1;
   std::vector<std::string> variants;
   try {
-    a = ParseArguments(args, {"-o", "--seed", "-n", "--compare", "--svg", "--jobs"}, {});
+    a = ParseArguments(args, {"-o", "--seed", "--until", "-n", "--compare", "--svg", "--jobs"}, {});
     if (a.Flag("--help")) {
       WriteOut(context, kHelp);
       return 0;
+    }
+    if (a.Has("--until")) {
+      options.until = ParseWhole("--until", a.values.at("--until"), 0,
+                                 std::int64_t{1} << 50);
     }
     variants = a.Repeated("--compare");
     // "--compare A.inp B.inp": the files after the first are variants too.
@@ -279,12 +285,12 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   if (count > 0) {
     std::vector<std::uint16_t> seeds = Seeds(*options.seed, count);
     data.seeds.assign(seeds.begin(), seeds.end());
-    std::vector<stats::RunFigures> base = RunAll(*scenario, seeds, jobs);
+    std::vector<stats::RunFigures> base = RunAll(*scenario, seeds, options, jobs);
     data.replications = Replications(scenario->labels(), base);
     if (!others.empty()) {
       std::vector<stats::DifferenceSummary> differences;
       for (const auto& other : others) {
-        std::vector<stats::RunFigures> runs = RunAll(*other, seeds, jobs);
+        std::vector<stats::RunFigures> runs = RunAll(*other, seeds, options, jobs);
         stats::DifferenceTally tally(scenario->labels(), other->labels());
         for (std::size_t i = 0; i < count; ++i) tally.Add(base[i], runs[i]);
         differences.push_back(tally.Summarize());
