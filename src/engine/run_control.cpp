@@ -8,16 +8,6 @@
 
 namespace zuv {
 
-RunControl::Decision RunControl::Decide(const World& world) const {
-  ClockValue next = ClockPlus(world.clock, stepLength);
-  if (interactive && actionBudget == 0 && NotBefore(next, timeTarget)) {
-    return Decision::kConsole;
-  }
-  bool goOn = NotBefore(timeTarget, ClockPlus(next, 1)) || actionBudget > 0;
-  if (!goOn) return Decision::kEnd;
-  return IsEndless(world, next) ? Decision::kEndless : Decision::kStep;
-}
-
 bool RunControl::StretchEnds(ClockValue clock) const {
   return actionBudget == 0 && interactive &&
          NotBefore(ClockPlus(clock, stepLength), timeTarget);

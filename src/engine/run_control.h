@@ -4,12 +4,11 @@
 
 #include <cstdint>
 
+#include "engine/world.h"
 #include "model/clock.h"
 #include "model/code_set.h"
 
 namespace zuv {
-
-class World;
 
 // What a run that can never meet its targets says before it ends.
 inline constexpr const char kEndlessNotice[] = "Ciel simulacie sa neda dosiahnut";
@@ -48,6 +47,20 @@ class RunControl {
   bool IsEndless(const World& world, ClockValue next) const;
   bool CountedCompletionPossible(const World& world) const;
 };
+
+// Before every step: kept here so that it is inlined into the run loops.
+inline RunControl::Decision RunControl::Decide(const World& world) const {
+  ClockValue next = ClockPlus(world.clock, stepLength);
+  if (interactive && actionBudget == 0 && NotBefore(next, timeTarget)) {
+    return Decision::kConsole;
+  }
+  bool goOn = NotBefore(timeTarget, ClockPlus(next, 1)) || actionBudget > 0;
+  if (!goOn) return Decision::kEnd;
+  // With no budget the run is endless only when the clock stands still.
+  bool endless =
+      actionBudget == 0 ? stepLength == 0 : IsEndless(world, next);
+  return endless ? Decision::kEndless : Decision::kStep;
+}
 
 }  // namespace zuv
 

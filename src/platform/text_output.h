@@ -56,7 +56,8 @@ inline std::size_t WriteSmallDecimal(unsigned value, char* out) {
 // Copies `size` bytes. The short copies that make up most lines (labels,
 // names, units, digits) become a few overlapping moves of fixed width
 // instead of a call to the library.
-inline void CopyBytes(char* to, const char* from, std::size_t size) {
+[[gnu::always_inline]] inline void CopyBytes(char* to, const char* from,
+                                             std::size_t size) {
   if (size >= 8) {
     if (size > 64) {
       std::memcpy(to, from, size);
