@@ -6,14 +6,20 @@
 
 #include "model/resource.h"
 #include "model/service.h"
+#include "model/text_limits.h"
 #include "platform/text_output.h"
 
 namespace zuv {
 
 void Action::Release() const { resource_->SetFree(); }
 
+// "cas: ", five digits, and the resource's fixed line end: a tab,
+// "sluzba: ", a name, a tab, "obsluha: ", a name.
+static_assert(5 + 5 + (1 + 8 + kMaxNameLength + 1 + 9 + kMaxNameLength) <=
+              TextOutput::kLongLine);
+
 void Action::Print(TextOutput& out) const {
-  char spare[TextOutput::kLongLine];  // at most 5 + 5 + 59 characters
+  char spare[TextOutput::kLongLine];
   char* start = out.LineStart(spare);
   LineText line(start);
   line.Text("cas: ").Integer(endTime_).Text(resource_->ActionLineEnd());

@@ -48,8 +48,13 @@ std::unique_ptr<Action> Resource::TryStart(const Request& request,
   free_ = false;
   if (group_ != nullptr) group_->Mark(slot_, false);
   if (log == nullptr) return action;
-  // At most 9 + 5 + 66 + 6 + 5 + 8 characters and a price, which is below
-  // 65535 / 10000 * 65535: within TextOutput::kLongLine.
+  // "ZAC cas: ", five digits, the fixed middle (a label of at most ten, a
+  // name, a tab, "obsluha: ", a name, "\tmn.: "), a quantity of at most six,
+  // a unit, a price label of at most eight and a price below
+  // 65535 / 10000 * 65535, of at most nine.
+  static_assert(9 + 5 + (10 + kMaxNameLength + 10 + kMaxNameLength + 6) + 6 +
+                    kMaxUnitLength + 8 + 9 <=
+                TextOutput::kLongLine);
   char spare[TextOutput::kLongLine];
   char* start = log->LineStart(spare);
   LineText line(start);
