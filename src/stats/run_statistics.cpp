@@ -48,49 +48,61 @@ RunStatistics::RunStatistics(const World& world, bool keepTimeline)
 }
 
 void RunStatistics::OnArrival(const Request& request, Elapsed elapsed) {
-  std::size_t service = request.service()->index();
-  ServiceTally& tally = services_[service];
+  ServiceTally& tally = services_[request.service()->index()];
   ++tally.arrivals;
   ++tally.waiting;
   ++tally.arrivedInStep;
-  waiting_.emplace(&request, Waiting{elapsed, service});
+  tally.queue.emplace_back(&request, elapsed);
+}
+
+Elapsed RunStatistics::Leave(ServiceTally& service, const Request& request) {
+  auto at = service.queue.begin();
+  // Almost always the first: only a request passed over by every free
+  // resource leaves from further back.
+  while (at->first != &request) ++at;
+  Elapsed arrival = at->second;
+  if (at == service.queue.begin()) {
+    service.queue.pop_front();
+  } else {
+    service.queue.erase(at);
+  }
+  --service.waiting;
+  return arrival;
 }
 
 void RunStatistics::OnStart(const Request& request, const Action& action,
                             Elapsed elapsed) {
-  auto found = waiting_.find(&request);
-  Waiting waiting = found->second;
-  waiting_.erase(found);
-  ServiceTally& service = services_[waiting.service];
-  --service.waiting;
+  std::size_t row = request.service()->index();
+  ServiceTally& service = services_[row];
+  Elapsed arrival = Leave(service, request);
   ++service.started;
   std::uint64_t price =
       std::uint64_t{request.quantity()} * request.service()->price();
   service.revenue += price;
-  service.waits.push_back(elapsed - waiting.arrival);
+  service.waits.push_back(elapsed - arrival);
   ResourceTally& resource = resources_[action.resource()->index()];
   ++resource.started;
   resource.revenue += price;
-  std::size_t record = 0;
+  resource.running = true;
+  resource.start = elapsed;
+  resource.due = action.due();
   if (keepTimeline_) {
-    record = timeline_.actions.size();
-    timeline_.actions.push_back({action.resource()->index(), waiting.service,
-                                 elapsed, action.due()});
+    resource.record = timeline_.actions.size();
+    timeline_.actions.push_back(
+        {action.resource()->index(), row, elapsed, action.due()});
   }
-  running_.emplace(&action, Running{elapsed, record});
 }
 
 void RunStatistics::Finished(const Action& action, Elapsed elapsed,
                              bool completed) {
-  auto found = running_.find(&action);
   ResourceTally& resource = resources_[action.resource()->index()];
-  resource.busy += elapsed - found->second.start;
+  resource.busy += elapsed - resource.start;
+  resource.running = false;
   if (completed) {
     ++resource.completed;
     ++services_[action.resource()->GetService()->index()].completed;
   }
-  if (keepTimeline_) timeline_.actions[found->second.record].end = elapsed;
-  running_.erase(found);
+  if (keepTimeline_) timeline_.actions[resource.record].end = elapsed;
 }
 
 void RunStatistics::OnCompletion(const Action& action, Elapsed) {
@@ -103,9 +115,7 @@ void RunStatistics::OnRelease(const Action& action, Elapsed elapsed) {
 }
 
 void RunStatistics::OnClear(const Request& request, Elapsed) {
-  auto found = waiting_.find(&request);
-  --services_[found->second.service].waiting;
-  waiting_.erase(found);
+  Leave(services_[request.service()->index()], request);
 }
 
 void RunStatistics::OnStepEnd(Elapsed elapsed) {
@@ -137,15 +147,14 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
                  static_cast<double>(steps), Money(revenue)};
   figures.notice = std::move(notice);
 
-  std::vector<double> ageSum(services_.size(), 0);
-  std::vector<Elapsed> ageMax(services_.size(), 0);
-  for (const auto& [request, waiting] : waiting_) {
-    Elapsed age = end - waiting.arrival;
-    ageSum[waiting.service] += static_cast<double>(age);
-    ageMax[waiting.service] = std::max(ageMax[waiting.service], age);
-  }
   for (std::size_t row = 0; row < services_.size(); ++row) {
     const ServiceTally& tally = services_[row];
+    double ageSum = 0;
+    Elapsed ageMax = 0;
+    for (const auto& [request, arrival] : tally.queue) {
+      ageSum += static_cast<double>(end - arrival);
+      ageMax = std::max(ageMax, end - arrival);
+    }
     std::vector<Elapsed> waits = tally.waits;
     std::sort(waits.begin(), waits.end());
     double waitSum = 0;
@@ -163,8 +172,8 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
         NearestRank(waits, 90),
         NearestRank(waits, 95),
         waits.empty() ? 0 : static_cast<double>(waits.back()),
-        tally.waiting == 0 ? 0 : ageSum[row] / waiting,
-        static_cast<double>(ageMax[row]),
+        tally.waiting == 0 ? 0 : ageSum / waiting,
+        static_cast<double>(ageMax),
         end > 0 ? tally.queueIntegral / static_cast<double>(end) : 0,
         static_cast<double>(tally.queueMax),
         PerHour(static_cast<double>(tally.arrivals), end),
@@ -172,17 +181,10 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
     });
   }
 
-  std::vector<Elapsed> busy(resources_.size(), 0);
-  for (std::size_t row = 0; row < resources_.size(); ++row) {
-    busy[row] = resources_[row].busy;
-  }
-  for (const auto& [action, running] : running_) {
-    busy[action->resource()->index()] +=
-        std::min(action->due(), end) - running.start;
-  }
-  for (std::size_t row = 0; row < resources_.size(); ++row) {
-    const ResourceTally& tally = resources_[row];
-    auto seconds = static_cast<double>(busy[row]);
+  for (const ResourceTally& tally : resources_) {
+    Elapsed busy = tally.busy;
+    if (tally.running) busy += std::min(tally.due, end) - tally.start;
+    auto seconds = static_cast<double>(busy);
     figures.resources.push_back(ResourceRow{
         static_cast<double>(tally.started),
         static_cast<double>(tally.completed),
@@ -196,8 +198,10 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
 
 Timeline RunStatistics::TakeTimeline(Elapsed end) {
   if (keepTimeline_) {
-    for (const auto& [action, running] : running_) {
-      timeline_.actions[running.record].end = std::min(action->due(), end);
+    for (const ResourceTally& tally : resources_) {
+      if (tally.running) {
+        timeline_.actions[tally.record].end = std::min(tally.due, end);
+      }
     }
     for (std::size_t row = 0; row < services_.size(); ++row) {
       timeline_.waits[row] = services_[row].waits;

@@ -5,8 +5,8 @@
 #define ZUV_STATS_RUN_STATISTICS_H_
 
 #include <cstdint>
+#include <deque>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/observer.h"
@@ -66,8 +66,8 @@ class RunStatistics final : public RunObserver {
   void OnClear(const Request& request, Elapsed elapsed) override;
   void OnStepEnd(Elapsed elapsed) override;
 
-  // The figures of the run that ended at `end` after `steps` steps, while
-  // its world still exists. Revenues are the exact sums of the started
+  // The figures of the run that ended at `end` after `steps` steps.
+  // Revenues are the exact sums of the started
   // requests' prices (quantity x price / 10000), so the services' add up to
   // the run's.
   RunFigures Figures(std::uint32_t seed, Elapsed end, std::uint64_t steps,
@@ -94,28 +94,29 @@ class RunStatistics final : public RunObserver {
     double queueIntegral = 0;
     std::uint64_t revenue = 0;  // in ten-thousandths of the money unit
     std::vector<Elapsed> waits;
+    // The waiting requests with their arrival times, in queue order: they
+    // mostly leave from the front.
+    std::deque<std::pair<const Request*, Elapsed>> queue;
   };
+  // A resource has at most one action at a time: its start and due time
+  // are kept here while it runs.
   struct ResourceTally {
     std::uint64_t started = 0;
     std::uint64_t completed = 0;
     Elapsed busy = 0;  // of the actions that are done
     std::uint64_t revenue = 0;  // in ten-thousandths of the money unit
-  };
-  struct Waiting {
-    Elapsed arrival;
-    std::size_t service;
-  };
-  struct Running {
-    Elapsed start;
-    std::size_t record;  // in the timeline, when kept
+    bool running = false;
+    Elapsed start = 0;
+    Elapsed due = 0;
+    std::size_t record = 0;  // in the timeline, when kept
   };
 
+  // Takes `request` out of its service's queue; returns its arrival time.
+  Elapsed Leave(ServiceTally& service, const Request& request);
   void Finished(const Action& action, Elapsed elapsed, bool completed);
 
   std::vector<ServiceTally> services_;
   std::vector<ResourceTally> resources_;
-  std::unordered_map<const Request*, Waiting> waiting_;
-  std::unordered_map<const Action*, Running> running_;
   Elapsed lastStepEnd_ = 0;
   bool keepTimeline_;
   Timeline timeline_;
