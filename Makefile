@@ -1,7 +1,8 @@
 # The two entry points: `make run` builds the program alone and runs the
 # shipped example scenario, showing its event log (the build's output only
 # when the build fails); `make test` builds and runs every test, in a normal
-# build and again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# build and again under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# the test of runs on several threads at once under ThreadSanitizer (clang).
 
 BUILD       ?= build
 PREFIX      ?= /usr/local
@@ -12,7 +13,7 @@ EXAMPLE     ?= examples/kadernictvo.inp
 # -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON.
 CMAKE_FLAGS ?=
 
-.PHONY: all build program run test test-release test-sanitize bench fuzz install clean screenshot
+.PHONY: all build program run test test-release test-sanitize test-thread bench fuzz install clean screenshot
 
 all: build
 
@@ -59,7 +60,13 @@ test-sanitize:
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(BUILD)/sanitize --output-on-failure -j $(JOBS)
 
-test: test-release test-sanitize
+# The runs on several threads at once, built with clang and ThreadSanitizer.
+test-thread:
+	$(call configure,$(BUILD)/tsan,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DZUV_TSAN=ON)
+	cmake --build $(BUILD)/tsan -j $(JOBS) --target zuv_threaded_runs_test
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(BUILD)/tsan -R '^threads[.]' --output-on-failure
+
+test: test-release test-sanitize test-thread
 
 bench:
 	BUILD=$(BUILD) JOBS=$(JOBS) bash bench/run.sh
