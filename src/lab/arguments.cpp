@@ -74,10 +74,9 @@ int ReportUsage(LabContext& context, std::string_view command,
                 const UsageError& error) {
   std::string line = "zuvlab";
   if (!command.empty()) (line += ' ') += command;
-  line += ": " + error.message + "\n";
-  line += "Pomoc: zuvlab ";
+  line += ": " + error.message + " (pomoc: zuvlab ";
   if (!command.empty()) (line += command) += ' ';
-  line += "--help\n";
+  line += "--help)\n";
   WriteErr(context, line);
   return kUsageStatus;
 }

@@ -55,7 +55,8 @@ unsigned ParseJobs(const Arguments& arguments, unsigned hardware_threads);
 std::uint16_t ParseSeedFrom(const Arguments& arguments);
 void CheckSeedRange(std::uint16_t seed_from, std::size_t count);
 
-// Prints "zuvlab CMD: message" and the hint on standard error; returns 2.
+// Prints "zuvlab CMD: message (pomoc: zuvlab CMD --help)", one line, on
+// standard error; returns 2.
 int ReportUsage(LabContext& context, std::string_view command,
                 const UsageError& error);
 

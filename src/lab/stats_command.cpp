@@ -97,11 +97,14 @@ std::string TextReport(const std::string& path, const stats::ScenarioLabels& lab
     const stats::ServiceRow& row = f.services[s];
     double observed = row[14];
     double meant = row[15];
-    if (meant > 0 && std::fabs(observed - meant) > 0.1 * meant) {
+    if (meant > 0 && stepLength > 0 && std::fabs(observed - meant) > 0.1 * meant) {
       out += "\nUpozornenie: sluzba " + ServiceName(labels.services[s]) + ": prislo " +
              Fixed(observed, 2) + " poziadaviek za hodinu, priemerny medzicas dava " +
              Fixed(meant, 2) + "; pri dlzke kroku " + std::to_string(stepLength) +
              " s pride za krok v priemere o polovicu poziadavky viac\n";
+    } else if (meant > 0 && stepLength == 0) {
+      out += "\nUpozornenie: sluzba " + ServiceName(labels.services[s]) +
+             ": pri dlzke kroku 0 prichadzaju poziadavky bez plynutia casu\n";
     }
   }
   return out;
