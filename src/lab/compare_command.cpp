@@ -240,18 +240,18 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
     }
     if (a.positional.size() < 2) throw UsageError{"chce zakladny scenar a aspon jeden variant"};
     if (!a.Has("-n")) throw UsageError{"chyba pocet replikacii -n N"};
-    n = static_cast<std::size_t>(ParseWhole("-n", a.values.at("-n"), 1, 65536));
+    n = static_cast<std::size_t>(ParseWhole("-n", a.Value("-n"), 1, 65536));
     seed_from = ParseSeedFrom(a);
     CheckSeedRange(seed_from, n);
     jobs = ParseJobs(a, context.hardware_threads);
-    if (a.Has("--format")) format = ParseFormat(a.values.at("--format"));
+    if (a.Has("--format")) format = ParseFormat(a.Value("--format"));
   } catch (const UsageError& error) {
     return ReportUsage(context, "compare", error);
   }
 
   std::vector<std::unique_ptr<Experiment>> scenarios;
-  for (const std::string& path : a.positional) {
-    scenarios.push_back(LoadForCommand(context, path));
+  for (const std::string* path : a.positional) {
+    scenarios.push_back(LoadForCommand(context, *path));
     if (!scenarios.back()) return kUsageStatus;
   }
   const Experiment& base = *scenarios[0];
@@ -260,14 +260,14 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
     same.push_back(base.SameArrivals(*scenarios[v]));
     if (same.back()) continue;
     if (!a.Flag("--independent")) {
-      WriteErr(context, "zuvlab compare: " + a.positional[v] + " nema tie iste prichody ako " +
-                            a.positional[0] +
+      WriteErr(context, "zuvlab compare: " + a.Positional(v) + " nema tie iste prichody ako " +
+                            a.Positional(0) +
                             " (sluzby, ich kody, mnozstva a medzicasy alebo dlzka kroku sa "
                             "lisia), porovnanie by nebolo na spolocnych nahodnych cislach; "
                             "s --independent sa spravi aj tak\n");
       return kUsageStatus;
     }
-    WriteErr(context, "zuvlab compare: " + a.positional[v] +
+    WriteErr(context, "zuvlab compare: " + a.Positional(v) +
                           ": porovnanie nie je na spolocnych nahodnych cislach (ine prichody)\n");
   }
 
@@ -295,7 +295,8 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
       });
   progress.Finish();
 
-  Report report{a.positional, seed_from, n, base.labels(), base_tally.Summarize(), {}, same};
+  std::vector<std::string> paths = a.AllPositional();
+  Report report{paths, seed_from, n, base.labels(), base_tally.Summarize(), {}, same};
   for (const stats::DifferenceTally& t : tallies) report.diffs.push_back(t.Summarize());
   switch (format) {
     case Format::kText:

@@ -79,12 +79,16 @@ class LabCommandsTest : public ::testing::Test {
  protected:
   testing::FakePlatform platform;
   StringOutput err;
+  // The arguments of the last run, kept as main keeps them: a fatal
+  // report names one of them.
+  std::vector<std::string> args_;
 
   // Runs `zuvlab args...` and returns its status; standard output lands in
   // platform.output (cleared first), standard error in err.text.
   int Run(std::vector<std::string> args, unsigned threads = 3) {
     platform.output.clear();
     err.text.clear();
+    args_ = std::move(args);
     LabContext context{platform, platform.StandardOutput(), err, false, threads,
                        [](const std::string& path) -> std::unique_ptr<Experiment> {
                          if (path == "rejected.inp") throw ScenarioRejectedError{7, "neznamy kluc"};
@@ -95,7 +99,7 @@ class LabCommandsTest : public ::testing::Test {
                              three ? std::vector<int>{10, 11, 12} : std::vector<int>{10, 11},
                              path.find("flat") != std::string::npos);
                        }};
-    return RunLab(args, context);
+    return RunLab(args_, context);
   }
   std::string Out(std::vector<std::string> args, unsigned threads = 3) {
     EXPECT_EQ(Run(std::move(args), threads), 0) << err.text;
@@ -210,6 +214,7 @@ TEST_F(LabCommandsTest, UsageErrorsExitTwoWithAHint) {
            {{"replicate", "salon.inp", "-n", "5", "--jobs", "0"}, "--jobs musi byt"},
            {{"replicate", "salon.inp", "-n", "5", "--format", "xml"}, "--format chce"},
            {{"replicate", "salon.inp", "-n", "5", "--bogus"}, "neznama volba --bogus"},
+           {{"replicate", "salon.inp", "-n=5"}, "oddelte medzerou: -n 5"},
            {{"replicate", "-n", "5"}, "prave jeden scenar"},
            {{"compare", "salon.inp", "-n", "5"}, "aspon jeden variant"},
            {{"merge"}, "aspon jeden subor"},
