@@ -85,11 +85,13 @@ class LabCommandsTest : public ::testing::Test {
 
   // Runs `zuvlab args...` and returns its status; standard output lands in
   // platform.output (cleared first), standard error in err.text.
+  bool terminal = false;  // whether standard error is a terminal
+
   int Run(std::vector<std::string> args, unsigned threads = 3) {
     platform.output.clear();
     err.text.clear();
     args_ = std::move(args);
-    LabContext context{platform, platform.StandardOutput(), err, false, threads,
+    LabContext context{platform, platform.StandardOutput(), err, terminal, threads,
                        [](const std::string& path) -> std::unique_ptr<Experiment> {
                          if (path == "rejected.inp") throw ScenarioRejectedError{7, "neznamy kluc"};
                          bool three = path.find("three") != std::string::npos;
@@ -296,6 +298,19 @@ TEST_F(LabCommandsTest, CompareRefusesOtherArrivalsUnlessIndependent) {
   std::string text = Out({"compare", "salon.inp", "moved.inp", "-n", "5", "--independent"});
   EXPECT_NE(err.text.find("nie je na spolocnych nahodnych cislach"), std::string::npos);
   EXPECT_NE(text.find("nie na spolocnych nahodnych cislach"), std::string::npos);
+}
+
+TEST_F(LabCommandsTest, ProgressOnlyOnATerminalAndNotWhenQuiet) {
+  std::string plain = Out({"replicate", "salon.inp", "-n", "30"});
+  EXPECT_EQ(err.text, "");
+  terminal = true;
+  EXPECT_EQ(Out({"replicate", "salon.inp", "-n", "30"}), plain);
+  EXPECT_NE(err.text.find("\r30/30 replikacii"), std::string::npos) << err.text;
+  EXPECT_EQ(err.text.substr(err.text.size() - 4), "\r\033[K");  // wiped at the end
+  Out({"replicate", "salon.inp", "-n", "30", "--quiet"});
+  EXPECT_EQ(err.text, "");
+  Out({"compare", "salon.inp", "salon_three.inp", "-n", "30"});
+  EXPECT_NE(err.text.find("\r30/30 replikacii"), std::string::npos) << err.text;
 }
 
 TEST_F(LabCommandsTest, FileFailuresAreFatalReports) {
