@@ -10,13 +10,13 @@
 #   its event log, goal: the replication costs less;
 # - against the hair salon written with SimPy (bench/kadernictvo_simpy.py):
 #   replications per second per core, goal at least 100 times SimPy's.
-# Environment: BENCH_RUNS (best of, default 5), LAB_REPLICATIONS (per
-# core, default 2000), SIMPY_REPLICATIONS (default 100).
+# Environment: BENCH_RUNS (best of, default 5), LAB_REPLICATIONS (the
+# most per thread, default 50000), SIMPY_REPLICATIONS (default 100).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=$1
 RUNS=${BENCH_RUNS:-5}
-PER_CORE=${LAB_REPLICATIONS:-2000}
+PER_CORE=${LAB_REPLICATIONS:-50000}
 SIMPY_N=${SIMPY_REPLICATIONS:-100}
 measure=$dir/bench/zuv_measure
 zuvlab=$dir/zuvlab
@@ -40,16 +40,27 @@ verdict() { awk -v r="$1" -v g="$2" 'BEGIN {print (r >= g) ? "met" : "MISSED"}';
 
 echo
 echo "zuvlab: $cores cores, wall time best of $RUNS"
-scenario=examples/kadernictvo.inp
-n1=$PER_CORE
-nj=$((PER_CORE * cores))
-t1=$(wall "$zuvlab" replicate "$scenario" -n "$n1" --jobs 1 --quiet)
-tj=$(wall "$zuvlab" replicate "$scenario" -n "$nj" --jobs "$cores" --quiet)
-rate1=$(awk -v n="$n1" -v t="$t1" 'BEGIN {printf "%.1f", n / t}')
-ratej=$(awk -v n="$nj" -v t="$tj" 'BEGIN {printf "%.1f", n / t}')
-efficiency=$(awk -v a="$ratej" -v b="$rate1" -v j="$cores" 'BEGIN {printf "%.2f", a / (j * b)}')
-echo "  replicate $scenario: $rate1 replications/s on 1 thread, $ratej on $cores"
-echo "  parallel efficiency on $cores threads: $efficiency (goal 0.8): $(verdict "$efficiency" 0.8)"
+# Replications per second on one thread and on all cores, with about a
+# second of work on each thread (at most the 65536 seeds there are).
+rate() {  # rate SCENARIO N JOBS: replications per second
+  local t
+  t=$(wall "$zuvlab" replicate "$1" -n "$2" --jobs "$3" --quiet)
+  awk -v n="$2" -v t="$t" 'BEGIN {printf "%.1f", n / t}'
+}
+declare -A single
+for scenario in examples/kadernictvo.inp bench/scenarios/typical.inp; do
+  probe=$(rate "$scenario" 20 1)
+  n1=$(awk -v r="$probe" -v c="$cores" -v most="$PER_CORE" 'BEGIN {
+    n = int(r); if (n > most) n = most; if (n * c > 65536) n = int(65536 / c);
+    if (n < 10) n = 10; print n}')
+  rate1=$(rate "$scenario" "$n1" 1)
+  ratej=$(rate "$scenario" $((n1 * cores)) "$cores")
+  single[$scenario]=$rate1
+  efficiency=$(awk -v a="$ratej" -v b="$rate1" -v j="$cores" 'BEGIN {printf "%.2f", a / (j * b)}')
+  echo "  $(basename "$scenario" .inp): $rate1 replications/s on 1 thread, $ratej on $cores:" \
+       "parallel efficiency $efficiency (goal 0.8): $(verdict "$efficiency" 0.8)"
+done
+rate1=${single[examples/kadernictvo.inp]}
 
 for scenario in examples/kadernictvo.inp bench/scenarios/*.inp; do
   name=$(basename "$scenario" .inp)

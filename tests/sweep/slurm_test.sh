@@ -12,7 +12,7 @@ source=$(cd "$2" && pwd)
 bound=${SLURM_TEST_BOUND:-180}
 
 missing=()
-for tool in munged mungekey slurmctld slurmd sbatch squeue scontrol; do
+for tool in munged mungekey slurmctld slurmd sbatch squeue sinfo; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ] || [ "$(id -u)" != 0 ] || ! id munge >/dev/null 2>&1; then

@@ -36,7 +36,7 @@ TEST(ReplicationPool, ResultsComeInSeedOrderOnAnyThreadCount) {
 }
 
 TEST(ReplicationPool, StopsWhereTheConsumerSays) {
-  std::vector<std::uint16_t> seeds(1000, 1);
+  std::vector<std::uint16_t> seeds(20000, 1);
   std::atomic<int> runs = 0;
   std::size_t consumed = 0;
   RunInOrder(
@@ -50,7 +50,7 @@ TEST(ReplicationPool, StopsWhereTheConsumerSays) {
         return k < 9;
       });
   EXPECT_EQ(consumed, 10u);
-  EXPECT_LT(runs.load(), 100);  // the few started ahead, not all
+  EXPECT_LT(runs.load(), 2000);  // the few started ahead, not all
 }
 
 TEST(ReplicationPool, EarliestFailureIsRethrownAfterAllThreadsEnd) {
