@@ -1,12 +1,9 @@
-#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "lab/arguments.h"
 #include "lab/commands.h"
 #include "lab/compare_report.h"
-#include "lab/data_format.h"
-#include "lab/figure_names.h"
 #include "lab/progress.h"
 #include "lab/replication_pool.h"
 #include "lab/replication_summary.h"
@@ -15,9 +12,6 @@
 
 namespace zuv::lab {
 namespace {
-
-using stats::DifferenceSummary;
-using stats::Summary;
 
 constexpr std::string_view kHelp =
     "Pouzitie: zuvlab compare ZAKLAD VARIANT... -n N [volby]\n"
