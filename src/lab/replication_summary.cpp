@@ -90,7 +90,17 @@ std::string ReplicationSummary::TextReport() const {
   std::size_t n = sum.replications;
   std::string out = "Scenar: " + scenario_ + "\n";
   out += "Replikacie: " + std::to_string(n);
-  if (n > 0) {
+  if (n > 0 && plan_.shards > 1) {
+    // A shard: every N-th replication, from the K-th.
+    std::size_t first = plan_.seed_from + plan_.shard;
+    out += " (cast " + std::to_string(plan_.shard) + "/" + std::to_string(plan_.shards) +
+           ": semienk" + (n == 1 ? "o " : "a ") + std::to_string(first);
+    if (n > 1) {
+      out += ", " + std::to_string(first + plan_.shards) + " ... " +
+             std::to_string(first + (n - 1) * plan_.shards);
+    }
+    out += ")";
+  } else if (n > 0) {
     out += " (semienka " + std::to_string(plan_.seed_from) + " az " +
            std::to_string(plan_.seed_from + n - 1) + ")";
   }
