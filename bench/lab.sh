@@ -8,6 +8,8 @@
 #   all cores ÷ (cores × on one thread), goal at least 0.8;
 # - a replication against a zuv batch run of the same scenario that writes
 #   its event log, goal: the replication costs less;
+# - zuvlab stats against a zuv batch run of the same scenario, goal at most
+#   1.3 times;
 # - against the hair salon written with SimPy (bench/kadernictvo_simpy.py):
 #   replications per second per core, goal at least 100 times SimPy's.
 # Environment: BENCH_RUNS (best of, default 5), LAB_REPLICATIONS (the
@@ -70,6 +72,15 @@ for scenario in examples/kadernictvo.inp bench/scenarios/*.inp; do
   per=$(awk -v t="$t" -v n="$n" 'BEGIN {printf "%.6f", t / n}')
   r=$(ratio "$batch" "$per")
   echo "  $name: zuv batch run with its log $batch s, one replication $per s: ratio $r (goal above 1): $(verdict "$r" 1.0000001)"
+done
+
+for scenario in bench/scenarios/*.inp; do
+  name=$(basename "$scenario" .inp)
+  batch=$(wall "$zuv" "$scenario" "$out/$name.stats.log")
+  stats=$(wall "$zuvlab" stats "$scenario")
+  r=$(ratio "$stats" "$batch")
+  echo "  $name: zuvlab stats $stats s, zuv batch run $batch s: ratio $r (goal at most 1.3):" \
+       "$(awk -v r="$r" 'BEGIN {print (r <= 1.3) ? "met" : "MISSED"}')"
 done
 
 if "$python" -c 'import simpy' 2>/dev/null; then
