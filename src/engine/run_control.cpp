@@ -1,5 +1,7 @@
 #include "engine/run_control.h"
 
+#include <numeric>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -49,20 +51,31 @@ bool RunControl::CountedCompletionPossible(const World& world) const {
   for (const ResourceGroup& group : world.resources->Groups()) {
     const Service* service = group.service();
     if (!countedServices.Contains(service->code())) continue;
+    // Drawn quantities are never below the smallest the draws can give;
+    // without arrivals, only the requests already waiting can come.
     std::optional<std::uint16_t> least;
-    if (service->meanGap() > 0) least = service->SmallestQuantity();
-    for (const ListNode* node = world.queue->EarliestOf(*service);
-         node != nullptr; node = node->peer) {
-      std::uint16_t quantity = As<Request>(node->item)->quantity();
-      if (!least || quantity < *least) least = quantity;
+    if (service->meanGap() > 0) {
+      least = service->SmallestQuantity();
+    } else {
+      for (const ListNode* node = world.queue->EarliestOf(*service);
+           node != nullptr; node = node->peer) {
+        std::uint16_t quantity = As<Request>(node->item)->quantity();
+        if (!least || quantity < *least) least = quantity;
+      }
     }
     if (!least) continue;
+    // The clock values still to come are the present one plus multiples of
+    // the step length, modulo 65536: the smallest of them is the present
+    // value modulo their common divisor, and work takes no longer at a
+    // smaller clock value.
+    auto earliest = static_cast<ClockValue>(
+        world.clock % std::gcd(std::uint32_t{stepLength}, std::uint32_t{65536}));
     for (std::size_t slot = 0; slot < group.Size(); ++slot) {
       const Resource* member = group.At(slot);
       if (stepLength > 0) {
         // The clock moves: the member turns free and the clock comes round
         // to the values at which it takes the quantity, if any.
-        if (member->WorkTime(*least, 0)) return true;
+        if (member->WorkTime(*least, earliest)) return true;
       } else if (member->IsFree()) {
         // The clock stands still: only work that takes no time at all can
         // complete.
