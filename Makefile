@@ -1,39 +1,72 @@
-# The two entry points: `make run` builds and runs the shipped example
-# scenario and shows its event log; `make test` builds and runs every test,
-# in a normal build and again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# The two entry points: `make run` builds the program alone and runs the
+# shipped example scenario, showing its event log (the build's output only
+# when the build fails); `make test` builds and runs every test, in a normal
+# build and again under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# the test of runs on several threads at once under ThreadSanitizer (clang).
 
-BUILD     ?= build
-PREFIX    ?= /usr/local
-JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
-GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
-EXAMPLE   ?= examples/kadernictvo.inp
+BUILD       ?= build
+PREFIX      ?= /usr/local
+JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
+GENERATOR   := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+EXAMPLE     ?= examples/kadernictvo.inp
+# Further cmake options for every configure, such as
+# -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON.
+CMAKE_FLAGS ?=
 
-.PHONY: all build run test test-release test-sanitize bench fuzz install clean
+.PHONY: all build program run test test-release test-sanitize test-thread bench fuzz install clean screenshot
 
 all: build
 
-$(BUILD)/release/build.ninja $(BUILD)/release/Makefile:
-	cmake -S . -B $(BUILD)/release $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
+# configure DIR OPTIONS: configures the build directory DIR. A directory
+# configured before keeps its generator (cmake refuses another), unless
+# that generator's tool is gone, when the directory starts afresh.
+define configure
+	@dir=$(1); gen=$$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' $$dir/CMakeCache.txt 2>/dev/null); \
+	if [ "$$gen" = Ninja ] && ! command -v ninja >/dev/null 2>&1; then \
+	  rm -rf $$dir/CMakeCache.txt $$dir/CMakeFiles; gen=; \
+	fi; \
+	if [ -n "$$gen" ]; then set -x; cmake -S . -B $$dir $(2) $(CMAKE_FLAGS); \
+	else set -x; cmake -S . -B $$dir $(GENERATOR) $(2) $(CMAKE_FLAGS); fi
+endef
 
-build: $(BUILD)/release/$(if $(GENERATOR),build.ninja,Makefile)
+# The program alone, without the tests (and without GoogleTest): a build
+# directory configured before keeps its options.
+program:
+	@if [ ! -f $(BUILD)/release/CMakeCache.txt ]; then \
+	  $(MAKE) --no-print-directory configure-program; fi
+	cmake --build $(BUILD)/release -j $(JOBS) --target zuv
+
+.PHONY: configure-program
+configure-program:
+	$(call configure,$(BUILD)/release,-DCMAKE_BUILD_TYPE=Release -DZUV_TESTS=OFF)
+
+build:
+	$(call configure,$(BUILD)/release,-DCMAKE_BUILD_TYPE=Release -DZUV_TESTS=ON)
 	cmake --build $(BUILD)/release -j $(JOBS)
 
-run: build
+run:
 	@mkdir -p $(BUILD)/run
-	$(BUILD)/release/zuv $(EXAMPLE) $(BUILD)/run/udalosti.out
+	@$(MAKE) --no-print-directory program > $(BUILD)/run/build.txt 2>&1 || \
+	  { cat $(BUILD)/run/build.txt; exit 1; }
+	@$(BUILD)/release/zuv $(EXAMPLE) $(BUILD)/run/udalosti.out
 	@cat $(BUILD)/run/udalosti.out
 
 test-release: build
 	ctest --test-dir $(BUILD)/release --output-on-failure -j $(JOBS)
 
 test-sanitize:
-	cmake -S . -B $(BUILD)/sanitize $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DZUV_SANITIZE=ON
+	$(call configure,$(BUILD)/sanitize,-DCMAKE_BUILD_TYPE=Debug -DZUV_SANITIZE=ON)
 	cmake --build $(BUILD)/sanitize -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(BUILD)/sanitize --output-on-failure -j $(JOBS)
 
-test: test-release test-sanitize
+# The runs on several threads at once, built with clang and ThreadSanitizer.
+test-thread:
+	$(call configure,$(BUILD)/tsan,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DZUV_TSAN=ON)
+	cmake --build $(BUILD)/tsan -j $(JOBS) --target zuv_threaded_runs_test
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(BUILD)/tsan -R '^threads[.]' --output-on-failure
+
+test: test-release test-sanitize test-thread
 
 bench:
 	BUILD=$(BUILD) JOBS=$(JOBS) bash bench/run.sh
@@ -41,7 +74,18 @@ bench:
 fuzz:
 	BUILD=$(BUILD) JOBS=$(JOBS) bash fuzz/run.sh
 
-install: build
+# The README's screenshot of a report of the shipped example (headless
+# Chromium, Debian package chromium).
+screenshot: build
+	@mkdir -p $(BUILD)/screenshot
+	$(BUILD)/release/zuvlab report $(EXAMPLE) -o $(BUILD)/screenshot/kadernictvo.html
+	bash tests/report/screenshot.sh $(BUILD)/screenshot/kadernictvo.html docs/report.png
+
+# Both programs, with their manual pages.
+install:
+	@if [ ! -f $(BUILD)/release/CMakeCache.txt ]; then \
+	  $(MAKE) --no-print-directory configure-program; fi
+	cmake --build $(BUILD)/release -j $(JOBS)
 	cmake --install $(BUILD)/release --prefix $(PREFIX)
 
 clean:

@@ -1,6 +1,7 @@
 // Micro-benchmarks of the parts every step leans on: number formatting, the
-// action list's insertion and removal by end time, and starting a request
-// on the first free resource of its service.
+// action list's insertion and removal by due time, starting a request on
+// the first free resource of its service, and a step beside a resource that
+// takes no work.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -8,6 +9,8 @@
 #include <random>
 #include <vector>
 
+#include "engine/run_control.h"
+#include "engine/world.h"
 #include "model/action.h"
 #include "model/request.h"
 #include "model/resource.h"
@@ -77,35 +80,78 @@ void BM_TextOutputStartLine(benchmark::State& state) {
 BENCHMARK(BM_TextOutputStartLine);
 
 // The hold model of an event list: N actions in progress; each iteration
-// completes the earliest (PopDue at its end time) and starts a new one that
-// ends a random work time later. The list keeps N actions, its end times
-// spread over `work` seconds ahead of the clock.
+// completes the earliest (PopDue at its due time) and starts a new one due
+// a random work time later, then asks once more, as a step does until
+// nothing is due. The work times spread over `work` seconds; `long` percent
+// of them are long work, 65536 seconds to 2^31 seconds, which the list
+// keeps apart until the elapsed time comes near. The cost per iteration
+// must not grow with N, with or without long work.
 void BM_InsertSortedPopDue(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
-  const auto work = static_cast<unsigned>(state.range(1));
-  std::mt19937 random(42);
+  const auto work = static_cast<std::uint64_t>(state.range(1));
+  const auto longPercent = static_cast<std::uint64_t>(state.range(2));
+  std::mt19937_64 random(42);
+  auto workTime = [&]() -> Elapsed {
+    if (random() % 100 < longPercent) {
+      return 65536 + static_cast<Elapsed>(random() % ((1u << 31) - 65536));
+    }
+    return 1 + static_cast<Elapsed>(random() % work);
+  };
+  auto make = [](Elapsed due) {
+    return std::make_unique<Action>(nullptr, static_cast<ClockValue>(due),
+                                    due);
+  };
   ActionList list;
-  ClockValue now = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    auto end = static_cast<ClockValue>(1 + random() % work);
-    list.InsertSorted(std::make_unique<Action>(nullptr, end));
-  }
-  std::vector<ClockValue> ends(1 << 16);
-  for (ClockValue& end : ends) end = static_cast<ClockValue>(1 + random() % work);
+  Elapsed now = 0;
+  for (std::size_t i = 0; i < n; ++i) list.InsertSorted(make(workTime()));
+  std::vector<Elapsed> works(1 << 16);
+  for (Elapsed& w : works) w = workTime();
   std::size_t next = 0;
   for (auto _ : state) {
-    auto first = As<Action>(list.First());
-    now = first->endTime();
+    now = As<Action>(list.First())->due();
     std::unique_ptr<Action> done = list.PopDue(now);
     benchmark::DoNotOptimize(done.get());
-    list.InsertSorted(
-        std::make_unique<Action>(nullptr, ClockPlus(now, ends[next])));
+    list.InsertSorted(make(now + works[next]));
     next = (next + 1) & 0xFFFF;
+    if (As<Action>(list.First())->due() > now) {
+      benchmark::DoNotOptimize(list.PopDue(now));
+    }
   }
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_InsertSortedPopDue)
-    ->ArgsProduct({{16, 256, 4096, 65536}, {100, 30000}});
+    ->ArgsProduct({{16, 256, 4096, 65536}, {100, 30000}, {0, 10}});
+
+// One step of a world whose service has N requests waiting and a speed
+// resource that refuses every quantity the service can have (its end
+// times lie beyond the 32-bit range), beside a duration resource busy with
+// work that outlasts the benchmark. Neither takes a request, and the step
+// must cost the same whatever N.
+void BM_StepWithARefusingResource(benchmark::State& state) {
+  const auto waiting = static_cast<std::size_t>(state.range(0));
+  World world;
+  auto owned = std::make_unique<Service>(1, 100, 100, 0, 1800, "Rezanie", "m");
+  const Service* service = owned.get();
+  world.services->Append(std::move(owned));
+  world.resources->Append(
+      std::make_unique<SpeedResource>(1, service, "Pomala", 1e-60));
+  auto busy = std::make_unique<DurationResource>(2, service, "Dlha", 65535);
+  Resource* busyRaw = busy.get();
+  world.resources->Append(std::move(busy));
+  world.actions->InsertSorted(busyRaw->TryStart(
+      Request(service, 100), 0, Elapsed{1} << 40, nullptr));
+  for (std::size_t i = 0; i < waiting; ++i) {
+    world.queue->Append(std::make_unique<Request>(service, 100));
+  }
+  RunControl control;
+  control.stepLength = 10;
+  control.actionBudget = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(world.Step(control));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StepWithARefusingResource)->Arg(100)->Arg(10000)->Arg(1000000);
 
 // R resources of one service, all busy but one at a random place; each
 // iteration starts a request on the free one, then frees another.
@@ -122,15 +168,14 @@ void BM_TryStartAny(benchmark::State& state) {
   TextOutput log(sink, "", TextOutput::Flushing::kWhenFull);
   std::vector<std::unique_ptr<Action>> busy(count);
   for (std::size_t i = 0; i < count; ++i) {
-    resources.TryStartAny(request, 0, log, busy[i]);
+    busy[i] = resources.TryStartAny(request, 0, 0, &log);
   }
   std::mt19937 random(7);
   std::size_t freed = random() % count;
   busy[freed]->Release();
   for (auto _ : state) {
-    std::unique_ptr<Action> action;
-    bool started = resources.TryStartAny(request, 0, log, action);
-    benchmark::DoNotOptimize(started);
+    std::unique_ptr<Action> action = resources.TryStartAny(request, 0, 0, &log);
+    benchmark::DoNotOptimize(action.get());
     busy[freed] = std::move(action);
     freed = random() % count;
     busy[freed]->Release();
@@ -145,24 +190,28 @@ BENCHMARK(BM_TryStartAny)->Arg(16)->Arg(256)->Arg(4096)->Arg(16384);
 void BM_TryStartAnyWide(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
   constexpr int kServices = 250;
-  std::vector<std::unique_ptr<Service>> services;
+  ServiceList list;
+  std::vector<Service*> services;
   for (int s = 0; s < kServices; ++s) {
-    services.push_back(std::make_unique<Service>(
-        static_cast<std::uint8_t>(s), 100, 100, 10, 1800, "Sluzba", "ks"));
+    auto service = std::make_unique<Service>(
+        static_cast<std::uint8_t>(s), 100, 100, 10, 1800, "Sluzba", "ks");
+    services.push_back(service.get());
+    list.Append(std::move(service));
   }
   ResourceList resources;
   for (std::size_t i = 0; i < count; ++i) {
     resources.Append(std::make_unique<DurationResource>(
-        static_cast<std::uint8_t>(i), services[i % kServices].get(), "Zdroj",
+        static_cast<std::uint8_t>(i), services[i % kServices], "Zdroj",
         1500));
   }
   NullStream sink;
   TextOutput log(sink, "", TextOutput::Flushing::kWhenFull);
   std::mt19937 random(7);
   for (auto _ : state) {
-    Request request(services[random() % kServices].get(), 100);
-    std::unique_ptr<Action> action;
-    if (resources.TryStartAny(request, 0, log, action)) action->Release();
+    Request request(services[random() % kServices], 100);
+    if (auto action = resources.TryStartAny(request, 0, 0, &log)) {
+      action->Release();
+    }
   }
   log.Flush();
   state.SetItemsProcessed(state.iterations());

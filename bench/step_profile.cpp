@@ -51,9 +51,9 @@ void RunProgram(const std::string& scenario, const std::string& log,
   zuv::Simulation simulation(zuv::SystemPlatform());
   simulation.Init(scenario, log);
   figures.heapAtStart = HeapInUse();
-  bool advance = false;
-  while (simulation.Control(advance)) {
-    if (!advance) continue;
+  for (auto next = simulation.Control(); next != zuv::Simulation::Next::kEnd;
+       next = simulation.Control()) {
+    if (next != zuv::Simulation::Next::kStep) continue;
     auto start = std::chrono::steady_clock::now();
     simulation.Step();
     std::chrono::duration<double> took =

@@ -4,8 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/observer.h"
+#include "engine/run_control.h"
+#include "engine/world.h"
+#include "platform/text_input.h"
+#include "platform/text_output.h"
 #include "scenario/parse_number.h"
-#include "shell/simulation.h"
 
 namespace zuv {
 namespace {
@@ -61,106 +65,118 @@ CodeSet CodeList(std::string_view line, const CodeSet& all) {
   return codes.IsEmpty() ? all : codes;
 }
 
-void Release(Simulation& simulation) {
-  simulation.console.Text("UVOLNENIE cas: ").Integer(simulation.clock, 5);
-  simulation.console.EndLine();
-  ActionList& actions = *simulation.actions;
+void Release(Console& console, World& world) {
+  console.output.Text("UVOLNENIE cas: ").Integer(world.clock, 5);
+  console.output.EndLine();
+  ActionList& actions = *world.actions;
   for (ListItem* item = actions.First(); item != nullptr; item = actions.Next()) {
     auto* action = As<Action>(item);
-    if (!simulation.countedResources.Contains(action->resource()->GetCode())) {
+    if (!console.countedResources.Contains(action->resource()->GetCode())) {
       continue;
     }
-    action->Print(*simulation.eventLog);
+    action->Print(*world.eventLog);
+    if (world.observer != nullptr) {
+      world.observer->OnRelease(*action, world.elapsed);
+    }
     action->Release();
     actions.RemoveCurrent();
   }
 }
 
-void Clear(Simulation& simulation) {
-  simulation.console.Text("VYMAZANIE cas: ").Integer(simulation.clock, 5);
-  simulation.console.EndLine();
-  RequestQueue& queue = *simulation.queue;
+void Clear(Console& console, World& world, const RunControl& control) {
+  console.output.Text("VYMAZANIE cas: ").Integer(world.clock, 5);
+  console.output.EndLine();
+  RequestQueue& queue = *world.queue;
   for (ListItem* item = queue.First(); item != nullptr; item = queue.Next()) {
     auto* request = As<Request>(item);
-    if (!simulation.countedServices.Contains(request->service()->code())) {
+    if (!control.countedServices.Contains(request->service()->code())) {
       continue;
     }
-    request->Print(*simulation.eventLog);
+    request->Print(*world.eventLog);
+    if (world.observer != nullptr) {
+      world.observer->OnClear(*request, world.elapsed);
+    }
     queue.RemoveCurrent();
   }
 }
 
 }  // namespace
 
-bool ConsoleRound(Simulation& simulation, bool& advance) {
-  advance = false;
-  TextOutput& console = simulation.console;
-  console.Text(":");
-  console.Flush();
+ConsoleOutcome ConsoleRound(Console& console, World& world,
+                            RunControl& control) {
+  TextOutput& out = console.output;
+  TextOutput& log = *world.eventLog;
+  out.Text(":");
+  out.Flush();
   std::string line;
-  if (!simulation.commands.ReadLine(line)) return false;  // end of input
+  if (!console.commands.ReadLine(line)) {
+    if (console.commands.interrupted()) {
+      // Ctrl-C drops the line being typed; a new prompt follows.
+      out.EndLine();
+      return ConsoleOutcome::kGoOn;
+    }
+    // The end of input. On a terminal the next prompt, the shell's, is to
+    // start on a line of its own.
+    if (out.toTerminal()) out.EndLine();
+    return ConsoleOutcome::kQuit;
+  }
 
   char letter = line.empty() ? '\0' : line[0];
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
   switch (letter) {
     case 'H':
-      for (std::string_view text : kHelp) console.Text(text).EndLine();
+      for (std::string_view text : kHelp) out.Text(text).EndLine();
       break;
     case 'U':
-      Release(simulation);
+      Release(console, world);
       break;
     case 'C':
-      Clear(simulation);
+      Clear(console, world, control);
       break;
     case 'P':
-      simulation.countedServices = CodeList(line, simulation.allServices);
+      control.countedServices = CodeList(line, world.allServices);
       break;
     case 'R':
-      simulation.countedResources = CodeList(line, simulation.allResources);
+      console.countedResources = CodeList(line, world.allResources);
       break;
     case 'A':
-      simulation.actionBudget = NumberArgument(line);
-      simulation.timeTarget = 0;
-      advance = true;
-      break;
+      control.actionBudget = NumberArgument(line);
+      control.timeTarget = 0;
+      return ConsoleOutcome::kAdvance;
     case 'V':
-      simulation.actionBudget = 0;
-      simulation.timeTarget = ClockPlus(
-          ClockPlus(simulation.clock, NumberArgument(line)),
-          simulation.stepLength);
-      advance = true;
-      break;
+      control.actionBudget = 0;
+      control.timeTarget = ClockPlus(
+          ClockPlus(world.clock, NumberArgument(line)), control.stepLength);
+      return ConsoleOutcome::kAdvance;
     case 'T':
-      console.Integer(simulation.clock).EndLine();
+      out.Integer(world.clock).EndLine();
       break;
     case 'Q':
-      return false;
+      return ConsoleOutcome::kQuit;
     case 'Z':
-      console.Text("ZDROJE").EndLine();
-      simulation.resources->PrintAll(*simulation.eventLog);
+      out.Text("ZDROJE").EndLine();
+      world.resources->PrintAll(log);
       break;
     case 'S':
-      console.Text("SLUZBY").EndLine();
-      simulation.services->PrintAll(*simulation.eventLog);
+      out.Text("SLUZBY").EndLine();
+      world.services->PrintAll(log);
       break;
     case 'F':
-      console.Text("FRONTA").EndLine();
-      simulation.queue->PrintForServices(*simulation.eventLog,
-                                         simulation.countedServices);
+      out.Text("FRONTA").EndLine();
+      world.queue->PrintForServices(log, control.countedServices);
       break;
     case 'K':
-      console.Text("VYKONAVANE AKCIE").EndLine();
-      simulation.actions->PrintForResources(*simulation.eventLog,
-                                            simulation.countedResources);
+      out.Text("VYKONAVANE AKCIE").EndLine();
+      world.actions->PrintForResources(log, console.countedResources);
       break;
     case 'D':
-      simulation.stepLength = NumberArgument(line);
+      control.stepLength = NumberArgument(line);
       break;
     default:
-      console.Text("zadaj: h").EndLine();
+      out.Text("zadaj: h").EndLine();
       break;
   }
-  return true;
+  return ConsoleOutcome::kGoOn;
 }
 
 }  // namespace zuv

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/observer.h"
 #include "engine/random_source.h"
 #include "model/request.h"
 #include "model/rounding.h"
@@ -10,7 +11,8 @@
 namespace zuv {
 
 void GenerateArrivals(std::uint16_t stepLength, ServiceList& services,
-                      RequestQueue& queue, RandomSource& random) {
+                      RequestQueue& queue, RandomSource& random,
+                      RunObserver* observer, Elapsed elapsed) {
   for (ListItem* item = services.First(); item != nullptr;
        item = services.Next()) {
     const auto* service = As<Service>(item);
@@ -18,14 +20,12 @@ void GenerateArrivals(std::uint16_t stepLength, ServiceList& services,
     double expected = static_cast<double>(stepLength) /
                       static_cast<double>(service->meanGap());
     std::uint16_t count = RoundHalfAwayLow16(expected + random.UniformFraction());
-    auto span = static_cast<std::uint16_t>(service->highQuantity() -
-                                           service->lowQuantity());
     for (std::uint16_t i = 0; i < count; ++i) {
-      double u = random.UniformFraction();
-      std::uint16_t quantity = RoundHalfAwayLow16(
-          static_cast<double>(span) * u +
-          static_cast<double>(service->lowQuantity()));
-      queue.Append(std::make_unique<Request>(service, quantity));
+      std::uint16_t quantity = service->QuantityFor(random.UniformFraction());
+      auto request = std::make_unique<Request>(service, quantity);
+      const Request& arrived = *request;
+      queue.Append(std::move(request));
+      if (observer != nullptr) observer->OnArrival(arrived, elapsed);
     }
   }
 }

@@ -4,9 +4,12 @@
 
 #include <cstdint>
 
+#include "model/clock.h"
+
 namespace zuv {
 
 class RandomSource;
+class RunObserver;
 class RequestQueue;
 class ServiceList;
 
@@ -14,9 +17,11 @@ class ServiceList;
 // count, round(stepLength / meanGap + U), then one draw per new request for
 // its quantity, round((high - low) mod 65536 * U + low); counts and
 // quantities keep their low 16 bits. The requests are appended to `queue`
-// in that order. Walks `services`.
+// in that order. Walks `services`. An `observer` hears of each arrival, at
+// the run's elapsed time `elapsed`.
 void GenerateArrivals(std::uint16_t stepLength, ServiceList& services,
-                      RequestQueue& queue, RandomSource& random);
+                      RequestQueue& queue, RandomSource& random,
+                      RunObserver* observer = nullptr, Elapsed elapsed = 0);
 
 }  // namespace zuv
 

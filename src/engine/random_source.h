@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "model/fraction.h"
 #include "platform/platform.h"
 
 namespace zuv {
@@ -26,7 +27,7 @@ class RandomSource {
   std::uint16_t Random(std::uint16_t n);
 
   // Random(32767) / 32767: k / 32767 for k in 0..32766.
-  double UniformFraction() { return static_cast<double>(Random(32767)) / 32767.0; }
+  double UniformFraction() { return FractionOf(Random(kFractionSteps)); }
 
   std::uint32_t seed() const { return seed_; }
 

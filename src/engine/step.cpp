@@ -2,31 +2,58 @@
 #include <algorithm>
 
 #include "engine/arrivals.h"
-#include "shell/simulation.h"
+#include "engine/observer.h"
+#include "engine/run_control.h"
+#include "engine/world.h"
+#include "platform/text_output.h"
 
 namespace zuv {
 
-void Simulation::Step() {
+World::World()
+    : services(std::make_unique<ServiceList>()),
+      resources(std::make_unique<ResourceList>()),
+      queue(std::make_unique<RequestQueue>()),
+      actions(std::make_unique<ActionList>()) {}
+
+bool World::Step(RunControl& control) {
   Dispatch();
 
-  clock = ClockPlus(clock, stepLength);
+  clock = ClockPlus(clock, control.stepLength);
+  elapsed += control.stepLength;
 
-  while (std::unique_ptr<Action> action = actions->PopDue(clock)) {
-    eventLog->Text("KON ");
-    action->Print(*eventLog);
+  while (std::unique_ptr<Action> action = actions->PopDue(elapsed)) {
+    if (eventLog != nullptr) {
+      eventLog->Text("KON ");
+      action->Print(*eventLog);
+    }
+    if (observer != nullptr) observer->OnCompletion(*action, elapsed);
     action->Release();
-    if (actionBudget != 0 &&
-        countedServices.Contains(action->resource()->GetService()->code())) {
-      --actionBudget;
+    if (control.actionBudget != 0 &&
+        control.countedServices.Contains(
+            action->resource()->GetService()->code())) {
+      --control.actionBudget;
     }
   }
 
-  GenerateArrivals(stepLength, *services, *queue, random);
+  GenerateArrivals(control.stepLength, *services, *queue, random, observer,
+                   elapsed);
+  if (observer != nullptr) observer->OnStepEnd(elapsed);
 
-  if (actionBudget == 0 && interactive &&
-      NotBefore(ClockPlus(clock, stepLength), timeTarget)) {
-    WriteStretchRevenue();
-  }
+  return control.StretchEnds(clock);
+}
+
+void World::WriteEndOfRunReport() {
+  if (eventLog == nullptr) return;
+  eventLog->Text("TRZBA: ").Real(revenue).EndLine();
+  DumpState();
+}
+
+void World::DumpState() {
+  if (eventLog == nullptr) return;
+  eventLog->Text("VYKONAVA SA").EndLine();
+  actions->PrintForResources(*eventLog, allResources);
+  eventLog->Text("CAKA NA VYKONANIE").EndLine();
+  queue->PrintForServices(*eventLog, allServices);
 }
 
 // Every waiting request is offered, in queue order, to the resources of its
@@ -36,20 +63,11 @@ void Simulation::Step() {
 // its requests in queue order, merged across services by arrival order.
 // The result, start lines and revenue included, is that of offering every
 // request in turn.
-void Simulation::Dispatch() {
-  const auto& groups = resources->Groups();
-  if (earliest_.size() != groups.size()) {
-    // The groups are complete once the scenario has been read.
-    earliest_.clear();
-    for (const ResourceGroup& group : groups) {
-      earliest_.push_back(queue->EarliestSlotOf(group.service()));
-    }
-  }
+void World::Dispatch() {
   candidates_.clear();
-  auto slot = earliest_.begin();
-  for (const ResourceGroup& group : groups) {
-    ListNode* node = **slot++;
-    if (node != nullptr && group.HasFree()) {
+  for (const ResourceGroup& group : resources->Groups()) {
+    if (!group.HasFree()) continue;
+    if (ListNode* node = queue->EarliestOf(*group.service())) {
       candidates_.push_back({node, &group, node->order});
     }
   }
@@ -59,10 +77,10 @@ void Simulation::Dispatch() {
   auto offer = [this](const Candidate& candidate) -> ListNode* {
     ListNode* following = candidate.node->peer;
     const auto& request = *As<Request>(candidate.node->item);
-    std::unique_ptr<Action> action;
-    if (ResourceList::TryStartIn(*candidate.group, request, clock, *eventLog,
-                                 action)) {
+    if (std::unique_ptr<Action> action = ResourceList::TryStartIn(
+            *candidate.group, request, clock, elapsed, eventLog)) {
       revenue = request.Price() + revenue;
+      if (observer != nullptr) observer->OnStart(request, *action, elapsed);
       queue->Remove(candidate.node);
       actions->InsertSorted(std::move(action));
       if (!candidate.group->HasFree()) return nullptr;

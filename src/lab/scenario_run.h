@@ -7,12 +7,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "stats/run_figures.h"
+#include "stats/run_statistics.h"
 
 namespace zuv {
 class Platform;
-}
+class TextOutput;
+}  // namespace zuv
 
 namespace zuv::lab {
 
@@ -26,29 +29,92 @@ struct ScenarioRejectedError {
 
 // Options of one run beyond the scenario's own.
 struct RunOptions {
-  std::optional<std::uint16_t> seed;     // replaces the scenario's key 3
-  std::optional<std::int64_t> until;     // a horizon in elapsed seconds
+  std::optional<std::uint16_t> seed;  // replaces the scenario's key 3
+  std::optional<std::int64_t> until;  // a horizon in elapsed seconds
+};
+
+// A run's figures and, when asked for, its timeline.
+struct RunResult {
+  stats::RunFigures figures;
+  stats::Timeline timeline;
+};
+
+// The control settings as the scenario gives them.
+struct ScenarioSettings {
+  std::uint16_t timeTarget = 0;
+  std::uint16_t actionBudget = 0;
+  std::uint16_t stepLength = 0;
+  std::optional<std::uint16_t> seed;  // the key 3 line's, if any
+  bool interactive = false;
+};
+
+// What a scenario declares of each service and resource beyond its labels,
+// as the reader kept it.
+struct ServiceDetail {
+  std::uint16_t lowQuantity = 0;   // hundredths of the unit
+  std::uint16_t highQuantity = 0;  // hundredths of the unit
+  std::uint16_t meanGap = 0;       // seconds; 0: no arrivals
+  std::uint16_t price = 0;         // hundredths of money per unit
+};
+struct ResourceDetail {
+  bool speed = false;  // a speed resource, else a duration resource
+  double setting = 0;  // speed: hundredths per second; duration: seconds
 };
 
 // Holds the file's bytes and what was read from them. Immutable after Load:
-// Run may be called from several threads at once, each call builds its own
-// world and shares nothing mutable with the others.
+// Run may be called from several threads at once; each call builds its own
+// world and shares nothing mutable with the others. The platform must
+// outlive the scenario (it gives the time of day for a run without a seed).
 class LoadedScenario {
  public:
+  // `path` must outlive any FatalError thrown (the caller's argument).
   static std::unique_ptr<LoadedScenario> Load(const std::string& path,
                                               Platform& platform);
 
-  const std::string& path() const;
-  const std::string& bytes() const;  // the whole file, as read
-  const stats::ScenarioLabels& labels() const;
-  bool interactive() const;
+  const std::string& path() const { return path_; }
+  const std::string& bytes() const { return bytes_; }
+  const stats::ScenarioLabels& labels() const { return labels_; }
+  const ScenarioSettings& settings() const { return settings_; }
+  // In the order of labels().
+  const std::vector<ServiceDetail>& serviceDetails() const { return serviceDetails_; }
+  const std::vector<ResourceDetail>& resourceDetails() const { return resourceDetails_; }
+  bool interactive() const { return settings_.interactive; }
   // Whether two scenarios draw the same arrivals from the same seed: the
   // same services (codes, quantities, mean gaps) in the same order and the
   // same step length.
   bool SameArrivals(const LoadedScenario& other) const;
 
-  // One batch run without an event log; figures as zuvlab stats reports.
+  // One batch run, as zuv runs the scenario in batch mode (an interactive
+  // one with its control lines), without an event log.
   stats::RunFigures Run(const RunOptions& options) const;
+
+  // The same, writing zuv's event log to `eventLog` when one is given, and
+  // keeping the timeline when asked. Without a seed (neither in the options
+  // nor in the file) the run takes a 16-bit seed from the time of day and
+  // reports it, so that it can be repeated.
+  RunResult RunDetailed(const RunOptions& options, TextOutput* eventLog,
+                        bool keepTimeline) const;
+
+ private:
+  struct Arrivals {
+    int code;
+    std::uint16_t low;
+    std::uint16_t high;
+    std::uint16_t meanGap;
+    bool operator==(const Arrivals&) const = default;
+  };
+
+  LoadedScenario(Platform& platform, std::string path, std::string bytes)
+      : platform_(platform), path_(std::move(path)), bytes_(std::move(bytes)) {}
+
+  Platform& platform_;
+  std::string path_;
+  std::string bytes_;
+  stats::ScenarioLabels labels_;
+  ScenarioSettings settings_;
+  std::vector<Arrivals> arrivals_;
+  std::vector<ServiceDetail> serviceDetails_;
+  std::vector<ResourceDetail> resourceDetails_;
 };
 
 }  // namespace zuv::lab

@@ -1,18 +1,25 @@
 #include "model/action.h"
 
 #include <bit>
+#include <iterator>
 #include <new>
 
 #include "model/resource.h"
 #include "model/service.h"
+#include "model/text_limits.h"
 #include "platform/text_output.h"
 
 namespace zuv {
 
 void Action::Release() const { resource_->SetFree(); }
 
+// "cas: ", five digits, and the resource's fixed line end: a tab,
+// "sluzba: ", a name, a tab, "obsluha: ", a name.
+static_assert(5 + 5 + (1 + 8 + kMaxNameLength + 1 + 9 + kMaxNameLength) <=
+              TextOutput::kLongLine);
+
 void Action::Print(TextOutput& out) const {
-  char spare[TextOutput::kLongLine];  // at most 5 + 5 + 59 characters
+  char spare[TextOutput::kLongLine];
   char* start = out.LineStart(spare);
   LineText line(start);
   line.Text("cas: ").Integer(endTime_).Text(resource_->ActionLineEnd());
@@ -35,33 +42,70 @@ ActionList::ActionList() : lastOfTime_(EmptyTable(kTimes)) {}
 
 ActionList::~ActionList() = default;
 
-ClockValue ActionList::EndOf(const ListNode& node) {
-  return As<Action>(node.item)->endTime();
+Elapsed ActionList::DueOf(const ListNode& node) {
+  return As<Action>(node.item)->due();
+}
+
+namespace {
+std::size_t Slot(Elapsed due) {
+  return static_cast<std::size_t>(due & (ActionList::kWindow - 1));
+}
+}  // namespace
+
+ListNode* ActionList::LastNearUpTo(Elapsed due) const {
+  // The near times from the base to `due`, split where they wrap.
+  std::size_t low = Slot(base_);
+  std::size_t high = Slot(due);
+  int found;
+  if (low <= high) {
+    found = HighestPresent(low, high);
+  } else {
+    found = HighestPresent(0, high);
+    if (found < 0) found = HighestPresent(low, kTimes - 1);
+  }
+  return found >= 0 ? lastOfTime_[static_cast<std::size_t>(found)] : nullptr;
+}
+
+ListNode* ActionList::PlaceFor(Elapsed due) const {
+  // Mostly the list is empty or the new action goes last.
+  if (last_ == nullptr || DueOf(*last_) <= due) return last_;
+  if (IsNear(due)) return LastNearUpTo(due);
+  // Far: after the last far action due at or before it, or else after
+  // every near action.
+  auto after = lastOfFar_.upper_bound(due);
+  if (after != lastOfFar_.begin()) return std::prev(after)->second;
+  return LastNearUpTo(base_ + kWindow - 1);
 }
 
 void ActionList::InsertSorted(std::unique_ptr<Action> action) {
   if (!action) return;
-  ClockValue end = action->endTime();
-  // While the list is in order, the actions that the new one goes after are
-  // exactly those ending 0 to 32766 seconds before it; it goes after the
-  // last of the nearest such end time. With none, it becomes the first.
-  // Often the list is empty, or the new action goes after the last one.
-  ListNode* before = last_;
-  if (before != nullptr && !NotBefore(end, EndOf(*before))) {
-    before = lastOfTime_[end];
-    if (before == nullptr) {
-      int time = PresentBefore(end);
-      if (time >= 0) before = lastOfTime_[static_cast<std::size_t>(time)];
-    }
-  }
-  auto* node = new ListNode;
+  Elapsed due = action->due();
+  ListNode* before = PlaceFor(due);
+  auto node = std::make_unique<ListNode>();
+  // Room in the far index is made before the node is linked, so that
+  // linking cannot fail.
+  if (!IsNear(due)) lastOfFar_.try_emplace(due, nullptr);
   node->item = action.release();
-  LinkAfter(before, node);
+  LinkAfter(before, node.release());
 }
 
-std::unique_ptr<Action> ActionList::PopDue(ClockValue now) {
-  if (first_ == nullptr || !NotBefore(now, EndOf(*first_))) return nullptr;
-  return std::unique_ptr<Action>(As<Action>(Detach(first_).release()));
+std::unique_ptr<Action> ActionList::PopDue(Elapsed now) {
+  if (first_ != nullptr && DueOf(*first_) <= now) {
+    return std::unique_ptr<Action>(As<Action>(Detach(first_).release()));
+  }
+  // Nothing is due before `now` any more: the window can start there.
+  if (now > base_) Rebase(now);
+  return nullptr;
+}
+
+void ActionList::Rebase(Elapsed now) {
+  base_ = now;
+  while (!lastOfFar_.empty() && IsNear(lastOfFar_.begin()->first)) {
+    auto [due, last] = *lastOfFar_.begin();
+    lastOfTime_[Slot(due)] = last;
+    SetPresent(Slot(due));
+    lastOfFar_.erase(lastOfFar_.begin());
+  }
 }
 
 void ActionList::PrintForResources(TextOutput& out, CodeSet codes) {
@@ -72,31 +116,35 @@ void ActionList::PrintForResources(TextOutput& out, CodeSet codes) {
 }
 
 void ActionList::Linked(ListNode& node) {
-  // Insertion puts a node after every node of its end time, so it is the
-  // last of them.
-  ClockValue end = EndOf(node);
-  lastOfTime_[end] = &node;
-  SetPresent(end);
-}
-
-void ActionList::Unlinking(ListNode& node) {
-  ClockValue end = EndOf(node);
-  if (lastOfTime_[end] != &node) return;
-  if (node.prev != nullptr && EndOf(*node.prev) == end) {
-    lastOfTime_[end] = node.prev;
+  // Insertion puts a node after every node due at the same time, so it is
+  // the last of them.
+  Elapsed due = DueOf(node);
+  if (IsNear(due)) {
+    lastOfTime_[Slot(due)] = &node;
+    SetPresent(Slot(due));
   } else {
-    lastOfTime_[end] = nullptr;
-    ClearPresent(end);
+    lastOfFar_.find(due)->second = &node;
   }
 }
 
-int ActionList::PresentBefore(ClockValue time) const {
-  // The window time-32766 .. time-1, split where it wraps below 0.
-  std::size_t high = static_cast<ClockValue>(time - 1);
-  std::size_t low = static_cast<ClockValue>(time - 32766);
-  if (low <= high) return HighestPresent(low, high);
-  int found = HighestPresent(0, high);
-  return found >= 0 ? found : HighestPresent(low, kTimes - 1);
+void ActionList::Unlinking(ListNode& node) {
+  Elapsed due = DueOf(node);
+  ListNode* previous =
+      node.prev != nullptr && DueOf(*node.prev) == due ? node.prev : nullptr;
+  if (IsNear(due)) {
+    ListNode*& last = lastOfTime_[Slot(due)];
+    if (last != &node) return;
+    last = previous;
+    if (previous == nullptr) ClearPresent(Slot(due));
+  } else {
+    auto entry = lastOfFar_.find(due);
+    if (entry->second != &node) return;
+    if (previous != nullptr) {
+      entry->second = previous;
+    } else {
+      lastOfFar_.erase(entry);
+    }
+  }
 }
 
 int ActionList::HighestPresent(std::size_t low, std::size_t high) const {
@@ -134,12 +182,12 @@ int ActionList::HighestPresent(std::size_t low, std::size_t high) const {
   return inWord(lowWord, maskFrom(low % 64));
 }
 
-void ActionList::SetPresent(ClockValue time) {
+void ActionList::SetPresent(std::size_t time) {
   present_[time / 64] |= std::uint64_t{1} << (time % 64);
   presentWords_[time / 4096] |= std::uint64_t{1} << (time / 64 % 64);
 }
 
-void ActionList::ClearPresent(ClockValue time) {
+void ActionList::ClearPresent(std::size_t time) {
   std::uint64_t& word = present_[time / 64];
   word &= ~(std::uint64_t{1} << (time % 64));
   if (word == 0) {

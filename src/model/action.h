@@ -1,6 +1,6 @@
-// Action: the work a resource is doing, from its start until its end time.
-// Actions wait in the ActionList, ordered by end time, until the step
-// completes them or the console releases their resources.
+// Action: the work a resource is doing, from its start until it is done.
+// Actions wait in the ActionList, ordered by the time they are due, until
+// the step completes them or the console releases their resources.
 #ifndef ZUV_MODEL_ACTION_H_
 #define ZUV_MODEL_ACTION_H_
 
@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <memory>
-#include <vector>
 
 #include "model/block_pool.h"
 #include "model/clock.h"
@@ -20,14 +20,18 @@ namespace zuv {
 
 class Resource;
 
-class Action final : public ListItem {
+// An action is made for every start: its memory is recycled.
+class Action final : public ListItem, public Pooled<Action> {
  public:
-  // `resource` is not owned; it belongs to the ResourceList.
-  Action(Resource* resource, ClockValue endTime)
-      : resource_(resource), endTime_(endTime) {}
+  // `resource` is not owned; it belongs to the ResourceList. `endTime` is
+  // the clock value shown in the lines, `due` the run's elapsed time at
+  // which the work is done.
+  Action(Resource* resource, ClockValue endTime, Elapsed due)
+      : resource_(resource), endTime_(endTime), due_(due) {}
 
   Resource* resource() const { return resource_; }
   ClockValue endTime() const { return endTime_; }
+  Elapsed due() const { return due_; }
 
   // Marks the resource free; the action itself is unchanged.
   void Release() const;
@@ -36,38 +40,38 @@ class Action final : public ListItem {
   // "obsluha: " the resource's name.
   void Print(TextOutput& out) const override;
 
-  // An action is made for every start: the memory is recycled.
-  static void* operator new(std::size_t) {
-    return BlockPool<sizeof(Action), alignof(Action)>::Allocate();
-  }
-  static void operator delete(void* block) noexcept {
-    BlockPool<sizeof(Action), alignof(Action)>::Release(block);
-  }
-
  private:
   Resource* resource_;
   ClockValue endTime_;
+  Elapsed due_;
 };
 
-// The actions in progress by end time, in the wrap-around order of
-// NotBefore; actions of one end time stay in the order of insertion. The
-// order holds while every end time lies less than 32767 seconds after the
-// clock.
+// The actions in progress ordered by the elapsed time at which they are due;
+// actions due at one time stay in the order of insertion.
 //
-// An index by end time keeps insertion cheap: for each end time present,
-// the last node of that end time, and a bit set of the end times present.
+// An index keeps insertion and completion cheap, whatever the number of
+// actions. The actions due less than kWindow seconds after the time of the
+// last PopDue that found nothing due (the base) are indexed by their due time
+// modulo kWindow: the last node of each such time and a bit set of the
+// times present. Those due later, which only very long work makes, are kept
+// by due time in an ordered map; they come after all others in the list and
+// move to the first index as the base comes near them.
 class ActionList final : public RemovableList {
  public:
+  static constexpr Elapsed kWindow = 65536;
+
   ActionList();
   ~ActionList() override;
 
-  // Inserts after every action whose end time is not after the new one's;
-  // does nothing without an action. Leaves the cursor where it is.
+  // Inserts after every action due at or before the new one; does nothing
+  // without an action. The action must not be due before the base (the
+  // step inserts only actions due at or after the present time). Leaves
+  // the cursor where it is.
   void InsertSorted(std::unique_ptr<Action> action);
 
-  // Detaches and returns the first action when `now` is not before its end
-  // time; none otherwise. Leaves the cursor where it is.
-  std::unique_ptr<Action> PopDue(ClockValue now);
+  // Detaches and returns the first action when it is due at or before
+  // `now`; none otherwise. `now` never goes back.
+  std::unique_ptr<Action> PopDue(Elapsed now);
 
   // Writes, in list order, the line of each action whose resource's own code
   // is in `codes`. Walks the list.
@@ -78,25 +82,34 @@ class ActionList final : public RemovableList {
   void Unlinking(ListNode& node) override;
 
  private:
-  static constexpr std::size_t kTimes = 65536;
+  static constexpr std::size_t kTimes = static_cast<std::size_t>(kWindow);
   static constexpr std::size_t kWords = kTimes / 64;
 
-  static ClockValue EndOf(const ListNode& node);
-  // The nearest end time present that lies 1 to 32766 seconds before `time`,
-  // found by going backwards; -1 when there is none.
-  int PresentBefore(ClockValue time) const;
-  // The highest present end time in [low, high]; -1 when there is none.
+  static Elapsed DueOf(const ListNode& node);
+  bool IsNear(Elapsed due) const { return due - base_ < kWindow; }
+  // The node after which an action due at `due` goes: the last one due at
+  // or before it; none when it goes first.
+  ListNode* PlaceFor(Elapsed due) const;
+  // The last near node due at or before `due` (near), or none.
+  ListNode* LastNearUpTo(Elapsed due) const;
+  // Moves the far actions that have come within the window to the near
+  // index.
+  void Rebase(Elapsed now);
+  // The highest present time modulo kWindow in [low, high]; -1 for none.
   int HighestPresent(std::size_t low, std::size_t high) const;
-  void SetPresent(ClockValue time);
-  void ClearPresent(ClockValue time);
+  void SetPresent(std::size_t time);
+  void ClearPresent(std::size_t time);
 
   struct FreeTable {
     void operator()(ListNode** table) const { std::free(table); }
   };
+  Elapsed base_ = 0;
   // kTimes entries, zeroed by the system as they are first touched.
   std::unique_ptr<ListNode*[], FreeTable> lastOfTime_;
   std::array<std::uint64_t, kWords> present_{};
   std::array<std::uint64_t, kWords / 64> presentWords_{};
+  // The last node of each far due time.
+  std::map<Elapsed, ListNode*> lastOfFar_;
 };
 
 }  // namespace zuv

@@ -6,7 +6,9 @@
 // Blocks are carved from chunks that stay allocated for the rest of the
 // program and are reused by any later object of the same size; the chunks
 // come from malloc, and a failure is std::bad_alloc as from operator new.
-// One thread only. Under AddressSanitizer every block is a plain allocation,
+// Each thread has free lists of its own, so runs on several threads share
+// nothing mutable; a block may be freed on another thread than the one that
+// took it and then serves that thread. Under AddressSanitizer every block is a plain allocation,
 // so that the sanitizer still sees each object's lifetime.
 #ifndef ZUV_MODEL_BLOCK_POOL_H_
 #define ZUV_MODEL_BLOCK_POOL_H_
@@ -86,9 +88,21 @@ class BlockPool {
     }
   }
 
-  static inline Free* free_ = nullptr;
+  static inline thread_local Free* free_ = nullptr;
   // Every chunk stays reachable, for the program's whole life.
-  static inline Chunk* chunks_ = nullptr;
+  static inline thread_local Chunk* chunks_ = nullptr;
+};
+
+// Gives T (a class made and destroyed by the million) its memory from the
+// pool of its size: derive T from Pooled<T>.
+template <class T>
+struct Pooled {
+  static void* operator new(std::size_t) {
+    return BlockPool<sizeof(T), alignof(T)>::Allocate();
+  }
+  static void operator delete(void* block) noexcept {
+    BlockPool<sizeof(T), alignof(T)>::Release(block);
+  }
 };
 
 }  // namespace zuv

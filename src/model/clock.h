@@ -9,10 +9,19 @@ namespace zuv {
 
 using ClockValue = std::uint16_t;
 
-// True when x is not before y: (x - y) mod 65536 is below 32767. Equal values
-// give true; x ahead of y by 1..32766 gives true, by 32767..65535 false.
+// Seconds since the start of the run: the sum of the step lengths taken,
+// never wrapped.
+using Elapsed = std::int64_t;
+
+// The half range of clock values: x is not before y while x lies less than
+// this many seconds ahead of y.
+inline constexpr ClockValue kHalfRange = 32767;
+
+// True when x is not before y: (x - y) mod 65536 is below kHalfRange. Equal
+// values give true; x ahead of y by 1 to kHalfRange - 1 gives true, by
+// kHalfRange to 65535 false.
 constexpr bool NotBefore(ClockValue x, ClockValue y) {
-  return static_cast<ClockValue>(x - y) < 32767;
+  return static_cast<ClockValue>(x - y) < kHalfRange;
 }
 
 // (x + y) mod 65536.

@@ -25,6 +25,7 @@ ListItem* ItemList::Next() {
 }
 
 void ItemList::Append(std::unique_ptr<ListItem> item) {
+  Admit(*item);
   auto* node = new ListNode;
   node->item = item.release();
   LinkAfter(last_, node);
@@ -35,6 +36,8 @@ void ItemList::PrintAll(TextOutput& out) {
     item->Print(out);
   }
 }
+
+void ItemList::Admit(ListItem&) {}
 
 void ItemList::Linked(ListNode&) {}
 

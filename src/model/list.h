@@ -34,21 +34,12 @@ class ListItem {
 // of the lists' indexes: `prev` for unlinking in constant time, and `peer`
 // and `order` for lists that chain their items by a key as well (the
 // request queue, by service).
-struct ListNode {
+struct ListNode : Pooled<ListNode> {
   ListItem* item = nullptr;
   ListNode* next = nullptr;
   ListNode* prev = nullptr;
   ListNode* peer = nullptr;
   std::uint64_t order = 0;
-
-  // A node is made and destroyed for every request and every action: the
-  // memory is recycled.
-  static void* operator new(std::size_t) {
-    return BlockPool<sizeof(ListNode), alignof(ListNode)>::Allocate();
-  }
-  static void operator delete(void* block) noexcept {
-    BlockPool<sizeof(ListNode), alignof(ListNode)>::Release(block);
-  }
 };
 
 // A list of items in the order they were appended.
@@ -78,8 +69,12 @@ class ItemList {
   bool IsEmpty() const { return first_ == nullptr; }
 
  protected:
+  // Called before `item` joins the list, before its node is made: a list
+  // that indexes its items makes room for it here, so that nothing can fail
+  // once the node is linked. May throw std::bad_alloc.
+  virtual void Admit(ListItem& item);
   // Called after `node` has joined the chain; lists that index their items
-  // keep their index here.
+  // record it here. Must not fail.
   virtual void Linked(ListNode& node);
 
   // Links `node` after `before`, or at the head when `before` is none.

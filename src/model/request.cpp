@@ -25,55 +25,18 @@ void RequestQueue::PrintForServices(TextOutput& out, CodeSet codes) {
   }
 }
 
-namespace {
-
-// Where the probe for `service` starts in a table of `mask` + 1 entries.
-std::size_t FirstProbe(const Service* service, std::size_t mask) {
-  auto key =
-      static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(service));
-  return static_cast<std::size_t>((key >> 4) * 0x9E3779B97F4A7C15u >> 40) &
-         mask;
+ListNode* RequestQueue::EarliestOf(const Service& service) const {
+  return service.index() < chains_.size() ? chains_[service.index()].head
+                                          : nullptr;
 }
 
-}  // namespace
-
-RequestQueue::Chain* RequestQueue::FindChain(const Service* service) const {
-  if (table_.empty()) return nullptr;
-  std::size_t mask = table_.size() - 1;
-  for (std::size_t at = FirstProbe(service, mask);; at = (at + 1) & mask) {
-    const Entry& entry = table_[at];
-    if (entry.service == service) return entry.chain;
-    if (entry.service == nullptr) return nullptr;
-  }
+RequestQueue::Chain& RequestQueue::ChainOf(const ListNode& node) {
+  return chains_[As<Request>(node.item)->service()->index()];
 }
 
-RequestQueue::Chain& RequestQueue::ChainOf(const Service* service) {
-  if (Chain* chain = FindChain(service)) return *chain;
-  if ((services_ + 1) * 2 > table_.size()) Grow();
-  Chain& chain = chains_.emplace_back();
-  std::size_t mask = table_.size() - 1;
-  std::size_t at = FirstProbe(service, mask);
-  while (table_[at].service != nullptr) at = (at + 1) & mask;
-  table_[at] = {service, &chain};
-  ++services_;
-  return chain;
-}
-
-void RequestQueue::Grow() {
-  std::vector<Entry> old(table_.empty() ? 16 : table_.size() * 2);
-  old.swap(table_);
-  std::size_t mask = table_.size() - 1;
-  for (const Entry& entry : old) {
-    if (entry.service == nullptr) continue;
-    std::size_t at = FirstProbe(entry.service, mask);
-    while (table_[at].service != nullptr) at = (at + 1) & mask;
-    table_[at] = entry;
-  }
-}
-
-ListNode* RequestQueue::EarliestOf(const Service* service) const {
-  const Chain* chain = FindChain(service);
-  return chain != nullptr ? chain->head : nullptr;
+void RequestQueue::Admit(ListItem& item) {
+  std::size_t index = As<Request>(&item)->service()->index();
+  if (index >= chains_.size()) chains_.resize(index + 1);
 }
 
 void RequestQueue::Linked(ListNode& node) {
@@ -81,7 +44,7 @@ void RequestQueue::Linked(ListNode& node) {
   // queue order by appending to it too.
   node.order = nextOrder_++;
   node.peer = nullptr;
-  Chain& chain = ChainOf(As<Request>(node.item)->service());
+  Chain& chain = ChainOf(node);
   if (chain.tail != nullptr) {
     chain.tail->peer = &node;
   } else {
@@ -91,7 +54,7 @@ void RequestQueue::Linked(ListNode& node) {
 }
 
 void RequestQueue::Unlinking(ListNode& node) {
-  Chain& chain = *FindChain(As<Request>(node.item)->service());
+  Chain& chain = ChainOf(node);
   ListNode* before = nullptr;
   if (chain.head != &node) {
     // Requests leave their service's chain almost always from its head; a

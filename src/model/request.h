@@ -6,11 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "model/block_pool.h"
-
 #include "model/code_set.h"
 #include "model/list.h"
 
@@ -18,7 +16,8 @@ namespace zuv {
 
 class Service;
 
-class Request final : public ListItem {
+// A request is made for every arrival: its memory is recycled.
+class Request final : public ListItem, public Pooled<Request> {
  public:
   // `service` is not owned and must outlive the request's use.
   Request(const Service* service, std::uint16_t quantity)
@@ -35,14 +34,6 @@ class Request final : public ListItem {
   // "sluzba: " name, tab, "mn.: " quantity/100 and the unit, tab,
   // "cena: " price.
   void Print(TextOutput& out) const override;
-
-  // A request is made for every arrival: the memory is recycled.
-  static void* operator new(std::size_t) {
-    return BlockPool<sizeof(Request), alignof(Request)>::Allocate();
-  }
-  static void operator delete(void* block) noexcept {
-    BlockPool<sizeof(Request), alignof(Request)>::Release(block);
-  }
 
  private:
   const Service* service_;
@@ -62,21 +53,14 @@ class RequestQueue final : public RemovableList {
   // The node of the earliest waiting request of `service`, or none. The
   // node's `peer` is the node of the next request of the same service, and
   // its `order` grows with the arrival order.
-  ListNode* EarliestOf(const Service* service) const;
-
-  // Where the queue keeps the node of the earliest waiting request of
-  // `service` (none while none waits): the place stays valid, and up to
-  // date, as long as the queue, so a caller can read it again and again
-  // without a lookup.
-  ListNode* const* EarliestSlotOf(const Service* service) {
-    return &ChainOf(service).head;
-  }
+  ListNode* EarliestOf(const Service& service) const;
 
   // Removes and destroys the request of `node`, wherever it stands. A walk
   // under way goes on as after RemoveCurrent.
   void Remove(ListNode* node) { Detach(node); }
 
  protected:
+  void Admit(ListItem& item) override;
   void Linked(ListNode& node) override;
   void Unlinking(ListNode& node) override;
 
@@ -85,24 +69,11 @@ class RequestQueue final : public RemovableList {
     ListNode* head = nullptr;
     ListNode* tail = nullptr;
   };
-  struct Entry {
-    const Service* service = nullptr;  // none: a free entry
-    Chain* chain = nullptr;
-  };
 
-  // The chain of `service`, made empty if there is none yet.
-  Chain& ChainOf(const Service* service);
-  // The chain of `service`, or none.
-  Chain* FindChain(const Service* service) const;
-  void Grow();
+  Chain& ChainOf(const ListNode& node);
 
-  // The chains by service in an open-addressed table whose size is a power
-  // of two: a lookup is a multiplication and mostly a single probe, with no
-  // division as in a general hash map. Every request and every start looks
-  // its service up here. The chains stay where they are made.
-  std::vector<Entry> table_;
-  std::size_t services_ = 0;
-  std::deque<Chain> chains_;
+  // The chains by service index, grown as requests of later services come.
+  std::vector<Chain> chains_;
   std::uint64_t nextOrder_ = 0;
 };
 

@@ -12,17 +12,22 @@
 namespace zuv {
 
 Resource::Resource(std::uint8_t code, const Service* service,
-                   std::string_view name, bool canTakeWork,
-                   std::string_view serviceLabel)
+                   std::string_view name, std::string_view serviceLabel,
+                   std::string_view priceLabel)
     : code_(code),
       service_(service),
-      canTakeWork_(canTakeWork && service != nullptr),
       name_(CutText(name, kMaxNameLength)) {
   if (service_ == nullptr) return;  // never starts, never has an action
   startLineMiddle_.append(serviceLabel).append(service_->name());
   startLineMiddle_.append("\tobsluha: ").append(name_).append("\tmn.: ");
+  priceLabel_ = priceLabel;
   actionLineEnd_.append("\tsluzba: ").append(service_->name());
   actionLineEnd_.append("\tobsluha: ").append(name_);
+}
+
+bool Resource::CanTakeWork() const {
+  return service_ != nullptr &&
+         WorkTime(service_->SmallestQuantity(), 0).has_value();
 }
 
 void Resource::SetFree() {
@@ -30,28 +35,34 @@ void Resource::SetFree() {
   if (group_ != nullptr) group_->Mark(slot_, true);
 }
 
-bool Resource::Accepts(const Request& request) const {
-  return service_ != nullptr && request.service() == service_ && free_;
-}
-
-bool Resource::Begin(const Request& request, ClockValue now,
-                     ClockValue endTime, TextOutput& log,
-                     std::unique_ptr<Action>& action,
-                     std::string_view priceLabel) {
-  auto started = std::make_unique<Action>(this, endTime);
+std::unique_ptr<Action> Resource::TryStart(const Request& request,
+                                           ClockValue now, Elapsed elapsed,
+                                           TextOutput* log) {
+  if (service_ == nullptr || request.service() != service_ || !free_) {
+    return nullptr;
+  }
+  std::optional<Elapsed> work = WorkTime(request.quantity(), now);
+  if (!work) return nullptr;
+  auto action = std::make_unique<Action>(
+      this, static_cast<ClockValue>(now + *work), elapsed + *work);
   free_ = false;
   if (group_ != nullptr) group_->Mark(slot_, false);
-  action = std::move(started);
-  // At most 9 + 5 + 66 + 6 + 5 + 8 characters and a price, which is below
-  // 65535 / 10000 * 65535: within TextOutput::kLongLine.
+  if (log == nullptr) return action;
+  // "ZAC cas: ", five digits, the fixed middle (a label of at most ten, a
+  // name, a tab, "obsluha: ", a name, "\tmn.: "), a quantity of at most six,
+  // a unit, a price label of at most eight and a price below
+  // 65535 / 10000 * 65535, of at most nine.
+  static_assert(9 + 5 + (10 + kMaxNameLength + 10 + kMaxNameLength + 6) + 6 +
+                    kMaxUnitLength + 8 + 9 <=
+                TextOutput::kLongLine);
   char spare[TextOutput::kLongLine];
-  char* start = log.LineStart(spare);
+  char* start = log->LineStart(spare);
   LineText line(start);
   line.Text("ZAC cas: ").Integer(now).Text(startLineMiddle_);
   line.Hundredths(request.quantity()).Text(service_->unit());
-  line.Text(priceLabel).Real(request.Price());
-  log.LineFinish(start, line.end());
-  return true;
+  line.Text(priceLabel_).Real(request.Price());
+  log->LineFinish(start, line.end());
+  return action;
 }
 
 template <class Field>
@@ -72,17 +83,16 @@ void Resource::PrintLine(TextOutput& out, Field field) const {
 
 SpeedResource::SpeedResource(std::uint8_t code, const Service* service,
                              std::string_view name, double speed)
-    : Resource(code, service, name, speed > 0, "\tsluzba: "), speed_(speed) {}
+    : Resource(code, service, name, "\tsluzba: ", "\t  cena: "),
+      speed_(speed) {}
 
-bool SpeedResource::TryStart(const Request& request, ClockValue now,
-                             TextOutput& log,
-                             std::unique_ptr<Action>& action) {
-  if (!CanTakeWork() || !Accepts(request)) return false;
-  auto end = RoundHalfAway(static_cast<double>(request.quantity()) / speed_ +
+std::optional<Elapsed> SpeedResource::WorkTime(std::uint16_t quantity,
+                                               ClockValue now) const {
+  if (!(speed_ > 0)) return std::nullopt;
+  auto end = RoundHalfAway(static_cast<double>(quantity) / speed_ +
                            static_cast<double>(now));
-  if (!end) return false;
-  auto endTime = static_cast<ClockValue>(static_cast<std::uint32_t>(*end));
-  return Begin(request, now, endTime, log, action, "\t  cena: ");
+  if (!end) return std::nullopt;
+  return Elapsed{*end} - now;
 }
 
 void SpeedResource::Print(TextOutput& out) const {
@@ -92,22 +102,24 @@ void SpeedResource::Print(TextOutput& out) const {
 DurationResource::DurationResource(std::uint8_t code, const Service* service,
                                    std::string_view name,
                                    std::uint16_t duration)
-    : Resource(code, service, name, true, "\tsluzba:  "),
+    : Resource(code, service, name, "\tsluzba:  ", "\tcena: "),
       duration_(duration) {}
 
-bool DurationResource::TryStart(const Request& request, ClockValue now,
-                                TextOutput& log,
-                                std::unique_ptr<Action>& action) {
-  if (!Accepts(request)) return false;
-  return Begin(request, now, ClockPlus(now, duration_), log, action,
-               "\tcena: ");
+std::optional<Elapsed> DurationResource::WorkTime(std::uint16_t,
+                                                  ClockValue) const {
+  return Elapsed{duration_};
 }
 
 void DurationResource::Print(TextOutput& out) const {
   PrintLine(out, [&] { out.Text("doba:     ").Integer(duration_); });
 }
 
-void ResourceGroup::Add(Resource* resource) {
+void ResourceGroup::Reserve() {
+  members_.reserve(members_.size() + 1);
+  if (members_.size() % 64 == 0) freeBits_.reserve(freeBits_.size() + 1);
+}
+
+void ResourceGroup::Add(Resource* resource) noexcept {
   std::size_t slot = members_.size();
   if (slot % 64 == 0) freeBits_.push_back(0);
   members_.push_back(resource);
@@ -141,35 +153,49 @@ void ResourceGroup::Mark(std::size_t slot, bool free) {
   }
 }
 
-bool ResourceList::TryStartAny(const Request& request, ClockValue now,
-                               TextOutput& log,
-                               std::unique_ptr<Action>& action) {
-  ResourceGroup* group = GroupOf(request.service());
-  return group != nullptr && TryStartIn(*group, request, now, log, action);
+std::unique_ptr<Action> ResourceList::TryStartAny(const Request& request,
+                                                  ClockValue now,
+                                                  Elapsed elapsed,
+                                                  TextOutput* log) {
+  const ResourceGroup* group = GroupOf(*request.service());
+  if (group == nullptr) return nullptr;
+  return TryStartIn(*group, request, now, elapsed, log);
 }
 
-bool ResourceList::TryStartIn(const ResourceGroup& group,
-                              const Request& request, ClockValue now,
-                              TextOutput& log,
-                              std::unique_ptr<Action>& action) {
+std::unique_ptr<Action> ResourceList::TryStartIn(const ResourceGroup& group,
+                                                 const Request& request,
+                                                 ClockValue now,
+                                                 Elapsed elapsed,
+                                                 TextOutput* log) {
   for (std::size_t slot = group.FirstFree(0); slot != ResourceGroup::kNone;
        slot = group.FirstFree(slot + 1)) {
-    if (group.At(slot)->TryStart(request, now, log, action)) return true;
+    if (auto action = group.At(slot)->TryStart(request, now, elapsed, log)) {
+      return action;
+    }
   }
-  return false;
+  return nullptr;
+}
+
+const ResourceGroup* ResourceList::GroupOf(const Service& service) const {
+  return service.index() < groupOf_.size() ? groupOf_[service.index()]
+                                           : nullptr;
+}
+
+void ResourceList::Admit(ListItem& item) {
+  auto* resource = As<Resource>(&item);
+  resource->index_ = count_++;
+  if (!resource->CanTakeWork()) return;
+  std::size_t index = resource->GetService()->index();
+  if (index >= groupOf_.size()) groupOf_.resize(index + 1, nullptr);
+  ResourceGroup*& group = groupOf_[index];
+  if (group == nullptr) group = &groups_.emplace_back(resource->GetService());
+  group->Reserve();
 }
 
 void ResourceList::Linked(ListNode& node) {
   auto* resource = As<Resource>(node.item);
   if (!resource->CanTakeWork()) return;
-  ResourceGroup*& group = groupOf_[resource->GetService()];
-  if (group == nullptr) group = &groups_.emplace_back(resource->GetService());
-  group->Add(resource);
-}
-
-ResourceGroup* ResourceList::GroupOf(const Service* service) const {
-  auto found = groupOf_.find(service);
-  return found != groupOf_.end() ? found->second : nullptr;
+  groupOf_[resource->GetService()->index()]->Add(resource);
 }
 
 }  // namespace zuv

@@ -11,8 +11,8 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "model/clock.h"
@@ -28,12 +28,20 @@ class Service;
 class Resource : public ListItem {
  public:
   // Takes `request` when it is for this resource's very service (the same
-  // object, not the same code) and the resource is free and able to compute
-  // the end time: the resource turns busy, `action` receives the new Action
-  // and the start line goes to `log`. Otherwise returns false and changes
-  // nothing.
-  virtual bool TryStart(const Request& request, ClockValue now,
-                        TextOutput& log, std::unique_ptr<Action>& action) = 0;
+  // object, not the same code), the resource is free and its work time is
+  // known (WorkTime): the resource turns busy, the start line goes to `log`
+  // (none: no line is made) and the result is the new Action, due at
+  // `elapsed` plus the work time. Otherwise the result is none and nothing
+  // changes. `now` is the clock, `elapsed` the run's elapsed time.
+  std::unique_ptr<Action> TryStart(const Request& request, ClockValue now,
+                                   Elapsed elapsed, TextOutput* log);
+
+  // The seconds that work on `quantity` started at clock `now` takes; none
+  // when this resource refuses it (no service; a speed resource whose speed
+  // is not above 0, or whose rounded end time would leave the signed 32-bit
+  // range). The work time never grows as the quantity or `now` shrink.
+  virtual std::optional<Elapsed> WorkTime(std::uint16_t quantity,
+                                          ClockValue now) const = 0;
 
   const Service* GetService() const { return service_; }
   const std::string& GetName() const { return name_; }
@@ -42,28 +50,24 @@ class Resource : public ListItem {
   // resource without a service, which never has an action).
   const std::string& ActionLineEnd() const { return actionLineEnd_; }
   std::uint8_t GetCode() const { return code_; }
+  // The resource's place in its ResourceList, 0 for the first. Set when the
+  // resource joins the list.
+  std::size_t index() const { return index_; }
   bool IsFree() const { return free_; }
   void SetFree();
 
-  // False for a resource that refuses every request: one without a service,
-  // or a speed resource whose speed is not above 0.
-  bool CanTakeWork() const { return canTakeWork_; }
+  // False for a resource that refuses every request its service can have:
+  // one without a service, or one that refuses even the service's smallest
+  // quantity at clock 0.
+  bool CanTakeWork() const;
 
  protected:
   // Free after construction; `name` is cut to 20 characters. `service` is
-  // not owned and must outlive the resource. `serviceLabel` is the kind's
-  // text before the service's name in the start line.
+  // not owned and must outlive the resource. `serviceLabel` and
+  // `priceLabel` are the kind's texts before the service's name and before
+  // the price in the start line.
   Resource(std::uint8_t code, const Service* service, std::string_view name,
-           bool canTakeWork, std::string_view serviceLabel);
-
-  // Whether the request is for this resource's service and it is free.
-  bool Accepts(const Request& request) const;
-
-  // The common end of TryStart once the end time is known: turns busy, makes
-  // the action and writes the start line with the kind's price label.
-  bool Begin(const Request& request, ClockValue now, ClockValue endTime,
-             TextOutput& log, std::unique_ptr<Action>& action,
-             std::string_view priceLabel);
+           std::string_view serviceLabel, std::string_view priceLabel);
 
   // The Print line around the kind's fourth field, written by `field`.
   template <class Field>
@@ -71,18 +75,20 @@ class Resource : public ListItem {
 
  private:
   friend class ResourceGroup;
+  friend class ResourceList;
 
   std::uint8_t code_;
   const Service* service_;
   bool free_ = true;
-  bool canTakeWork_;
   std::string name_;
   // The parts of the start line and the action line that never change.
   std::string startLineMiddle_;
+  std::string priceLabel_;
   std::string actionLineEnd_;
   // The index of the ResourceList that holds the resource, if any.
   ResourceGroup* group_ = nullptr;
   std::size_t slot_ = 0;
+  std::size_t index_ = 0;
 };
 
 // Work time grows with the quantity: quantity / speed seconds.
@@ -94,10 +100,9 @@ class SpeedResource final : public Resource {
 
   double speed() const { return speed_; }
 
-  // Refuses too when the rounded end time would lie outside the signed
-  // 32-bit range.
-  bool TryStart(const Request& request, ClockValue now, TextOutput& log,
-                std::unique_ptr<Action>& action) override;
+  // The rounded end time quantity / speed + now, less now.
+  std::optional<Elapsed> WorkTime(std::uint16_t quantity,
+                                  ClockValue now) const override;
   void Print(TextOutput& out) const override;
 
  private:
@@ -112,8 +117,8 @@ class DurationResource final : public Resource {
 
   std::uint16_t duration() const { return duration_; }
 
-  bool TryStart(const Request& request, ClockValue now, TextOutput& log,
-                std::unique_ptr<Action>& action) override;
+  std::optional<Elapsed> WorkTime(std::uint16_t quantity,
+                                  ClockValue now) const override;
   void Print(TextOutput& out) const override;
 
  private:
@@ -133,9 +138,12 @@ class ResourceGroup {
 
   const Service* service() const { return service_; }
   bool HasFree() const { return freeCount_ > 0; }
+  std::size_t Size() const { return members_.size(); }
   Resource* At(std::size_t slot) const { return members_[slot]; }
 
-  void Add(Resource* resource);
+  // Makes room for one more member, so that Add cannot fail.
+  void Reserve();
+  void Add(Resource* resource) noexcept;
   // The first free slot at or after `from`, or kNone.
   std::size_t FirstFree(std::size_t from) const;
   void Mark(std::size_t slot, bool free);
@@ -147,32 +155,35 @@ class ResourceGroup {
   std::size_t freeCount_ = 0;
 };
 
-// The resources of both kinds in scenario file order.
+// The resources of both kinds in scenario file order, with a group for
+// each service that has a resource that can take work.
 class ResourceList final : public ItemList {
  public:
-  // Offers `request` to the resources in list order until one takes it.
-  // Only the resources of the request's service are looked at: the others
-  // would refuse. The caller reads `action` only when the result is true.
-  bool TryStartAny(const Request& request, ClockValue now, TextOutput& log,
-                   std::unique_ptr<Action>& action);
-
+  // Offers `request` to the resources in list order until one takes it, as
+  // Resource::TryStart. Only the resources of the request's service that can
+  // take work are looked at: the others would refuse.
+  std::unique_ptr<Action> TryStartAny(const Request& request, ClockValue now,
+                                      Elapsed elapsed, TextOutput* log);
   // TryStartAny for a caller that knows the group of the request's service.
-  static bool TryStartIn(const ResourceGroup& group, const Request& request,
-                         ClockValue now, TextOutput& log,
-                         std::unique_ptr<Action>& action);
-
-  // The index by service, in the order in which each service's first
-  // working resource was appended.
+  static std::unique_ptr<Action> TryStartIn(const ResourceGroup& group,
+                                            const Request& request,
+                                            ClockValue now, Elapsed elapsed,
+                                            TextOutput* log);
+  // The groups, in the order in which each service's first working resource
+  // was appended.
   const std::deque<ResourceGroup>& Groups() const { return groups_; }
+  // The group of `service`, or none.
+  const ResourceGroup* GroupOf(const Service& service) const;
+  std::size_t Count() const { return count_; }
 
  protected:
+  void Admit(ListItem& item) override;
   void Linked(ListNode& node) override;
 
  private:
-  ResourceGroup* GroupOf(const Service* service) const;
-
   std::deque<ResourceGroup> groups_;
-  std::unordered_map<const Service*, ResourceGroup*> groupOf_;
+  std::vector<ResourceGroup*> groupOf_;  // by service index
+  std::size_t count_ = 0;
 };
 
 }  // namespace zuv

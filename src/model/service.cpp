@@ -1,5 +1,7 @@
 #include "model/service.h"
 
+#include "model/fraction.h"
+#include "model/rounding.h"
 #include "model/text_limits.h"
 #include "platform/text_output.h"
 
@@ -15,7 +17,31 @@ Service::Service(std::uint8_t code, std::uint16_t lowQuantity,
       lowQuantity_(lowQuantity),
       highQuantity_(highQuantity),
       meanGap_(meanGap),
-      price_(price) {}
+      price_(price) {
+  // The rounded value low + span x fraction grows with the fraction; it
+  // wraps below low once it reaches 65536, and the first fraction that gets
+  // there gives the smallest wrapped quantity.
+  auto rounded = [&](std::uint16_t k) {
+    auto span = static_cast<std::uint16_t>(highQuantity_ - lowQuantity_);
+    return *RoundHalfAway(static_cast<double>(span) * FractionOf(k) +
+                          static_cast<double>(lowQuantity_));
+  };
+  smallestQuantity_ = lowQuantity_;
+  if (rounded(kFractionSteps - 1) < 65536) return;
+  std::uint16_t low = 0;                   // rounded(low) < 65536
+  std::uint16_t high = kFractionSteps - 1;  // rounded(high) >= 65536
+  while (high - low > 1) {
+    auto middle = static_cast<std::uint16_t>(low + (high - low) / 2);
+    (rounded(middle) < 65536 ? low : high) = middle;
+  }
+  smallestQuantity_ = static_cast<std::uint16_t>(rounded(high) - 65536);
+}
+
+std::uint16_t Service::QuantityFor(double fraction) const {
+  auto span = static_cast<std::uint16_t>(highQuantity_ - lowQuantity_);
+  return RoundHalfAwayLow16(static_cast<double>(span) * fraction +
+                            static_cast<double>(lowQuantity_));
+}
 
 void Service::Print(TextOutput& out) const {
   out.Text("ID: ").Integer(code_, 3);
@@ -23,6 +49,10 @@ void Service::Print(TextOutput& out) const {
   out.Text("\trozsah: ").Integer(lowQuantity_).Char('-').Integer(highQuantity_);
   out.Text("\tpriem. medzicas: ").Integer(meanGap_);
   out.EndLine();
+}
+
+void ServiceList::Admit(ListItem& item) {
+  As<Service>(&item)->index_ = count_++;
 }
 
 Service* ServiceList::FindById(std::uint8_t code) {

@@ -4,6 +4,7 @@
 #ifndef ZUV_MODEL_SERVICE_H_
 #define ZUV_MODEL_SERVICE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +32,16 @@ class Service final : public ListItem {
   // Hundredths of the money unit per whole unit.
   std::uint16_t price() const { return price_; }
 
+  // The quantity of a request drawn with the random fraction `fraction`:
+  // low + (high - low) x fraction, rounded, in 16 bits (high below low wraps).
+  std::uint16_t QuantityFor(double fraction) const;
+  // The smallest quantity that any of the possible fractions gives.
+  std::uint16_t SmallestQuantity() const { return smallestQuantity_; }
+
+  // The service's place in its ServiceList, 0 for the first: the key of
+  // every per-service index. Set when the service joins the list.
+  std::size_t index() const { return index_; }
+
   // "ID: " code(3), tab, "popis: " name, tab, "rozsah: " low "-" high, tab,
   // "priem. medzicas: " meanGap.
   void Print(TextOutput& out) const override;
@@ -43,14 +54,26 @@ class Service final : public ListItem {
   std::uint16_t highQuantity_;
   std::uint16_t meanGap_;
   std::uint16_t price_;
+  std::uint16_t smallestQuantity_;
+  std::size_t index_ = 0;
+
+  friend class ServiceList;
 };
 
-// The services in scenario file order.
+// The services in scenario file order; each learns its index on joining.
 class ServiceList final : public ItemList {
  public:
+  std::size_t Count() const { return count_; }
+
   // The first service, in list order, with this code; none when there is
   // none. Walks the list (moves its cursor).
   Service* FindById(std::uint8_t code);
+
+ protected:
+  void Admit(ListItem& item) override;
+
+ private:
+  std::size_t count_ = 0;
 };
 
 }  // namespace zuv

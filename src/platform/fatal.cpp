@@ -2,21 +2,52 @@
 
 #include <cstring>
 
+#include "platform/platform.h"
+
 namespace zuv {
 
 void Fail(int code, const char* what, std::string_view name) {
   throw FatalError(code, what, name);
 }
 
+bool FatalError::OnStandardOutput() const noexcept {
+  return std::string_view(what_) == kStdoutFailed;
+}
+
+FatalError InterruptionError(int signal) noexcept {
+  const char* what = signal == kHangUpSignal   ? kHangUpText
+                     : signal == kTerminateSignal ? kTerminateText
+                                                  : kKeyboardText;
+  return FatalError(128 + signal, what, {});
+}
+
 std::size_t FormatFatalReport(const FatalError& error, char* buffer,
                               std::size_t capacity) noexcept {
   std::size_t length = 0;
+  // Two bytes stay free for the line end.
+  const std::size_t limit = capacity - 2;
   auto put = [&](std::string_view text) {
-    // Two bytes stay free for the line end.
-    std::size_t room = capacity - 2 - length;
+    std::size_t room = limit - length;
     std::size_t n = text.size() < room ? text.size() : room;
     std::memcpy(buffer + length, text.data(), n);
     length += n;
+  };
+  // A name's character, a control character as an escape; an escape that
+  // does not fit whole is left out.
+  auto putVisible = [&](char c) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      put(std::string_view(&c, 1));
+      return;
+    }
+    char escape[4] = {'\\', 'x', "0123456789abcdef"[byte >> 4],
+                      "0123456789abcdef"[byte & 15]};
+    std::size_t size = 4;
+    if (c == '\t' || c == '\n' || c == '\r') {
+      escape[1] = c == '\t' ? 't' : c == '\n' ? 'n' : 'r';
+      size = 2;
+    }
+    if (limit - length >= size) put(std::string_view(escape, size));
   };
   char digits[12];
   std::size_t count = 0;
@@ -34,11 +65,25 @@ std::size_t FormatFatalReport(const FatalError& error, char* buffer,
   put(error.what());
   if (!error.name().empty()) {
     put(": ");
-    put(error.name());
+    for (char c : error.name()) putVisible(c);
   }
   buffer[length++] = '\r';
   buffer[length++] = '\n';
   return length;
+}
+
+int ReportFatal(Platform& platform, const FatalError& error,
+                bool lineOpen) noexcept {
+  char line[514];
+  line[0] = '\r';
+  line[1] = '\n';
+  std::size_t length = FormatFatalReport(error, line + 2, sizeof line - 2);
+  if (error.OnStandardOutput() ||
+      platform.StandardOutput().Write(lineOpen ? line : line + 2,
+                                      lineOpen ? length + 2 : length) != 0) {
+    platform.StandardError().Write(line + 2, length);
+  }
+  return error.code();
 }
 
 }  // namespace zuv

@@ -1,7 +1,8 @@
 // The fatal error: an input/output failure or exhausted memory ends the
 // program at once with a one-line report and the error number as its exit
 // status. Code that detects such a failure calls Fail(); the program entry
-// catches the FatalError (and std::bad_alloc) in one place and reports it.
+// catches the FatalError (and std::bad_alloc) in one place and reports it
+// with ReportFatal. A run ended by a signal is reported the same way.
 #ifndef ZUV_PLATFORM_FATAL_H_
 #define ZUV_PLATFORM_FATAL_H_
 
@@ -9,6 +10,8 @@
 #include <string_view>
 
 namespace zuv {
+
+class Platform;
 
 class FatalError {
  public:
@@ -20,6 +23,8 @@ class FatalError {
   int code() const noexcept { return code_; }
   const char* what() const noexcept { return what_; }
   std::string_view name() const noexcept { return name_; }
+  // Whether standard output itself failed.
+  bool OnStandardOutput() const noexcept;
 
  private:
   int code_;
@@ -30,11 +35,24 @@ class FatalError {
 // Throws the FatalError.
 [[noreturn]] void Fail(int code, const char* what, std::string_view name = {});
 
+// The error that ends a run stopped by `signal` (kHangUpSignal,
+// kKeyboardSignal or kTerminateSignal): its number is 128 + the signal's.
+FatalError InterruptionError(int signal) noexcept;
+
 // Writes the report line of `error` into `buffer` ("Chyba N: what: name"
-// and CR LF) without allocating, and returns its length; a long name is cut
-// to fit.
+// and CR LF) without allocating, and returns its length. The name's control
+// characters are written as escapes (\t, \n, \r, \xHH), so that the
+// report stays one line; a long name is cut to fit.
 std::size_t FormatFatalReport(const FatalError& error, char* buffer,
                               std::size_t capacity) noexcept;
+
+// Writes the report of `error` and returns its number, the exit status.
+// The report goes to standard output, on a line of its own (a line end
+// first when `lineOpen`, the last line written there being unfinished);
+// when standard output itself has failed, or fails to take the report, it
+// goes to standard error. Never allocates or throws.
+int ReportFatal(Platform& platform, const FatalError& error,
+                bool lineOpen) noexcept;
 
 // The texts of the reports.
 inline constexpr const char kOpenFailed[] = "subor sa neda otvorit";
@@ -48,6 +66,9 @@ inline constexpr const char kStdoutFailed[] =
 inline constexpr const char kStdinFailed[] =
     "chyba pri citani standardneho vstupu";
 inline constexpr const char kMemoryFailed[] = "nedostatok pamate";
+inline constexpr const char kHangUpText[] = "prerusenie signalom SIGHUP";
+inline constexpr const char kKeyboardText[] = "prerusenie signalom SIGINT";
+inline constexpr const char kTerminateText[] = "prerusenie signalom SIGTERM";
 
 }  // namespace zuv
 

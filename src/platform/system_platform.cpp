@@ -1,8 +1,11 @@
 // Platform over POSIX calls.
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 
@@ -11,26 +14,73 @@
 namespace zuv {
 namespace {
 
+static_assert(SIGHUP == kHangUpSignal && SIGINT == kKeyboardSignal &&
+              SIGTERM == kTerminateSignal);
+
+// The signal that asked the program to stop and has not been taken yet.
+// The handler does nothing else.
+std::atomic<int> pendingSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void NoteSignal(int signal) {
+  // A request to end the program is never downgraded to a Ctrl-C.
+  if (signal != SIGINT) {
+    pendingSignal.store(signal);
+  } else {
+    int none = 0;
+    pendingSignal.compare_exchange_strong(none, signal);
+  }
+}
+
+// The signals that ask the program to stop.
+sigset_t StopSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
+  return set;
+}
+
 // Keeps errno meaningful: an operation that failed without setting it is
 // reported as a plain input/output error.
 int LastError() { return errno != 0 ? errno : EIO; }
 
+// Waits until `fd` is ready for `events` (a non-blocking descriptor that
+// answered EAGAIN); a failed poll leaves it to the next read or write to
+// report the error.
+void WaitFor(int fd, short events) {
+  pollfd wanted{fd, events, 0};
+  while (::poll(&wanted, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
 class FdInput final : public InputStream {
  public:
-  FdInput(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  // `interruptible`: the wait for input ends when a stop signal arrives.
+  // `closed`: the descriptor was closed at start-up and only held.
+  FdInput(int fd, bool owned, bool interruptible = false, bool closed = false)
+      : fd_(fd), owned_(owned), interruptible_(interruptible), closed_(closed) {}
   ~FdInput() override {
     if (owned_ && fd_ >= 0) ::close(fd_);
   }
 
   int Read(char* buffer, std::size_t capacity, std::size_t& count) override {
+    if (closed_) return EBADF;
     for (;;) {
+      if (interruptible_ && WaitForInput()) return kInterrupted;
       errno = 0;
       ssize_t got = ::read(fd_, buffer, capacity);
       if (got >= 0) {
         count = static_cast<std::size_t>(got);
         return 0;
       }
-      if (errno != EINTR) return LastError();
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        if (!interruptible_) WaitFor(fd_, POLLIN);
+        continue;
+      }
+      return LastError();
     }
   }
 
@@ -43,18 +93,39 @@ class FdInput final : public InputStream {
   }
 
  private:
+  // Waits until input is ready; true when a stop signal came first. The
+  // signals are blocked but while ppoll waits, so none can slip in between
+  // the look at the flag and the wait.
+  bool WaitForInput() {
+    sigset_t stop = StopSignals();
+    sigset_t old;
+    ::pthread_sigmask(SIG_BLOCK, &stop, &old);
+    pollfd wanted{fd_, POLLIN, 0};
+    while (pendingSignal.load() == 0 &&
+           ::ppoll(&wanted, 1, nullptr, &old) < 0 && errno == EINTR) {
+    }
+    bool interrupted = pendingSignal.load() != 0;
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return interrupted;
+  }
+
   int fd_;
   bool owned_;
+  bool interruptible_;
+  bool closed_;
 };
 
 class FdOutput final : public OutputStream {
  public:
-  FdOutput(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  // `closed`: the descriptor was closed at start-up and only held.
+  FdOutput(int fd, bool owned, bool closed = false)
+      : fd_(fd), owned_(owned), closed_(closed) {}
   ~FdOutput() override {
     if (owned_ && fd_ >= 0) ::close(fd_);
   }
 
   int Write(const char* data, std::size_t size) override {
+    if (closed_) return EBADF;
     while (size > 0) {
       errno = 0;
       ssize_t put = ::write(fd_, data, size);
@@ -64,6 +135,10 @@ class FdOutput final : public OutputStream {
         continue;
       }
       if (put < 0 && errno == EINTR) continue;
+      if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        WaitFor(fd_, POLLOUT);
+        continue;
+      }
       if (put == 0 || errno == ENOSPC) return kDiskFull;
       return LastError();
     }
@@ -79,13 +154,66 @@ class FdOutput final : public OutputStream {
     return errno == ENOSPC ? kDiskFull : LastError();
   }
 
+  bool IsTerminal() override {
+    if (terminal_ < 0) terminal_ = !closed_ && ::isatty(fd_) == 1;
+    return terminal_ == 1;
+  }
+
  private:
   int fd_;
   bool owned_;
+  bool closed_;
+  int terminal_ = -1;  // not asked yet
 };
+
+// Holds each closed standard descriptor with /dev/null, so that no file
+// the program opens lands on it. Returns the set of those that were
+// closed, one bit per descriptor.
+unsigned HoldClosedStandardDescriptors() {
+  unsigned closed = 0;
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    closed |= 1u << fd;
+    // The lowest free descriptor is this one.
+    int held = ::open("/dev/null", O_RDWR);
+    if (held >= 0 && held != fd) {
+      ::dup2(held, fd);
+      ::close(held);
+    }
+  }
+  return closed;
+}
+
+// Stop signals note their arrival without restarting the call they
+// interrupt, so that a wait for input ends; a signal ignored at start-up
+// (a job started in the background) stays ignored.
+void SetUpSignals() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, nullptr);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
+
+  struct sigaction note {};
+  note.sa_handler = NoteSignal;
+  note.sa_mask = StopSignals();
+  note.sa_flags = 0;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction before {};
+    if (::sigaction(signal, nullptr, &before) == 0 &&
+        before.sa_handler == SIG_IGN) {
+      continue;
+    }
+    ::sigaction(signal, &note, nullptr);
+  }
+}
 
 class SystemPlatformImpl final : public Platform {
  public:
+  SystemPlatformImpl() : SystemPlatformImpl(HoldClosedStandardDescriptors()) {
+    SetUpSignals();
+  }
+
   int OpenForReading(const std::string& name,
                      std::unique_ptr<InputStream>& stream) override {
     errno = 0;
@@ -107,6 +235,7 @@ class SystemPlatformImpl final : public Platform {
 
   InputStream& StandardInput() override { return input_; }
   OutputStream& StandardOutput() override { return output_; }
+  OutputStream& StandardError() override { return error_; }
 
   TimeOfDay CurrentTimeOfDay() override {
     timespec now{};
@@ -121,9 +250,20 @@ class SystemPlatformImpl final : public Platform {
     return time;
   }
 
+  int TakeInterrupt() override {
+    if (pendingSignal.load(std::memory_order_relaxed) == 0) return 0;
+    return pendingSignal.exchange(0);
+  }
+
  private:
-  FdInput input_{STDIN_FILENO, false};
-  FdOutput output_{STDOUT_FILENO, false};
+  explicit SystemPlatformImpl(unsigned closed)
+      : input_(STDIN_FILENO, false, true, (closed & 1u) != 0),
+        output_(STDOUT_FILENO, false, (closed & 2u) != 0),
+        error_(STDERR_FILENO, false, (closed & 4u) != 0) {}
+
+  FdInput input_;
+  FdOutput output_;
+  FdOutput error_;
 };
 
 }  // namespace

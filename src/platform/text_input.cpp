@@ -18,6 +18,10 @@ bool LineReader::Fill() {
   if (ended_) return false;
   std::size_t count = 0;
   int code = stream_.Read(buffer_.get(), kCapacity, count);
+  if (code == kInterrupted) {
+    interrupted_ = true;
+    return false;
+  }
   if (code != 0) {
     ended_ = true;
     if (name_.empty()) Fail(code, kStdinFailed);
@@ -31,9 +35,15 @@ bool LineReader::Fill() {
 
 bool LineReader::ReadLine(std::string& line) {
   line.clear();
+  lastLineCut_ = false;
+  interrupted_ = false;
   bool any = false;  // a character or a line end was seen
   for (;;) {
-    if (!Fill()) return any;
+    if (!Fill()) {
+      if (!interrupted_) return any;
+      line.clear();
+      return false;
+    }
     const char* at = buffer_.get() + begin_;
     std::size_t available = end_ - begin_;
     if (skipLineFeed_) {
@@ -49,16 +59,16 @@ bool LineReader::ReadLine(std::string& line) {
       ++n;
     }
     if (n > 0) any = true;
-    if (line.size() < kMaxLineLength) {
-      std::size_t keep = kMaxLineLength - line.size();
-      line.append(at, n < keep ? n : keep);
-    }
+    std::size_t keep = kMaxLineLength - line.size();
+    if (n > keep) lastLineCut_ = true;
+    line.append(at, n < keep ? n : keep);
     begin_ += n;
     if (n == available) continue;
     char stop = at[n];
     if (stop == '\x1a') {
       // The substitute character ends the text: nothing after it is read.
       ended_ = true;
+      endedAtSubstitute_ = true;
       begin_ = end_;
       return any;
     }

@@ -31,8 +31,17 @@ class LineReader {
   // Sets `line` to the next line, without its line end, and returns true;
   // returns false when the input has ended. A line is returned as soon as
   // its line end has arrived; a last line without a line end at the end of
-  // the input.
+  // the input. A read that a stop signal interrupts (standard input) also
+  // returns false, with interrupted() true: the part of the line read so
+  // far is dropped, and the next call reads on.
   bool ReadLine(std::string& line);
+
+  // Whether the line last read was longer than kMaxLineLength and cut.
+  bool lastLineCut() const { return lastLineCut_; }
+  // Whether a character of code 26 ended the input (with kEndsText).
+  bool endedAtSubstitute() const { return endedAtSubstitute_; }
+  // Whether the last ReadLine was interrupted.
+  bool interrupted() const { return interrupted_; }
 
  private:
   static constexpr std::size_t kCapacity = 64 * 1024;
@@ -47,7 +56,10 @@ class LineReader {
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;
+  bool interrupted_ = false;
   bool skipLineFeed_ = false;  // the last line ended at a carriage return
+  bool lastLineCut_ = false;
+  bool endedAtSubstitute_ = false;
 };
 
 }  // namespace zuv

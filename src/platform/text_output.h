@@ -10,75 +10,11 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/number_format.h"
 #include "platform/platform.h"
 
 namespace zuv {
 
-// The longest text FormatReal can produce: a sign, 309 integer digits, the
-// point and two decimals.
-inline constexpr std::size_t kMaxRealText = 320;
-
-// Writes `value` with exactly two decimals into `out` and returns the
-// length. The magnitude is rounded half away from zero at the second decimal,
-// as decided by its exact binary value; then every digit after the eleventh
-// significant one is written as 0. A negative value that rounds to zero is
-// "-0.00"; negative zero is "0.00".
-std::size_t FormatReal(double value, char* out);
-
-// "00" to "99", for writing digits two at a time.
-inline constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536"
-    "37383940414243444546474849505152535455565758596061626364656667686970717273"
-    "7475767778798081828384858687888990919293949596979899";
-
-// Writes the decimal digits of `value`, below 100000, to `out` and returns
-// how many.
-inline std::size_t WriteSmallDecimal(unsigned value, char* out) {
-  std::size_t size = value < 10     ? 1
-                     : value < 100   ? 2
-                     : value < 1000  ? 3
-                     : value < 10000 ? 4
-                                     : 5;
-  char* end = out + size;
-  while (value >= 100) {
-    end -= 2;
-    std::memcpy(end, kDigitPairs + 2 * (value % 100), 2);
-    value /= 100;
-  }
-  if (value >= 10) {
-    std::memcpy(end - 2, kDigitPairs + 2 * value, 2);
-  } else {
-    end[-1] = static_cast<char>('0' + value);
-  }
-  return size;
-}
-
-// Copies `size` bytes. The short copies that make up most lines (labels,
-// names, units, digits) become a few overlapping moves of fixed width
-// instead of a call to the library.
-inline void CopyBytes(char* to, const char* from, std::size_t size) {
-  if (size >= 8) {
-    if (size > 64) {
-      std::memcpy(to, from, size);
-    } else if (size > 32) {
-      std::memcpy(to, from, 32);
-      std::memcpy(to + size - 32, from + size - 32, 32);
-    } else if (size > 16) {
-      std::memcpy(to, from, 16);
-      std::memcpy(to + size - 16, from + size - 16, 16);
-    } else {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + size - 8, from + size - 8, 8);
-    }
-  } else if (size >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + size - 4, from + size - 4, 4);
-  } else if (size > 0) {
-    to[0] = from[0];
-    to[size / 2] = from[size / 2];
-    to[size - 1] = from[size - 1];
-  }
-}
 
 // The pieces of one line written one after the other into memory that has
 // room for them all, without the checks of TextOutput: for the lines that a
@@ -207,6 +143,13 @@ class TextOutput {
   void Salvage() noexcept;
 
   bool failed() const { return failed_; }
+  // Whether the last line given to this output is unfinished (its line end
+  // not yet written), such as a prompt.
+  bool lineOpen() const {
+    return used_ != 0 ? buffer_[used_ - 1] != '\n' : lineOpenWritten_;
+  }
+  // Whether the output goes to a terminal.
+  bool toTerminal() const { return stream_.IsTerminal(); }
 
  private:
   static constexpr std::size_t kCapacity = 64 * 1024;
@@ -221,6 +164,7 @@ class TextOutput {
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   bool failed_ = false;
+  bool lineOpenWritten_ = false;  // as lineOpen(), for the bytes written out
 };
 
 }  // namespace zuv

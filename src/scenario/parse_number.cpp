@@ -33,20 +33,20 @@ bool TakeSign(std::string_view& text) {
 
 }  // namespace
 
-std::int32_t ParseInteger(std::string_view text) {
+std::optional<std::int32_t> ReadInteger(std::string_view text) {
   SkipBlanks(text);
   bool negative = TakeSign(text);
-  if (text.empty()) return 0;
+  if (text.empty()) return std::nullopt;
 
   if (text.front() == '$') {
     text.remove_prefix(1);
-    if (text.empty()) return 0;
+    if (text.empty()) return std::nullopt;
     std::uint64_t value = 0;
     for (char c : text) {
       int digit = HexValue(c);
-      if (digit < 0) return 0;
+      if (digit < 0) return std::nullopt;
       value = value * 16 + static_cast<std::uint64_t>(digit);
-      if (value > 0xFFFFFFFFu) return 0;
+      if (value > 0xFFFFFFFFu) return std::nullopt;
     }
     auto bits = static_cast<std::uint32_t>(value);
     if (negative) bits = 0u - bits;
@@ -56,16 +56,16 @@ std::int32_t ParseInteger(std::string_view text) {
   std::uint64_t value = 0;
   const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
   for (char c : text) {
-    if (!IsDigit(c)) return 0;
+    if (!IsDigit(c)) return std::nullopt;
     value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    if (value > limit) return 0;
+    if (value > limit) return std::nullopt;
   }
   std::int64_t signedValue = negative ? -static_cast<std::int64_t>(value)
                                       : static_cast<std::int64_t>(value);
   return static_cast<std::int32_t>(signedValue);
 }
 
-double ParseReal(std::string_view text) {
+std::optional<double> ReadReal(std::string_view text) {
   SkipBlanks(text);
   std::string_view number = text;  // what the conversion is given
   std::size_t at = 0;
@@ -76,7 +76,7 @@ double ParseReal(std::string_view text) {
     ++at;
     while (at < text.size() && IsDigit(text[at])) ++at, ++digits;
   }
-  if (digits == 0) return 0;
+  if (digits == 0) return std::nullopt;
   if (at < text.size() && (text[at] == 'E' || text[at] == 'e')) {
     ++at;
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
@@ -84,21 +84,27 @@ double ParseReal(std::string_view text) {
     int exponent = 0;
     while (at < text.size() && IsDigit(text[at])) {
       exponent = exponent * 10 + (text[at] - '0');
-      if (exponent > 63) return 0;
+      if (exponent > 63) return std::nullopt;
       ++at;
       ++exponentDigits;
     }
-    if (exponentDigits == 0) return 0;
+    if (exponentDigits == 0) return std::nullopt;
   }
-  if (at != text.size()) return 0;
+  if (at != text.size()) return std::nullopt;
 
   // The text is well formed; strtod rounds it correctly. The program never
   // changes the C locale, so the decimal point is ".".
   std::string terminated(number);
   errno = 0;
   double value = std::strtod(terminated.c_str(), nullptr);
-  if (errno == ERANGE && std::isinf(value)) return 0;
+  if (errno == ERANGE && std::isinf(value)) return std::nullopt;
   return value;
 }
+
+std::int32_t ParseInteger(std::string_view text) {
+  return ReadInteger(text).value_or(0);
+}
+
+double ParseReal(std::string_view text) { return ReadReal(text).value_or(0); }
 
 }  // namespace zuv

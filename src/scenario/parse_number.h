@@ -5,6 +5,7 @@
 #define ZUV_SCENARIO_PARSE_NUMBER_H_
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace zuv {
@@ -20,6 +21,11 @@ std::int32_t ParseInteger(std::string_view text);
 // optional sign and digits, of magnitude at most 63. Correctly rounded;
 // anything else, or a value beyond the range of reals, gives 0.
 double ParseReal(std::string_view text);
+
+// The same rules, telling the caller: none where the above give 0 for a
+// text that is not a well-formed number (or is out of range).
+std::optional<std::int32_t> ReadInteger(std::string_view text);
+std::optional<double> ReadReal(std::string_view text);
 
 }  // namespace zuv
 

@@ -2,22 +2,37 @@
 #ifndef ZUV_SCENARIO_SCENARIO_READER_H_
 #define ZUV_SCENARIO_SCENARIO_READER_H_
 
-#include <string>
+#include <cstdint>
 
 namespace zuv {
 
 class LineReader;
-class Simulation;
+class RunControl;
+class World;
+
+// What the program says of a rejected scenario.
+inline constexpr const char kRejectedNotice[] = "Problemy so vstupnym suborom";
+
+// What came of reading a scenario.
+struct ScenarioOutcome {
+  enum class Kind {
+    kRead,      // every line was read
+    kRejected,  // a control line's key is not 0 to 3
+  };
+  Kind kind = Kind::kRead;
+  int line = 0;         // the rejected line, counted from 1
+  std::uint8_t key = 0;  // its key
+  bool seeded = false;   // a control line set the random seed
+};
 
 // Reads every line of the scenario: appends the services and resources to
-// the simulation's lists, gathers their codes in allServices and
-// allResources, applies the control lines (time target, action budget, step
-// length, random seed) and "INTERAKT" (interactive mode, and an empty
-// `eventLogName`). A control line whose key is not 0 to 3 rejects the file:
-// "Problemy so vstupnym suborom" goes to the console and ScenarioRejected is
-// thrown.
-void ReadScenario(Simulation& simulation, LineReader& lines,
-                  std::string& eventLogName);
+// the world's lists, gathers their codes in allServices and allResources,
+// applies the control lines (time target, action budget, step length to
+// `control`, the random seed to the world's random source) and "INTERAKT"
+// (interactive mode). Reading stops at a rejected line. Writes nothing; a
+// failed read throws FatalError from `lines`.
+ScenarioOutcome ReadScenario(LineReader& lines, World& world,
+                             RunControl& control);
 
 }  // namespace zuv
 

@@ -13,10 +13,8 @@ int main(int argc, char** argv) {
     return zuv::RunProgram(arguments, platform);
   } catch (const std::bad_alloc&) {
     // Not even the arguments could be copied.
-    zuv::FatalError error(zuv::kOutOfMemory, zuv::kMemoryFailed, {});
-    char line[64];
-    platform.StandardOutput().Write(
-        line, zuv::FormatFatalReport(error, line, sizeof line));
-    return error.code();
+    return zuv::ReportFatal(
+        platform, zuv::FatalError(zuv::kOutOfMemory, zuv::kMemoryFailed, {}),
+        false);
   }
 }

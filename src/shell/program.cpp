@@ -12,15 +12,6 @@
 namespace zuv {
 namespace {
 
-// Writes the report straight to standard output, without allocating; a
-// failure to write it can only be ignored.
-int Report(Platform& platform, const FatalError& error) noexcept {
-  char line[512];
-  std::size_t length = FormatFatalReport(error, line, sizeof line);
-  platform.StandardOutput().Write(line, length);
-  return error.code();
-}
-
 int RunSimulation(Simulation& simulation, const std::string& scenarioName,
                   const std::string& eventLogName) {
   try {
@@ -30,6 +21,11 @@ int RunSimulation(Simulation& simulation, const std::string& scenarioName,
     return 0;
   } catch (const ScenarioRejected&) {
     return 0;
+  } catch (const RunInterrupted& stop) {
+    // The event log keeps the whole lines written so far and is closed;
+    // then the interruption is reported like a fatal error.
+    simulation.Done();
+    throw InterruptionError(stop.signal);
   }
 }
 
@@ -58,9 +54,10 @@ int WriteLines(Platform& platform, std::span<const std::string_view> lines) {
     out.Flush();
     return 0;
   } catch (const FatalError& error) {
-    return Report(platform, error);
+    return ReportFatal(platform, error, false);
   } catch (const std::bad_alloc&) {
-    return Report(platform, FatalError(kOutOfMemory, kMemoryFailed, {}));
+    return ReportFatal(platform, FatalError(kOutOfMemory, kMemoryFailed, {}),
+                       false);
   }
 }
 
@@ -89,10 +86,12 @@ int RunProgram(const std::vector<std::string>& arguments, Platform& platform) {
     return RunSimulation(*simulation, scenarioName, eventLogName);
   } catch (const FatalError& error) {
     if (simulation) simulation->SalvageOutput();
-    return Report(platform, error);
+    return ReportFatal(platform, error,
+                       simulation && simulation->console.lineOpen());
   } catch (const std::bad_alloc&) {
     if (simulation) simulation->SalvageOutput();
-    return Report(platform, FatalError(kOutOfMemory, kMemoryFailed, {}));
+    return ReportFatal(platform, FatalError(kOutOfMemory, kMemoryFailed, {}),
+                       simulation && simulation->console.lineOpen());
   }
 }
 

@@ -1,31 +1,19 @@
 #include "shell/simulation.h"
 
-#include "console/console.h"
 #include "platform/fatal.h"
 #include "scenario/scenario_reader.h"
 
 namespace zuv {
 
-namespace {
-constexpr const char kEndlessNotice[] = "Ciel simulacie sa neda dosiahnut";
-}  // namespace
-
 Simulation::Simulation(Platform& platform)
-    : services(std::make_unique<ServiceList>()),
-      resources(std::make_unique<ResourceList>()),
-      queue(std::make_unique<RequestQueue>()),
-      actions(std::make_unique<ActionList>()),
-      console(platform.StandardOutput(), {}, TextOutput::Flushing::kEveryLine),
+    : console(platform.StandardOutput(), {}, TextOutput::Flushing::kEveryLine),
       commands(platform.StandardInput(), {}, LineReader::Substitute::kIsText),
       platform_(platform) {}
 
 void Simulation::Init(const std::string& scenarioName,
                       const std::string& eventLogName) {
   random.SeedFromTimeOfDay(platform_.CurrentTimeOfDay());
-  interactive = false;
-  stepLength = 10;
-  timeTarget = 1000;
-  actionBudget = 100;
+  control = RunControl();
   revenue = 0;
 
   std::unique_ptr<InputStream> file;
@@ -34,10 +22,14 @@ void Simulation::Init(const std::string& scenarioName,
   clock = 0;
   allServices.MakeEmpty();
   allResources.MakeEmpty();
-  eventLogName_ = eventLogName;
+  ScenarioOutcome outcome;
   {
     LineReader reader(*file, scenarioName, LineReader::Substitute::kEndsText);
-    ReadScenario(*this, reader, eventLogName_);
+    outcome = ReadScenario(reader, world, control);
+  }
+  if (outcome.kind == ScenarioOutcome::Kind::kRejected) {
+    console.Text(kRejectedNotice).EndLine();
+    throw ScenarioRejected{};
   }
   code = file->Close();
   if (code != 0) Fail(code, kCloseFailed, scenarioName);
@@ -49,6 +41,7 @@ void Simulation::Init(const std::string& scenarioName,
   countedServices = allServices;
   countedResources = allResources;
 
+  eventLogName_ = interactive ? std::string() : eventLogName;
   if (eventLogName_.empty()) {
     eventLog = &console;
     return;
@@ -61,60 +54,48 @@ void Simulation::Init(const std::string& scenarioName,
 }
 
 void Simulation::Run() {
-  bool advance = false;
-  while (Control(advance)) {
-    if (advance) Step();
+  for (Next next = Control(); next != Next::kEnd; next = Control()) {
+    if (next == Next::kStep) Step();
+    if (int signal = platform_.TakeInterrupt()) Interrupt(signal);
   }
 }
 
-bool Simulation::Control(bool& advance) {
-  auto next = ClockPlus(clock, stepLength);
-  if (interactive && actionBudget == 0 && NotBefore(next, timeTarget)) {
-    return ConsoleRound(*this, advance);
-  }
-  bool goOn = NotBefore(timeTarget, ClockPlus(next, 1)) || actionBudget > 0;
-  if (goOn && IsEndless(next)) {
-    if (interactive) {
-      // End the advance as if its targets were met, and offer the console.
-      WriteStretchRevenue();
+Simulation::Next Simulation::Control() {
+  auto fromConsole = [this] {
+    switch (ConsoleRound(consoleState, world, control)) {
+      case ConsoleOutcome::kGoOn:
+        return Next::kDecide;
+      case ConsoleOutcome::kAdvance:
+        return Next::kStep;
+      case ConsoleOutcome::kQuit:
+        break;
+    }
+    return Next::kEnd;
+  };
+  switch (control.Decide(world)) {
+    case RunControl::Decision::kStep:
+      return Next::kStep;
+    case RunControl::Decision::kConsole:
+      return fromConsole();
+    case RunControl::Decision::kEndless:
+      if (interactive) {
+        // End the advance as if its targets were met, and offer the console.
+        WriteStretchRevenue();
+        console.Text(kEndlessNotice).EndLine();
+        control.EndAdvance(clock);
+        return fromConsole();
+      }
       console.Text(kEndlessNotice).EndLine();
-      actionBudget = 0;
-      timeTarget = next;
-      return ConsoleRound(*this, advance);
-    }
-    console.Text(kEndlessNotice).EndLine();
-    goOn = false;
+      break;
+    case RunControl::Decision::kEnd:
+      break;
   }
-  if (!goOn) WriteEndOfRunReport();
-  advance = goOn;
-  return goOn;
+  WriteEndOfRunReport();
+  return Next::kEnd;
 }
 
-bool Simulation::IsEndless(ClockValue next) const {
-  if (actionBudget == 0) return stepLength == 0;  // the target lies ahead
-  // While the clock moves, the run reaches its time target and the budget
-  // alone keeps it going from there; a clock that stands still never
-  // reaches the target, so the budget alone decides at once.
-  if (stepLength != 0 && NotBefore(timeTarget, ClockPlus(next, 1))) {
-    return false;
-  }
-  return !CountedCompletionPossible();
-}
-
-bool Simulation::CountedCompletionPossible() const {
-  for (ListItem* item = actions->First(); item != nullptr;
-       item = actions->Next()) {
-    const Service* service = As<Action>(item)->resource()->GetService();
-    if (countedServices.Contains(service->code())) return true;
-  }
-  for (const ResourceGroup& group : resources->Groups()) {
-    const Service* service = group.service();
-    if (countedServices.Contains(service->code()) &&
-        (service->meanGap() > 0 || queue->EarliestOf(service) != nullptr)) {
-      return true;
-    }
-  }
-  return false;
+void Simulation::Step() {
+  if (world.Step(control)) WriteStretchRevenue();
 }
 
 void Simulation::WriteStretchRevenue() {
@@ -122,17 +103,9 @@ void Simulation::WriteStretchRevenue() {
   revenue = 0;
 }
 
-void Simulation::WriteEndOfRunReport() {
-  eventLog->Text("TRZBA: ").Real(revenue).EndLine();
-  DumpState();
-}
+void Simulation::WriteEndOfRunReport() { world.WriteEndOfRunReport(); }
 
-void Simulation::DumpState() {
-  eventLog->Text("VYKONAVA SA").EndLine();
-  actions->PrintForResources(*eventLog, allResources);
-  eventLog->Text("CAKA NA VYKONANIE").EndLine();
-  queue->PrintForServices(*eventLog, allServices);
-}
+void Simulation::DumpState() { world.DumpState(); }
 
 void Simulation::Done() {
   if (logFile_) {
@@ -140,10 +113,12 @@ void Simulation::Done() {
   } else {
     console.Flush();
   }
-  services.reset();
-  resources.reset();
-  queue.reset();
+  // The actions refer to the resources, the requests and resources to the
+  // services: the lists go in that order, each before what its items name.
   actions.reset();
+  queue.reset();
+  resources.reset();
+  services.reset();
 }
 
 void Simulation::SalvageOutput() noexcept {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Real failures, end to end: the zuv binary meets a full disk, missing and
 # unreadable files, a directory in place of a file, a standard input that
-# cannot be read and a memory limit, and must end each time with the
-# one-line report on standard output and the error number as exit status.
-# Runs under valgrind when it is present.
+# cannot be read, a broken pipe, a file size limit, closed and non-blocking
+# standard streams and a memory limit, and must end each time with the
+# one-line report (on standard error when standard output itself failed)
+# and the error number as exit status. Runs under valgrind too.
 #
 # Usage: run.sh ZUV_BINARY SANITIZED
 #   SANITIZED is ON for a build with AddressSanitizer, which needs a huge
@@ -29,6 +30,10 @@ fail() {
 }
 skip() {
   echo "SKIP: $*"
+}
+# A check that needs a tool the machine lacks: CI installs every one.
+missing() {
+  if [ "${CI:-}" = true ]; then fail "$* (CI must install it)"; else skip "$*"; fi
 }
 
 crlf() { printf '%s\r\n' "$@"; }
@@ -90,7 +95,7 @@ if [ "$(id -u)" = 0 ]; then
   fi
 fi
 if [ "${runner[0]-}" = skip ]; then
-  skip "unreadable scenario: running as root without setpriv"
+  missing "unreadable scenario: running as root without setpriv"
 else
   binary=$zuv
   [ ${#runner[@]} -gt 0 ] && binary=$work/zuv-copy
@@ -101,15 +106,85 @@ else
 fi
 
 # Interactive mode with standard output on a full disk: the prompt is lost,
-# so the run must not end with status 0 (the report itself is lost too).
-"$zuv" interactive.inp < session.txt > /dev/full; status=$?
+# so the run must not end with status 0, and the report goes to standard
+# error.
+"$zuv" interactive.inp < session.txt > /dev/full 2> err.txt; status=$?
 [ "$status" = 101 ] || fail "console on /dev/full: exit status $status, expected 101"
+crlf "Chyba 101: chyba pri zapise na standardny vystup" > want.txt
+cmp -s err.txt want.txt || fail "console on /dev/full: standard error $(od -c err.txt | head -3)"
 
 # Standard input that cannot be read (a directory): the prompt, then the
-# report.
+# report on a line of its own.
 "$zuv" interactive.inp > out.txt < "$work"; status=$?
-{ printf ':'; crlf "Chyba 21: chyba pri citani standardneho vstupu"; } > want.txt
+{ printf ':\r\n'; crlf "Chyba 21: chyba pri citani standardneho vstupu"; } > want.txt
 check "console input is a directory" 21 want.txt
+
+# A run whose event log is megabytes long: two machines that finish each
+# job at once, one step a second.
+crlf SLUZBY "1:100:100:1:100:A:m" "2:100:300:1:150:B:kg" ZDROJE2 "5:1:0:R" \
+     "6:2:0:Q" "7:1:0:S" RIADENIE "0:30000" "2:1" "3:5" > big.inp
+"$zuv" big.inp big.out > /dev/null < /dev/null || fail "big run: status $?"
+
+# The event log on standard output, whose reader goes after one line: the
+# write fails with EPIPE, and the report goes to standard error since
+# standard output cannot take it. An interactive run the same.
+"$zuv" big.inp /dev/stdout 2> err.txt < /dev/null | head -1 > /dev/null
+status=${PIPESTATUS[0]}
+crlf "Chyba 32: chyba pri zapise do suboru: /dev/stdout" > want.txt
+[ "$status" = 32 ] || fail "broken pipe: exit status $status, expected 32"
+cmp -s err.txt want.txt || fail "broken pipe: standard error $(od -c err.txt | head -3)"
+printf 'v 30000\nq\n' > long.txt
+{ echo INTERAKT; cat big.inp; } > big-interactive.inp
+"$zuv" big-interactive.inp 2> err.txt < long.txt | head -1 > /dev/null
+status=${PIPESTATUS[0]}
+crlf "Chyba 32: chyba pri zapise na standardny vystup" > want.txt
+[ "$status" = 32 ] || fail "console broken pipe: exit status $status, expected 32"
+cmp -s err.txt want.txt || fail "console broken pipe: standard error $(od -c err.txt | head -3)"
+
+# The file size limit (100 blocks of 1024 bytes): EFBIG, and the log holds
+# exactly what fitted.
+(ulimit -f 100; exec "$zuv" big.inp limited.out > out.txt < /dev/null); status=$?
+crlf "Chyba 27: chyba pri zapise do suboru: limited.out" > want.txt
+check "file size limit" 27 want.txt
+[ "$(stat -c %s limited.out)" = 102400 ] || fail "file size limit: log of $(stat -c %s limited.out) bytes"
+cmp -s -n 102400 limited.out big.out || fail "file size limit: the log is not the run's"
+
+# Standard output closed at start-up: the event log is not opened in its
+# place. A run that writes nothing to standard output ends normally; one
+# that writes the notice fails with EBADF, reported on standard error, and
+# its event log holds nothing but its own lines.
+"$zuv" batch.inp closed.out >&- < /dev/null 2> err.txt; status=$?
+[ "$status" = 0 ] || fail "closed standard output: exit status $status"
+"$zuv" batch.inp open.out > /dev/null < /dev/null
+cmp -s closed.out open.out || fail "closed standard output: the event log differs"
+"$zuv" standing.inp closed.out >&- < /dev/null 2> err.txt; status=$?
+crlf "Chyba 9: chyba pri zapise na standardny vystup" > want.txt
+[ "$status" = 9 ] || fail "closed standard output, notice: exit status $status, expected 9"
+cmp -s err.txt want.txt || fail "closed standard output, notice: standard error $(od -c err.txt | head -3)"
+[ -s closed.out ] && fail "closed standard output, notice: the event log holds $(head -c 80 closed.out)"
+
+# A file name with control characters: the report stays one line.
+"$zuv" $'no\nsuch\x01.inp' > out.txt < /dev/null; status=$?
+crlf 'Chyba 2: subor sa neda otvorit: no\nsuch\x01.inp' > want.txt
+check "name with control characters" 2 want.txt
+
+# Non-blocking standard streams, made so by perl before zuv starts: a
+# reader that comes late and an input that comes late are waited for, and
+# nothing is lost.
+nonblocking() {
+  perl -MFcntl -e 'for my $fh (*STDIN, *STDOUT) {
+      my $flags = fcntl($fh, F_GETFL, 0) or die "fcntl: $!";
+      fcntl($fh, F_SETFL, $flags | O_NONBLOCK) or die "fcntl: $!";
+    } exec @ARGV or die "exec: $!"' "$@"
+}
+"$zuv" big-interactive.inp < long.txt > blocking.txt
+nonblocking "$zuv" big-interactive.inp < long.txt | { sleep 0.5; cat; } > out.txt
+status=${PIPESTATUS[0]}
+[ "$status" = 0 ] || fail "non-blocking standard output: exit status $status"
+cmp -s out.txt blocking.txt || fail "non-blocking standard output: the output differs"
+{ sleep 0.5; printf 't\nq\n'; } | nonblocking "$zuv" interactive.inp > out.txt; status=$?
+printf ':0\r\n:' > want.txt
+check "non-blocking standard input" 0 want.txt
 
 # A clock that stands still with only the budget left: the run must end with
 # the notice, not spin. The time limit only guards against a hang.
@@ -123,7 +198,7 @@ check "standing clock" 0 want.txt
 if [ "$sanitized" = ON ]; then
   skip "memory limit: not under AddressSanitizer"
 elif ! command -v prlimit > /dev/null 2>&1; then
-  skip "memory limit: no prlimit"
+  missing "memory limit: no prlimit"
 else
   crlf SLUZBY "1:100:100:1:100:A:m" ZDROJE2 "5:1:30000:R" \
        RIADENIE "1:65535" "2:10000" "3:1" > growing.inp
@@ -138,7 +213,7 @@ fi
 if [ "$sanitized" = ON ]; then
   skip "valgrind: not with AddressSanitizer"
 elif ! command -v valgrind > /dev/null 2>&1; then
-  skip "valgrind: not installed"
+  missing "valgrind: not installed (Debian package valgrind)"
 else
   grind=(valgrind -q --error-exitcode=99 --leak-check=full
          --errors-for-leak-kinds=definite,indirect)

@@ -98,7 +98,9 @@ class MemoryPlatform final : public Platform {
   }
   InputStream& StandardInput() override { return stdin_; }
   OutputStream& StandardOutput() override { return stdout_; }
+  OutputStream& StandardError() override { return stdout_; }
   TimeOfDay CurrentTimeOfDay() override { return {}; }
+  int TakeInterrupt() override { return 0; }
 
   const std::string& output() const { return output_; }
   const std::string& log() const { return log_; }
@@ -207,10 +209,16 @@ TEST(OutOfMemoryTest, EveryAllocationOfARunCanFail) {
         Outcome failed =
             RunWithBudget(fixture.scenario, fixture.input, nth, sticky);
         ASSERT_EQ(failed.status, 203) << failed.output;
-        // Whatever had been written before the failure, then the report.
+        // Whatever had been written before the failure, then the report on
+        // a line of its own: after an unfinished line (a prompt) a line end
+        // comes first.
         std::string shown =
             failed.output.substr(0, failed.output.size() - (sizeof kReport - 1));
         EXPECT_EQ(failed.output.substr(shown.size()), kReport);
+        EXPECT_TRUE(shown.empty() || shown.ends_with("\r\n")) << failed.output;
+        if (!StartsWith(normal.output, shown) && shown.ends_with("\r\n")) {
+          shown.resize(shown.size() - 2);
+        }
         EXPECT_TRUE(StartsWith(normal.output, shown)) << failed.output;
         if (failed.logCreated) {
           EXPECT_TRUE(StartsWith(normal.log, failed.log));

@@ -576,6 +576,8 @@ class Simulation {
     console_.Salvage();
   }
 
+  bool consoleLineOpen() const { return console_.lineOpen(); }
+
  private:
   // -- Scenario file --
 
@@ -972,13 +974,6 @@ class Simulation {
   std::unique_ptr<TextOutput> logFile_;
 };
 
-int Report(Platform& platform, const FatalError& error) {
-  char line[512];
-  platform.StandardOutput().Write(line,
-                                  FormatFatalReport(error, line, sizeof line));
-  return error.code();
-}
-
 }  // namespace
 
 int RunReference(const std::vector<std::string>& arguments, Platform& platform,
@@ -996,10 +991,12 @@ int RunReference(const std::vector<std::string>& arguments, Platform& platform,
     return 0;
   } catch (const FatalError& error) {
     if (simulation) simulation->Salvage();
-    return Report(platform, error);
+    return ReportFatal(platform, error,
+                       simulation && simulation->consoleLineOpen());
   } catch (const std::bad_alloc&) {
     if (simulation) simulation->Salvage();
-    return Report(platform, FatalError(kOutOfMemory, kMemoryFailed, {}));
+    return ReportFatal(platform, FatalError(kOutOfMemory, kMemoryFailed, {}),
+                       simulation && simulation->consoleLineOpen());
   }
 }
 

@@ -1,7 +1,8 @@
 // FakePlatform: the platform of the tests. Files live in memory, standard
-// input is a given text, standard output is captured, the time of day is
-// fixed, and any operation can be made to fail: the n-th operation of a
-// kind fails with a chosen error number.
+// input is a given text, standard output and standard error are captured,
+// the time of day is fixed, any operation can be made to fail (the n-th
+// operation of a kind fails with a chosen error number), and a stop signal
+// can be made to arrive at the n-th operation of a kind.
 #ifndef ZUV_TESTS_SUPPORT_FAKE_PLATFORM_H_
 #define ZUV_TESTS_SUPPORT_FAKE_PLATFORM_H_
 
@@ -25,6 +26,7 @@ class FakePlatform final : public Platform {
     kFileClose,    // closing a file (read or written)
     kInputRead,    // a read of standard input
     kOutputWrite,  // a write to standard output
+    kInterruptCheck,  // a call of TakeInterrupt: after each step or round
     kCount
   };
 
@@ -32,6 +34,8 @@ class FakePlatform final : public Platform {
   std::map<std::string, std::string> files;
   std::string input;   // what standard input gives
   std::string output;  // what standard output received
+  std::string error;   // what standard error received
+  bool terminal = false;  // whether standard output is a terminal
   TimeOfDay time;
   // The largest piece one read hands out (to cut input at odd places).
   std::size_t readPiece = 1 << 20;
@@ -41,6 +45,13 @@ class FakePlatform final : public Platform {
   void FailAt(Op op, int nth, int code) {
     failAt_[static_cast<int>(op)] = nth;
     failCode_[static_cast<int>(op)] = code;
+  }
+  // Makes `signal` arrive at the `nth` operation of kind `op`. It waits to
+  // be taken by TakeInterrupt; meanwhile every read of standard input is
+  // interrupted by it (that read included), as on the real platform.
+  void RaiseAt(Op op, int nth, int signal) {
+    raiseAt_[static_cast<int>(op)] = nth;
+    raiseSignal_[static_cast<int>(op)] = signal;
   }
   // How many operations of kind `op` have been attempted.
   int Count(Op op) const { return count_[static_cast<int>(op)]; }
@@ -64,12 +75,20 @@ class FakePlatform final : public Platform {
 
   InputStream& StandardInput() override { return stdin_; }
   OutputStream& StandardOutput() override { return stdout_; }
+  OutputStream& StandardError() override { return stderr_; }
   TimeOfDay CurrentTimeOfDay() override { return time; }
+  int TakeInterrupt() override {
+    Attempt(Op::kInterruptCheck);
+    int signal = pending_;
+    pending_ = 0;
+    return signal;
+  }
 
  private:
   int Attempt(Op op) {
     int index = static_cast<int>(op);
     ++count_[index];
+    if (count_[index] == raiseAt_[index]) pending_ = raiseSignal_[index];
     return count_[index] == failAt_[index] ? failCode_[index] : 0;
   }
 
@@ -128,8 +147,13 @@ class FakePlatform final : public Platform {
    public:
     explicit StandardIn(FakePlatform& platform) : platform_(platform) {}
     int Read(char* buffer, std::size_t capacity, std::size_t& count) override {
-      return platform_.ReadFrom(Op::kInputRead, platform_.input, at_, buffer,
-                                capacity, count);
+      int code = platform_.ReadFrom(Op::kInputRead, platform_.input, at_,
+                                    buffer, capacity, count);
+      if (code == 0 && platform_.pending_ != 0) {
+        at_ -= count;  // nothing is read
+        return kInterrupted;
+      }
+      return code;
     }
     int Close() override { return 0; }
 
@@ -145,6 +169,20 @@ class FakePlatform final : public Platform {
       return platform_.WriteTo(Op::kOutputWrite, platform_.output, data, size);
     }
     int Close() override { return 0; }
+    bool IsTerminal() override { return platform_.terminal; }
+
+   private:
+    FakePlatform& platform_;
+  };
+
+  class StandardErr final : public OutputStream {
+   public:
+    explicit StandardErr(FakePlatform& platform) : platform_(platform) {}
+    int Write(const char* data, std::size_t size) override {
+      platform_.error.append(data, size);
+      return 0;
+    }
+    int Close() override { return 0; }
 
    private:
     FakePlatform& platform_;
@@ -154,8 +192,12 @@ class FakePlatform final : public Platform {
   int count_[kKinds] = {};
   int failAt_[kKinds] = {};
   int failCode_[kKinds] = {};
+  int raiseAt_[kKinds] = {};
+  int raiseSignal_[kKinds] = {};
+  int pending_ = 0;  // the signal that has arrived and not been taken
   StandardIn stdin_{*this};
   StandardOut stdout_{*this};
+  StandardErr stderr_{*this};
 };
 
 }  // namespace zuv::testing

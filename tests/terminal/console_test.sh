@@ -7,9 +7,11 @@
 # Checks that the prompt ":" shows before any input, that Enter ends a
 # command (and nothing happens before it), that the lines of a long advance
 # reach the screen while the advance is still running, that they are the
-# lines a piped run writes, and that Ctrl-D ends the run with exit status 0,
-# after carrying out a last line that has no line end.
-# Exit status 77 (skipped) when tmux is missing.
+# lines a piped run writes, that Ctrl-C ends an advance (with its revenue
+# line) and drops a half-typed line, each time with the prompt back, and
+# that Ctrl-D ends the run with exit status 0 and the cursor on a line of
+# its own, after carrying out a last line that has no line end.
+# Exit status 77 (skipped) when tmux is missing; in CI that fails.
 set -u
 
 zuv=$(realpath "$1")
@@ -17,6 +19,7 @@ fixtures=$(realpath "$2")
 
 if ! command -v tmux >/dev/null 2>&1; then
   echo "SKIPPED: tmux is not installed (Debian package tmux)"
+  [ "${CI:-}" = true ] && exit 1
   exit 77
 fi
 
@@ -79,11 +82,12 @@ wait_exit() {
 }
 
 # start SESSION SCENARIO: runs zuv on SCENARIO in a new session. The pane
-# outlives the program, so that tmux shows its last output.
+# outlives the program, so that tmux shows its last output. bash, which
+# Ctrl-C does not end while the program it waits for goes on, runs it.
 start() {
   printf '"%s" "%s"\necho $? > "%s"\nexec sleep 600\n' "$zuv" "$2" \
     "$work/$1.status" > "$work/$1.sh"
-  T new-session -d -s "$1" -x 120 -y 40 -c "$work" "sh '$work/$1.sh'"
+  T new-session -d -s "$1" -x 120 -y 40 -c "$work" "bash '$work/$1.sh'"
 }
 
 # --- A long session ----------------------------------------------------
@@ -147,13 +151,44 @@ history long | grep -E '^:?(ZAC|KON|TRZBA)' | sed 's/^://' |
 diff -q "$work/piped.txt" "$work/screen.txt" >/dev/null ||
   fail "long: the screen differs from the piped output: $(diff "$work/piped.txt" "$work/screen.txt" | head -5)"
 
-# Ctrl-D at the prompt ends the run like q: nothing more, exit status 0.
+# Ctrl-C during a long advance ends it after the step in progress: the
+# revenue line of the stretch, the prompt, and t shows a clock short of
+# the advance's end.
+T send-keys -t long "v 30000" Enter
+wait_for_line() {
+  local deadline=$((SECONDS + 60))
+  until screen long | grep -q "$1"; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.02
+  done
+}
+wait_for_line '^ZAC cas: 1[0-9][0-9][0-9] ' || fail "long: the advance shows no lines"
+T send-keys -t long C-c
+wait_for_line 'TRZBA: [0-9]*\.[0-9][0-9]$' || fail "long: Ctrl-C gave no revenue line"
+wait_for long ':' 30
 T send-keys -t long t Enter
-wait_for long $':t\n1000\n:'
+wait_for_line '^[0-9][0-9]*$' || fail "long: t after Ctrl-C did not answer"
+clock=$(screen long | tail -n 2 | head -n 1)
+{ [ "$clock" -gt 1000 ] && [ "$clock" -lt 31000 ]; } 2>/dev/null ||
+  fail "long: the clock after Ctrl-C is '$clock', not inside the advance"
+wait_for long $':t\n'"$clock"$'\n:'
+
+# Ctrl-C at the prompt drops what was typed; the next line is a command of
+# its own (x alone would get "zadaj: h").
+T send-keys -t long x
+wait_for long ':x'
+T send-keys -t long C-c
+T send-keys -t long t Enter
+wait_for long $':x^C\n:t\n'"$clock"$'\n:'
+
+# Ctrl-D at the prompt ends the run like q: nothing more, exit status 0,
+# and the cursor at the start of a line of its own for the shell.
 T send-keys -t long C-d
 status=$(wait_exit long)
 [ "$status" = 0 ] || fail "long: Ctrl-D ended the run with status $status"
-wait_for long $':t\n1000\n:' 1
+wait_for long $':t\n'"$clock"$'\n:' 1
+[ "$(T display-message -p -t long '#{cursor_x}')" = 0 ] ||
+  fail "long: after Ctrl-D the cursor is not at the start of a line"
 
 # --- A last line without Enter -----------------------------------------
 # Ctrl-D after a typed t hands over the line without its end; the second

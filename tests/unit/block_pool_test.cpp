@@ -34,6 +34,7 @@ TEST(BlockPoolTest, LiveObjectsNeverOverlap) {
     }
     for (std::size_t i = 0; i < actions.size(); ++i) {
       ASSERT_EQ(actions[i]->endTime(), static_cast<ClockValue>(i));
+      ASSERT_EQ(actions[i]->due(), static_cast<Elapsed>(i));
     }
   };
   for (int round = 0; round < 20; ++round) {
@@ -45,7 +46,8 @@ TEST(BlockPoolTest, LiveObjectsNeverOverlap) {
       requests.push_back(std::make_unique<Request>(
           nullptr, static_cast<std::uint16_t>(requests.size())));
       actions.push_back(std::make_unique<Action>(
-          nullptr, static_cast<ClockValue>(actions.size())));
+          nullptr, static_cast<ClockValue>(actions.size()),
+          static_cast<Elapsed>(actions.size())));
     }
     check();
     // Free a random part, keeping the numbering by moving the last in.
@@ -61,8 +63,8 @@ TEST(BlockPoolTest, LiveObjectsNeverOverlap) {
       at = random() % actions.size();
       actions.pop_back();
       if (at < actions.size()) {
-        actions[at] =
-            std::make_unique<Action>(nullptr, static_cast<ClockValue>(at));
+        actions[at] = std::make_unique<Action>(
+            nullptr, static_cast<ClockValue>(at), static_cast<Elapsed>(at));
       }
     }
     check();

@@ -100,14 +100,15 @@ TEST(ControlTest, DecisionTable) {
     s.actionBudget = c.budget;
     s.clock = c.clock;
     s.timeTarget = static_cast<ClockValue>(c.clock + s.stepLength + c.a);
-    bool advance = c.outcome != Outcome::kStep;
-    bool goOn = s.Control(advance);
+    Simulation::Next next = s.Control();
     std::string what = std::string(c.interactive ? "interactive" : "batch") +
                        ", budget " + std::to_string(c.budget) + ", a " +
                        std::to_string(c.a) + ", clock " +
                        std::to_string(c.clock);
-    EXPECT_EQ(goOn, c.outcome == Outcome::kStep) << what;
-    EXPECT_EQ(advance, c.outcome == Outcome::kStep) << what;
+    // The console's "q" ends the run.
+    EXPECT_EQ(next, c.outcome == Outcome::kStep ? Simulation::Next::kStep
+                                                : Simulation::Next::kEnd)
+        << what;
     EXPECT_EQ(bench.platform.output, c.outcome == Outcome::kConsole ? ":" : "")
         << what;
     EXPECT_EQ(bench.Log(), c.outcome == Outcome::kEnd ? kEmptyReport : "")
@@ -163,8 +164,7 @@ TEST(ControlTest, RevenueLineOfTheReport) {
   bench.simulation.revenue = 1234.5;
   bench.simulation.timeTarget = 10;
   bench.simulation.actionBudget = 0;
-  bool advance = true;
-  EXPECT_FALSE(bench.simulation.Control(advance));
+  EXPECT_EQ(bench.simulation.Control(), Simulation::Next::kEnd);
   EXPECT_EQ(bench.Log(),
             "TRZBA: 1234.50\r\nVYKONAVA SA\r\nCAKA NA VYKONANIE\r\n");
 }

@@ -1,8 +1,9 @@
 // Failure paths: every open, read, create, write and close on the program's
 // road is made to fail, one at a time, on the fake platform. A failure ends
-// the run at once with the one-line report on standard output and the error
-// number as exit status; nothing reaches the event log after it, and a
-// scenario that fails creates no event log.
+// the run at once with the one-line report, on a line of its own, and the
+// error number as exit status; the report goes to standard output, or to
+// standard error when standard output itself failed. Nothing reaches the
+// event log after it, and a scenario that fails creates no event log.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -93,6 +94,7 @@ std::string Joined(const std::vector<std::string>& pieces, std::size_t count) {
 struct Outcome {
   int status;
   std::string output;
+  std::string error;
   bool logCreated;
   std::string log;
 };
@@ -116,6 +118,7 @@ Outcome RunCase(const std::string& scenario, const std::string& input,
   Outcome run;
   run.status = RunProgram({"s.inp", "log.out"}, platform);
   run.output = platform.output;
+  run.error = platform.error;
   auto log = platform.files.find("log.out");
   run.logCreated = log != platform.files.end();
   run.log = run.logCreated ? log->second : std::string();
@@ -269,18 +272,21 @@ TEST(FailureTest, MidRunEventLogWritesFail) {
 }
 
 // Batch mode writes to standard output only the rejection message and the
-// notice of a run that cannot end; either write can fail.
+// notice of a run that cannot end; either write can fail, and the report
+// then goes to standard error.
 TEST(FailureTest, BatchConsoleWritesFail) {
   Outcome rejected = RunFailing(kRejected, "", Op::kOutputWrite, 1, EIO);
   EXPECT_EQ(rejected.status, EIO);
-  EXPECT_EQ(rejected.output,
+  EXPECT_EQ(rejected.output, "");
+  EXPECT_EQ(rejected.error,
             "Chyba 5: chyba pri zapise na standardny vystup\r\n");
   EXPECT_FALSE(rejected.logCreated);
 
   // The notice comes before the end-of-run report, which is never written.
   Outcome endless = RunFailing(kEndless, "", Op::kOutputWrite, 1, EIO);
   EXPECT_EQ(endless.status, EIO);
-  EXPECT_EQ(endless.output,
+  EXPECT_EQ(endless.output, "");
+  EXPECT_EQ(endless.error,
             "Chyba 5: chyba pri zapise na standardny vystup\r\n");
   EXPECT_TRUE(endless.logCreated);
   EXPECT_EQ(endless.log, "");
@@ -288,13 +294,27 @@ TEST(FailureTest, BatchConsoleWritesFail) {
   Outcome full = RunFailing(kEndless, "", Op::kOutputWrite, 1, kDiskFull);
   EXPECT_EQ(full.status, kDiskFull);
   EXPECT_EQ(full.output,
-            std::string(kEndlessNotice, (sizeof kEndlessNotice - 1) / 2) +
-                "Chyba 101: chyba pri zapise na standardny vystup\r\n");
+            std::string(kEndlessNotice, (sizeof kEndlessNotice - 1) / 2));
+  EXPECT_EQ(full.error,
+            "Chyba 101: chyba pri zapise na standardny vystup\r\n");
+}
+
+// A report that standard output does not take (a file's failure, reported
+// where standard output has gone too) goes to standard error.
+TEST(FailureTest, ReportThatStandardOutputRefusesGoesToStandardError) {
+  FakePlatform platform;
+  platform.files["s.inp"] = kBatch;
+  platform.FailAt(Op::kFileWrite, 1, EPIPE);
+  platform.FailAt(Op::kOutputWrite, 1, EPIPE);
+  EXPECT_EQ(RunProgram({"s.inp", "log.out"}, platform), EPIPE);
+  EXPECT_EQ(platform.output, "");
+  EXPECT_EQ(platform.error, "Chyba 32: chyba pri zapise do suboru: log.out\r\n");
 }
 
 // Interactive mode: the prompt, the event-log lines, the stretch revenue and
 // the replies all go to standard output, one write each. Failing the n-th
-// write leaves exactly the writes before it, then the report.
+// write leaves exactly the writes before it, and the report on standard
+// error.
 TEST(FailureTest, EveryInteractiveWriteCanFail) {
   const std::size_t writes = kSessionWrites.size();
   for (std::size_t nth = 1; nth <= writes; ++nth) {
@@ -302,24 +322,24 @@ TEST(FailureTest, EveryInteractiveWriteCanFail) {
     Outcome lost = RunFailing(kInteractive, kSession, Op::kOutputWrite,
                           static_cast<int>(nth), EIO);
     EXPECT_EQ(lost.status, EIO);
-    EXPECT_EQ(lost.output,
-              Joined(kSessionWrites, nth - 1) +
-                  "Chyba 5: chyba pri zapise na standardny vystup\r\n");
+    EXPECT_EQ(lost.output, Joined(kSessionWrites, nth - 1));
+    EXPECT_EQ(lost.error, "Chyba 5: chyba pri zapise na standardny vystup\r\n");
     EXPECT_FALSE(lost.logCreated);
 
     Outcome full = RunFailing(kInteractive, kSession, Op::kOutputWrite,
                           static_cast<int>(nth), kDiskFull);
     const std::string& piece = kSessionWrites[nth - 1];
     EXPECT_EQ(full.status, kDiskFull);
-    EXPECT_EQ(full.output,
-              Joined(kSessionWrites, nth - 1) +
-                  piece.substr(0, piece.size() / 2) +
-                  "Chyba 101: chyba pri zapise na standardny vystup\r\n");
+    EXPECT_EQ(full.output, Joined(kSessionWrites, nth - 1) +
+                               piece.substr(0, piece.size() / 2));
+    EXPECT_EQ(full.error,
+              "Chyba 101: chyba pri zapise na standardny vystup\r\n");
   }
 }
 
 // Standard input read a byte at a time: a failure at any byte of a command
-// line ends the program right after that line's prompt.
+// line ends the program right after that line's prompt, with the report on
+// the next line.
 TEST(FailureTest, EveryConsoleReadCanFail) {
   // The number of the prompt (counted from 1) at which each byte of kSession
   // is read.
@@ -347,14 +367,15 @@ TEST(FailureTest, EveryConsoleReadCanFail) {
         writesThroughPrompt[static_cast<std::size_t>(promptOfByte[nth - 1])];
     EXPECT_EQ(platform.output,
               Joined(kSessionWrites, shown) +
-                  "Chyba 5: chyba pri citani standardneho vstupu\r\n");
+                  "\r\nChyba 5: chyba pri citani standardneho vstupu\r\n");
     EXPECT_EQ(platform.files.count("zuv.out"), 0u);
   }
 }
 
 // The strongest form: for every kind of operation, every operation that a
 // normal run attempts is made to fail in turn. Whatever fails, the run ends
-// with that error's number and its report as the last line, never with 0,
+// with that error's number and its report as the last line, on a line of
+// its own (on standard error when standard output failed), never with 0,
 // and the event log holds no more than the normal run wrote.
 TEST(FailureTest, SweepOverEveryOperationOfEveryRun) {
   struct Fixture {
@@ -399,10 +420,12 @@ TEST(FailureTest, SweepOverEveryOperationOfEveryRun) {
           ++failures;
           EXPECT_EQ(status, code);
           std::string report = "Chyba " + std::to_string(code) + ": ";
-          std::size_t last = platform.output.rfind(report);
-          ASSERT_NE(last, std::string::npos) << platform.output;
-          EXPECT_EQ(platform.output.find("\r\n", last),
-                    platform.output.size() - 2);
+          const std::string& reported =
+              op == Op::kOutputWrite ? platform.error : platform.output;
+          std::size_t last = reported.rfind(report);
+          ASSERT_NE(last, std::string::npos) << reported;
+          EXPECT_TRUE(last == 0 || reported[last - 1] == '\n') << reported;
+          EXPECT_EQ(reported.find("\r\n", last), reported.size() - 2);
           auto log = platform.files.find("log.out");
           if (log != platform.files.end()) {
             EXPECT_EQ(normalLog.compare(0, log->second.size(), log->second), 0);

@@ -1,8 +1,9 @@
 // Requests and actions: their lines, the filtered listings, and the action
-// list's order by end time, PopDue, and a randomized comparison of the
+// list's order by due time, PopDue, and a randomized comparison of the
 // indexed action list with a plain linear one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <list>
@@ -25,9 +26,18 @@ using testing::Captured;
 
 class RequestActionTest : public ::testing::Test {
  protected:
-  // Code, low, high, mean gap, price, name, unit.
-  Service cutting{7, 0, 0, 0, 400, "Strihanie", "kg"};
-  Service washing{3, 0, 0, 0, 1250, "Pranie", "ks"};
+  // Code, low, high, mean gap, price, name, unit. In a list, so that each
+  // has its own index.
+  static Service& Add(ServiceList& list, std::unique_ptr<Service> service) {
+    Service& added = *service;
+    list.Append(std::move(service));
+    return added;
+  }
+  ServiceList services;
+  Service& cutting =
+      Add(services, std::make_unique<Service>(7, 0, 0, 0, 400, "Strihanie", "kg"));
+  Service& washing =
+      Add(services, std::make_unique<Service>(3, 0, 0, 0, 1250, "Pranie", "ks"));
   // The resource of code 3 performs the service of code 7, and the other
   // way round.
   DurationResource r3{3, &cutting, "R3", 10};
@@ -67,9 +77,9 @@ TEST_F(RequestActionTest, RequestLine) {
 
 TEST_F(RequestActionTest, ActionLineNamesTheServiceThroughTheResource) {
   Captured out;
-  Action(&r3, 0).Print(out.out);
+  Action(&r3, 0, 65536).Print(out.out);
   out.out.Text("KON ");
-  Action(&r7, 65535).Print(out.out);
+  Action(&r7, 65535, 65535).Print(out.out);
   EXPECT_EQ(out.Text(),
             "cas: 0\tsluzba: Strihanie\tobsluha: R3\r\n"
             "KON cas: 65535\tsluzba: Pranie\tobsluha: R7\r\n");
@@ -77,12 +87,14 @@ TEST_F(RequestActionTest, ActionLineNamesTheServiceThroughTheResource) {
 
 TEST_F(RequestActionTest, ReleaseFreesTheResource) {
   Captured log;
-  std::unique_ptr<Action> action;
-  ASSERT_TRUE(r3.TryStart(Request(&cutting, 1), 0, log.out, action));
+  std::unique_ptr<Action> action =
+      r3.TryStart(Request(&cutting, 1), 0, 500, &log.out);
+  ASSERT_NE(action, nullptr);
   EXPECT_FALSE(r3.IsFree());
   action->Release();
   EXPECT_TRUE(r3.IsFree());
   EXPECT_EQ(action->endTime(), 10);
+  EXPECT_EQ(action->due(), 510);
   EXPECT_EQ(action->resource(), &r3);
 }
 
@@ -115,9 +127,9 @@ TEST_F(RequestActionTest, PrintForServicesByServiceCode) {
 
 TEST_F(RequestActionTest, PrintForResourcesByTheResourcesOwnCode) {
   ActionList actions;
-  actions.InsertSorted(std::make_unique<Action>(&r3, 30));
-  actions.InsertSorted(std::make_unique<Action>(&r7, 10));
-  actions.InsertSorted(std::make_unique<Action>(&r3, 20));
+  actions.InsertSorted(std::make_unique<Action>(&r3, 30, 30));
+  actions.InsertSorted(std::make_unique<Action>(&r7, 10, 10));
+  actions.InsertSorted(std::make_unique<Action>(&r3, 20, 20));
   struct Case {
     CodeSet codes;
     const char* lines;
@@ -145,7 +157,7 @@ std::vector<const ListItem*> Chain(const RequestQueue& queue,
                                    const Service* service) {
   std::vector<const ListItem*> chain;
   std::uint64_t order = 0;
-  for (ListNode* node = queue.EarliestOf(service); node != nullptr;
+  for (ListNode* node = queue.EarliestOf(*service); node != nullptr;
        node = node->peer) {
     EXPECT_TRUE(chain.empty() || node->order > order);
     order = node->order;
@@ -181,7 +193,7 @@ TEST_F(RequestActionTest, QueueKeepsEachServicesRequestsInQueueOrder) {
 
     // A request passed over stays; the one after it leaves.
     if (kept[0].size() >= 2) {
-      queue.Remove(queue.EarliestOf(&cutting)->peer);
+      queue.Remove(queue.EarliestOf(cutting)->peer);
       kept[0].erase(kept[0].begin() + 1);
       EXPECT_EQ(Chain(queue, &cutting), kept[0]);
     }
@@ -202,88 +214,114 @@ std::vector<const Action*> Walk(ActionList& list) {
   return order;
 }
 
-std::vector<int> EndTimes(ActionList& list) {
-  std::vector<int> ends;
-  for (const Action* action : Walk(list)) ends.push_back(action->endTime());
-  return ends;
+// An action of `resource` due at `due`, showing the clock value of that
+// time, as a start makes it.
+std::unique_ptr<Action> DueAt(Resource* resource, Elapsed due) {
+  return std::make_unique<Action>(resource, static_cast<ClockValue>(due), due);
 }
 
+std::vector<Elapsed> Dues(ActionList& list) {
+  std::vector<Elapsed> dues;
+  for (const Action* action : Walk(list)) dues.push_back(action->due());
+  return dues;
+}
+
+// The order is that of the elapsed time at which the actions are due: no
+// half range, no wrap, whatever the distance.
 TEST_F(RequestActionTest, InsertSorted) {
   struct Case {
-    std::vector<ClockValue> before;  // inserted in this order
-    ClockValue end;
+    std::vector<Elapsed> before;  // inserted in this order
+    Elapsed due;
     std::size_t at;  // where the new action must stand
     const char* why;
   };
+  const Elapsed k2to31 = Elapsed{1} << 31;
   const Case cases[] = {
       {{}, 9, 0, "into an empty list"},
-      {{40, 50, 60}, 50, 2, "after the actions of its end time"},
+      {{40, 50, 60}, 50, 2, "after the actions of its due time"},
       {{40, 50, 50, 60}, 50, 3, "after all of them"},
       {{40, 50, 60}, 70, 3, "after all others"},
       {{40, 50, 60}, 30, 0, "before all others"},
       {{40, 50, 60}, 55, 2, "between two"},
-      {{0}, 32766, 1, "32766 after 0 is not before it"},
-      {{0}, 32767, 0, "32767 after 0 counts as before it"},
-      {{65530, 65535, 3}, 1, 2, "past the wrap"},
-      {{65530, 65535, 3}, 65535, 2, "before the wrap, after its equal"},
-      {{65530, 65535, 3}, 4, 3, "at the end, past the wrap"},
-      {{65530, 65535, 3}, 65529, 0, "at the head, before the wrap"},
-      {{65535}, 0, 1, "0 comes one second after 65535"},
+      {{0}, 32766, 1, "32766 after 0"},
+      {{0}, 32767, 1, "32767 after 0 still goes after it"},
+      {{20000}, 40000, 1, "a job of 40000 s goes after one of 20000 s"},
+      {{40000}, 20000, 0, "and one of 20000 s before one of 40000 s"},
+      {{65530, 65535, 65539}, 65536, 2, "past 65536 nothing wraps"},
+      {{65535}, 65536, 1, "65536 comes one second after 65535"},
+      {{10, 200000}, 100000, 1, "between a near and a far action"},
+      {{10, 100000, 200000}, 100000, 2, "after its equal among the far"},
+      {{10, 100000, 200000}, 65535, 1, "the last near time, before the far"},
+      {{10, 100000}, 65536, 1, "the first far time"},
+      {{100000, 5}, k2to31, 2, "2^31 seconds ahead"},
+      {{k2to31, 70000, 5}, 70000, 2, "two far times, between them"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     ActionList actions;
-    std::vector<int> expected;
-    for (ClockValue end : c.before) {
-      actions.InsertSorted(std::make_unique<Action>(&r3, end));
-      expected.push_back(end);
+    std::vector<Elapsed> expected;
+    for (Elapsed due : c.before) {
+      actions.InsertSorted(DueAt(&r3, due));
+      expected.push_back(due);
     }
-    auto added = std::make_unique<Action>(&r7, c.end);
+    std::sort(expected.begin(), expected.end());  // stable among equals here
+    auto added = DueAt(&r7, c.due);
     const Action* raw = added.get();
     actions.InsertSorted(std::move(added));
     expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(c.at),
-                    c.end);
-    EXPECT_EQ(EndTimes(actions), expected);
+                    c.due);
+    EXPECT_EQ(Dues(actions), expected);
     std::vector<const Action*> order = Walk(actions);
     ASSERT_EQ(order.size(), expected.size());
     EXPECT_EQ(order[c.at], raw);
-    // The tail is right: an appended action follows the last one.
-    auto probe = std::make_unique<Action>(&r3, 12345);
-    const Action* probeRaw = probe.get();
-    actions.Append(std::move(probe));
-    EXPECT_EQ(Walk(actions).back(), probeRaw);
+    EXPECT_EQ(raw->endTime(), static_cast<ClockValue>(c.due));
   }
   ActionList actions;
   actions.InsertSorted(nullptr);
   EXPECT_TRUE(actions.IsEmpty());
 }
 
+// The tail is right after insertions: an appended action follows the last
+// one.
+TEST_F(RequestActionTest, AppendAfterInsertSortedGoesLast) {
+  ActionList actions;
+  for (Elapsed due : {40, 10, 30}) actions.InsertSorted(DueAt(&r3, due));
+  auto probe = DueAt(&r7, 50);
+  const Action* probeRaw = probe.get();
+  actions.Append(std::move(probe));
+  EXPECT_EQ(Walk(actions).back(), probeRaw);
+  EXPECT_EQ(Dues(actions), (std::vector<Elapsed>{10, 30, 40, 50}));
+}
+
 TEST_F(RequestActionTest, PopDue) {
   struct Case {
-    std::vector<ClockValue> ends;
-    ClockValue now;
+    std::vector<Elapsed> dues;  // inserted in this order
+    Elapsed now;
     std::size_t due;  // how many leave, from the head
     const char* why;
   };
   const Case cases[] = {
       {{}, 0, 0, "empty list"},
-      {{100, 101}, 100, 1, "due at its very end time; one second later stays"},
+      {{100, 101}, 100, 1, "due at its very time; one second later stays"},
       {{101}, 100, 0, "not yet due"},
-      {{65535, 2, 5}, 4, 2, "the clock has wrapped past 65535"},
-      {{5, 5, 5, 6}, 5, 3, "all of one end time"},
-      {{100}, static_cast<ClockValue>(100 + 32766), 1, "32766 seconds late"},
+      {{65535, 65538, 65541}, 65540, 2, "past 65536 nothing wraps"},
+      {{5, 5, 5, 6}, 5, 3, "all of one due time"},
+      {{100}, 100 + 32766, 1, "32766 seconds late"},
+      {{100}, 100 + 40000, 1, "any number of seconds late"},
+      {{40010, 20010, 100}, 20010, 2, "20010 before 40010"},
+      {{40010, 20010}, 40009, 1, "40010 is not due a second early"},
+      {{200000, 70000}, 200000, 2, "far actions when their time comes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     ActionList actions;
-    for (ClockValue end : c.ends) {
-      actions.InsertSorted(std::make_unique<Action>(&r3, end));
-    }
+    for (Elapsed due : c.dues) actions.InsertSorted(DueAt(&r3, due));
     std::vector<const Action*> before = Walk(actions);
     for (std::size_t i = 0; i < c.due; ++i) {
       std::unique_ptr<Action> due = actions.PopDue(c.now);
       ASSERT_NE(due, nullptr);
       EXPECT_EQ(due.get(), before[i]);
+      EXPECT_LE(due->due(), c.now);
     }
     EXPECT_EQ(actions.PopDue(c.now), nullptr);
     EXPECT_EQ(Walk(actions),
@@ -292,28 +330,45 @@ TEST_F(RequestActionTest, PopDue) {
   }
 }
 
+// Work of 40000 and 20000 seconds started together, then the elapsed time
+// going on by steps of 10 seconds: the 20000-second job comes first, and
+// neither comes early.
+TEST_F(RequestActionTest, LongJobsCompleteAtTheirTrueEnds) {
+  ActionList actions;
+  actions.InsertSorted(DueAt(&r3, 10 + 40000));
+  actions.InsertSorted(DueAt(&r7, 10 + 20000));
+  std::vector<Elapsed> completedAt;
+  for (Elapsed now = 10; now <= 50000; now += 10) {
+    while (auto due = actions.PopDue(now)) {
+      completedAt.push_back(now);
+      EXPECT_EQ(due->resource(), completedAt.size() == 1 ? &r7 : &r3);
+    }
+  }
+  EXPECT_EQ(completedAt, (std::vector<Elapsed>{20010, 40010}));
+}
+
 TEST_F(RequestActionTest, PopDueOfTheOnlyActionEmptiesTheList) {
   ActionList actions;
-  actions.InsertSorted(std::make_unique<Action>(&r3, 7));
+  actions.InsertSorted(DueAt(&r3, 7));
   ASSERT_NE(actions.PopDue(7), nullptr);
   EXPECT_TRUE(actions.IsEmpty());
   EXPECT_EQ(actions.First(), nullptr);
   EXPECT_EQ(actions.PopDue(7), nullptr);
-  actions.InsertSorted(std::make_unique<Action>(&r3, 9));
-  auto probe = std::make_unique<Action>(&r7, 9);
+  actions.InsertSorted(DueAt(&r3, 9));
+  auto probe = DueAt(&r7, 9);
   const Action* probeRaw = probe.get();
   actions.Append(std::move(probe));
-  EXPECT_EQ(EndTimes(actions), (std::vector<int>{9, 9}));
+  EXPECT_EQ(Dues(actions), (std::vector<Elapsed>{9, 9}));
   EXPECT_EQ(Walk(actions).back(), probeRaw);
 }
 
 // The order of the action list, checked against the list of the plain
-// algorithm: InsertSorted scans from the head while the new end time is not
-// before the scanned one, PopDue looks at the head only. The clock moves as
-// in a run: every end time inserted lies 0 to 32766 seconds after the
-// clock, the clock advances by less than 32767 seconds at a time and the
-// due actions leave after each advance; walks remove actions as the
-// console's release does.
+// algorithm: InsertSorted scans from the head while the new due time is not
+// before the scanned one, PopDue looks at the head only. The elapsed time
+// moves as in a run: every action inserted is due 0 to 2^31 seconds after
+// it (short work mostly, long work mixed in, and the edges of the index's
+// window), the time advances and the due actions leave after each advance;
+// walks remove actions as the console's release does.
 class ActionOrderModel {
  public:
   explicit ActionOrderModel(std::uint32_t seed) : random_(seed) {}
@@ -339,64 +394,71 @@ class ActionOrderModel {
   }
 
  private:
-  unsigned Below(unsigned n) { return static_cast<unsigned>(random_() % n); }
+  std::uint64_t Below(std::uint64_t n) { return random_() % n; }
 
   void Insert() {
-    unsigned kind = Below(100);
-    ClockValue offset;
-    if (kind < 40) {
-      offset = static_cast<ClockValue>(Below(32767));
-    } else if (kind < 70) {
-      offset = static_cast<ClockValue>(Below(21));
-    } else if (kind < 85 && !reference_.empty()) {
-      // The end time of an action already there.
+    unsigned kind = static_cast<unsigned>(Below(100));
+    Elapsed offset;
+    if (kind < 30) {
+      offset = static_cast<Elapsed>(Below(32767));
+    } else if (kind < 55) {
+      offset = static_cast<Elapsed>(Below(21));
+    } else if (kind < 65) {
+      offset = static_cast<Elapsed>(Below((std::uint64_t{1} << 31) + 1));
+    } else if (kind < 75) {
+      offset = 65536 + static_cast<Elapsed>(Below(3 * 65536));
+    } else if (kind < 88 && !reference_.empty()) {
+      // The due time of an action already there.
       auto it = reference_.begin();
-      std::advance(it, Below(static_cast<unsigned>(reference_.size())));
-      offset = static_cast<ClockValue>((*it)->endTime() - clock_);
+      std::advance(it, static_cast<long>(Below(reference_.size())));
+      offset = (*it)->due() - now_;
     } else {
-      const ClockValue edges[] = {0, 1, 32765, 32766};
-      offset = edges[Below(4)];
+      const Elapsed edges[] = {0,     1,     32766, 32767,
+                               65535, 65536, 65537, Elapsed{1} << 31};
+      offset = edges[Below(std::size(edges))];
     }
-    ClockValue end = ClockPlus(clock_, offset);
-    auto action = std::make_unique<Action>(nullptr, end);
+    Elapsed due = now_ + offset;
+    auto action = std::make_unique<Action>(
+        nullptr, static_cast<ClockValue>(due), due);
     const Action* raw = action.get();
     list_.InsertSorted(std::move(action));
 
     auto at = reference_.begin();
-    while (at != reference_.end() && NotBefore(end, (*at)->endTime())) ++at;
+    while (at != reference_.end() && (*at)->due() <= due) ++at;
     reference_.insert(at, raw);
   }
 
   void Advance() {
-    unsigned kind = Below(100);
-    ClockValue step;
+    unsigned kind = static_cast<unsigned>(Below(100));
+    Elapsed step;
     if (kind < 50) {
-      step = static_cast<ClockValue>(Below(51));
-    } else if (kind < 85) {
-      step = static_cast<ClockValue>(Below(32767));
+      step = static_cast<Elapsed>(Below(51));
+    } else if (kind < 80) {
+      step = static_cast<Elapsed>(Below(65536));
+    } else if (kind < 95) {
+      step = 65535;
     } else {
-      step = 32766;
+      step = static_cast<Elapsed>(Below(std::uint64_t{1} << 31));
     }
-    clock_ = ClockPlus(clock_, step);
+    now_ += step;
     PopAll();
   }
 
   void PopAll() {
     for (;;) {
-      std::unique_ptr<Action> due = list_.PopDue(clock_);
+      std::unique_ptr<Action> due = list_.PopDue(now_);
       const Action* expected = nullptr;
-      if (!reference_.empty() &&
-          NotBefore(clock_, reference_.front()->endTime())) {
+      if (!reference_.empty() && reference_.front()->due() <= now_) {
         expected = reference_.front();
         reference_.pop_front();
       }
-      ASSERT_EQ(due.get(), expected) << "clock " << clock_;
+      ASSERT_EQ(due.get(), expected) << "elapsed " << now_;
       if (!due) return;
     }
   }
 
   void RemoveInAWalk() {
-    unsigned percent = Below(101);
+    unsigned percent = static_cast<unsigned>(Below(101));
     auto at = reference_.begin();
     for (ListItem* item = list_.First(); item != nullptr; item = list_.Next()) {
       ASSERT_NE(at, reference_.end());
@@ -411,8 +473,8 @@ class ActionOrderModel {
     ASSERT_EQ(at, reference_.end());
   }
 
-  std::mt19937 random_;
-  ClockValue clock_ = 0;
+  std::mt19937_64 random_;
+  Elapsed now_ = 0;
   ActionList list_;
   std::list<const Action*> reference_;  // the actions, owned by list_
 };

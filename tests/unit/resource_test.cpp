@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "model/action.h"
@@ -22,9 +23,17 @@ using testing::Captured;
 
 class ResourceTest : public ::testing::Test {
  protected:
-  // Code, low, high, mean gap, price, name, unit.
-  Service s1{1, 0, 0, 0, 1200, "S1", "kg"};
-  Service s2{2, 0, 0, 0, 400, "Pranie", "ks"};
+  // Code, low, high, mean gap, price, name, unit. In a list, so that each
+  // has its own index.
+  Service& Add(std::unique_ptr<Service> service) {
+    Service& added = *service;
+    services.Append(std::move(service));
+    return added;
+  }
+  ServiceList services;
+  Service& s1 = Add(std::make_unique<Service>(1, 0, 0, 0, 1200, "S1", "kg"));
+  Service& s2 =
+      Add(std::make_unique<Service>(2, 0, 0, 0, 400, "Pranie", "ks"));
   Captured log;
 };
 
@@ -39,7 +48,7 @@ TEST_F(ResourceTest, StartLinesOfBothKinds) {
   std::unique_ptr<Action> action;
 
   SpeedResource speed(5, &s1, "R1", 100);
-  ASSERT_TRUE(speed.TryStart(request, 120, log.out, action));
+  ASSERT_TRUE((action = speed.TryStart(request, 120, 0, &log.out)));
   ASSERT_NE(action, nullptr);
   EXPECT_EQ(action->resource(), &speed);
   EXPECT_EQ(action->endTime(), 123);  // 120 + 2.5 rounds up
@@ -50,7 +59,7 @@ TEST_F(ResourceTest, StartLinesOfBothKinds) {
 
   log.stream.text.clear();
   DurationResource duration(6, &s1, "R2", 45);
-  ASSERT_TRUE(duration.TryStart(request, 65535, log.out, action));
+  ASSERT_TRUE((action = duration.TryStart(request, 65535, 0, &log.out)));
   EXPECT_EQ(action->resource(), &duration);
   EXPECT_EQ(action->endTime(), 44);
   EXPECT_FALSE(duration.IsFree());
@@ -68,7 +77,7 @@ TEST_F(ResourceTest, PrintLines) {
   SpeedResource saw(255, &s1, "Pila", 150);
   Request request(&s1, 100);
   std::unique_ptr<Action> action;
-  ASSERT_TRUE(saw.TryStart(request, 0, log.out, action));
+  ASSERT_TRUE((action = saw.TryStart(request, 0, 0, &log.out)));
   EXPECT_EQ(
       Line(saw),
       "ID 255\tsluzba:   1\tpopis: Pila\trychlost: 1.50\tvolny: FALSE\r\n");
@@ -100,30 +109,36 @@ TEST_F(ResourceTest, PrintLines) {
   EXPECT_EQ(longName.GetName(), "ABCDEFGHIJKLMNOPQRST");
 }
 
-TEST_F(ResourceTest, EndTimes) {
+// The end time shown is the clock value modulo 65536; the action is due
+// the whole work time after the elapsed time of its start, never wrapped.
+TEST_F(ResourceTest, EndTimesAndDueTimes) {
   struct Case {
     bool bySpeed;
     double speedOrDuration;
     std::uint16_t quantity;
     ClockValue now;
     ClockValue end;
+    Elapsed work;
     const char* why;
   };
   const double k2toMinus15 = std::ldexp(1.0, -15);
   const Case cases[] = {
-      {false, 45, 250, 65530, 39, "the sum wraps modulo 65536"},
-      {false, 0, 250, 500, 500, "duration 0 ends at once"},
-      {false, 65535, 1, 1, 0, "largest duration"},
-      {true, 100, 250, 10, 13, "12.5 rounds up"},
-      {true, 100, 249, 10, 12, "12.49 rounds down"},
-      {true, 100, 0, 10, 10, "quantity 0 ends at once"},
-      {true, 200, 100, 7, 8, "7.5 rounds up"},
-      {true, 100, 50, 65535, 0, "65535.5 rounds to 65536, kept modulo 65536"},
-      {true, 0.5, 65535, 65535, 65533, "196605 modulo 65536"},
-      {true, k2toMinus15, 65535, 32767, 65535,
+      {false, 45, 250, 65530, 39, 45, "the sum wraps modulo 65536"},
+      {false, 0, 250, 500, 500, 0, "duration 0 ends at once"},
+      {false, 65535, 1, 1, 0, 65535, "largest duration"},
+      {false, 40000, 1, 0, 40000, 40000, "beyond the half range"},
+      {true, 100, 250, 10, 13, 3, "12.5 rounds up"},
+      {true, 100, 249, 10, 12, 2, "12.49 rounds down"},
+      {true, 100, 0, 10, 10, 0, "quantity 0 ends at once"},
+      {true, 200, 100, 7, 8, 1, "7.5 rounds up"},
+      {true, 100, 50, 65535, 0, 1,
+       "65535.5 rounds to 65536, kept modulo 65536"},
+      {true, 0.5, 65535, 65535, 65533, 131070, "196605 modulo 65536"},
+      {true, k2toMinus15, 65535, 32767, 65535, 2147483647 - 32767,
        "2147483647, the largest 32-bit end, modulo 65536"},
-      {true, 1e-300, 0, 77, 77, "a tiny speed takes quantity 0"},
+      {true, 1e-300, 0, 77, 77, 0, "a tiny speed takes quantity 0"},
   };
+  const Elapsed started = 3 * 65536 + 11;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     Request request(&s1, c.quantity);
@@ -135,11 +150,24 @@ TEST_F(ResourceTest, EndTimes) {
       resource = std::make_unique<DurationResource>(
           1, &s1, "R", static_cast<std::uint16_t>(c.speedOrDuration));
     }
-    std::unique_ptr<Action> action;
-    ASSERT_TRUE(resource->TryStart(request, c.now, log.out, action));
+    EXPECT_EQ(resource->WorkTime(c.quantity, c.now), c.work);
+    std::unique_ptr<Action> action =
+        resource->TryStart(request, c.now, started, &log.out);
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->endTime(), c.end);
+    EXPECT_EQ(action->due(), started + c.work);
   }
+}
+
+// Without an event log the start changes the resource and makes the
+// action, but no line.
+TEST_F(ResourceTest, StartWithoutALogMakesNoLine) {
+  DurationResource resource(1, &s1, "R", 30);
+  std::unique_ptr<Action> action =
+      resource.TryStart(Request(&s1, 100), 5, 70000, nullptr);
+  ASSERT_NE(action, nullptr);
+  EXPECT_EQ(action->due(), 70030);
+  EXPECT_FALSE(resource.IsFree());
 }
 
 TEST_F(ResourceTest, UnusableSpeedRefusesWithoutATrace) {
@@ -163,7 +191,8 @@ TEST_F(ResourceTest, UnusableSpeedRefusesWithoutATrace) {
     SpeedResource resource(1, &s1, "R", c.speed);
     Request request(&s1, c.quantity);
     std::unique_ptr<Action> action;
-    EXPECT_FALSE(resource.TryStart(request, c.now, log.out, action));
+    EXPECT_EQ(resource.WorkTime(c.quantity, c.now), std::nullopt);
+    EXPECT_FALSE((action = resource.TryStart(request, c.now, 0, &log.out)));
     EXPECT_EQ(action, nullptr);
     EXPECT_TRUE(resource.IsFree());
     EXPECT_EQ(log.Text(), "");
@@ -178,11 +207,11 @@ TEST_F(ResourceTest, TinySpeedRefusesABigQuantityButTakesQuantityZeroLater) {
   resources.Append(std::move(tiny));
 
   std::unique_ptr<Action> action;
-  EXPECT_FALSE(resources.TryStartAny(Request(&s1, 1), 5, log.out, action));
+  EXPECT_FALSE((action = resources.TryStartAny(Request(&s1, 1), 5, 0, &log.out)));
   EXPECT_TRUE(tinyRaw->IsFree());
   EXPECT_EQ(log.Text(), "");
 
-  ASSERT_TRUE(resources.TryStartAny(Request(&s1, 0), 5, log.out, action));
+  ASSERT_TRUE((action = resources.TryStartAny(Request(&s1, 0), 5, 0, &log.out)));
   EXPECT_EQ(action->resource(), tinyRaw);
   EXPECT_EQ(action->endTime(), 5);
   EXPECT_EQ(
@@ -196,43 +225,44 @@ TEST_F(ResourceTest, RefusalsChangeNothing) {
   std::unique_ptr<Action> action;
 
   DurationResource other(1, &s2, "Other", 10);
-  EXPECT_FALSE(other.TryStart(forS1, 0, log.out, action));
+  EXPECT_FALSE((action = other.TryStart(forS1, 0, 0, &log.out)));
   EXPECT_TRUE(other.IsFree());
 
   DurationResource none(2, nullptr, "None", 10);
-  EXPECT_FALSE(none.TryStart(forS1, 0, log.out, action));
+  EXPECT_FALSE((action = none.TryStart(forS1, 0, 0, &log.out)));
   EXPECT_TRUE(none.IsFree());
 
   // Identity, not code: a second service with the code of s1.
-  Service twin(1, 0, 0, 0, 1200, "S1", "kg");
+  Service& twin = Add(std::make_unique<Service>(1, 0, 0, 0, 1200, "S1", "kg"));
   SpeedResource bound(3, &s1, "Bound", 100);
-  EXPECT_FALSE(bound.TryStart(Request(&twin, 100), 0, log.out, action));
+  EXPECT_FALSE((action = bound.TryStart(Request(&twin, 100), 0, 0, &log.out)));
   EXPECT_TRUE(bound.IsFree());
   EXPECT_EQ(action, nullptr);
   EXPECT_EQ(log.Text(), "");
 
   // Busy: refuses a request of its own service until released.
-  ASSERT_TRUE(bound.TryStart(forS1, 0, log.out, action));
+  ASSERT_TRUE((action = bound.TryStart(forS1, 0, 0, &log.out)));
   std::unique_ptr<Action> second;
-  EXPECT_FALSE(bound.TryStart(forS1, 1, log.out, second));
+  EXPECT_FALSE((second = bound.TryStart(forS1, 1, 0, &log.out)));
   EXPECT_EQ(second, nullptr);
   EXPECT_EQ(log.stream.writes.size(), 1u);
   action->Release();
   EXPECT_TRUE(bound.IsFree());
-  EXPECT_TRUE(bound.TryStart(forS1, 2, log.out, second));
+  EXPECT_TRUE((second = bound.TryStart(forS1, 2, 0, &log.out)));
 }
 
 TEST_F(ResourceTest, TryStartAnyTakesTheFirstFreeResourceOfTheService) {
   ResourceList resources;
   std::unique_ptr<Action> action;
-  EXPECT_FALSE(resources.TryStartAny(Request(&s1, 100), 0, log.out, action));
+  EXPECT_FALSE((action = resources.TryStartAny(Request(&s1, 100), 0, 0, &log.out)));
 
   auto add = [&](std::unique_ptr<Resource> resource) {
     Resource* raw = resource.get();
     resources.Append(std::move(resource));
     return raw;
   };
-  Service twin(1, 0, 0, 0, 1200, "Twin", "kg");
+  Service& twin =
+      Add(std::make_unique<Service>(1, 0, 0, 0, 1200, "Twin", "kg"));
   Resource* a = add(std::make_unique<DurationResource>(1, &s1, "A", 10));
   Resource* b = add(std::make_unique<DurationResource>(2, &s2, "B", 10));
   add(std::make_unique<DurationResource>(3, nullptr, "N", 10));
@@ -241,12 +271,12 @@ TEST_F(ResourceTest, TryStartAnyTakesTheFirstFreeResourceOfTheService) {
   Resource* d = add(std::make_unique<DurationResource>(6, &s1, "D", 10));
 
   std::unique_ptr<Action> onA;
-  ASSERT_TRUE(a->TryStart(Request(&s1, 100), 0, log.out, onA));
+  ASSERT_TRUE((onA = a->TryStart(Request(&s1, 100), 0, 0, &log.out)));
   log.stream.text.clear();
 
   // A busy, B of another service, N without one, Z with speed 0: C starts.
   std::unique_ptr<Action> onC;
-  ASSERT_TRUE(resources.TryStartAny(Request(&s1, 100), 7, log.out, onC));
+  ASSERT_TRUE((onC = resources.TryStartAny(Request(&s1, 100), 7, 0, &log.out)));
   EXPECT_EQ(onC->resource(), c);
   EXPECT_TRUE(d->IsFree());
   EXPECT_TRUE(b->IsFree());
@@ -255,24 +285,24 @@ TEST_F(ResourceTest, TryStartAnyTakesTheFirstFreeResourceOfTheService) {
       "ZAC cas: 7\tsluzba: S1\tobsluha: C\tmn.: 1.00kg\t  cena: 12.00\r\n");
 
   std::unique_ptr<Action> onD;
-  ASSERT_TRUE(resources.TryStartAny(Request(&s1, 100), 7, log.out, onD));
+  ASSERT_TRUE((onD = resources.TryStartAny(Request(&s1, 100), 7, 0, &log.out)));
   EXPECT_EQ(onD->resource(), d);
-  EXPECT_FALSE(resources.TryStartAny(Request(&s1, 100), 7, log.out, action));
+  EXPECT_FALSE((action = resources.TryStartAny(Request(&s1, 100), 7, 0, &log.out)));
   // A service with the same code but another identity finds nobody.
-  EXPECT_FALSE(resources.TryStartAny(Request(&twin, 100), 7, log.out, action));
+  EXPECT_FALSE((action = resources.TryStartAny(Request(&twin, 100), 7, 0, &log.out)));
 
   std::unique_ptr<Action> onB;
-  ASSERT_TRUE(resources.TryStartAny(Request(&s2, 100), 7, log.out, onB));
+  ASSERT_TRUE((onB = resources.TryStartAny(Request(&s2, 100), 7, 0, &log.out)));
   EXPECT_EQ(onB->resource(), b);
 
   // Released resources are found again in list order.
   onC->Release();
   onA->Release();
-  ASSERT_TRUE(resources.TryStartAny(Request(&s1, 100), 8, log.out, action));
+  ASSERT_TRUE((action = resources.TryStartAny(Request(&s1, 100), 8, 0, &log.out)));
   EXPECT_EQ(action->resource(), a);
-  ASSERT_TRUE(resources.TryStartAny(Request(&s1, 100), 8, log.out, action));
+  ASSERT_TRUE((action = resources.TryStartAny(Request(&s1, 100), 8, 0, &log.out)));
   EXPECT_EQ(action->resource(), c);
-  EXPECT_FALSE(resources.TryStartAny(Request(&s1, 100), 8, log.out, action));
+  EXPECT_FALSE((action = resources.TryStartAny(Request(&s1, 100), 8, 0, &log.out)));
 }
 
 }  // namespace

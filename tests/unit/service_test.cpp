@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "model/fraction.h"
 #include "support/capture_stream.h"
 
 namespace zuv {
@@ -78,6 +80,45 @@ TEST(ServiceTest, FindByIdFindsTheFirstOfACode) {
   EXPECT_EQ(services.FindById(0), only0);
   EXPECT_EQ(services.FindById(9), nullptr);
   EXPECT_EQ(services.FindById(255), nullptr);
+}
+
+// The smallest quantity that a service's draws can give. The quantities
+// grow with the fraction k / 32767 and wrap to small values once they reach
+// 65536: the first k that gets there gives the smallest wrapped one.
+TEST(ServiceTest, SmallestQuantity) {
+  struct Case {
+    std::uint16_t low;
+    std::uint16_t high;
+    std::uint16_t smallest;
+    const char* why;
+  };
+  const Case cases[] = {
+      {100, 100, 100, "a single quantity"},
+      {0, 65535, 0, "the whole range, from 0"},
+      // 300 + 65436 x 32667 / 32767 = 65536.30 rounds to 65536.
+      {300, 200, 0, "high below low wraps at k = 32667, to 0"},
+      // 1000 + 64536 x 32766 / 32767 = 65534.03: the last draw stays below.
+      {1000, 0, 1000, "high below low, no draw wraps"},
+      // 65535 + 1 x 16384 / 32767 = 65535.50002 rounds to 65536.
+      {65535, 0, 0, "the span 1 wraps at k = 16384, to 0"},
+      // 65000 + 1536 x 11424 / 32767 = 65535.52 rounds to 65536.
+      {65000, 1000, 0, "wraps to 0 at k = 11424"},
+      // 64999 + 65535 x 268 / 32767 = 65535.008 stays, 64999 + 65535 x 269
+      // / 32767 = 65537.008 wraps to 1.
+      {64999, 64998, 1, "steps of about 2 skip 65536: the smallest is 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Service service(1, c.low, c.high, 1, 100, "S", "u");
+    EXPECT_EQ(service.SmallestQuantity(), c.smallest);
+    // Every draw, one by one.
+    std::uint16_t least = 65535;
+    for (std::uint16_t k = 0; k < kFractionSteps; ++k) {
+      std::uint16_t quantity = service.QuantityFor(FractionOf(k));
+      if (quantity < least) least = quantity;
+    }
+    EXPECT_EQ(least, c.smallest);
+  }
 }
 
 }  // namespace

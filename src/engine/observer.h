@@ -1,0 +1,43 @@
+// RunObserver: the door through which a program watches a run without the
+// engine knowing who watches. The engine calls it at each event of a step,
+// with the run's elapsed time; a run without an observer pays one test of a
+// pointer per event.
+#ifndef ZUV_ENGINE_OBSERVER_H_
+#define ZUV_ENGINE_OBSERVER_H_
+
+#include "model/clock.h"
+
+namespace zuv {
+
+class Action;
+class Request;
+
+// Every call has a default that does nothing. The objects passed are alive
+// only during the call (a request that starts is destroyed right after
+// OnStart, an action right after OnCompletion or OnRelease); an observer
+// that needs them later keeps what it needs, not the reference. The
+// observer must outlive the run it is attached to, and is called on the
+// run's thread only.
+class RunObserver {
+ public:
+  virtual ~RunObserver() = default;
+
+  // A new request has joined the queue.
+  virtual void OnArrival(const Request& request, Elapsed elapsed);
+  // `request` has started as `action`; it leaves the queue.
+  virtual void OnStart(const Request& request, const Action& action,
+                       Elapsed elapsed);
+  // `action` is done: its resource turns free.
+  virtual void OnCompletion(const Action& action, Elapsed elapsed);
+  // The console released the resource of `action` before it was done.
+  virtual void OnRelease(const Action& action, Elapsed elapsed);
+  // The console cleared `request` from the queue.
+  virtual void OnClear(const Request& request, Elapsed elapsed);
+  // A step has ended: its dispatch, clock advance, completions and
+  // arrivals are done.
+  virtual void OnStepEnd(Elapsed elapsed);
+};
+
+}  // namespace zuv
+
+#endif  // ZUV_ENGINE_OBSERVER_H_

@@ -1,0 +1,77 @@
+#include "engine/run_control.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "engine/world.h"
+
+namespace zuv {
+
+bool RunControl::StretchEnds(ClockValue clock) const {
+  return actionBudget == 0 && interactive &&
+         NotBefore(ClockPlus(clock, stepLength), timeTarget);
+}
+
+void RunControl::EndAdvance(ClockValue clock) {
+  actionBudget = 0;
+  timeTarget = ClockPlus(clock, stepLength);
+}
+
+bool RunControl::IsEndless(const World& world, ClockValue next) const {
+  if (actionBudget == 0) return stepLength == 0;  // the target lies ahead
+  // While the clock moves, the run reaches its time target and the budget
+  // alone keeps it going from there; a clock that stands still never
+  // reaches the target, so the budget alone decides at once.
+  if (stepLength != 0 && NotBefore(timeTarget, ClockPlus(next, 1))) {
+    return false;
+  }
+  return !CountedCompletionPossible(world);
+}
+
+// Whether a completion of a counted service can still come. Requests come
+// only from services with a mean gap above 0, whose draws can give any of
+// their possible quantities again; besides, the requests already waiting
+// can be started. A resource takes a smaller quantity whenever it takes a
+// larger one, and sooner; so the smallest quantity that is waiting or can
+// still come stands for all of them.
+bool RunControl::CountedCompletionPossible(const World& world) const {
+  ActionList& actions = *world.actions;
+  for (ListItem* item = actions.First(); item != nullptr;
+       item = actions.Next()) {
+    const auto* action = As<Action>(item);
+    // With a clock that stands still, work in progress is never done.
+    if (countedServices.Contains(action->resource()->GetService()->code()) &&
+        (stepLength > 0 || action->due() <= world.elapsed)) {
+      return true;
+    }
+  }
+  for (const ResourceGroup& group : world.resources->Groups()) {
+    const Service* service = group.service();
+    if (!countedServices.Contains(service->code())) continue;
+    std::optional<std::uint16_t> least;
+    if (service->meanGap() > 0) least = service->SmallestQuantity();
+    for (const ListNode* node = world.queue->EarliestOf(*service);
+         node != nullptr; node = node->peer) {
+      std::uint16_t quantity = As<Request>(node->item)->quantity();
+      if (!least || quantity < *least) least = quantity;
+    }
+    if (!least) continue;
+    for (std::size_t slot = 0; slot < group.Size(); ++slot) {
+      const Resource* member = group.At(slot);
+      if (stepLength > 0) {
+        // The clock moves: the member turns free and the clock comes round
+        // to the values at which it takes the quantity, if any.
+        if (member->WorkTime(*least, 0)) return true;
+      } else if (member->IsFree()) {
+        // The clock stands still: only work that takes no time at all can
+        // complete.
+        auto work = member->WorkTime(*least, world.clock);
+        if (work && *work == 0) return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace zuv

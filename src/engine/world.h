@@ -1,0 +1,81 @@
+// World: everything one run of the engine works on: the four lists of model
+// objects, the clock, the revenue and the random source, and the step that
+// moves them on. It knows nothing of consoles or files beyond the event log
+// it is given to write to.
+#ifndef ZUV_ENGINE_WORLD_H_
+#define ZUV_ENGINE_WORLD_H_
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/random_source.h"
+#include "model/action.h"
+#include "model/clock.h"
+#include "model/code_set.h"
+#include "model/request.h"
+#include "model/resource.h"
+#include "model/service.h"
+
+namespace zuv {
+
+class RunControl;
+class RunObserver;
+class TextOutput;
+
+// Owns the lists and what they hold. `eventLog` and `observer` are not
+// owned and must outlive the world's use of them; either may be none (no
+// lines are made without an event log). One world is used by one thread at
+// a time; worlds on different threads share nothing mutable.
+//
+// Invariants between steps: every action in `actions` has a busy resource
+// and is due after `elapsed`; no request in `queue` could have been
+// started by the last dispatch without a free resource of its service
+// having refused it; `clock` is `elapsed` modulo 65536.
+class World {
+ public:
+  // The four lists, empty.
+  World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // One step of `control.stepLength` seconds: dispatch, clock advance,
+  // completions (counted ones lower `control.actionBudget`), arrivals.
+  // Returns whether an interactive advance has reached its targets with it,
+  // so that the caller reports the stretch's revenue.
+  bool Step(RunControl& control);
+
+  // The end-of-run report to the event log: the revenue, then the actions
+  // in progress and the waiting requests (DumpState). Nothing without an
+  // event log.
+  void WriteEndOfRunReport();
+  void DumpState();
+
+  ClockValue clock = 0;
+  Elapsed elapsed = 0;
+  std::unique_ptr<ServiceList> services;
+  std::unique_ptr<ResourceList> resources;
+  std::unique_ptr<RequestQueue> queue;
+  std::unique_ptr<ActionList> actions;
+  // The codes of every service and every resource read.
+  CodeSet allServices;
+  CodeSet allResources;
+  double revenue = 0;
+  RandomSource random;
+  TextOutput* eventLog = nullptr;
+  RunObserver* observer = nullptr;
+
+ private:
+  void Dispatch();
+
+  struct Candidate {
+    ListNode* node;
+    const ResourceGroup* group;
+    std::uint64_t order;  // the node's, kept here for the heap's comparisons
+  };
+  std::vector<Candidate> candidates_;  // the dispatch's heap, kept for reuse
+};
+
+}  // namespace zuv
+
+#endif  // ZUV_ENGINE_WORLD_H_

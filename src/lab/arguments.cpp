@@ -1,0 +1,85 @@
+#include "lab/arguments.h"
+
+#include <charconv>
+
+namespace zuv::lab {
+
+Arguments ParseArguments(std::span<const std::string> args,
+                         const std::set<std::string>& valued,
+                         const std::set<std::string>& flags) {
+  Arguments out;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.size() < 2 || arg[0] != '-') {
+      out.positional.push_back(arg);
+      continue;
+    }
+    std::string name = arg;
+    std::optional<std::string> value;
+    if (auto eq = arg.find('='); eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+    }
+    if (name == "--help" || flags.count(name)) {
+      if (value) throw UsageError{"volba " + name + " nema hodnotu"};
+      out.flags.insert(name);
+    } else if (valued.count(name)) {
+      if (!value) {
+        if (i + 1 >= args.size()) throw UsageError{"volbe " + name + " chyba hodnota"};
+        value = args[++i];
+      }
+      out.values[name] = *value;
+      out.every[name].push_back(*value);
+    } else {
+      throw UsageError{"neznama volba " + name};
+    }
+  }
+  return out;
+}
+
+std::int64_t ParseWhole(const std::string& option, const std::string& text,
+                        std::int64_t min, std::int64_t max) {
+  std::int64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) {
+    throw UsageError{option + " chce cele cislo, nie '" + text + "'"};
+  }
+  if (value < min || value > max) {
+    throw UsageError{option + " musi byt od " + std::to_string(min) + " do " +
+                     std::to_string(max) + ", nie " + text};
+  }
+  return value;
+}
+
+unsigned ParseJobs(const Arguments& arguments, unsigned hardware_threads) {
+  if (!arguments.Has("--jobs")) return hardware_threads > 0 ? hardware_threads : 1;
+  return static_cast<unsigned>(ParseWhole("--jobs", arguments.values.at("--jobs"), 1, 4096));
+}
+
+std::uint16_t ParseSeedFrom(const Arguments& arguments) {
+  if (!arguments.Has("--seed-from")) return 1;
+  return static_cast<std::uint16_t>(
+      ParseWhole("--seed-from", arguments.values.at("--seed-from"), 0, 65535));
+}
+
+void CheckSeedRange(std::uint16_t seed_from, std::size_t count) {
+  if (seed_from + count - 1 > 65535) {
+    throw UsageError{"semienka " + std::to_string(seed_from) + " az " +
+                     std::to_string(seed_from + count - 1) +
+                     " presahuju 65535 (semienko je 16-bitove); zmensite -n alebo --seed-from"};
+  }
+}
+
+int ReportUsage(LabContext& context, std::string_view command,
+                const UsageError& error) {
+  std::string line = "zuvlab";
+  if (!command.empty()) (line += ' ') += command;
+  line += ": " + error.message + "\n";
+  line += "Pomoc: zuvlab ";
+  if (!command.empty()) (line += command) += ' ';
+  line += "--help\n";
+  WriteErr(context, line);
+  return kUsageStatus;
+}
+
+}  // namespace zuv::lab

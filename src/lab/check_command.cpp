@@ -1,0 +1,49 @@
+// zuvlab check: what zuv accepts silently in a scenario but is probably a
+// mistake.
+#include "lab/arguments.h"
+#include "lab/commands.h"
+#include "scenario/scenario_check.h"
+
+namespace zuv::lab {
+namespace {
+
+constexpr std::string_view kHelp =
+    "Pouzitie: zuvlab check SCENAR\n"
+    "Precita scenar ako zuv a vypise s cislom riadku vsetko, co zuv prijme bez\n"
+    "slova, ale je asi chyba: cisla, ktore nie su cisla (desatinna ciarka,\n"
+    "medzera na konci, pismeno) a citaju sa ako 0, hodnoty, ktore pretecu,\n"
+    "opakovane kody, zdroje bez sluzby, rychlosti 0 a mensie alebo take male,\n"
+    "ze prace nevojdu do rozsahu, casy prace, ciele a kroky od 32767,\n"
+    "prazdne riadky, pokazene klucove slova, sluzby bez zdroja, prichody\n"
+    "skreslene dlzkou kroku, chybajuce semienko, dlhe riadky, text za znakom 26\n"
+    "a neznamy kluc riadenia, pre ktory zuv subor odmietne.\n"
+    "\n"
+    "Navratova hodnota: 0, ked nic nenajde, 1, ked nieco najde.\n";
+
+}  // namespace
+
+int CheckCommand(std::span<const std::string> args, LabContext& context) {
+  Arguments a;
+  try {
+    a = ParseArguments(args, {}, {});
+    if (a.Flag("--help")) {
+      WriteOut(context, kHelp);
+      return 0;
+    }
+    if (a.positional.size() != 1) throw UsageError{"chce prave jeden scenar"};
+  } catch (const UsageError& error) {
+    return ReportUsage(context, "check", error);
+  }
+  const std::string& path = a.positional[0];
+  std::vector<Finding> findings = CheckScenario(ReadWholeFile(context, path));
+  std::string out;
+  for (const Finding& finding : findings) {
+    out += path + ": ";
+    if (finding.line > 0) out += "riadok " + std::to_string(finding.line) + ": ";
+    out += finding.text + "\n";
+  }
+  WriteOut(context, out);
+  return findings.empty() ? 0 : 1;
+}
+
+}  // namespace zuv::lab

@@ -1,0 +1,39 @@
+#include "lab/experiment.h"
+
+#include "lab/scenario_run.h"
+
+namespace zuv::lab {
+namespace {
+
+class ScenarioExperiment final : public Experiment {
+ public:
+  explicit ScenarioExperiment(std::unique_ptr<LoadedScenario> scenario)
+      : scenario_(std::move(scenario)) {}
+
+  const std::string& path() const override { return scenario_->path(); }
+  const std::string& bytes() const override { return scenario_->bytes(); }
+  const stats::ScenarioLabels& labels() const override { return scenario_->labels(); }
+  bool interactive() const override { return scenario_->interactive(); }
+  bool SameArrivals(const Experiment& other) const override {
+    auto* scenario = dynamic_cast<const ScenarioExperiment*>(&other);
+    return scenario != nullptr && scenario_->SameArrivals(*scenario->scenario_);
+  }
+  stats::RunFigures Run(std::uint16_t seed) const override {
+    RunOptions options;
+    options.seed = seed;
+    return scenario_->Run(options);
+  }
+
+ private:
+  std::unique_ptr<LoadedScenario> scenario_;
+};
+
+}  // namespace
+
+ExperimentLoader ScenarioLoader(Platform& platform) {
+  return [&platform](const std::string& path) -> std::unique_ptr<Experiment> {
+    return std::make_unique<ScenarioExperiment>(LoadedScenario::Load(path, platform));
+  };
+}
+
+}  // namespace zuv::lab

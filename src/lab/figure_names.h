@@ -1,0 +1,41 @@
+// The names of a scenario's figures as one flat list: the run keys, then
+// service_<code>_<key> per service and resource_<code>_<key> per resource
+// (the columns of a replication file, the names --metric accepts), and the
+// Slovak words of the text reports.
+#ifndef ZUV_LAB_FIGURE_NAMES_H_
+#define ZUV_LAB_FIGURE_NAMES_H_
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "stats/run_figures.h"
+
+namespace zuv::lab {
+
+enum class Section { kRun, kService, kResource };
+
+// One figure of a run: its section, its row in the section (0 for the run)
+// and its index among the section's keys.
+struct FigureRef {
+  Section section = Section::kRun;
+  std::size_t row = 0;
+  std::size_t key = 0;
+};
+
+// Every figure of a scenario with these labels, in output order.
+std::vector<FigureRef> AllFigures(const stats::ScenarioLabels& labels);
+std::string FigureName(const stats::ScenarioLabels& labels, FigureRef figure);
+std::optional<FigureRef> FindFigure(const stats::ScenarioLabels& labels,
+                                    std::string_view name);
+double FigureValue(const stats::RunFigures& figures, FigureRef figure);
+bool FigureIntegral(FigureRef figure);
+
+// The Slovak words for a key of a section, e.g. "cakanie priemer (s)".
+std::string_view FigureWords(Section section, std::size_t key);
+
+}  // namespace zuv::lab
+
+#endif  // ZUV_LAB_FIGURE_NAMES_H_

@@ -1,0 +1,18 @@
+// zuvlab's entry: --help, --version and the table of commands.
+#ifndef ZUV_LAB_LAB_PROGRAM_H_
+#define ZUV_LAB_LAB_PROGRAM_H_
+
+#include <span>
+#include <string>
+
+#include "lab/lab_context.h"
+
+namespace zuv::lab {
+
+// `args` are the arguments after the program's name. Returns the exit
+// status; FatalError and std::bad_alloc pass through to the caller.
+int RunLab(std::span<const std::string> args, LabContext& context);
+
+}  // namespace zuv::lab
+
+#endif  // ZUV_LAB_LAB_PROGRAM_H_

@@ -1,0 +1,194 @@
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "lab/arguments.h"
+#include "lab/commands.h"
+#include "lab/data_format.h"
+#include "lab/figure_names.h"
+#include "lab/progress.h"
+#include "lab/replication_file.h"
+#include "lab/replication_pool.h"
+#include "lab/replication_summary.h"
+#include "lab/scenario_loading.h"
+#include "platform/fatal.h"
+
+namespace zuv::lab {
+namespace {
+
+constexpr std::string_view kHelp =
+    "Pouzitie: zuvlab replicate SCENAR -n N [volby]\n"
+    "Spusti N replikacii scenara (replikacia i so semienkom S+i) a pre kazdy\n"
+    "ukazovatel behu, sluzieb a zdrojov vypise priemer, polsirku 95 % intervalu\n"
+    "spolahlivosti (Studentovo t), smerodajnu odchylku, minimum a maximum.\n"
+    "\n"
+    "  -n N               pocet replikacii (pri --precision najmenej tolko, aspon 10)\n"
+    "  --seed-from S      semienko prvej replikacie (0 az 65535, predvolene 1)\n"
+    "  --jobs J           pocet vlakien (predvolene vsetky jadra); vysledok je\n"
+    "                     rovnaky pre kazde J\n"
+    "  --precision P%     pridava replikacie, kym polsirka intervalu ukazovatela\n"
+    "                     nie je najviac P % jeho priemeru\n"
+    "  --metric NAZOV     ukazovatel pre --precision (predvolene revenue; aj napr.\n"
+    "                     service_1_wait_mean, resource_10_utilisation)\n"
+    "  --max M            najviac replikacii pri --precision (predvolene 1000)\n"
+    "  --out SUBOR.csv    zapise jeden riadok na replikaciu (pre zuvlab merge)\n"
+    "  --shard K/N        len replikacie i, kde i mod N = K (beh na viacerych\n"
+    "                     strojoch; zluci ich zuvlab merge)\n"
+    "  --format F         text (predvolene), csv alebo json\n"
+    "  --quiet            bez riadku priebehu na chybovom vystupe\n";
+
+// "5%" or "5": a percentage above 0.
+double ParsePercent(const std::string& text) {
+  std::string number = text;
+  if (!number.empty() && number.back() == '%') number.pop_back();
+  double value = 0;
+  std::size_t used = 0;
+  try {
+    value = std::stod(number, &used);
+  } catch (...) {
+    used = std::string::npos;
+  }
+  if (used != number.size() || number.empty() || !std::isfinite(value) || value <= 0) {
+    throw UsageError{"--precision chce kladne percento, napr. 5%, nie '" + text + "'"};
+  }
+  return value;
+}
+
+void ParseShard(const std::string& text, ReplicationPlan& plan) {
+  std::size_t slash = text.find('/');
+  if (slash == std::string::npos) {
+    throw UsageError{"--shard chce K/N, napr. 0/8, nie '" + text + "'"};
+  }
+  plan.shards = static_cast<std::size_t>(ParseWhole("--shard N", text.substr(slash + 1), 1, 65536));
+  plan.shard = static_cast<std::size_t>(
+      ParseWhole("--shard K", text.substr(0, slash), 0, static_cast<std::int64_t>(plan.shards) - 1));
+}
+
+ReplicationPlan ParsePlan(const Arguments& a) {
+  ReplicationPlan plan;
+  plan.seed_from = ParseSeedFrom(a);
+  if (a.Has("--precision")) {
+    plan.precision_percent = ParsePercent(a.values.at("--precision"));
+    if (a.Has("--metric")) plan.metric = a.values.at("--metric");
+    if (a.Has("--max")) {
+      plan.max = static_cast<std::size_t>(ParseWhole("--max", a.values.at("--max"),
+                                                     kLeastForPrecision, 65536));
+    }
+    plan.count = kLeastForPrecision;
+    if (a.Has("-n")) {
+      plan.count = static_cast<std::size_t>(
+          ParseWhole("-n", a.values.at("-n"), kLeastForPrecision, static_cast<std::int64_t>(plan.max)));
+    }
+    if (a.Has("--shard")) {
+      throw UsageError{"--precision sa neda rozdelit na --shard (pravidlo zastavenia "
+                       "potrebuje replikacie po poradi)"};
+    }
+  } else {
+    if (a.Has("--metric") || a.Has("--max")) {
+      throw UsageError{"--metric a --max patria k --precision"};
+    }
+    if (!a.Has("-n")) throw UsageError{"chyba pocet replikacii -n N"};
+    plan.count = static_cast<std::size_t>(ParseWhole("-n", a.values.at("-n"), 1, 65536));
+  }
+  CheckSeedRange(plan.seed_from, plan.Limit());
+  if (a.Has("--shard")) ParseShard(a.values.at("--shard"), plan);
+  return plan;
+}
+
+// The --out file, written as the replications come.
+class OutFile {
+ public:
+  OutFile(LabContext& context, const std::string& name) : name_(name) {
+    if (int code = context.platform.CreateForWriting(name, stream_)) {
+      Fail(code, kCreateFailed, name_);
+    }
+  }
+  void Write(const std::string& text) {
+    if (int code = stream_->Write(text.data(), text.size())) {
+      Fail(code, code == kDiskFull ? kDiskFullText : kWriteFailed, name_);
+    }
+  }
+  void Close() {
+    if (int code = stream_->Close()) Fail(code, kCloseFailed, name_);
+  }
+
+ private:
+  const std::string& name_;
+  std::unique_ptr<OutputStream> stream_;
+};
+
+}  // namespace
+
+int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
+  ReplicationPlan plan;
+  Format format = Format::kText;
+  Arguments a;
+  try {
+    a = ParseArguments(args,
+                       {"-n", "--seed-from", "--jobs", "--precision", "--metric", "--max",
+                        "--out", "--shard", "--format"},
+                       {"--quiet"});
+    if (a.Flag("--help")) {
+      WriteOut(context, kHelp);
+      return 0;
+    }
+    if (a.positional.size() != 1) throw UsageError{"chce prave jeden scenar"};
+    plan = ParsePlan(a);
+    if (a.Has("--format")) format = ParseFormat(a.values.at("--format"));
+  } catch (const UsageError& error) {
+    return ReportUsage(context, "replicate", error);
+  }
+  unsigned jobs = 1;
+  try {
+    jobs = ParseJobs(a, context.hardware_threads);
+  } catch (const UsageError& error) {
+    return ReportUsage(context, "replicate", error);
+  }
+
+  const std::string& path = a.positional[0];
+  std::unique_ptr<Experiment> scenario = LoadForCommand(context, path);
+  if (!scenario) return kUsageStatus;
+  const stats::ScenarioLabels& labels = scenario->labels();
+  if (plan.precision_percent && !FindFigure(labels, plan.metric)) {
+    return ReportUsage(context, "replicate",
+                       UsageError{"neznamy ukazovatel --metric " + plan.metric +
+                                  " (napr. revenue, service_" +
+                                  (labels.services.empty()
+                                       ? std::string("1")
+                                       : std::to_string(labels.services[0].code)) +
+                                  "_wait_mean)"});
+  }
+
+  std::optional<OutFile> out;
+  if (a.Has("--out")) {
+    out.emplace(context, a.values.at("--out"));
+    ReplicationFileHeader header{std::string(LabVersion()), path, ContentHash(scenario->bytes()),
+                                 plan, labels};
+    out->Write(FormatHeader(header));
+  }
+
+  ReplicationSummary summary(path, labels, plan);
+  std::vector<std::size_t> replications = plan.Replications();
+  std::vector<std::uint16_t> seeds;
+  for (std::size_t i : replications) seeds.push_back(plan.Seed(i));
+  Progress progress(context.err, context.err_is_terminal && !a.Flag("--quiet"), seeds.size());
+  std::size_t rows = 0;
+  RunInOrder(
+      seeds, jobs, [&](std::uint16_t seed) { return scenario->Run(seed); },
+      [&](std::size_t k, stats::RunFigures&& figures) {
+        if (out) out->Write(FormatRow({replications[k], figures}));
+        ++rows;
+        bool more = summary.Add(figures);
+        progress.Update(k + 1);
+        return more;
+      });
+  progress.Finish();
+  if (out) {
+    out->Write(FormatEnd(rows));
+    out->Close();
+  }
+  WriteOut(context, summary.Report(format));
+  return 0;
+}
+
+}  // namespace zuv::lab

@@ -1,0 +1,258 @@
+#include "lab/replication_file.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cmath>
+#include <limits>
+
+#include "lab/data_format.h"
+#include "lab/figure_names.h"
+
+namespace zuv::lab {
+namespace {
+
+constexpr std::string_view kMagic = "# zuvlab replications";
+constexpr std::string_view kVersion = "# version: ";
+constexpr std::string_view kScenario = "# scenario: ";
+constexpr std::string_view kHash = "# hash: fnv1a64:";
+constexpr std::string_view kOptions = "# options: ";
+constexpr std::string_view kShard = "# shard: ";
+constexpr std::string_view kService = "# service: ";
+constexpr std::string_view kResource = "# resource: ";
+constexpr std::string_view kEnd = "# end: ";
+
+std::vector<std::string> Columns(const stats::ScenarioLabels& labels) {
+  std::vector<std::string> columns = {"replication"};
+  for (std::string_view key : stats::kRunKeys) columns.emplace_back(key);
+  columns.emplace_back("notice");
+  for (FigureRef figure : AllFigures(labels)) {
+    if (figure.section != Section::kRun) columns.push_back(FigureName(labels, figure));
+  }
+  return columns;
+}
+
+std::string Join(const std::vector<std::string>& fields) {
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i) line += ',';
+    line += CsvField(fields[i]);
+  }
+  return line + "\n";
+}
+
+class Reader {
+ public:
+  Reader(std::string_view text, const std::string& name) : text_(text), name_(name) {}
+
+  [[noreturn]] void Bad(const std::string& what) const {
+    throw BadReplicationFile{name_ + ": " + what};
+  }
+  [[noreturn]] void NotOurs() const {
+    Bad("nie je subor replikacii zuvlab (z replicate --out)");
+  }
+  [[noreturn]] void CutShort() const { Bad("subor je neuplny (konci predcasne)"); }
+
+  bool AtEnd() const { return pos_ >= text_.size(); }
+  bool StartsWith(std::string_view prefix) const {
+    return text_.substr(pos_, prefix.size()) == prefix;
+  }
+  // The rest of the line after `prefix`, which must begin it.
+  std::string Line(std::string_view prefix) {
+    if (AtEnd()) CutShort();
+    if (!StartsWith(prefix)) NotOurs();
+    std::size_t end = text_.find('\n', pos_);
+    if (end == std::string_view::npos) CutShort();
+    std::string line(text_.substr(pos_ + prefix.size(), end - pos_ - prefix.size()));
+    pos_ = end + 1;
+    return line;
+  }
+  std::vector<std::string> Record() {
+    std::vector<std::string> fields;
+    if (!ReadCsvRecord(text_, pos_, fields)) CutShort();
+    return fields;
+  }
+  std::vector<std::string> RecordAfter(std::string_view prefix) {
+    if (AtEnd()) CutShort();
+    if (!StartsWith(prefix)) NotOurs();
+    pos_ += prefix.size();
+    return Record();
+  }
+
+ private:
+  std::string_view text_;
+  const std::string& name_;
+  std::size_t pos_ = 0;
+};
+
+template <typename Int>
+bool ParseInt(const std::string& text, Int& value) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseValue(const std::string& text, double& value) {
+  if (text.empty()) {
+    value = std::numeric_limits<double>::quiet_NaN();
+    return true;
+  }
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+// Reads the options as OptionsText writes them.
+bool ParseOptions(const std::string& text, ReplicationPlan& plan) {
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t end = text.find(' ', i);
+    if (end == std::string::npos) end = text.size();
+    words.push_back(text.substr(i, end - i));
+    i = end + 1;
+  }
+  if (words.size() != 4 && words.size() != 10) return false;
+  if (words[0] != "-n" || !ParseInt(words[1], plan.count)) return false;
+  if (words[2] != "--seed-from" || !ParseInt(words[3], plan.seed_from)) return false;
+  if (words.size() == 4) return plan.OptionsText() == text;
+  std::string percent = words[5];
+  if (words[4] != "--precision" || percent.empty() || percent.back() != '%') return false;
+  percent.pop_back();
+  double value = 0;
+  if (!ParseValue(percent, value) || !std::isfinite(value)) return false;
+  plan.precision_percent = value;
+  if (words[6] != "--metric") return false;
+  plan.metric = words[7];
+  if (words[8] != "--max" || !ParseInt(words[9], plan.max)) return false;
+  return plan.OptionsText() == text;
+}
+
+}  // namespace
+
+std::uint64_t ContentHash(std::string_view bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3ull;
+  }
+  return hash;
+}
+
+std::string FormatHeader(const ReplicationFileHeader& header) {
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(header.hash));
+  std::string out = std::string(kMagic) + "\n";
+  out += std::string(kVersion) + header.version + "\n";
+  out += std::string(kScenario) + CsvField(header.scenario) + "\n";
+  out += std::string(kHash) + hash + "\n";
+  out += std::string(kOptions) + header.plan.OptionsText() + "\n";
+  out += std::string(kShard) + std::to_string(header.plan.shard) + "/" +
+         std::to_string(header.plan.shards) + "\n";
+  for (const stats::ServiceLabel& s : header.labels.services) {
+    out += std::string(kService) + Join({std::to_string(s.code), s.name, s.unit});
+  }
+  for (const stats::ResourceLabel& r : header.labels.resources) {
+    out += std::string(kResource) +
+           Join({std::to_string(r.code), r.name, std::to_string(r.service)});
+  }
+  out += Join(Columns(header.labels));
+  return out;
+}
+
+std::string FormatRow(const ReplicationRow& row) {
+  const stats::RunFigures& f = row.figures;
+  std::string line = std::to_string(row.replication);
+  for (double v : f.run) (line += ',') += DataNumber(v);
+  (line += ',') += CsvField(f.notice);
+  for (const stats::ServiceRow& s : f.services) {
+    for (double v : s) (line += ',') += DataNumber(v);
+  }
+  for (const stats::ResourceRow& r : f.resources) {
+    for (double v : r) (line += ',') += DataNumber(v);
+  }
+  return line + "\n";
+}
+
+std::string FormatEnd(std::size_t rows) {
+  return std::string(kEnd) + std::to_string(rows) + "\n";
+}
+
+ReplicationFile ReadReplicationFile(std::string_view text, const std::string& name) {
+  Reader in(text, name);
+  ReplicationFile file;
+  ReplicationFileHeader& h = file.header;
+  if (in.AtEnd()) in.Bad("subor je prazdny");
+  in.Line(kMagic);
+  h.version = in.Line(kVersion);
+  {
+    std::vector<std::string> scenario = in.RecordAfter(kScenario);
+    if (scenario.size() != 1) in.NotOurs();
+    h.scenario = scenario[0];
+  }
+  std::string hash = in.Line(kHash);
+  auto [hend, hec] = std::from_chars(hash.data(), hash.data() + hash.size(), h.hash, 16);
+  if (hash.size() != 16 || hec != std::errc() || hend != hash.data() + hash.size()) in.NotOurs();
+  file.options = in.Line(kOptions);
+  if (!ParseOptions(file.options, h.plan)) in.NotOurs();
+  std::string shard = in.Line(kShard);
+  std::size_t slash = shard.find('/');
+  if (slash == std::string::npos || !ParseInt(shard.substr(0, slash), h.plan.shard) ||
+      !ParseInt(shard.substr(slash + 1), h.plan.shards) || h.plan.shards == 0 ||
+      h.plan.shard >= h.plan.shards) {
+    in.NotOurs();
+  }
+  while (in.StartsWith(kService)) {
+    std::vector<std::string> f = in.RecordAfter(kService);
+    stats::ServiceLabel label;
+    if (f.size() != 3 || !ParseInt(f[0], label.code)) in.NotOurs();
+    label.name = f[1];
+    label.unit = f[2];
+    h.labels.services.push_back(std::move(label));
+  }
+  while (in.StartsWith(kResource)) {
+    std::vector<std::string> f = in.RecordAfter(kResource);
+    stats::ResourceLabel label;
+    if (f.size() != 3 || !ParseInt(f[0], label.code) || !ParseInt(f[2], label.service)) {
+      in.NotOurs();
+    }
+    label.name = f[1];
+    h.labels.resources.push_back(std::move(label));
+  }
+  if (in.AtEnd()) in.CutShort();
+  if (in.Record() != Columns(h.labels)) in.NotOurs();
+
+  const std::size_t services = h.labels.services.size();
+  const std::size_t resources = h.labels.resources.size();
+  const std::size_t width = 1 + stats::kRunKeys.size() + 1 + services * stats::kServiceKeys.size() +
+                            resources * stats::kResourceKeys.size();
+  for (;;) {
+    if (in.AtEnd()) in.CutShort();
+    if (in.StartsWith(kEnd)) break;
+    std::vector<std::string> f = in.Record();
+    std::size_t line_no = file.rows.size() + 1;
+    if (f.size() != width) {
+      in.Bad("riadok replikacie " + std::to_string(line_no) + " nema " + std::to_string(width) +
+             " poli");
+    }
+    ReplicationRow row;
+    bool ok = ParseInt(f[0], row.replication);
+    std::size_t i = 1;
+    for (double& v : row.figures.run) ok = ParseValue(f[i++], v) && ok;
+    row.figures.notice = f[i++];
+    row.figures.services.resize(services);
+    for (stats::ServiceRow& s : row.figures.services) {
+      for (double& v : s) ok = ParseValue(f[i++], v) && ok;
+    }
+    row.figures.resources.resize(resources);
+    for (stats::ResourceRow& r : row.figures.resources) {
+      for (double& v : r) ok = ParseValue(f[i++], v) && ok;
+    }
+    if (!ok) in.Bad("riadok replikacie " + std::to_string(line_no) + " ma pole, ktore nie je cislo");
+    file.rows.push_back(std::move(row));
+  }
+  std::string end = in.Line(kEnd);
+  std::size_t count = 0;
+  if (!ParseInt(end, count)) in.NotOurs();
+  if (count != file.rows.size()) in.CutShort();
+  if (!in.AtEnd()) in.Bad("za koncom suboru nasleduje dalsi text");
+  return file;
+}
+
+}  // namespace zuv::lab

@@ -1,0 +1,61 @@
+// The file of --out: one CSV row per replication (the replication, every
+// run figure beginning with the seed, the notice, then
+// service_<code>_<key> and resource_<code>_<key>) after comment lines that
+// record what the rows belong to (program version, scenario, its content
+// hash, the options, the shard, the labels), and a last comment line with
+// the number of rows, so that a file cut short is told from a whole one.
+// pandas reads it with read_csv(path, comment='#').
+#ifndef ZUV_LAB_REPLICATION_FILE_H_
+#define ZUV_LAB_REPLICATION_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lab/replication_plan.h"
+#include "stats/run_figures.h"
+
+namespace zuv::lab {
+
+// 64-bit FNV-1a of the bytes, the scenario's content hash.
+std::uint64_t ContentHash(std::string_view bytes);
+
+struct ReplicationFileHeader {
+  std::string version;
+  std::string scenario;  // the path given to replicate
+  std::uint64_t hash = 0;
+  ReplicationPlan plan;
+  stats::ScenarioLabels labels;
+};
+
+struct ReplicationRow {
+  std::size_t replication = 0;
+  stats::RunFigures figures;
+};
+
+// The comment lines and the CSV header row.
+std::string FormatHeader(const ReplicationFileHeader& header);
+std::string FormatRow(const ReplicationRow& row);
+std::string FormatEnd(std::size_t rows);
+
+// Thrown by ReadReplicationFile with a Slovak message naming the file.
+struct BadReplicationFile {
+  std::string message;
+};
+
+struct ReplicationFile {
+  ReplicationFileHeader header;
+  std::string options;  // the recorded options, as written
+  std::vector<ReplicationRow> rows;
+};
+
+// Reads the whole text of a file written by FormatHeader, FormatRow and
+// FormatEnd; `name` is for messages. Throws BadReplicationFile for a file
+// that is not one of these or is cut short.
+ReplicationFile ReadReplicationFile(std::string_view text, const std::string& name);
+
+}  // namespace zuv::lab
+
+#endif  // ZUV_LAB_REPLICATION_FILE_H_

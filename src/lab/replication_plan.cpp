@@ -1,0 +1,22 @@
+#include "lab/replication_plan.h"
+
+#include "lab/data_format.h"
+
+namespace zuv::lab {
+
+std::vector<std::size_t> ReplicationPlan::Replications() const {
+  std::vector<std::size_t> out;
+  for (std::size_t i = shard; i < Limit(); i += shards) out.push_back(i);
+  return out;
+}
+
+std::string ReplicationPlan::OptionsText() const {
+  std::string text = "-n " + std::to_string(count) + " --seed-from " + std::to_string(seed_from);
+  if (precision_percent) {
+    text += " --precision " + DataNumber(*precision_percent) + "% --metric " + metric +
+            " --max " + std::to_string(max);
+  }
+  return text;
+}
+
+}  // namespace zuv::lab

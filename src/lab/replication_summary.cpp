@@ -1,0 +1,215 @@
+#include "lab/replication_summary.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "lab/arguments.h"
+#include "lab/data_format.h"
+
+namespace zuv::lab {
+namespace {
+
+using stats::Summary;
+
+std::string Pad(std::string text, std::size_t width, bool left) {
+  if (text.size() >= width) return text;
+  std::string fill(width - text.size(), ' ');
+  return left ? text + fill : fill + text;
+}
+
+constexpr std::size_t kWordsWidth = 32;
+constexpr std::size_t kNumberWidth = 13;
+
+std::string TextHeader(std::string_view title) {
+  std::string line = Pad(std::string(title), kWordsWidth, true);
+  for (const char* column : {"priemer", "+- 95 %", "sm. odch.", "min", "max"}) {
+    line += Pad(column, kNumberWidth, false);
+  }
+  return line + "\n";
+}
+
+std::string TextRow(std::string_view words, const Summary& s, bool integral) {
+  std::string line = Pad("  " + std::string(words), kWordsWidth, true);
+  for (double v : {s.mean, s.half_width, s.sd}) line += Pad(TextNumber(v), kNumberWidth, false);
+  for (double v : {s.min, s.max}) line += Pad(TextNumber(v, integral ? 0 : 2), kNumberWidth, false);
+  return line + "\n";
+}
+
+std::string CsvRow(std::string_view section, std::string code, std::string_view key,
+                   const Summary& s) {
+  std::string line = std::string(section) + "," + code + "," + std::string(key) + "," +
+                     std::to_string(s.n);
+  for (double v : {s.mean, s.sd, s.half_width, s.min, s.max}) (line += ',') += DataNumber(v);
+  return line + "\n";
+}
+
+}  // namespace
+
+Format ParseFormat(const std::string& text) {
+  if (text == "text") return Format::kText;
+  if (text == "csv") return Format::kCsv;
+  if (text == "json") return Format::kJson;
+  throw UsageError{"--format chce text, csv alebo json, nie '" + text + "'"};
+}
+
+std::string TextNumber(double value, int decimals) {
+  if (!std::isfinite(value)) return "-";
+  if (value == 0) value = 0;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  return buffer;
+}
+
+std::string JsonSummary(const Summary& s) {
+  return "{\"n\": " + std::to_string(s.n) + ", \"mean\": " + JsonNumber(s.mean) +
+         ", \"sd\": " + JsonNumber(s.sd) + ", \"half_width\": " + JsonNumber(s.half_width) +
+         ", \"min\": " + JsonNumber(s.min) + ", \"max\": " + JsonNumber(s.max) + "}";
+}
+
+ReplicationSummary::ReplicationSummary(std::string scenario,
+                                       const stats::ScenarioLabels& labels,
+                                       const ReplicationPlan& plan)
+    : scenario_(std::move(scenario)),
+      labels_(labels),
+      plan_(plan),
+      metric_(FindFigure(labels, plan.metric).value_or(FigureRef{})),
+      tally_(labels.services.size(), labels.resources.size()) {}
+
+bool ReplicationSummary::Add(const stats::RunFigures& figures) {
+  tally_.Add(figures);
+  if (!plan_.precision_percent) return true;
+  metric_tally_.Add(FigureValue(figures, metric_));
+  if (metric_tally_.count() < std::max(plan_.count, kLeastForPrecision)) return true;
+  Summary s = metric_tally_.Summarize();
+  if (s.half_width <= *plan_.precision_percent / 100 * std::fabs(s.mean)) {
+    reached_ = true;
+    return false;
+  }
+  return metric_tally_.count() < plan_.max;
+}
+
+std::string ReplicationSummary::Report(Format format) const {
+  switch (format) {
+    case Format::kText:
+      return TextReport();
+    case Format::kCsv:
+      return CsvReport();
+    case Format::kJson:
+      return JsonReport();
+  }
+  return {};
+}
+
+std::string ReplicationSummary::TextReport() const {
+  stats::FiguresSummary sum = tally_.Summarize();
+  std::size_t n = sum.replications;
+  std::string out = "Scenar: " + scenario_ + "\n";
+  out += "Replikacie: " + std::to_string(n);
+  if (n > 0) {
+    out += " (semienka " + std::to_string(plan_.seed_from) + " az " +
+           std::to_string(plan_.seed_from + n - 1) + ")";
+  }
+  out += ", interval spolahlivosti 95 % zo Studentovho t\n";
+  if (plan_.precision_percent) {
+    out += "Presnost: polsirka intervalu " + plan_.metric + " najviac " +
+           DataNumber(*plan_.precision_percent) + " % priemeru ";
+    out += reached_ ? "dosiahnuta po " + std::to_string(n) + " replikaciach\n"
+                    : "nedosiahnuta ani po " + std::to_string(n) + " replikaciach (--max)\n";
+  }
+  if (sum.notices > 0) {
+    out += "Upozornenie na nekonecny beh: v " + std::to_string(sum.notices) + " z " +
+           std::to_string(n) + " replikacii\n";
+  }
+  (out += '\n') += TextHeader("Beh");
+  for (std::size_t k = 1; k < stats::kRunKeys.size(); ++k) {  // the seed is in the header
+    out += TextRow(FigureWords(Section::kRun, k), sum.run[k], stats::kRunIntegral[k]);
+  }
+  for (std::size_t s = 0; s < labels_.services.size(); ++s) {
+    const stats::ServiceLabel& label = labels_.services[s];
+    (out += '\n') += TextHeader("Sluzba " + std::to_string(label.code) + " " + label.name + " (" +
+                             label.unit + ")");
+    for (std::size_t k = 0; k < stats::kServiceKeys.size(); ++k) {
+      out += TextRow(FigureWords(Section::kService, k), sum.services[s][k],
+                     stats::kServiceIntegral[k]);
+    }
+  }
+  for (std::size_t r = 0; r < labels_.resources.size(); ++r) {
+    const stats::ResourceLabel& label = labels_.resources[r];
+    std::string title = "Zdroj " + std::to_string(label.code) + " " + label.name;
+    if (label.service >= 0) title += " (sluzba " + std::to_string(label.service) + ")";
+    (out += '\n') += TextHeader(title);
+    for (std::size_t k = 0; k < stats::kResourceKeys.size(); ++k) {
+      out += TextRow(FigureWords(Section::kResource, k), sum.resources[r][k],
+                     stats::kResourceIntegral[k]);
+    }
+  }
+  return out;
+}
+
+std::string ReplicationSummary::CsvReport() const {
+  stats::FiguresSummary sum = tally_.Summarize();
+  std::string out = "section,code,key,n,mean,sd,half_width,min,max\n";
+  for (std::size_t k = 0; k < stats::kRunKeys.size(); ++k) {
+    out += CsvRow("run", "", stats::kRunKeys[k], sum.run[k]);
+  }
+  for (std::size_t s = 0; s < labels_.services.size(); ++s) {
+    for (std::size_t k = 0; k < stats::kServiceKeys.size(); ++k) {
+      out += CsvRow("service", std::to_string(labels_.services[s].code), stats::kServiceKeys[k],
+                    sum.services[s][k]);
+    }
+  }
+  for (std::size_t r = 0; r < labels_.resources.size(); ++r) {
+    for (std::size_t k = 0; k < stats::kResourceKeys.size(); ++k) {
+      out += CsvRow("resource", std::to_string(labels_.resources[r].code),
+                    stats::kResourceKeys[k], sum.resources[r][k]);
+    }
+  }
+  return out;
+}
+
+std::string ReplicationSummary::JsonReport() const {
+  stats::FiguresSummary sum = tally_.Summarize();
+  std::string out = "{\n  \"scenario\": " + JsonString(scenario_) +
+                    ",\n  \"replications\": " + std::to_string(sum.replications) +
+                    ",\n  \"seed_from\": " + std::to_string(plan_.seed_from) +
+                    ",\n  \"confidence\": 0.95";
+  if (plan_.precision_percent) {
+    out += ",\n  \"precision\": {\"percent\": " + JsonNumber(*plan_.precision_percent) +
+           ", \"metric\": " + JsonString(plan_.metric) + ", \"max\": " +
+           std::to_string(plan_.max) + ", \"reached\": " + (reached_ ? "true" : "false") + "}";
+  }
+  out += ",\n  \"notices\": " + std::to_string(sum.notices);
+  for (std::size_t k = 0; k < stats::kRunKeys.size(); ++k) {
+    out += ",\n  " + JsonString(stats::kRunKeys[k]) + ": " + JsonSummary(sum.run[k]);
+  }
+  out += ",\n  \"services\": [";
+  for (std::size_t s = 0; s < labels_.services.size(); ++s) {
+    const stats::ServiceLabel& label = labels_.services[s];
+    out += s ? ",\n    {" : "\n    {";
+    out += "\"code\": " + std::to_string(label.code) + ", \"name\": " + JsonString(label.name) +
+           ", \"unit\": " + JsonString(label.unit);
+    for (std::size_t k = 0; k < stats::kServiceKeys.size(); ++k) {
+      out += ",\n     " + JsonString(stats::kServiceKeys[k]) + ": " +
+             JsonSummary(sum.services[s][k]);
+    }
+    out += "}";
+  }
+  out += labels_.services.empty() ? "]" : "\n  ]";
+  out += ",\n  \"resources\": [";
+  for (std::size_t r = 0; r < labels_.resources.size(); ++r) {
+    const stats::ResourceLabel& label = labels_.resources[r];
+    out += r ? ",\n    {" : "\n    {";
+    out += "\"code\": " + std::to_string(label.code) + ", \"name\": " + JsonString(label.name) +
+           ", \"service\": " + (label.service >= 0 ? std::to_string(label.service) : "null");
+    for (std::size_t k = 0; k < stats::kResourceKeys.size(); ++k) {
+      out += ",\n     " + JsonString(stats::kResourceKeys[k]) + ": " +
+             JsonSummary(sum.resources[r][k]);
+    }
+    out += "}";
+  }
+  out += labels_.resources.empty() ? "]" : "\n  ]";
+  out += "\n}\n";
+  return out;
+}
+
+}  // namespace zuv::lab

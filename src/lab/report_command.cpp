@@ -1,0 +1,313 @@
+// zuvlab report: one HTML page with the charts of a run, and with -n and
+// --compare those of its replications and of variants.
+#include <memory>
+#include <optional>
+
+#include "lab/arguments.h"
+#include "lab/commands.h"
+#include "lab/replication_pool.h"
+#include "lab/scenario_loading.h"
+#include "lab/scenario_run.h"
+#include "platform/fatal.h"
+#include "report/page.h"
+#include "stats/figures_tally.h"
+
+namespace zuv::lab {
+namespace {
+
+constexpr std::string_view kHelp =
+    "Pouzitie: zuvlab report SCENAR -o SUBOR.html [volby]\n"
+    "Zapise jednu stranku HTML s grafmi behu: obsadenost zdrojov v case, dlzka\n"
+    "radu sluzieb v case, vytazenie zdrojov, rozdelenie cakania a trzba podla\n"
+    "sluzieb. Stranka nema skript a nic nenacitava: otvori sa aj bez siete.\n"
+    "\n"
+    "  -o SUBOR.html          kam zapisat stranku\n"
+    "  --seed N               semienko behu (0 az 65535); s -n prve semienko\n"
+    "                         replikacii (predvolene 1)\n"
+    "  --until SEKUNDY        namiesto cielov behu kroky, kym dalsi skonci pred\n"
+    "                         tymto casom (aj za 32767, napr. 86400 za den)\n"
+    "  -n N                   aj N replikacii: priemery s 95 % intervalmi\n"
+    "  --compare VARIANT.inp  porovna variant so scenarom na rovnakych semienkach\n"
+    "                         (aj viac variantov; bez -n 20 replikacii)\n"
+    "  --svg ADRESAR          kazdy graf aj ako samostatny subor SVG\n"
+    "  --jobs J               pocet vlakien pre replikacie (predvolene vsetky jadra)\n";
+
+constexpr std::size_t kCompareRuns = 20;
+
+report::Estimate EstimateOf(const stats::Summary& summary) {
+  return {summary.mean, summary.half_width};
+}
+
+// Column indexes of the figures the report draws.
+constexpr std::size_t kWaitMean = 5;
+constexpr std::size_t kServiceRevenue = 4;
+constexpr std::size_t kUtilisation = 3;
+constexpr std::size_t kRevenue = 3;
+static_assert(stats::kServiceKeys[kWaitMean] == "wait_mean");
+static_assert(stats::kServiceKeys[kServiceRevenue] == "revenue");
+static_assert(stats::kResourceKeys[kUtilisation] == "utilisation");
+static_assert(stats::kRunKeys[kRevenue] == "revenue");
+
+// The header and the single run's charts.
+report::ReportData RunData(const LoadedScenario& scenario, const RunResult& result,
+                           const RunOptions& options, LabContext& context) {
+  const stats::ScenarioLabels& labels = scenario.labels();
+  report::ReportData data;
+  data.scenario = scenario.path();
+  data.version = std::string(LabVersion());
+  data.date = context.today;
+  for (std::size_t s = 0; s < labels.services.size(); ++s) {
+    const ServiceDetail& detail = scenario.serviceDetails()[s];
+    data.services.push_back({labels.services[s].code, labels.services[s].name,
+                             labels.services[s].unit, detail.lowQuantity / 100.0,
+                             detail.highQuantity / 100.0,
+                             static_cast<double>(detail.meanGap), detail.price / 100.0});
+  }
+  for (std::size_t r = 0; r < labels.resources.size(); ++r) {
+    const stats::ResourceLabel& label = labels.resources[r];
+    const ResourceDetail& detail = scenario.resourceDetails()[r];
+    int service = -1;
+    for (std::size_t s = 0; s < labels.services.size() && service < 0; ++s) {
+      if (labels.services[s].code == label.service) service = static_cast<int>(s);
+    }
+    data.resources.push_back({label.code, label.name, label.service, service,
+                              detail.speed ? report::ResourceKind::kSpeed
+                                           : report::ResourceKind::kDuration,
+                              detail.setting});
+  }
+  const ScenarioSettings& settings = scenario.settings();
+  data.control = {settings.timeTarget, settings.actionBudget, settings.stepLength,
+                  settings.interactive, options.until};
+
+  const stats::RunFigures& figures = result.figures;
+  data.seeds.push_back(static_cast<std::uint32_t>(figures.run[0]));
+  data.run_end = figures.run[1];
+  const stats::Timeline& timeline = result.timeline;
+  for (std::size_t s = 0; s < labels.services.size(); ++s) {
+    report::ServiceRun run;
+    for (const stats::QueuePoint& point : timeline.queues[s]) {
+      run.queue.push_back({static_cast<double>(point.time),
+                           static_cast<std::int64_t>(point.length)});
+    }
+    for (Elapsed wait : timeline.waits[s]) run.waits.push_back(static_cast<double>(wait));
+    run.wait_mean = figures.services[s][kWaitMean];
+    run.wait_p95 = figures.services[s][8];
+    run.revenue = figures.services[s][kServiceRevenue];
+    data.service_runs.push_back(std::move(run));
+  }
+  data.resource_runs.resize(labels.resources.size());
+  for (const stats::ActionRecord& action : timeline.actions) {
+    data.resource_runs[action.resource].actions.push_back(
+        {static_cast<double>(action.start), static_cast<double>(action.end),
+         static_cast<int>(action.service)});
+  }
+  for (std::size_t r = 0; r < labels.resources.size(); ++r) {
+    data.resource_runs[r].utilisation = figures.resources[r][kUtilisation];
+  }
+  return data;
+}
+
+std::vector<std::uint16_t> Seeds(std::uint16_t from, std::size_t count) {
+  std::vector<std::uint16_t> seeds;
+  for (std::size_t i = 0; i < count; ++i) {
+    seeds.push_back(static_cast<std::uint16_t>(from + i));
+  }
+  return seeds;
+}
+
+std::vector<stats::RunFigures> RunAll(const LoadedScenario& scenario,
+                                      const std::vector<std::uint16_t>& seeds,
+                                      const RunOptions& options, unsigned jobs) {
+  std::vector<stats::RunFigures> all;
+  RunInOrder(
+      seeds, jobs,
+      [&](std::uint16_t seed) {
+        RunOptions run = options;
+        run.seed = seed;
+        return scenario.Run(run);
+      },
+      [&](std::size_t, stats::RunFigures&& figures) {
+        all.push_back(std::move(figures));
+        return true;
+      });
+  return all;
+}
+
+report::ReplicationSummary Replications(const stats::ScenarioLabels& labels,
+                                        const std::vector<stats::RunFigures>& runs) {
+  stats::FiguresTally tally(labels.services.size(), labels.resources.size());
+  for (const stats::RunFigures& figures : runs) tally.Add(figures);
+  stats::FiguresSummary summary = tally.Summarize();
+  report::ReplicationSummary out;
+  out.runs = static_cast<int>(summary.replications);
+  for (const auto& service : summary.services) {
+    out.wait_mean.push_back(EstimateOf(service[kWaitMean]));
+    out.revenue.push_back(EstimateOf(service[kServiceRevenue]));
+  }
+  for (const auto& resource : summary.resources) {
+    out.utilisation.push_back(EstimateOf(resource[kUtilisation]));
+  }
+  return out;
+}
+
+// The figures of the comparison: those of the base that every variant has.
+report::ComparisonSummary Comparison(const stats::ScenarioLabels& base,
+                                     const std::vector<stats::DifferenceSummary>& variants,
+                                     std::vector<std::string> names, std::size_t runs) {
+  report::ComparisonSummary out;
+  out.runs = static_cast<int>(runs);
+  out.variants = std::move(names);
+  auto add = [&](report::FigureKind kind, int index, auto pick) {
+    report::ComparedFigure figure{kind, index, {}, {}, {}};
+    for (const stats::DifferenceSummary& variant : variants) {
+      const stats::Summary *b, *v, *d;
+      if (!pick(variant, b, v, d)) return;
+      figure.base = EstimateOf(*b);
+      figure.variants.push_back(EstimateOf(*v));
+      figure.differences.push_back(EstimateOf(*d));
+    }
+    out.figures.push_back(std::move(figure));
+  };
+  add(report::FigureKind::kRunRevenue, -1, [](const stats::DifferenceSummary& d, auto& b,
+                                              auto& v, auto& x) {
+    b = &d.base_run[kRevenue];
+    v = &d.variant_run[kRevenue];
+    x = &d.run[kRevenue];
+    return true;
+  });
+  auto row = [](const std::vector<stats::RowPair>& pairs, std::size_t index) -> int {
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+      if (pairs[k].base == index) return static_cast<int>(k);
+    }
+    return -1;
+  };
+  for (std::size_t s = 0; s < base.services.size(); ++s) {
+    for (auto [kind, key] : {std::pair{report::FigureKind::kServiceWaitMean, kWaitMean},
+                             std::pair{report::FigureKind::kServiceRevenue, kServiceRevenue}}) {
+      add(kind, static_cast<int>(s), [&, key = key](const stats::DifferenceSummary& d,
+                                                    auto& b, auto& v, auto& x) {
+        int k = row(d.service_pairs, s);
+        if (k < 0) return false;
+        b = &d.base_services[static_cast<std::size_t>(k)][key];
+        v = &d.variant_services[static_cast<std::size_t>(k)][key];
+        x = &d.services[static_cast<std::size_t>(k)][key];
+        return true;
+      });
+    }
+  }
+  for (std::size_t r = 0; r < base.resources.size(); ++r) {
+    add(report::FigureKind::kResourceUtilisation, static_cast<int>(r),
+        [&](const stats::DifferenceSummary& d, auto& b, auto& v, auto& x) {
+          int k = row(d.resource_pairs, r);
+          if (k < 0) return false;
+          b = &d.base_resources[static_cast<std::size_t>(k)][kUtilisation];
+          v = &d.variant_resources[static_cast<std::size_t>(k)][kUtilisation];
+          x = &d.resources[static_cast<std::size_t>(k)][kUtilisation];
+          return true;
+        });
+  }
+  return out;
+}
+
+void WriteFile(LabContext& context, const std::string& name, const std::string& text) {
+  std::unique_ptr<OutputStream> stream;
+  if (int code = context.platform.CreateForWriting(name, stream)) {
+    Fail(code, kCreateFailed, name);
+  }
+  if (int code = stream->Write(text.data(), text.size())) {
+    Fail(code, code == kDiskFull ? kDiskFullText : kWriteFailed, name);
+  }
+  if (int code = stream->Close()) Fail(code, kCloseFailed, name);
+}
+
+}  // namespace
+
+int ReportCommand(std::span<const std::string> args, LabContext& context) {
+  Arguments a;
+  RunOptions options;
+  std::size_t count = 0;
+  unsigned jobs = 1;
+  std::vector<std::string> variants;
+  try {
+    a = ParseArguments(args, {"-o", "--seed", "--until", "-n", "--compare", "--svg", "--jobs"}, {});
+    if (a.Flag("--help")) {
+      WriteOut(context, kHelp);
+      return 0;
+    }
+    if (a.Has("--until")) {
+      options.until = ParseWhole("--until", a.values.at("--until"), 0,
+                                 std::int64_t{1} << 50);
+    }
+    variants = a.Repeated("--compare");
+    // "--compare A.inp B.inp": the files after the first are variants too.
+    if (!variants.empty()) {
+      variants.insert(variants.end(), a.positional.begin() + 1, a.positional.end());
+      a.positional.resize(1);
+    }
+    if (a.positional.size() != 1) throw UsageError{"chce prave jeden scenar"};
+    if (!a.Has("-o")) throw UsageError{"chyba -o SUBOR.html"};
+    if (a.Has("--seed")) {
+      options.seed = static_cast<std::uint16_t>(
+          ParseWhole("--seed", a.values.at("--seed"), 0, 65535));
+    }
+    if (a.Has("-n")) {
+      count = static_cast<std::size_t>(ParseWhole("-n", a.values.at("-n"), 2, 65536));
+    } else if (!variants.empty()) {
+      count = kCompareRuns;
+    }
+    if (count > 0) {
+      if (!options.seed) options.seed = 1;
+      CheckSeedRange(*options.seed, count);
+    }
+    jobs = ParseJobs(a, context.hardware_threads);
+  } catch (const UsageError& error) {
+    return ReportUsage(context, "report", error);
+  }
+
+  const std::string& path = a.positional[0];
+  std::unique_ptr<LoadedScenario> scenario = LoadScenarioForCommand(context, path);
+  if (!scenario) return kUsageStatus;
+  std::vector<std::unique_ptr<LoadedScenario>> others;
+  for (const std::string& variant : variants) {
+    others.push_back(LoadScenarioForCommand(context, variant));
+    if (!others.back()) return kUsageStatus;
+    if (!scenario->SameArrivals(*others.back())) {
+      return ReportUsage(context, "report",
+                         UsageError{variant + " nema tie iste sluzby, prichody a dlzku "
+                                              "kroku ako " + path +
+                                    ": porovnanie by nebolo na spolocnych nahodnych "
+                                    "cislach"});
+    }
+  }
+
+  RunResult result = scenario->RunDetailed(options, nullptr, true);
+  report::ReportData data = RunData(*scenario, result, options, context);
+  if (count > 0) {
+    std::vector<std::uint16_t> seeds = Seeds(*options.seed, count);
+    data.seeds.assign(seeds.begin(), seeds.end());
+    std::vector<stats::RunFigures> base = RunAll(*scenario, seeds, options, jobs);
+    data.replications = Replications(scenario->labels(), base);
+    if (!others.empty()) {
+      std::vector<stats::DifferenceSummary> differences;
+      for (const auto& other : others) {
+        std::vector<stats::RunFigures> runs = RunAll(*other, seeds, options, jobs);
+        stats::DifferenceTally tally(scenario->labels(), other->labels());
+        for (std::size_t i = 0; i < count; ++i) tally.Add(base[i], runs[i]);
+        differences.push_back(tally.Summarize());
+      }
+      data.comparison = Comparison(scenario->labels(), differences, variants, count);
+    }
+  }
+
+  WriteFile(context, a.values.at("-o"), report::ReportPage(data));
+  if (a.Has("--svg")) {
+    const std::string& folder = a.values.at("--svg");
+    for (const report::SvgFile& file : report::ChartFiles(data)) {
+      std::string name = folder + "/" + file.name;
+      WriteFile(context, name, file.content);
+    }
+  }
+  return 0;
+}
+
+}  // namespace zuv::lab

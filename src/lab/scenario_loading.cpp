@@ -1,0 +1,37 @@
+#include "lab/scenario_loading.h"
+
+namespace zuv::lab {
+namespace {
+
+// Loads with `load`, saying on standard error why a scenario is refused
+// and that an interactive one runs as batch.
+template <class Load>
+auto Loaded(LabContext& context, const std::string& path, Load load)
+    -> decltype(load()) {
+  decltype(load()) loaded;
+  try {
+    loaded = load();
+  } catch (const ScenarioRejectedError& rejected) {
+    WriteErr(context, "zuvlab: " + path + ": riadok " + std::to_string(rejected.line) + ": " +
+                          rejected.reason + "\n");
+    return nullptr;
+  }
+  if (loaded->interactive()) {
+    WriteErr(context, "zuvlab: " + path +
+                          ": interaktivny scenar sa spusta ako davkovy s jeho riadiacimi riadkami\n");
+  }
+  return loaded;
+}
+
+}  // namespace
+
+std::unique_ptr<Experiment> LoadForCommand(LabContext& context, const std::string& path) {
+  return Loaded(context, path, [&] { return context.load(path); });
+}
+
+std::unique_ptr<LoadedScenario> LoadScenarioForCommand(LabContext& context,
+                                                       const std::string& path) {
+  return Loaded(context, path, [&] { return LoadedScenario::Load(path, context.platform); });
+}
+
+}  // namespace zuv::lab

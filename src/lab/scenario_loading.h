@@ -1,0 +1,25 @@
+// Loading the scenarios a command names, with the message of a scenario
+// that zuv rejects and the notice of an interactive one.
+#ifndef ZUV_LAB_SCENARIO_LOADING_H_
+#define ZUV_LAB_SCENARIO_LOADING_H_
+
+#include <memory>
+#include <string>
+
+#include "lab/experiment.h"
+#include "lab/scenario_run.h"
+#include "lab/lab_context.h"
+
+namespace zuv::lab {
+
+// Returns null after printing the reason on standard error when the
+// scenario is rejected.
+std::unique_ptr<Experiment> LoadForCommand(LabContext& context, const std::string& path);
+
+// The same for a command that works on the scenario itself.
+std::unique_ptr<LoadedScenario> LoadScenarioForCommand(LabContext& context,
+                                                       const std::string& path);
+
+}  // namespace zuv::lab
+
+#endif  // ZUV_LAB_SCENARIO_LOADING_H_

@@ -1,0 +1,141 @@
+#include "lab/scenario_run.h"
+
+#include <utility>
+
+#include "engine/run_control.h"
+#include "engine/world.h"
+#include "platform/fatal.h"
+#include "platform/memory_input.h"
+#include "platform/platform.h"
+#include "platform/read_file.h"
+#include "platform/text_input.h"
+#include "scenario/scenario_reader.h"
+
+namespace zuv::lab {
+
+namespace {
+
+ScenarioOutcome Read(const std::string& path, const std::string& bytes,
+                     World& world, RunControl& control) {
+  MemoryInput input(bytes);
+  LineReader reader(input, path, LineReader::Substitute::kEndsText);
+  return ReadScenario(reader, world, control);
+}
+
+}  // namespace
+
+std::unique_ptr<LoadedScenario> LoadedScenario::Load(const std::string& path,
+                                                     Platform& platform) {
+  std::unique_ptr<LoadedScenario> scenario(
+      new LoadedScenario(platform, path, ReadWholeFile(platform, path)));
+  World world;
+  RunControl control;
+  world.random.SetSeed(0);
+  ScenarioOutcome outcome = Read(path, scenario->bytes_, world, control);
+  if (outcome.kind == ScenarioOutcome::Kind::kRejected) {
+    throw ScenarioRejectedError{
+        outcome.line, "neznamy kluc riadenia " + std::to_string(outcome.key) +
+                          " (" + kRejectedNotice + ")"};
+  }
+  ScenarioSettings& settings = scenario->settings_;
+  settings.timeTarget = control.timeTarget;
+  settings.actionBudget = control.actionBudget;
+  settings.stepLength = control.stepLength;
+  settings.interactive = control.interactive;
+  if (outcome.seeded) {
+    settings.seed = static_cast<std::uint16_t>(world.random.seed());
+  }
+  for (ListItem* item = world.services->First(); item != nullptr;
+       item = world.services->Next()) {
+    const auto* service = As<Service>(item);
+    scenario->labels_.services.push_back(
+        {service->code(), service->name(), service->unit()});
+    scenario->arrivals_.push_back({service->code(), service->lowQuantity(),
+                                   service->highQuantity(),
+                                   service->meanGap()});
+    scenario->serviceDetails_.push_back({service->lowQuantity(),
+                                         service->highQuantity(),
+                                         service->meanGap(), service->price()});
+  }
+  for (ListItem* item = world.resources->First(); item != nullptr;
+       item = world.resources->Next()) {
+    const auto* resource = As<Resource>(item);
+    const Service* service = resource->GetService();
+    scenario->labels_.resources.push_back(
+        {resource->GetCode(), resource->GetName(),
+         service != nullptr ? service->code() : -1});
+    if (const auto* speed = dynamic_cast<const SpeedResource*>(resource)) {
+      scenario->resourceDetails_.push_back({true, speed->speed()});
+    } else {
+      scenario->resourceDetails_.push_back(
+          {false, static_cast<double>(
+                      static_cast<const DurationResource*>(resource)->duration())});
+    }
+  }
+  return scenario;
+}
+
+bool LoadedScenario::SameArrivals(const LoadedScenario& other) const {
+  return arrivals_ == other.arrivals_ &&
+         settings_.stepLength == other.settings_.stepLength;
+}
+
+stats::RunFigures LoadedScenario::Run(const RunOptions& options) const {
+  return RunDetailed(options, nullptr, false).figures;
+}
+
+RunResult LoadedScenario::RunDetailed(const RunOptions& options,
+                                      TextOutput* eventLog,
+                                      bool keepTimeline) const {
+  World world;
+  RunControl control;
+  Read(path_, bytes_, world, control);
+  std::uint16_t seed;
+  if (options.seed) {
+    seed = *options.seed;
+  } else if (settings_.seed) {
+    seed = *settings_.seed;
+  } else {
+    RandomSource clock;
+    clock.SeedFromTimeOfDay(platform_.CurrentTimeOfDay());
+    seed = static_cast<std::uint16_t>(clock.seed() ^ clock.seed() >> 16);
+  }
+  world.random.SetSeed(seed);
+  control.interactive = false;
+  control.countedServices = world.allServices;
+  world.eventLog = eventLog;
+  stats::RunStatistics statistics(world, keepTimeline);
+  world.observer = &statistics;
+
+  std::string notice;
+  std::uint64_t steps = 0;
+  if (options.until) {
+    // Steps while the next one ends before the horizon, as a time target.
+    while (world.elapsed + control.stepLength < *options.until) {
+      if (control.stepLength == 0) {
+        notice = kEndlessNotice;
+        break;
+      }
+      world.Step(control);
+      ++steps;
+    }
+  } else {
+    for (;;) {
+      RunControl::Decision decision = control.Decide(world);
+      if (decision != RunControl::Decision::kStep) {
+        if (decision == RunControl::Decision::kEndless) notice = kEndlessNotice;
+        break;
+      }
+      world.Step(control);
+      ++steps;
+    }
+  }
+  world.WriteEndOfRunReport();
+  RunResult result;
+  result.figures =
+      statistics.Figures(seed, world.elapsed, steps, std::move(notice));
+  result.timeline = statistics.TakeTimeline(world.elapsed);
+  return result;
+}
+
+}  // namespace zuv::lab

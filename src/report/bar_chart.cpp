@@ -1,0 +1,94 @@
+#include "report/bar_chart.h"
+
+#include <algorithm>
+
+#include "report/markup_text.h"
+
+namespace zuv::report {
+
+namespace {
+
+std::string Shown(double value, bool percent) {
+  return percent ? RoundedNumber(value * 100, 1) + " %" : RoundedNumber(value, 2);
+}
+
+}  // namespace
+
+std::string BarChart(const BarChartSpec& spec) {
+  const std::size_t rows = spec.bars.size();
+  const double pitch = rows <= 30 ? 26 : std::max(2.0, 780.0 / static_cast<double>(rows));
+  const bool labels = pitch >= 10;
+  Frame frame;
+  frame.left = kLabelWidth;
+  frame.width = kChartWidth - kLabelWidth - kRightMargin - 20;
+  frame.top = 40 + LegendHeight(kChartWidth - 24, spec.legend) + (spec.mark ? 14 : 0);
+  frame.height = std::max(1.0, pitch * static_cast<double>(rows));
+
+  double high = spec.mark.value_or(0);
+  for (const Bar& bar : spec.bars) {
+    high = std::max(high, bar.value + bar.half_width.value_or(0));
+  }
+  const std::vector<double> ticks = NiceTicks(0, high, 5);
+  const Scale x{0, ticks.back(), frame.left, frame.right()};
+
+  SvgWriter svg(kChartWidth, frame.bottom() + 50, spec.chart, spec.title);
+  ChartHeading(svg, 22, spec.title);
+  Legend(svg, 12, 32, kChartWidth - 24, spec.legend);
+  BottomAxis(svg, frame, x, ticks, spec.axis, spec.percent ? 100 : 1);
+
+  svg.Open("g", {{"class", "rows"}});
+  for (std::size_t r = 0; r < rows; ++r) {
+    const Bar& bar = spec.bars[r];
+    const double top = frame.top + pitch * static_cast<double>(r);
+    const double height = std::max(1.0, pitch * 0.7);
+    const double mid = top + pitch / 2;
+    svg.Open("g", {{"class", "row"}, {"data-name", bar.label}});
+    if (labels) {
+      svg.Text(frame.left - 8, mid + 4, ShortLabel(bar.label),
+               {{"class", "row-label"}, {"text-anchor", "end"},
+                {"fill", kInkColour}});
+    }
+    std::string title = bar.label + ": " + Shown(bar.value, spec.percent);
+    if (bar.half_width) title += " +- " + Shown(*bar.half_width, spec.percent);
+    const double value_x = x(std::max(0.0, bar.value));
+    svg.TitledRect(frame.left, mid - height / 2, value_x - frame.left, height,
+                   title,
+                   {{"class", "bar"}, {"fill", bar.colour},
+                    {"data-value", bar.value}});
+    double text_x = value_x;
+    if (bar.half_width) {
+      const double low = x(std::max(0.0, bar.value - *bar.half_width));
+      const double high_x = x(bar.value + *bar.half_width);
+      svg.Open("g", {{"class", "error-bar"},
+                     {"data-low", bar.value - *bar.half_width},
+                     {"data-high", bar.value + *bar.half_width},
+                     {"stroke", kInkColour},
+                     {"stroke-width", "1.5"}});
+      svg.Line(low, mid, high_x, mid);
+      svg.Line(low, mid - height / 3, low, mid + height / 3);
+      svg.Line(high_x, mid - height / 3, high_x, mid + height / 3);
+      svg.Close();
+      text_x = high_x;
+    }
+    if (labels) {
+      svg.Text(text_x + 6, mid + 4, Shown(bar.value, spec.percent),
+               {{"class", "value"}, {"fill", kInkColour}});
+    }
+    svg.Close();
+  }
+  svg.Close();
+
+  if (spec.mark) {
+    const double mx = x(*spec.mark);
+    svg.Line(mx, frame.top - 6, mx, frame.bottom(),
+             {{"class", "marker"}, {"data-value", *spec.mark},
+              {"stroke", kAccentColour}, {"stroke-width", "2"},
+              {"stroke-dasharray", "6 4"}});
+    svg.Text(mx, frame.top - 10, spec.mark_label,
+             {{"class", "marker-label"}, {"text-anchor", "middle"},
+              {"fill", kAccentColour}});
+  }
+  return svg.Finish();
+}
+
+}  // namespace zuv::report

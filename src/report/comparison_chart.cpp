@@ -1,0 +1,164 @@
+// Variants beside the base scenario: per figure, each scenario's mean with
+// its 95 % interval, and each variant's paired difference from the base,
+// marked when its interval excludes 0.
+#include <algorithm>
+#include <cmath>
+
+#include "report/chart_frame.h"
+#include "report/charts.h"
+#include "report/markup_text.h"
+
+namespace zuv::report {
+
+namespace {
+
+constexpr double kRowPitch = 22;
+constexpr double kBlockGap = 52;
+constexpr double kValueLeft = kLabelWidth;
+constexpr double kPlotWidth = 220;
+constexpr double kDifferenceLeft = kValueLeft + kPlotWidth + 60;
+
+struct FigureText {
+  std::string label;
+  bool percent = false;
+};
+
+FigureText Describe(const ReportData& data, const ComparedFigure& figure) {
+  auto service = [&](int i) {
+    return i >= 0 && static_cast<std::size_t>(i) < data.services.size()
+               ? data.services[i].name : std::string("?");
+  };
+  auto resource = [&](int i) {
+    return i >= 0 && static_cast<std::size_t>(i) < data.resources.size()
+               ? data.resources[i].name : std::string("?");
+  };
+  switch (figure.kind) {
+    case FigureKind::kRunRevenue:
+      return {"Trzba spolu [penazne jednotky]", false};
+    case FigureKind::kServiceWaitMean:
+      return {"Priemerne cakanie: " + service(figure.index) + " [s]", false};
+    case FigureKind::kServiceRevenue:
+      return {"Trzba: " + service(figure.index) + " [penazne jednotky]", false};
+    case FigureKind::kResourceUtilisation:
+      return {"Vytazenie: " + resource(figure.index) + " [%]", true};
+  }
+  return {"?", false};
+}
+
+std::string Shown(double value, bool percent) {
+  return percent ? RoundedNumber(value * 100, 1) : RoundedNumber(value, 2);
+}
+
+// A mean with its interval on a row: a dot and a whisker.
+void Whisker(SvgWriter& svg, const Scale& x, double mid, const Estimate& e,
+             const char* colour, const char* cls, bool significant) {
+  svg.Open("g", {{"class", cls},
+                 {"data-value", e.mean},
+                 {"data-low", e.mean - e.half_width},
+                 {"data-high", e.mean + e.half_width},
+                 {"data-significant", significant ? "1" : "0"},
+                 {"stroke", colour}, {"fill", colour}});
+  const double low = x(e.mean - e.half_width), high = x(e.mean + e.half_width);
+  svg.Line(low, mid, high, mid, {{"stroke-width", "1.5"}});
+  svg.Line(low, mid - 5, low, mid + 5);
+  svg.Line(high, mid - 5, high, mid + 5);
+  svg.Rect(x(e.mean) - 4, mid - 4, 8, 8, {{"class", "bar"}, {"data-value", e.mean}});
+  svg.Close();
+}
+
+void EndTicks(SvgWriter& svg, const Scale& x, double y, double step, bool percent) {
+  for (double v : {x.low, x.high}) {
+    svg.Text(x(v), y, TickText(percent ? v * 100 : v, percent ? step * 100 : step),
+             {{"class", "tick"}, {"text-anchor", "middle"}, {"fill", kInkColour}});
+  }
+}
+
+}  // namespace
+
+std::string ComparisonChart(const ReportData& data) {
+  const ComparisonSummary& comparison = *data.comparison;
+  const std::size_t variants = comparison.variants.size();
+  const double block = kRowPitch * static_cast<double>(variants + 1) + kBlockGap;
+  const double top = 92;
+  const double height = top + block * static_cast<double>(comparison.figures.size()) + 20;
+  const std::string title = "Porovnanie variantov (" +
+                            std::to_string(comparison.runs) +
+                            " parovych behov, 95 % interval)";
+  SvgWriter svg(kChartWidth, height, "porovnanie", title);
+  ChartHeading(svg, 22, title);
+  const std::vector<LegendEntry> legend = {
+      {"zaklad", ServiceColour(3)}, {"variant", ServiceColour(0)},
+      {"rozdiel vylucuje 0", kAccentColour}, {"rozdiel nevylucuje 0", "#999999"}};
+  Legend(svg, 12, 32, kChartWidth - 24, legend);
+  svg.Text(kValueLeft + kPlotWidth / 2, top - 14, "priemer",
+           {{"class", "axis-label"}, {"text-anchor", "middle"}, {"fill", kInkColour}});
+  svg.Text(kDifferenceLeft + kPlotWidth / 2, top - 14, "rozdiel variant - zaklad",
+           {{"class", "axis-label"}, {"text-anchor", "middle"}, {"fill", kInkColour}});
+
+  for (std::size_t f = 0; f < comparison.figures.size(); ++f) {
+    const ComparedFigure& figure = comparison.figures[f];
+    const FigureText text = Describe(data, figure);
+    const double block_top = top + block * static_cast<double>(f);
+
+    double low = std::min(0.0, figure.base.mean - figure.base.half_width);
+    double high = figure.base.mean + figure.base.half_width;
+    double dlow = 0, dhigh = 0;
+    for (std::size_t v = 0; v < variants; ++v) {
+      if (v < figure.variants.size()) {
+        low = std::min(low, figure.variants[v].mean - figure.variants[v].half_width);
+        high = std::max(high, figure.variants[v].mean + figure.variants[v].half_width);
+      }
+      if (v < figure.differences.size()) {
+        dlow = std::min(dlow, figure.differences[v].mean - figure.differences[v].half_width);
+        dhigh = std::max(dhigh, figure.differences[v].mean + figure.differences[v].half_width);
+      }
+    }
+    const std::vector<double> vt = NiceTicks(low, high, 4);
+    const double reach = std::max({std::abs(dlow), std::abs(dhigh), 1e-9});
+    const std::vector<double> dt = NiceTicks(-reach, reach, 4);
+    const Scale x{vt.front(), vt.back(), kValueLeft, kValueLeft + kPlotWidth};
+    const Scale dx{dt.front(), dt.back(), kDifferenceLeft, kDifferenceLeft + kPlotWidth};
+    const double rows_top = block_top + 8;
+    const double rows_bottom = rows_top + kRowPitch * static_cast<double>(variants + 1);
+
+    svg.Open("g", {{"class", "figure"}, {"data-figure", static_cast<int>(f)}});
+    svg.Text(12, block_top, text.label,
+             {{"class", "panel-title"}, {"font-weight", "bold"}, {"fill", kInkColour}});
+    svg.Line(kValueLeft, rows_bottom, kValueLeft + kPlotWidth, rows_bottom, {{"stroke", kInkColour}});
+    svg.Line(kDifferenceLeft, rows_bottom, kDifferenceLeft + kPlotWidth, rows_bottom, {{"stroke", kInkColour}});
+    svg.Line(dx(0), rows_top, dx(0), rows_bottom,
+             {{"class", "zero"}, {"stroke", kInkColour}, {"stroke-dasharray", "3 3"}});
+    EndTicks(svg, x, rows_bottom + 15, vt[1] - vt[0], text.percent);
+    EndTicks(svg, dx, rows_bottom + 15, dt[1] - dt[0], text.percent);
+
+    for (std::size_t v = 0; v <= variants; ++v) {
+      const double mid = rows_top + kRowPitch * (static_cast<double>(v) + 0.5);
+      const std::string name = v == 0 ? "zaklad" : comparison.variants[v - 1];
+      svg.Open("g", {{"class", "row"}, {"data-variant", static_cast<int>(v)}});
+      svg.Text(kValueLeft - 8, mid + 4, ShortLabel(name),
+               {{"class", "row-label"}, {"text-anchor", "end"}, {"fill", kInkColour}});
+      const Estimate* value = v == 0 ? &figure.base
+                              : v - 1 < figure.variants.size() ? &figure.variants[v - 1] : nullptr;
+      if (value) {
+        Whisker(svg, x, mid, *value, v == 0 ? ServiceColour(3) : ServiceColour(0), "estimate", false);
+        svg.Title(name + ": " + Shown(value->mean, text.percent) + " +- " +
+                  Shown(value->half_width, text.percent));
+      }
+      if (v > 0 && v - 1 < figure.differences.size()) {
+        const Estimate& d = figure.differences[v - 1];
+        const bool significant = std::abs(d.mean) > d.half_width;
+        Whisker(svg, dx, mid, d, significant ? kAccentColour : "#999999", "difference", significant);
+        std::string shown(d.mean >= 0 ? "+" : "");
+        shown += Shown(d.mean, text.percent);
+        if (significant) shown += " *";
+        svg.Text(kDifferenceLeft + kPlotWidth + 8, mid + 4, shown,
+                 {{"class", "value"}, {"fill", significant ? kAccentColour : kInkColour}});
+      }
+      svg.Close();
+    }
+    svg.Close();
+  }
+  return svg.Finish();
+}
+
+}  // namespace zuv::report

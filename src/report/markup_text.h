@@ -1,0 +1,31 @@
+// Text for HTML and SVG: the one place where scenario bytes and numbers
+// become markup. Every text and attribute value of the report goes through
+// AppendEscaped, so no name can open an element or end an attribute.
+#ifndef ZUV_REPORT_MARKUP_TEXT_H_
+#define ZUV_REPORT_MARKUP_TEXT_H_
+
+#include <string>
+#include <string_view>
+
+namespace zuv::report {
+
+// Appends `text` to `out` as the content of an element or of a quoted
+// attribute: each byte is taken as one Latin-1 character and written in
+// UTF-8; & < > " ' become character references; tab, line feed and carriage
+// return become numeric references; the other control characters (C0, DEL
+// and C1) are dropped, so the result is well-formed XML and valid HTML.
+void AppendEscaped(std::string& out, std::string_view text);
+std::string Escaped(std::string_view text);
+
+// The shortest decimal text that reads back as exactly `value` ("1800",
+// "0.75", "-0.1"); "0" for negative zero, and "nan"/"inf" never occur in
+// the report (callers pass finite numbers; non-finite ones give "0").
+std::string ExactNumber(double value);
+
+// `value` rounded to `decimals` places, trailing zeros (and a bare point)
+// removed: for coordinates and for numbers shown to readers.
+std::string RoundedNumber(double value, int decimals);
+
+}  // namespace zuv::report
+
+#endif  // ZUV_REPORT_MARKUP_TEXT_H_

@@ -1,0 +1,164 @@
+#include "report/page.h"
+
+#include "report/charts.h"
+#include "report/markup_text.h"
+#include "report/svg.h"
+
+namespace zuv::report {
+
+namespace {
+
+constexpr const char* kStyle =
+    "body{font-family:'DejaVu Sans',Arial,sans-serif;color:#222;"
+    "background:#fff;max-width:60rem;margin:0 auto;padding:0.5rem 1rem;"
+    "line-height:1.4}"
+    "h1{font-size:1.5rem}h2{font-size:1.2rem;margin-top:2rem}"
+    ".table{overflow-x:auto}"
+    "table{border-collapse:collapse;margin:0.5rem 0}"
+    "th,td{border:1px solid #ccc;padding:0.2rem 0.5rem;text-align:left}"
+    "td.n{text-align:right}"
+    "figure{margin:1.5rem 0;overflow-x:auto}"
+    // On a narrow screen a chart keeps a readable size and scrolls.
+    "figure svg{display:block;width:100%;height:auto;min-width:30rem;"
+    "max-width:60rem}";
+
+class Html {
+ public:
+  void Raw(std::string_view text) { out_ += text; }
+  void Text(std::string_view text) { AppendEscaped(out_, text); }
+  void Element(std::string_view tag, std::string_view text) {
+    Raw("<");
+    Raw(tag);
+    Raw(">");
+    Text(text);
+    Raw("</");
+    Raw(tag);
+    Raw(">");
+  }
+  void Row(const std::vector<std::string>& cells, const std::vector<bool>& numeric) {
+    Raw("<tr>");
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      Raw(i < numeric.size() && numeric[i] ? "<td class=\"n\">" : "<td>");
+      Text(cells[i]);
+      Raw("</td>");
+    }
+    Raw("</tr>\n");
+  }
+  void Head(const std::vector<std::string>& cells) {
+    Raw("<div class=\"table\"><table><thead><tr>");
+    for (const std::string& cell : cells) Element("th", cell);
+    Raw("</tr></thead><tbody>\n");
+  }
+  void EndTable() { Raw("</tbody></table></div>\n"); }
+  std::string Take() { return std::move(out_); }
+
+ private:
+  std::string out_;
+};
+
+std::string Number(double value) { return RoundedNumber(value, 2); }
+
+void Header(Html& html, const ReportData& data) {
+  html.Raw("<header>\n");
+  html.Element("h1", "Sprava o behu: " + data.scenario);
+  html.Raw("<p>");
+  html.Text("Scenar: " + data.scenario + " | verzia programu: " + data.version +
+            " | datum: " + data.date);
+  html.Raw("<br>");
+  std::string seeds = data.seeds.size() == 1 ? "Semienko: " : "Semienka: ";
+  for (std::size_t i = 0; i < data.seeds.size(); ++i) {
+    seeds += (i ? ", " : "") + std::to_string(data.seeds[i]);
+  }
+  if (data.seeds.empty()) seeds += "-";
+  html.Text(seeds + " | koniec behu: " + ExactNumber(data.run_end) + " s");
+  html.Raw("</p>\n</header>\n");
+
+  html.Element("h2", "Sluzby");
+  html.Head({"kod", "nazov", "jednotka", "mnozstvo od", "mnozstvo do",
+             "priemerny medzicas [s]", "cena za jednotku"});
+  for (const ServiceInfo& s : data.services) {
+    html.Row({std::to_string(s.code), s.name, s.unit, Number(s.min_quantity),
+              Number(s.max_quantity), ExactNumber(s.mean_gap), Number(s.price)},
+             {true, false, false, true, true, true, true});
+  }
+  html.EndTable();
+
+  html.Element("h2", "Zdroje");
+  html.Head({"kod", "meno", "sluzba", "druh", "nastavenie"});
+  for (const ResourceInfo& r : data.resources) {
+    const std::string service =
+        r.service >= 0 && static_cast<std::size_t>(r.service) < data.services.size()
+            ? data.services[r.service].name : "---";
+    const bool speed = r.kind == ResourceKind::kSpeed;
+    html.Row({std::to_string(r.code), r.name, service,
+              speed ? "rychlost" : "doba",
+              speed ? ExactNumber(r.setting) + " stotin jednotky za s"
+                    : ExactNumber(r.setting) + " s"},
+             {true, false, false, false, true});
+  }
+  html.EndTable();
+
+  html.Element("h2", "Riadenie");
+  html.Head({"nastavenie", "hodnota"});
+  const ControlInfo& c = data.control;
+  html.Row({"ciel casu [s]", c.time_target ? std::to_string(c.time_target) : "-"}, {false, true});
+  html.Row({"pocet akcii", c.action_budget ? std::to_string(c.action_budget) : "-"}, {false, true});
+  html.Row({"dlzka kroku [s]", std::to_string(c.step_length)}, {false, true});
+  if (c.horizon) html.Row({"horizont [s]", std::to_string(*c.horizon)}, {false, true});
+  html.Row({"rezim", c.interactive ? "interaktivny scenar, spusteny davkovo" : "davkovy"},
+           {false, false});
+  html.EndTable();
+}
+
+}  // namespace
+
+std::vector<Chart> ReportCharts(const ReportData& data) {
+  std::vector<Chart> charts = {
+      {"obsadenost", OccupancyChart(data)},
+      {"front", QueueChart(data)},
+      {"vytazenie", UtilisationChart(data)},
+      {"cakanie", WaitChart(data)},
+      {"trzba", RevenueChart(data)},
+  };
+  if (data.replications) {
+    charts.push_back({"cakanie-priemer", ReplicatedWaitChart(data)});
+    charts.push_back({"trzba-priemer", ReplicatedRevenueChart(data)});
+    charts.push_back({"vytazenie-priemer", ReplicatedUtilisationChart(data)});
+  }
+  if (data.comparison) charts.push_back({"porovnanie", ComparisonChart(data)});
+  return charts;
+}
+
+std::string ReportPage(const ReportData& data) {
+  Html html;
+  html.Raw(
+      "<!DOCTYPE html>\n<html lang=\"sk\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+      "style-src 'unsafe-inline'\">\n<title>");
+  html.Text("Sprava o behu: " + data.scenario);
+  html.Raw("</title>\n<style>");
+  html.Raw(kStyle);
+  html.Raw("</style>\n</head>\n<body>\n");
+  Header(html, data);
+  html.Raw("<main>\n");
+  for (const Chart& chart : ReportCharts(data)) {
+    html.Raw("<figure id=\"");
+    html.Raw(chart.name);
+    html.Raw("\">\n");
+    html.Raw(chart.svg);
+    html.Raw("\n</figure>\n");
+  }
+  html.Raw("</main>\n</body>\n</html>\n");
+  return html.Take();
+}
+
+std::vector<SvgFile> ChartFiles(const ReportData& data) {
+  std::vector<SvgFile> files;
+  for (const Chart& chart : ReportCharts(data)) {
+    files.push_back({chart.name + ".svg", StandaloneSvg(chart.svg)});
+  }
+  return files;
+}
+
+}  // namespace zuv::report

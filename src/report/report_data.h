@@ -1,0 +1,145 @@
+// What the report draws: a plain description of one scenario and its run
+// (and optionally of its replications and of compared variants), filled by
+// the caller from the scenario and the statistics of the run. The report
+// reads nothing else: no clock, no file, no engine.
+//
+// Units: times are elapsed seconds of the run (0 is the run's start, not
+// wrapped at the clock's range); quantities are whole units of the
+// service's unit (the scenario's hundredths divided by 100); prices and
+// revenues are money (the scenario's price field divided by 100, so a
+// request's price is quantity × price); utilisation is a fraction, 0 to 1.
+// Names and units are the scenario's bytes as cut by the reader; any byte is
+// allowed (the report escapes them, bytes above 127 are Latin-1).
+//
+// Services and resources are indexed in the order of the scenario file;
+// every per-service vector below has one entry per element of `services`,
+// every per-resource vector one entry per element of `resources`.
+#ifndef ZUV_REPORT_REPORT_DATA_H_
+#define ZUV_REPORT_REPORT_DATA_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zuv::report {
+
+struct ServiceInfo {
+  int code = 0;
+  std::string name;
+  std::string unit;
+  double min_quantity = 0;  // units
+  double max_quantity = 0;  // units
+  double mean_gap = 0;      // seconds between arrivals; 0: no arrivals
+  double price = 0;         // money per unit
+};
+
+enum class ResourceKind { kSpeed, kDuration };
+
+struct ResourceInfo {
+  int code = 0;
+  std::string name;
+  int service_code = -1;  // the service code of its line
+  int service = -1;       // index into `services`; -1 when it serves none
+  ResourceKind kind = ResourceKind::kDuration;
+  // kSpeed: hundredths of the unit per second; kDuration: seconds.
+  double setting = 0;
+};
+
+struct ControlInfo {
+  std::int64_t time_target = 0;    // seconds (key 0); 0: none
+  std::int64_t action_budget = 0;  // actions (key 1); 0: none
+  std::int64_t step_length = 0;    // seconds (key 2)
+  bool interactive = false;        // the file asks for a console run
+  std::optional<std::int64_t> horizon;  // --until, seconds, when given
+};
+
+// One action of a resource: from its start to its end (which may lie
+// beyond the run's end when it was still in progress).
+struct ActionSpan {
+  double start = 0;  // seconds
+  double end = 0;    // seconds
+  int service = 0;   // index into `services`
+};
+
+// A service's queue length from `time` until the next point's time (the
+// last one until the run's end). Points in increasing time; the length is
+// taken as 0 before the first point.
+struct QueuePoint {
+  double time = 0;          // seconds
+  std::int64_t length = 0;  // waiting requests
+};
+
+struct ServiceRun {
+  std::vector<QueuePoint> queue;
+  std::vector<double> waits;  // seconds, one per started request, any order
+  double wait_mean = 0;       // seconds, of `waits`
+  double wait_p95 = 0;        // seconds, nearest rank, of `waits`
+  double revenue = 0;         // money, of the work started
+};
+
+struct ResourceRun {
+  std::vector<ActionSpan> actions;  // in increasing start time
+  double utilisation = 0;           // busy ÷ run end
+};
+
+// A figure over replications: the mean and the half-width of its 95 %
+// confidence interval, in the figure's unit.
+struct Estimate {
+  double mean = 0;
+  double half_width = 0;
+};
+
+struct ReplicationSummary {
+  int runs = 0;
+  std::vector<Estimate> wait_mean;    // per service, seconds
+  std::vector<Estimate> revenue;      // per service, money
+  std::vector<Estimate> utilisation;  // per resource, fraction
+};
+
+// The figures that a comparison of variants reports.
+enum class FigureKind {
+  kRunRevenue,            // money; index unused
+  kServiceWaitMean,       // seconds; index of the service
+  kServiceRevenue,        // money; index of the service
+  kResourceUtilisation,   // fraction; index of the resource
+};
+
+struct ComparedFigure {
+  FigureKind kind = FigureKind::kRunRevenue;
+  int index = -1;  // into the base scenario's services or resources
+  Estimate base;   // the base scenario's mean over its runs
+  // Per variant (in the order of ComparisonSummary::variants): its mean, and
+  // the mean of the paired differences variant − base with its half-width.
+  std::vector<Estimate> variants;
+  std::vector<Estimate> differences;
+};
+
+struct ComparisonSummary {
+  int runs = 0;                       // paired runs per variant
+  std::vector<std::string> variants;  // the variants' file names
+  std::vector<ComparedFigure> figures;
+};
+
+struct ReportData {
+  // The header.
+  std::string scenario;  // the scenario's file name as given
+  std::string version;   // the program's version
+  std::string date;      // the date of the report, as the caller writes it
+  std::vector<ServiceInfo> services;
+  std::vector<ResourceInfo> resources;
+  ControlInfo control;
+  std::vector<std::uint32_t> seeds;  // the seed of each run drawn or summed
+
+  // The run drawn.
+  double run_end = 0;  // seconds, the elapsed time at the end of the run
+  std::vector<ServiceRun> service_runs;    // per service
+  std::vector<ResourceRun> resource_runs;  // per resource
+
+  std::optional<ReplicationSummary> replications;
+  std::optional<ComparisonSummary> comparison;
+};
+
+}  // namespace zuv::report
+
+#endif  // ZUV_REPORT_REPORT_DATA_H_

@@ -1,0 +1,327 @@
+#include "scenario/scenario_check.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "model/clock.h"
+#include "model/fraction.h"
+#include "model/resource.h"
+#include "model/rounding.h"
+#include "model/service.h"
+#include "platform/memory_input.h"
+#include "platform/text_input.h"
+#include "scenario/scenario_lines.h"
+
+namespace zuv {
+namespace {
+
+constexpr std::string_view kKeywords[] = {"SLUZBY", "ZDROJE1", "ZDROJE2",
+                                          "RIADENIE", "INTERAKT"};
+
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '\'');
+  quoted.append(text).push_back('\'');
+  return quoted;
+}
+
+// Why a text that is not a well-formed number is probably not meant so.
+std::string Hint(std::string_view text) {
+  if (text.empty()) return "prazdne";
+  if (text.find(',') != std::string_view::npos) {
+    return Quoted(text) + " (desatinna ciarka? cislo pise desatinnu bodku)";
+  }
+  if (text.back() == ' ' || text.back() == '\t') {
+    return Quoted(text) + " (medzera na konci)";
+  }
+  return Quoted(text);
+}
+
+std::string Upper(std::string_view text) {
+  std::string upper;
+  for (char c : text) {
+    if (c == ' ' || c == '\t') continue;
+    upper += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  }
+  return upper;
+}
+
+struct ServiceSeen {
+  int line;
+  std::unique_ptr<Service> service;
+  bool served = false;
+};
+
+class Checker {
+ public:
+  void Line(int number, std::string_view line, bool cut);
+  // `substitute`: the line of a character 26 that ended the text, 0 for
+  // none; `after`: whether text followed it.
+  std::vector<Finding> Finish(int substitute, bool after);
+
+ private:
+  void Say(std::string text) { findings_.push_back({number_, std::move(text)}); }
+  // A number field: says when it is not well formed or does not fit in
+  // `bits` bits (8 or 16); returns its value as read, if well formed.
+  std::optional<std::int32_t> Integer(const Fields& fields, int field,
+                                      std::string_view name, int bits);
+  void ServiceLine(const Fields& fields);
+  void ResourceLine(const Fields& fields, bool speed);
+  void ControlLine(const Fields& fields);
+
+  int number_ = 0;
+  Section section_ = Section::kServices;
+  std::vector<ServiceSeen> services_;
+  std::vector<int> resourceCodes_;
+  std::uint16_t stepLength_ = 10;
+  bool seeded_ = false;
+  bool rejected_ = false;
+  std::vector<Finding> findings_;
+};
+
+std::optional<std::int32_t> Checker::Integer(const Fields& fields, int field,
+                                             std::string_view name,
+                                             int bits) {
+  std::string_view text = fields.Text(field);
+  std::optional<std::int32_t> value = ReadInteger(text);
+  std::string label = "pole " + std::to_string(field) + " (" +
+                      std::string(name) + ")";
+  if (!value) {
+    if (!fields.Has(field)) {
+      Say(label + " chyba, cita sa ako 0");
+    } else {
+      Say(label + " nie je cislo: " + Hint(text) + ", cita sa ako 0");
+    }
+    return std::nullopt;
+  }
+  std::int32_t high = bits == 8 ? 255 : 65535;
+  if (*value < 0 || *value > high) {
+    std::int32_t kept = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(*value) & static_cast<std::uint32_t>(high));
+    Say(label + " " + std::to_string(*value) + " je mimo 0 az " +
+        std::to_string(high) + ", cita sa ako " + std::to_string(kept));
+  }
+  return value;
+}
+
+void Checker::Line(int number, std::string_view line, bool cut) {
+  number_ = number;
+  if (rejected_) return;
+  if (cut) {
+    Say("riadok je dlhsi ako 255 znakov: zvysok sa necita");
+  }
+  LineShape shape = ShapeOf(line);
+  using Kind = LineShape::Kind;
+  if (shape.kind == Kind::kComment || shape.kind == Kind::kInteractive) return;
+  if (shape.kind == Kind::kSection) {
+    section_ = shape.section;
+    return;
+  }
+  std::string upper = Upper(line);
+  for (std::string_view keyword : kKeywords) {
+    if (upper == keyword) {
+      Say(Quoted(line) + " nie je klucove slovo " + std::string(keyword) +
+          " (velke pismena, bez medzier): cita sa ako zaznam");
+      return;
+    }
+  }
+  if (line.empty()) {
+    Say(section_ == Section::kControl
+            ? "prazdny riadok v casti RIADENIE sa cita ako 0:0 (ciel casu 0: "
+              "beh hned skonci)"
+            : "prazdny riadok sa cita ako zaznam s nulami");
+    if (section_ != Section::kControl) return;
+  }
+  Fields fields(line);
+  switch (section_) {
+    case Section::kServices:
+      ServiceLine(fields);
+      break;
+    case Section::kSpeedResources:
+      ResourceLine(fields, true);
+      break;
+    case Section::kDurationResources:
+      ResourceLine(fields, false);
+      break;
+    case Section::kControl:
+      ControlLine(fields);
+      break;
+  }
+}
+
+void Checker::ServiceLine(const Fields& fields) {
+  auto code = Integer(fields, 1, "kod", 8);
+  Integer(fields, 2, "mnozstvo od", 16);
+  Integer(fields, 3, "mnozstvo do", 16);
+  Integer(fields, 4, "priemerny medzicas", 16);
+  Integer(fields, 5, "cena", 16);
+  std::uint8_t kept = fields.Byte(1);
+  for (const ServiceSeen& seen : services_) {
+    if (seen.service->code() == kept) {
+      Say("kod sluzby " + std::to_string(kept) + " uz ma riadok " +
+          std::to_string(seen.line) + ": zdroje sa viazu na prvu z nich");
+      break;
+    }
+  }
+  (void)code;
+  services_.push_back(
+      {number_,
+       std::make_unique<Service>(kept, fields.Word(2), fields.Word(3),
+                                 fields.Word(4), fields.Word(5),
+                                 fields.Text(6), fields.Text(7))});
+}
+
+void Checker::ResourceLine(const Fields& fields, bool speed) {
+  Integer(fields, 1, "kod", 8);
+  Integer(fields, 2, "kod sluzby", 8);
+  std::uint8_t code = fields.Byte(1);
+  if (std::find(resourceCodes_.begin(), resourceCodes_.end(), code) !=
+      resourceCodes_.end()) {
+    Say("kod zdroja " + std::to_string(code) + " sa opakuje");
+  }
+  resourceCodes_.push_back(code);
+
+  ServiceSeen* bound = nullptr;
+  for (ServiceSeen& seen : services_) {
+    if (seen.service->code() == fields.Byte(2)) {
+      bound = &seen;
+      break;
+    }
+  }
+  if (bound == nullptr) {
+    Say("zdroj sa viaze na sluzbu " + std::to_string(fields.Byte(2)) +
+        ", ktora nad nim nie je: nebude pracovat");
+  }
+
+  std::unique_ptr<Resource> resource;
+  if (speed) {
+    std::optional<double> value = ReadReal(fields.Text(3));
+    if (!value) {
+      Say("pole 3 (rychlost) nie je cislo: " + Hint(fields.Text(3)) +
+          ", cita sa ako 0");
+    }
+    double rate = value.value_or(0);
+    if (!(rate > 0)) Say("rychlost nie je nad 0: zdroj odmietne kazdu poziadavku");
+    resource = std::make_unique<SpeedResource>(
+        code, bound ? bound->service.get() : nullptr, fields.Text(4), rate);
+  } else {
+    Integer(fields, 3, "doba", 16);
+    resource = std::make_unique<DurationResource>(
+        code, bound ? bound->service.get() : nullptr, fields.Text(4),
+        fields.Word(3));
+  }
+  if (bound == nullptr) return;
+  const Service& service = *bound->service;
+
+  // The quantities the service's draws can give.
+  std::uint16_t smallest = 65535;
+  std::uint16_t largest = 0;
+  for (std::uint16_t k = 0; k < kFractionSteps; ++k) {
+    std::uint16_t quantity = service.QuantityFor(FractionOf(k));
+    smallest = std::min(smallest, quantity);
+    largest = std::max(largest, quantity);
+  }
+  std::optional<Elapsed> shortest = resource->WorkTime(smallest, 0);
+  std::optional<Elapsed> longest = resource->WorkTime(largest, 0);
+  if (shortest) bound->served = true;
+  if (speed && (fields.Real(3) > 0)) {
+    if (!shortest) {
+      Say("rychlost je taka mala, ze cas prace vybehne z rozsahu: zdroj "
+          "odmietne kazdu poziadavku");
+    } else if (!longest) {
+      Say("rychlost je taka mala, ze vacsie mnozstva (do " +
+          std::to_string(largest) + ") odmietne: cas prace vybehne z rozsahu");
+    }
+  }
+  if (longest && *longest >= kHalfRange) {
+    Say("cas prace do " + std::to_string(*longest) +
+        " s je 32767 s alebo viac: prebehne, ale hodiny ho neukazu spravne");
+  }
+}
+
+void Checker::ControlLine(const Fields& fields) {
+  auto key = Integer(fields, 1, "kluc", 8);
+  auto value = Integer(fields, 2, "hodnota", 16);
+  (void)key;
+  std::uint8_t kept = fields.Byte(1);
+  std::uint16_t word = fields.Word(2);
+  if (kept > 3) {
+    Say("neznamy kluc riadenia " + std::to_string(kept) +
+        ": zuv subor odmietne (Problemy so vstupnym suborom)");
+    rejected_ = true;
+    return;
+  }
+  if (kept == 0 && word >= kHalfRange) {
+    Say("ciel casu " + std::to_string(word) +
+        " je 32767 alebo viac: hodiny ho neberu ako buduci, beh hned skonci");
+  }
+  if (kept == 2) {
+    stepLength_ = word;
+    if (word >= kHalfRange) {
+      Say("dlzka kroku " + std::to_string(word) +
+          " je 32767 alebo viac: porovnanie s cielom casu straca zmysel");
+    }
+  }
+  if (kept == 3) seeded_ = true;
+  (void)value;
+}
+
+std::vector<Finding> Checker::Finish(int substitute, bool after) {
+  if (substitute != 0 && after) {
+    number_ = substitute;
+    Say("znak 26 ukoncuje text: co je za nim, sa necita");
+  }
+  for (const ServiceSeen& seen : services_) {
+    number_ = seen.line;
+    const Service& service = *seen.service;
+    if (!seen.served) {
+      Say("sluzbu " + std::to_string(service.code()) +
+          " nevykonava ziadny zdroj: jej poziadavky budu len cakat");
+    }
+    if (service.meanGap() == 0) continue;
+    // Each step draws round(step / gap + U) arrivals, U uniform in [0, 1):
+    // on average step / gap + 1/2 of them.
+    double meant = static_cast<double>(stepLength_) / service.meanGap();
+    if (stepLength_ == 0) {
+      Say("pri dlzke kroku 0 prichadzaju poziadavky bez plynutia casu");
+    } else if (0.5 > 0.1 * meant) {
+      double more = 50.0 / meant;
+      Say("pri dlzke kroku " + std::to_string(stepLength_) +
+          " s pride v priemere o " + std::to_string(static_cast<int>(more + 0.5)) +
+          " % viac poziadaviek, nez dava priemerny medzicas " +
+          std::to_string(service.meanGap()) + " s");
+    }
+  }
+  std::stable_sort(findings_.begin(), findings_.end(),
+                   [](const Finding& a, const Finding& b) { return a.line < b.line; });
+  if (!seeded_ && !rejected_) {
+    findings_.push_back({0, "ziadny riadok 3:N so semienkom: kazdy beh bude iny"});
+  }
+  return std::move(findings_);
+}
+
+}  // namespace
+
+std::vector<Finding> CheckScenario(std::string_view bytes) {
+  MemoryInput input(bytes);
+  LineReader lines(input, {}, LineReader::Substitute::kEndsText);
+  Checker checker;
+  std::string line;
+  int number = 0;
+  int substitute = 0;
+  while (lines.ReadLine(line)) {
+    checker.Line(++number, line, lines.lastLineCut());
+    if (lines.endedAtSubstitute()) substitute = number;
+  }
+  if (lines.endedAtSubstitute() && substitute == 0) substitute = number + 1;
+  // Only a character 26 with more than line ends after it hides text; one
+  // at the very end is an old end-of-file mark.
+  std::size_t at = bytes.find('\x1a');
+  bool after = at != std::string_view::npos &&
+               bytes.find_first_not_of("\r\n\x1a", at) != std::string_view::npos;
+  return checker.Finish(substitute, after);
+}
+
+}  // namespace zuv

@@ -1,0 +1,23 @@
+// CheckScenario: reads a scenario file as the program does and names every
+// line that the program accepts silently but that is probably a mistake.
+#ifndef ZUV_SCENARIO_SCENARIO_CHECK_H_
+#define ZUV_SCENARIO_SCENARIO_CHECK_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zuv {
+
+struct Finding {
+  int line = 0;  // counted from 1; 0 for the file as a whole
+  std::string text;  // Slovak, without the line number
+};
+
+// The findings of the file's bytes, in line order (those of the whole file
+// last).
+std::vector<Finding> CheckScenario(std::string_view bytes);
+
+}  // namespace zuv
+
+#endif  // ZUV_SCENARIO_SCENARIO_CHECK_H_

@@ -1,0 +1,213 @@
+#include "stats/run_statistics.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/world.h"
+#include "model/action.h"
+#include "model/request.h"
+#include "model/resource.h"
+#include "model/service.h"
+
+namespace zuv::stats {
+
+namespace {
+
+// The smallest value that at least `percent` % of the sorted values do not
+// exceed; 0 for none.
+double NearestRank(const std::vector<Elapsed>& sorted, unsigned percent) {
+  if (sorted.empty()) return 0;
+  std::size_t rank = (sorted.size() * percent + 99) / 100;  // 1-based
+  return static_cast<double>(sorted[rank - 1]);
+}
+
+double Money(std::uint64_t tenThousandths) {
+  return static_cast<double>(tenThousandths) / 10000.0;
+}
+
+double PerHour(double count, Elapsed seconds) {
+  return seconds > 0 ? count * 3600.0 / static_cast<double>(seconds) : 0;
+}
+
+}  // namespace
+
+RunStatistics::RunStatistics(const World& world, bool keepTimeline)
+    : services_(world.services->Count()),
+      resources_(world.resources->Count()),
+      keepTimeline_(keepTimeline) {
+  ServiceList& services = *world.services;
+  for (ListItem* item = services.First(); item != nullptr;
+       item = services.Next()) {
+    const auto* service = As<Service>(item);
+    services_[service->index()].meanGap = service->meanGap();
+  }
+  if (keepTimeline_) {
+    timeline_.queues.resize(services_.size());
+    timeline_.waits.resize(services_.size());
+  }
+}
+
+void RunStatistics::OnArrival(const Request& request, Elapsed elapsed) {
+  ServiceTally& tally = services_[request.service()->index()];
+  ++tally.arrivals;
+  ++tally.waiting;
+  ++tally.arrivedInStep;
+  tally.queue.emplace_back(&request, elapsed);
+}
+
+Elapsed RunStatistics::Leave(ServiceTally& service, const Request& request) {
+  auto at = service.queue.begin();
+  // Almost always the first: only a request passed over by every free
+  // resource leaves from further back.
+  while (at->first != &request) ++at;
+  Elapsed arrival = at->second;
+  if (at == service.queue.begin()) {
+    service.queue.pop_front();
+  } else {
+    service.queue.erase(at);
+  }
+  --service.waiting;
+  return arrival;
+}
+
+void RunStatistics::OnStart(const Request& request, const Action& action,
+                            Elapsed elapsed) {
+  std::size_t row = request.service()->index();
+  ServiceTally& service = services_[row];
+  Elapsed arrival = Leave(service, request);
+  ++service.started;
+  std::uint64_t price =
+      std::uint64_t{request.quantity()} * request.service()->price();
+  service.revenue += price;
+  service.waits.push_back(elapsed - arrival);
+  ResourceTally& resource = resources_[action.resource()->index()];
+  ++resource.started;
+  resource.revenue += price;
+  resource.running = true;
+  resource.start = elapsed;
+  resource.due = action.due();
+  if (keepTimeline_) {
+    resource.record = timeline_.actions.size();
+    timeline_.actions.push_back(
+        {action.resource()->index(), row, elapsed, action.due()});
+  }
+}
+
+void RunStatistics::Finished(const Action& action, Elapsed elapsed,
+                             bool completed) {
+  ResourceTally& resource = resources_[action.resource()->index()];
+  resource.busy += elapsed - resource.start;
+  resource.running = false;
+  if (completed) {
+    ++resource.completed;
+    ++services_[action.resource()->GetService()->index()].completed;
+  }
+  if (keepTimeline_) timeline_.actions[resource.record].end = elapsed;
+}
+
+void RunStatistics::OnCompletion(const Action& action, Elapsed) {
+  // Done at its due time, which the step's clock advance has reached.
+  Finished(action, action.due(), true);
+}
+
+void RunStatistics::OnRelease(const Action& action, Elapsed elapsed) {
+  Finished(action, elapsed, false);
+}
+
+void RunStatistics::OnClear(const Request& request, Elapsed) {
+  Leave(services_[request.service()->index()], request);
+}
+
+void RunStatistics::OnStepEnd(Elapsed elapsed) {
+  Elapsed length = elapsed - lastStepEnd_;
+  for (std::size_t row = 0; row < services_.size(); ++row) {
+    ServiceTally& tally = services_[row];
+    std::uint64_t afterDispatch = tally.waiting - tally.arrivedInStep;
+    tally.queueIntegral +=
+        static_cast<double>(afterDispatch) * static_cast<double>(length);
+    tally.queueMax = std::max(tally.queueMax, tally.waiting);
+    tally.arrivedInStep = 0;
+    if (keepTimeline_) {
+      std::vector<QueuePoint>& points = timeline_.queues[row];
+      if (points.empty() || points.back().length != afterDispatch) {
+        points.push_back({lastStepEnd_, afterDispatch});
+      }
+    }
+  }
+  lastStepEnd_ = elapsed;
+}
+
+RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
+                                  std::uint64_t steps,
+                                  std::string notice) const {
+  std::uint64_t revenue = 0;
+  for (const ServiceTally& tally : services_) revenue += tally.revenue;
+  RunFigures figures;
+  figures.run = {static_cast<double>(seed), static_cast<double>(end),
+                 static_cast<double>(steps), Money(revenue)};
+  figures.notice = std::move(notice);
+
+  for (std::size_t row = 0; row < services_.size(); ++row) {
+    const ServiceTally& tally = services_[row];
+    double ageSum = 0;
+    Elapsed ageMax = 0;
+    for (const auto& [request, arrival] : tally.queue) {
+      ageSum += static_cast<double>(end - arrival);
+      ageMax = std::max(ageMax, end - arrival);
+    }
+    std::vector<Elapsed> waits = tally.waits;
+    std::sort(waits.begin(), waits.end());
+    double waitSum = 0;
+    for (Elapsed wait : waits) waitSum += static_cast<double>(wait);
+    auto count = static_cast<double>(waits.size());
+    auto waiting = static_cast<double>(tally.waiting);
+    figures.services.push_back(ServiceRow{
+        static_cast<double>(tally.arrivals),
+        static_cast<double>(tally.started),
+        static_cast<double>(tally.completed),
+        waiting,
+        Money(tally.revenue),
+        waits.empty() ? 0 : waitSum / count,
+        NearestRank(waits, 50),
+        NearestRank(waits, 90),
+        NearestRank(waits, 95),
+        waits.empty() ? 0 : static_cast<double>(waits.back()),
+        tally.waiting == 0 ? 0 : ageSum / waiting,
+        static_cast<double>(ageMax),
+        end > 0 ? tally.queueIntegral / static_cast<double>(end) : 0,
+        static_cast<double>(tally.queueMax),
+        PerHour(static_cast<double>(tally.arrivals), end),
+        tally.meanGap > 0 ? 3600.0 / tally.meanGap : 0,
+    });
+  }
+
+  for (const ResourceTally& tally : resources_) {
+    Elapsed busy = tally.busy;
+    if (tally.running) busy += std::min(tally.due, end) - tally.start;
+    auto seconds = static_cast<double>(busy);
+    figures.resources.push_back(ResourceRow{
+        static_cast<double>(tally.started),
+        static_cast<double>(tally.completed),
+        seconds,
+        end > 0 ? seconds / static_cast<double>(end) : 0,
+        Money(tally.revenue),
+    });
+  }
+  return figures;
+}
+
+Timeline RunStatistics::TakeTimeline(Elapsed end) {
+  if (keepTimeline_) {
+    for (const ResourceTally& tally : resources_) {
+      if (tally.running) {
+        timeline_.actions[tally.record].end = std::min(tally.due, end);
+      }
+    }
+    for (std::size_t row = 0; row < services_.size(); ++row) {
+      timeline_.waits[row] = services_[row].waits;
+    }
+  }
+  return std::move(timeline_);
+}
+
+}  // namespace zuv::stats

@@ -1,0 +1,127 @@
+// RunStatistics: an observer that turns the events of one run into the
+// figures of RunFigures (counters, tallies of waits, time-weighted queue
+// lengths, busy times), and on request keeps the run's timeline for charts.
+#ifndef ZUV_STATS_RUN_STATISTICS_H_
+#define ZUV_STATS_RUN_STATISTICS_H_
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/observer.h"
+#include "model/clock.h"
+#include "stats/run_figures.h"
+
+namespace zuv {
+class World;
+}
+
+namespace zuv::stats {
+
+// One action as the timeline keeps it.
+struct ActionRecord {
+  std::size_t resource = 0;  // row in the resource figures
+  std::size_t service = 0;   // row in the service figures
+  Elapsed start = 0;
+  Elapsed end = 0;  // when it was done, or is due when still in progress
+};
+
+// A service's queue length from `time` on, until the next point.
+struct QueuePoint {
+  Elapsed time = 0;
+  std::uint64_t length = 0;
+};
+
+// What a run's charts need besides its figures.
+struct Timeline {
+  std::vector<ActionRecord> actions;               // in order of start
+  std::vector<std::vector<QueuePoint>> queues;     // by service row
+  std::vector<std::vector<Elapsed>> waits;         // by service row
+};
+
+// Watches one world from before its first step. The world's services and
+// resources must be complete when the statistics are made and must outlive
+// them. Definitions:
+// - a request arrives at the elapsed time of the step end that made it and
+//   starts at the elapsed time of the dispatch that starts it; its wait is
+//   start - arrival, its age at the end is end - arrival;
+// - a service's queue length from a dispatch to the next clock advance is
+//   the number of its requests waiting after that dispatch; its maximum is
+//   taken at each step end, after the arrivals;
+// - a resource is busy from each start to min(done, end);
+// - percentiles are nearest-rank;
+// - revenue is earned at the start, quantity x price / 10000 exactly.
+// So the sum of the waits and of the ages at the end equals the integral of
+// the queue lengths, and the services' revenues add up to the run's.
+class RunStatistics final : public RunObserver {
+ public:
+  RunStatistics(const World& world, bool keepTimeline);
+
+  void OnArrival(const Request& request, Elapsed elapsed) override;
+  void OnStart(const Request& request, const Action& action,
+               Elapsed elapsed) override;
+  void OnCompletion(const Action& action, Elapsed elapsed) override;
+  void OnRelease(const Action& action, Elapsed elapsed) override;
+  void OnClear(const Request& request, Elapsed elapsed) override;
+  void OnStepEnd(Elapsed elapsed) override;
+
+  // The figures of the run that ended at `end` after `steps` steps.
+  // Revenues are the exact sums of the started
+  // requests' prices (quantity x price / 10000), so the services' add up to
+  // the run's.
+  RunFigures Figures(std::uint32_t seed, Elapsed end, std::uint64_t steps,
+                     std::string notice) const;
+
+  // The timeline, complete for a run that ended at `end` (actions still in
+  // progress end there). Empty unless it was kept.
+  Timeline TakeTimeline(Elapsed end);
+
+  // The integral of a service's queue length over time (request-seconds).
+  double QueueIntegral(std::size_t service) const {
+    return services_[service].queueIntegral;
+  }
+
+ private:
+  struct ServiceTally {
+    std::uint16_t meanGap = 0;
+    std::uint64_t arrivals = 0;
+    std::uint64_t started = 0;
+    std::uint64_t completed = 0;
+    std::uint64_t waiting = 0;
+    std::uint64_t arrivedInStep = 0;
+    std::uint64_t queueMax = 0;
+    double queueIntegral = 0;
+    std::uint64_t revenue = 0;  // in ten-thousandths of the money unit
+    std::vector<Elapsed> waits;
+    // The waiting requests with their arrival times, in queue order: they
+    // mostly leave from the front.
+    std::deque<std::pair<const Request*, Elapsed>> queue;
+  };
+  // A resource has at most one action at a time: its start and due time
+  // are kept here while it runs.
+  struct ResourceTally {
+    std::uint64_t started = 0;
+    std::uint64_t completed = 0;
+    Elapsed busy = 0;  // of the actions that are done
+    std::uint64_t revenue = 0;  // in ten-thousandths of the money unit
+    bool running = false;
+    Elapsed start = 0;
+    Elapsed due = 0;
+    std::size_t record = 0;  // in the timeline, when kept
+  };
+
+  // Takes `request` out of its service's queue; returns its arrival time.
+  Elapsed Leave(ServiceTally& service, const Request& request);
+  void Finished(const Action& action, Elapsed elapsed, bool completed);
+
+  std::vector<ServiceTally> services_;
+  std::vector<ResourceTally> resources_;
+  Elapsed lastStepEnd_ = 0;
+  bool keepTimeline_;
+  Timeline timeline_;
+};
+
+}  // namespace zuv::stats
+
+#endif  // ZUV_STATS_RUN_STATISTICS_H_

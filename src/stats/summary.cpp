@@ -1,0 +1,55 @@
+#include "stats/summary.h"
+
+#include <cmath>
+#include <limits>
+
+#include <boost/math/distributions/students_t.hpp>
+
+namespace zuv::stats {
+
+double StudentTQuantile(double p, double dof) {
+  return boost::math::quantile(boost::math::students_t_distribution<double>(dof), p);
+}
+
+void Tally::Add(double value) {
+  ++n_;
+  if (n_ == 1) {
+    mean_ = value;
+    min_ = max_ = value;
+    return;
+  }
+  double delta = value - mean_;
+  mean_ += delta / static_cast<double>(n_);
+  m2_ += delta * (value - mean_);
+  if (value < min_) min_ = value;
+  if (value > max_) max_ = value;
+}
+
+Summary Tally::Summarize() const {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  Summary s;
+  s.n = n_;
+  if (n_ == 0) {
+    s.mean = s.sd = s.half_width = s.min = s.max = kNaN;
+    return s;
+  }
+  s.mean = mean_;
+  s.min = min_;
+  s.max = max_;
+  if (n_ < 2) {
+    s.sd = s.half_width = kNaN;
+    return s;
+  }
+  double dof = static_cast<double>(n_ - 1);
+  s.sd = std::sqrt(m2_ / dof);
+  s.half_width = StudentTQuantile(0.5 + kConfidence / 2, dof) * s.sd /
+                 std::sqrt(static_cast<double>(n_));
+  return s;
+}
+
+bool ExcludesZero(const Summary& summary) {
+  if (!(summary.half_width >= 0)) return false;  // NaN: no interval
+  return std::fabs(summary.mean) > summary.half_width;
+}
+
+}  // namespace zuv::stats

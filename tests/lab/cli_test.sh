@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# zuvlab stats and check from the command line:
+# - the figures of a run worked out by hand (by_hand.inp says how), every
+#   one of them, in the JSON output;
+# - --log writes zuv's event log byte for byte, for every batch scenario of
+#   examples/ and bench/scenarios/;
+# - names with commas, quotes and bytes above 127 survive Python's csv and
+#   json modules;
+# - check names the mistakes of mistakes.inp by line, says nothing of a clean
+#   scenario, and exits 0, 1 or 2 (a file that cannot be read);
+# - every command's --help, usage errors (status 2, a short hint on
+#   standard error, nothing on standard output).
+#
+#   cli_test.sh ZUVLAB ZUV SOURCE_DIR
+#
+# Exit status 77 (skipped) when python3 is missing, but 1 when CI=true,
+# where .ci/run installs it.
+set -u
+
+zuvlab=$(realpath "$1")
+zuv=$(realpath "$2")
+source_dir=$(realpath "$3")
+here=$source_dir/tests/lab
+
+if ! command -v python3 >/dev/null 2>&1; then
+  if [ "${CI:-}" = true ]; then
+    echo "FAIL: missing python3"
+    exit 1
+  fi
+  echo "SKIPPED: missing python3"
+  exit 77
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Runs zuvlab with the given arguments; sets status and leaves out and err.
+run() {
+  "$zuvlab" "$@" >out 2>err
+  status=$?
+}
+
+# --- The run worked out by hand.
+cp "$here/by_hand.inp" .
+run stats by_hand.inp --format json
+[ $status -eq 0 ] || fail "stats by_hand.inp: status $status"
+python3 - out "$here/by_hand.json" <<'EOF' || fail "stats by_hand.inp: the figures"
+import json, sys
+got = json.load(open(sys.argv[1], encoding="utf-8"))
+want = json.load(open(sys.argv[2], encoding="utf-8"))
+want["services"][0]["queue_mean"] = 80 / 60
+bad = []
+if got.pop("scenario") != "by_hand.inp":
+    bad.append("scenario")
+for key in ("seed", "elapsed", "steps", "revenue", "notice"):
+    if got.get(key) != want[key]:
+        bad.append(f"{key}: {got.get(key)!r}, expected {want[key]!r}")
+for part in ("services", "resources"):
+    if len(got[part]) != len(want[part]):
+        bad.append(f"{part}: {len(got[part])} rows")
+        continue
+    for g, w in zip(got[part], want[part]):
+        if list(g) != list(w):
+            bad.append(f"{part} {w['name']}: keys {list(g)}")
+        for key in w:
+            if g.get(key) != w[key]:
+                bad.append(f"{part} {w['name']} {key}: {g.get(key)!r}, expected {w[key]!r}")
+if set(got) != {"seed", "elapsed", "steps", "revenue", "notice", "services", "resources"}:
+    bad.append(f"keys {sorted(got)}")
+for line in bad:
+    print("  ", line)
+sys.exit(1 if bad else 0)
+EOF
+# The same run with another seed: nothing is drawn that matters.
+run stats by_hand.inp --format json --seed 65535
+python3 -c '
+import json, sys
+a = json.load(open("out"))
+b = json.load(open(sys.argv[1]))
+del a["scenario"], a["seed"], b["seed"]
+b["services"][0]["queue_mean"] = 80 / 60
+sys.exit(a != b)' "$here/by_hand.json" || fail "stats by_hand.inp --seed 65535: other figures"
+
+# --- --log against zuv, byte for byte.
+compared=0
+for scenario in "$source_dir"/examples/*.inp "$source_dir"/bench/scenarios/*.inp; do
+  grep -q '^INTERAKT' "$scenario" && continue  # zuv would run it at the console
+  name=$(basename "$scenario" .inp)
+  cp "$scenario" "$name.inp"
+  "$zuv" "$name.inp" "$name.zuv" </dev/null >"$name.zuv.stdout" 2>&1 ||
+    fail "$name: zuv failed"
+  run stats "$name.inp" --log "$name.lab" --format csv
+  [ $status -eq 0 ] || fail "$name: zuvlab stats --log: status $status"
+  cmp -s "$name.zuv" "$name.lab" || fail "$name: the event log differs from zuv's"
+  rm -f "$name.zuv" "$name.lab"
+  compared=$((compared + 1))
+done
+[ $compared -ge 4 ] || fail "--log: only $compared scenarios compared"
+
+# --- Names through CSV and JSON.
+cp "$here/names.inp" .
+run stats names.inp --format csv
+[ $status -eq 0 ] && [ ! -s err ] || fail "stats --format csv: status $status, $(cat err)"
+run stats names.inp --format json
+[ $status -eq 0 ] && [ ! -s err ] || fail "stats --format json: status $status, $(cat err)"
+"$zuvlab" stats names.inp --format csv >names.csv
+python3 - names.csv out <<'EOF' || fail "names through csv and json"
+import csv, json, sys
+services = ['Strih, farba "extra"', "Caf\u00e9 cr\u00e8me"]
+units = ["ks", "\u00b5g"]
+resources = ['Jana "J"', "Eva, st."]
+bad = []
+# The scenario's bytes, as they are: Latin-1 reads each byte as one character.
+with open(sys.argv[1], newline="", encoding="latin-1") as f:
+    rows = list(csv.reader(f))
+tables, table = [], []
+for row in rows + [[]]:
+    if row:
+        table.append(row)
+    elif table:
+        tables.append([dict(zip(table[0], r)) for r in table[1:]])
+        table = []
+if len(tables) != 3:
+    bad.append(f"csv: {len(tables)} tables")
+else:
+    run, svc, res = tables
+    if [r["name"] for r in svc] != services or [r["unit"] for r in svc] != units:
+        bad.append(f"csv services: {svc}")
+    if [r["name"] for r in res] != resources or [r["service"] for r in res] != ["1", "2"]:
+        bad.append(f"csv resources: {res}")
+    if run[0]["seed"] != "5" or run[0]["notice"] != "":
+        bad.append(f"csv run: {run}")
+    revenue = sum(round(float(r["revenue"]) * 10000) for r in svc)
+    if revenue != round(float(run[0]["revenue"]) * 10000):
+        bad.append("csv: the services' revenues do not add up to the run's")
+with open(sys.argv[2], encoding="utf-8") as f:
+    data = json.load(f)
+if [s["name"] for s in data["services"]] != services or [s["unit"] for s in data["services"]] != units:
+    bad.append(f"json services: {data['services']}")
+if [r["name"] for r in data["resources"]] != resources:
+    bad.append(f"json resources: {data['resources']}")
+for line in bad:
+    print("  ", line)
+sys.exit(1 if bad else 0)
+EOF
+
+# --- check.
+cp "$here/mistakes.inp" .
+run check mistakes.inp
+[ $status -eq 1 ] || fail "check mistakes.inp: status $status"
+[ ! -s err ] || fail "check mistakes.inp: standard error: $(cat err)"
+diff "$here/mistakes.expected" out >diff.txt || fail "check mistakes.inp:
+$(cat diff.txt)"
+run check by_hand.inp
+# by_hand.inp has 1 arrival per step of 10 s where the gap alone gives 0.5.
+[ $status -eq 1 ] && grep -q '^by_hand.inp: riadok 24: pri dlzke kroku 10 s' out ||
+  fail "check by_hand.inp: status $status, $(cat out)"
+cp "$here/clean.inp" .
+run check clean.inp
+[ $status -eq 0 ] && [ ! -s out ] && [ ! -s err ] ||
+  fail "check clean.inp: status $status, $(cat out err)"
+# A file that cannot be read: zuv's line and status, on standard error.
+"$zuv" missing.inp >zuv.missing 2>&1 </dev/null
+for command in "check missing.inp" "stats missing.inp" "report missing.inp -o r.html"; do
+  # shellcheck disable=SC2086
+  run $command
+  [ $status -eq 2 ] && [ ! -s out ] && cmp -s err zuv.missing ||
+    fail "$command: status $status, $(cat out err)"
+done
+
+# --- Conventions: --help, usage errors.
+for command in stats check report replicate compare merge; do
+  run "$command" --help
+  [ $status -eq 0 ] && [ -s out ] && [ ! -s err ] || fail "$command --help: status $status"
+  grep -q "^Pouzitie: zuvlab $command" out || fail "$command --help: no usage line"
+done
+run --help
+[ $status -eq 0 ] && [ -s out ] && [ ! -s err ] || fail "zuvlab --help: status $status"
+usage_error() {
+  local hint=$1
+  shift
+  run "$@"
+  if [ $status -ne 2 ] || [ -s out ] || [ "$(wc -l <err)" -gt 2 ] ||
+     [ "$(tail -n 1 err)" != "Pomoc: $hint --help" ]; then
+    fail "zuvlab $*: status $status, stdout $(wc -c <out) bytes, stderr: $(cat err)"
+  fi
+}
+usage_error "zuvlab" frob
+usage_error "zuvlab"
+usage_error "zuvlab stats" stats
+usage_error "zuvlab stats" stats by_hand.inp --bogus
+usage_error "zuvlab stats" stats by_hand.inp --format xml
+usage_error "zuvlab stats" stats by_hand.inp --seed 65536
+usage_error "zuvlab stats" stats by_hand.inp --seed -1
+usage_error "zuvlab stats" stats by_hand.inp --until
+usage_error "zuvlab stats" stats by_hand.inp by_hand.inp
+usage_error "zuvlab check" check
+usage_error "zuvlab check" check by_hand.inp --seed 1
+usage_error "zuvlab report" report by_hand.inp
+usage_error "zuvlab report" report by_hand.inp -o r.html -n 1
+[ ! -e r.html ] || fail "report: a usage error wrote r.html"
+
+if [ $failures -gt 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "zuvlab stats and check: all checks passed"

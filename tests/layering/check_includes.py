@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Checks the includes of src/ against the room table (rooms.txt).
+
+Usage: check_includes.py SRC_DIR ROOMS_FILE
+
+Fails (status 1, one line per fault) on an include of a room that the
+including file's room may not include, on a file in a room the table does
+not know, on an include of a file that does not exist, on a circle in the
+table itself, and on any circle of includes between files.
+"""
+import os
+import re
+import sys
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def read_rooms(path):
+    rooms = {}
+    with open(path, encoding="utf-8") as table:
+        for number, line in enumerate(table, 1):
+            line = line.split("#", 1)[0].strip()
+            if not line:
+                continue
+            room, sep, allowed = line.partition(":")
+            if not sep or not room.strip():
+                sys.exit(f"{path}:{number}: expected 'room: rooms...'")
+            rooms[room.strip()] = set(allowed.split())
+    for room, allowed in rooms.items():
+        for other in allowed - rooms.keys():
+            sys.exit(f"{path}: {room} lists the unknown room {other}")
+    return rooms
+
+
+def find_circle(graph):
+    """A circle of the directed graph as a list of nodes, or None."""
+    state = {}  # 1: on the path, 2: done
+    for start in sorted(graph):
+        if state.get(start):
+            continue
+        path = [start]
+        state[start] = 1
+        stack = [iter(sorted(graph[start]))]
+        while stack:
+            node = next(stack[-1], None)
+            if node is None:
+                state[path.pop()] = 2
+                stack.pop()
+                continue
+            if state.get(node) == 1:
+                return path[path.index(node):] + [node]
+            if not state.get(node):
+                state[node] = 1
+                path.append(node)
+                stack.append(iter(sorted(graph.get(node, ()))))
+    return None
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    src, rooms_file = sys.argv[1], sys.argv[2]
+    rooms = read_rooms(rooms_file)
+    faults = []
+
+    circle = find_circle({room: allowed for room, allowed in rooms.items()})
+    if circle:
+        faults.append(f"{rooms_file}: the rooms form a circle: {' -> '.join(circle)}")
+
+    files = {}  # path under src -> included paths under src
+    for directory, _, names in os.walk(src):
+        for name in sorted(names):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            full = os.path.join(directory, name)
+            files[os.path.relpath(full, src).replace(os.sep, "/")] = full
+
+    graph = {}
+    for path, full in sorted(files.items()):
+        room = path.split("/", 1)[0]
+        if "/" not in path or room not in rooms:
+            faults.append(f"src/{path}: not in a room of {rooms_file}")
+            continue
+        graph[path] = set()
+        with open(full, encoding="utf-8") as source:
+            for number, line in enumerate(source, 1):
+                match = INCLUDE.match(line)
+                if not match:
+                    continue
+                target = match.group(1)
+                target_room = target.split("/", 1)[0]
+                if "/" not in target or target_room not in rooms:
+                    continue  # not one of ours
+                where = f"src/{path}:{number}"
+                if target not in files:
+                    faults.append(f"{where}: includes {target}, which does not exist")
+                    continue
+                if target_room != room and target_room not in rooms[room]:
+                    faults.append(f"{where}: {room} may not include {target}")
+                graph[path].add(target)
+
+    circle = find_circle(graph)
+    if circle:
+        faults.append("the includes form a circle: " + " -> ".join(circle))
+
+    for fault in faults:
+        print(fault)
+    if faults:
+        return 1
+    print(f"{len(graph)} files, every include points down")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

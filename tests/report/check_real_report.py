@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Checks of a real zuvlab report against zuvlab's own figures.
+
+  check_real_report.py run PAGE STATS_JSON
+      the charts of one run draw the figures of `zuvlab stats --format json`
+  check_real_report.py replicated PAGE REPLICATE_JSON
+      the error bars are the means and intervals of `zuvlab replicate`
+  check_real_report.py compared PAGE COMPARE_JSON
+      the comparison draws the means and paired differences of `zuvlab compare`
+  check_real_report.py markup PAGE TEXT...
+      no element came from a name, and each TEXT is shown as text
+Exit status 1 with a line per failure.
+"""
+import json
+import sys
+
+from check_report import Tree, expect, failures, fail, numbers
+
+
+def charts_of(path):
+    tree = Tree()
+    with open(path, encoding="utf-8") as f:
+        tree.feed(f.read())
+    return tree, {e.attrs.get("data-chart"): e for e in tree.root.walk() if e.tag == "svg"}
+
+
+def load(path):
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def check_run(page, stats):
+    _, charts = charts_of(page)
+    services, resources = stats["services"], stats["resources"]
+    expect("vytazenie", numbers(charts["vytazenie"].all("bar"), "data-value"),
+           [r["utilisation"] for r in resources])
+    expect("trzba", numbers(charts["trzba"].all("bar"), "data-value"),
+           [s["revenue"] for s in services])
+    waits = charts["cakanie"]
+    expect("cakanie counts", [sum(numbers(p.all("bar"), "data-value")) for p in waits.all("panel")],
+           [float(s["started"]) for s in services])
+    markers = []
+    for s in services:
+        markers += [s["wait_mean"], s["wait_p95"]]
+    expect("cakanie mean and p95", numbers(waits.all("marker"), "data-value"), markers)
+    gantt = charts["obsadenost"]
+    expect("obsadenost run end", [float(e.attrs["data-run-end"]) for e in gantt.walk()
+                                  if "data-run-end" in e.attrs], [float(stats["elapsed"])])
+    rows = gantt.all("row")
+    expect("obsadenost rows", [r.attrs.get("data-name") for r in rows], [r["name"] for r in resources])
+    expect("obsadenost bars", [len(r.all("bar")) for r in rows], [r["started"] for r in resources])
+    busy = [sum(min(float(b.attrs["data-end"]), stats["elapsed"]) - float(b.attrs["data-start"])
+                for b in r.all("bar")) for r in rows]
+    expect("obsadenost busy seconds", busy, [float(r["busy"]) for r in resources])
+    expect("front series", [s.attrs.get("data-name") for s in charts["front"].all("series")],
+           [s["name"] for s in services])
+
+
+def check_replicated(page, summary):
+    _, charts = charts_of(page)
+    for chart, part, key in (("cakanie-priemer", "services", "wait_mean"),
+                             ("trzba-priemer", "services", "revenue"),
+                             ("vytazenie-priemer", "resources", "utilisation")):
+        figures = [row[key] for row in summary[part]]
+        expect(f"{chart} means", numbers(charts[chart].all("bar"), "data-value"),
+               [f["mean"] for f in figures])
+        bars = charts[chart].all("error-bar")
+        expect(f"{chart} lows", numbers(bars, "data-low"), [f["mean"] - f["half_width"] for f in figures])
+        expect(f"{chart} highs", numbers(bars, "data-high"), [f["mean"] + f["half_width"] for f in figures])
+
+
+def check_compared(page, comparison):
+    _, charts = charts_of(page)
+    variant = comparison["variants"][0]
+    resources = {r["code"]: r for r in variant["resources"]}
+    wanted = [variant["revenue"]]
+    for s in variant["services"]:
+        wanted += [s["wait_mean"], s["revenue"]]
+    # The base's resources, in its order, that the variant has too.
+    wanted += [resources[c]["utilisation"] for c in comparison.get("_base_resources", [])]
+    figures = charts["porovnanie"].all("figure")
+    expect("porovnanie figures", len(figures), len(wanted))
+    for f, want in zip(figures, wanted):
+        base = [e for e in f.all("estimate") if e.parent.attrs.get("data-variant") == "0"]
+        other = [e for e in f.all("estimate") if e.parent.attrs.get("data-variant") == "1"]
+        expect("porovnanie base", numbers(base, "data-value"), [want["base_mean"]])
+        expect("porovnanie variant", numbers(other, "data-value"), [want["variant_mean"]])
+        expect("porovnanie difference", numbers(f.all("difference"), "data-value"), [want["mean"]])
+        expect("porovnanie difference low", numbers(f.all("difference"), "data-low"),
+               [want["mean"] - want["half_width"]])
+
+
+def check_markup(page, shown):
+    tree, charts = charts_of(page)
+    if not charts:
+        fail("markup: no charts")
+    made = {"script", "img", "iframe", "object", "embed", "b", "a"}
+    for tag, attrs in tree.tags:
+        if tag in made:
+            fail(f"markup: the names made a <{tag}>")
+        for key in attrs:
+            if key.startswith("on") or key in ("src", "href"):
+                fail(f"markup: the names made an attribute {key} on <{tag}>")
+    expect("markup: comments", tree.comments, [])
+    text = "".join(e.text for e in tree.root.walk())
+    for t in shown:
+        if t not in text:
+            fail(f"markup: the text {t!r} is not shown")
+
+
+def main():
+    mode, args = (sys.argv[1], sys.argv[2:]) if len(sys.argv) > 2 else (None, [])
+    if mode == "run" and len(args) == 2:
+        check_run(args[0], load(args[1]))
+    elif mode == "replicated" and len(args) == 2:
+        check_replicated(args[0], load(args[1]))
+    elif mode == "compared" and len(args) == 3:
+        comparison = load(args[1])
+        comparison["_base_resources"] = [r["code"] for r in load(args[2])["resources"]]
+        check_compared(args[0], comparison)
+    elif mode == "markup" and args:
+        check_markup(args[0], args[1:])
+    else:
+        print(__doc__)
+        return 2
+    for message in failures:
+        print("FAIL:", message)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,258 @@
+#!/usr/bin/env python3
+"""Checks of a report as the browser shows it.
+
+  check_report.py dom DUMPED_DOM EXPECTED_JSON [--markup]
+      the charts of the page that Chromium built: their rows, bars, markers
+      and axis labels, and the exact numbers in their data attributes, as
+      EXPECTED_JSON (written from the report's data) says; with --markup,
+      that no element, attribute or comment came from a name.
+  check_report.py png SCREENSHOT [MIN_SHARE]
+      the screenshot is drawn: enough pixels off the background, in more
+      than a few colours.
+Exit status 1 with a line per failure.
+"""
+import json
+import struct
+import sys
+import zlib
+from html.parser import HTMLParser
+
+failures = []
+
+
+def fail(message):
+    failures.append(message)
+
+
+class Element:
+    def __init__(self, tag, attrs, parent):
+        self.tag = tag
+        self.attrs = dict(attrs)
+        self.parent = parent
+        self.children = []
+        self.text = ""
+
+    def classes(self):
+        return self.attrs.get("class", "").split()
+
+    def walk(self):
+        yield self
+        for child in self.children:
+            yield from child.walk()
+
+    def all(self, cls):
+        return [e for e in self.walk() if cls in e.classes()]
+
+
+VOID = {"meta", "br", "link", "img", "input", "hr", "source", "embed"}
+
+
+class Tree(HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.root = Element("#root", [], None)
+        self.current = self.root
+        self.comments = []
+        self.tags = []
+
+    def handle_starttag(self, tag, attrs):
+        self.tags.append((tag, dict(attrs)))
+        element = Element(tag, attrs, self.current)
+        self.current.children.append(element)
+        if tag not in VOID:
+            self.current = element
+
+    def handle_startendtag(self, tag, attrs):
+        self.tags.append((tag, dict(attrs)))
+        self.current.children.append(Element(tag, attrs, self.current))
+
+    def handle_endtag(self, tag):
+        node = self.current
+        while node is not self.root and node.tag != tag:
+            node = node.parent
+        if node is not self.root:
+            self.current = node.parent
+
+    def handle_data(self, data):
+        self.current.text += data
+
+    def handle_comment(self, data):
+        self.comments.append(data)
+
+
+def numbers(elements, attribute):
+    return [float(e.attrs[attribute]) for e in elements if attribute in e.attrs]
+
+
+def expect(what, got, want):
+    if got != want:
+        fail(f"{what}: {got!r}, expected {want!r}")
+
+
+def check_dom(path, expected_path, markup):
+    with open(path, encoding="utf-8") as f:
+        page = f.read()
+    with open(expected_path, encoding="utf-8") as f:
+        want = json.load(f)
+    tree = Tree()
+    tree.feed(page)
+    charts = {e.attrs.get("data-chart"): e for e in tree.root.walk() if e.tag == "svg"}
+    names = ["obsadenost", "front", "vytazenie", "cakanie", "trzba"]
+    if want["replicated"]:
+        names += ["cakanie-priemer", "trzba-priemer", "vytazenie-priemer"]
+    if want["variants"]:
+        names.append("porovnanie")
+    expect("charts", sorted(charts), sorted(names))
+    for name, svg in charts.items():
+        first = svg.children[0] if svg.children else None
+        if first is None or first.tag != "title" or not first.text.strip():
+            fail(f"{name}: no <title> first")
+        if svg.attrs.get("role") != "img" or not svg.attrs.get("aria-label"):
+            fail(f"{name}: no role=img with an aria-label")
+        if "viewbox" not in svg.attrs:
+            fail(f"{name}: no viewBox")
+        if not svg.all("chart-title"):
+            fail(f"{name}: no visible heading")
+    if sorted(charts) != sorted(names):
+        return
+
+    services, resources = want["services"], want["resources"]
+    gantt = charts["obsadenost"]
+    rows = gantt.all("row")
+    expect("obsadenost rows", len(rows), resources)
+    expect("obsadenost bars per row", [len(r.all("bar")) for r in rows], want["resource_actions"])
+    expect("obsadenost axis labels", len(gantt.all("axis-label")), 1)
+    expect("obsadenost legend", len(gantt.all("swatch")), services)
+    ends = numbers(gantt.all("bar"), "data-end")
+    if ends and max(ends) > want["run_end"] + 1e5:
+        fail("obsadenost: an action ends far beyond the run")
+
+    queue = charts["front"]
+    expect("front series", len(queue.all("series")), services)
+    expect("front axis labels", len(queue.all("axis-label")), 2)
+
+    util = charts["vytazenie"]
+    expect("vytazenie rows", len(util.all("row")), resources)
+    expect("vytazenie values", numbers(util.all("bar"), "data-value"), want["utilisation"])
+    expect("vytazenie 100 % mark", numbers(util.all("marker"), "data-value"), [1.0])
+    expect("vytazenie axis labels", len(util.all("axis-label")), 1)
+
+    waits = charts["cakanie"]
+    panels = waits.all("panel")
+    expect("cakanie panels", len(panels), services)
+    expect("cakanie counts", [sum(numbers(p.all("bar"), "data-value")) for p in panels],
+           [float(n) for n in want["wait_counts"]])
+    markers = []
+    for mean, p95 in zip(want["wait_mean"], want["wait_p95"]):
+        markers += [mean, p95]
+    expect("cakanie mean and p95", numbers(waits.all("marker"), "data-value"), markers)
+    expect("cakanie axis labels", len(waits.all("axis-label")), 2 * services)
+
+    revenue = charts["trzba"]
+    expect("trzba values", numbers(revenue.all("bar"), "data-value"), want["revenue"])
+    expect("trzba axis labels", len(revenue.all("axis-label")), 1)
+
+    if want["replicated"]:
+        for name, count in (("cakanie-priemer", services), ("trzba-priemer", services),
+                            ("vytazenie-priemer", resources)):
+            expect(f"{name} error bars", len(charts[name].all("error-bar")), count)
+            expect(f"{name} axis labels", len(charts[name].all("axis-label")), 1)
+    if want["variants"]:
+        comparison = charts["porovnanie"]
+        expect("porovnanie figures", len(comparison.all("figure")), want["figures"])
+        expect("porovnanie rows", len(comparison.all("row")), want["figures"] * (want["variants"] + 1))
+        expect("porovnanie differences", len(comparison.all("difference")),
+               want["figures"] * want["variants"])
+        expect("porovnanie axis labels", len(comparison.all("axis-label")), 2)
+
+    if markup:
+        made = {"script", "img", "iframe", "object", "embed", "b"}
+        for tag, attrs in tree.tags:
+            if tag in made:
+                fail(f"markup: the names made a <{tag}>")
+            for key in attrs:
+                if key.startswith("on") or key == "src":
+                    fail(f"markup: the names made an attribute {key} on <{tag}>")
+        expect("markup: style elements", sum(1 for t, _ in tree.tags if t == "style"), 1)
+        expect("markup: comments", tree.comments, [])
+        text = "".join(e.text for e in tree.root.walk())
+        for shown in ("<script>alert(1)</script>", 'a & b "c"', "<img src=x onerror=alert(1)>",
+                      "\u00e9", "\u00b5g"):
+            if shown not in text:
+                fail(f"markup: the text {shown!r} is not shown")
+
+
+def read_png(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG")
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    if depth != 8 or colour not in (2, 6) or interlace:
+        raise ValueError(f"unsupported PNG: depth {depth}, colour type {colour}")
+    channels = 3 if colour == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous, pos = [], bytearray(stride), 0
+    for _ in range(height):
+        kind, line = raw[pos], bytearray(raw[pos + 1:pos + 1 + stride])
+        pos += 1 + stride
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up, corner = previous[i], previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                predictor = left if pa <= pb and pa <= pc else up if pb <= pc else corner
+                line[i] = (line[i] + predictor) & 255
+        rows.append(bytes(line))
+        previous = line
+    return width, height, channels, rows
+
+
+def check_png(path, min_share):
+    width, height, channels, rows = read_png(path)
+    drawn, colours = 0, set()
+    for row in rows:
+        for x in range(0, width * channels, channels * 2):
+            pixel = row[x:x + 3]
+            if pixel != b"\xff\xff\xff":
+                drawn += 1
+                colours.add(bytes(pixel))
+    share = drawn / ((width // 2 + width % 2) * height)
+    if share < min_share:
+        fail(f"{path}: blank ({share:.4f} of the pixels drawn)")
+    if len(colours) < 4:
+        fail(f"{path}: only {len(colours)} colours")
+
+
+def main():
+    if len(sys.argv) >= 4 and sys.argv[1] == "dom":
+        check_dom(sys.argv[2], sys.argv[3], "--markup" in sys.argv[4:])
+    elif len(sys.argv) >= 3 and sys.argv[1] == "png":
+        check_png(sys.argv[2], float(sys.argv[3]) if len(sys.argv) > 3 else 0.01)
+    else:
+        print(__doc__)
+        return 2
+    for message in failures:
+        print("FAIL:", message)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,157 @@
+#include "report/sample_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace zuv::report::testing {
+
+double NearestRank(std::vector<double> values, double percent) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  auto rank = static_cast<std::size_t>(std::ceil(percent / 100 * static_cast<double>(values.size())));
+  return values[std::max<std::size_t>(rank, 1) - 1];
+}
+
+namespace {
+
+void Summarise(ServiceRun& run) {
+  run.wait_mean = run.waits.empty() ? 0
+      : std::accumulate(run.waits.begin(), run.waits.end(), 0.0) /
+            static_cast<double>(run.waits.size());
+  run.wait_p95 = NearestRank(run.waits, 95);
+}
+
+void Utilise(ReportData& data) {
+  for (ResourceRun& run : data.resource_runs) {
+    double busy = 0;
+    for (const ActionSpan& a : run.actions) busy += std::min(a.end, data.run_end) - a.start;
+    run.utilisation = busy / data.run_end;
+  }
+}
+
+}  // namespace
+
+ReportData SampleData() {
+  ReportData data;
+  data.scenario = "examples/kadernictvo.inp";
+  data.version = "1.0.0";
+  data.date = "2024-05-06";
+  data.services = {{1, "Strihanie", "ks", 1, 1, 900, 15},
+                   {2, "Farbenie", "g", 30, 90, 4800, 0.8}};
+  data.resources = {{10, "Jana", 1, 0, ResourceKind::kDuration, 1800},
+                    {11, "Eva", 1, 0, ResourceKind::kDuration, 1800},
+                    {12, "Zuzana", 1, 0, ResourceKind::kDuration, 1800},
+                    {20, "Monika", 2, 1, ResourceKind::kSpeed, 1.6667},
+                    {21, "Petra", 2, 1, ResourceKind::kSpeed, 1.6667}};
+  data.control = {28801, 0, 1800, false, std::nullopt};
+  data.seeds = {4242};
+  data.run_end = 27000;
+  data.resource_runs.resize(5);
+  data.service_runs.resize(2);
+  // Hairdressers: a cut of 1800 s in most steps, a free step now and then.
+  for (int r = 0; r < 3; ++r) {
+    for (int step = 0; step < 15; ++step) {
+      if ((step + r) % 5 == 4) continue;
+      const double start = 1800.0 * step;
+      data.resource_runs[r].actions.push_back({start, start + 1800, 0});
+    }
+  }
+  // Colourists: longer work of varying length.
+  const double colour[] = {4000, 6000, 2200, 5400, 3800};
+  for (int r = 3; r < 5; ++r) {
+    double start = r == 3 ? 1800 : 3600;
+    for (int i = 0; start < 27000; ++i) {
+      const double length = colour[(i + r) % 5];
+      data.resource_runs[r].actions.push_back({start, start + length, 1});
+      start = std::ceil((start + length) / 1800) * 1800 + (i % 2) * 1800;
+    }
+  }
+  Utilise(data);
+  // Waits and queues: the queue of cuts grows in the afternoon.
+  data.service_runs[0].waits = {0, 0, 0, 1800, 0, 1800, 1800, 3600, 0, 1800, 3600,
+                                3600, 5400, 1800, 0, 3600, 5400, 7200, 1800, 0,
+                                3600, 1800, 0, 0, 1800, 3600, 5400, 7200, 9000,
+                                1800, 0, 0, 1800, 3600, 1800, 0, 1800};
+  data.service_runs[1].waits = {0, 0, 1800, 3600, 1800, 0, 0, 5400, 1800, 0};
+  const std::int64_t cut_queue[] = {1, 2, 1, 3, 2, 4, 3, 5, 6, 4, 5, 7, 6, 8, 7};
+  const std::int64_t colour_queue[] = {0, 1, 0, 1, 2, 1, 0, 1, 1, 0, 2, 1, 0, 0, 1};
+  for (int step = 0; step < 15; ++step) {
+    data.service_runs[0].queue.push_back({1800.0 * step, cut_queue[step]});
+    data.service_runs[1].queue.push_back({1800.0 * step, colour_queue[step]});
+  }
+  data.service_runs[0].revenue = 15.0 * 36;
+  data.service_runs[1].revenue = 0.8 * 60 * 10;
+  for (ServiceRun& run : data.service_runs) Summarise(run);
+
+  ReplicationSummary replications;
+  replications.runs = 20;
+  replications.wait_mean = {{2450, 610}, {1320, 480}};
+  replications.revenue = {{532.5, 18.25}, {462, 51.5}};
+  replications.utilisation = {{0.78, 0.04}, {0.8, 0.035}, {0.77, 0.05},
+                              {0.93, 0.03}, {0.88, 0.04}};
+  data.replications = replications;
+
+  ComparisonSummary comparison;
+  comparison.runs = 20;
+  comparison.variants = {"styri_kadernicky.inp", "dlhsi_krok.inp"};
+  comparison.figures = {
+      {FigureKind::kRunRevenue, -1, {994.5, 40}, {{1040, 38}, {990, 45}}, {{45.5, 12}, {-4.5, 20}}},
+      {FigureKind::kServiceWaitMean, 0, {2450, 610}, {{900, 300}, {2600, 650}}, {{-1550, 420}, {150, 300}}},
+      {FigureKind::kResourceUtilisation, 0, {0.78, 0.04}, {{0.6, 0.05}, {0.8, 0.04}}, {{-0.18, 0.04}, {0.02, 0.03}}},
+  };
+  data.comparison = comparison;
+  return data;
+}
+
+ReportData MarkupData() {
+  ReportData data = SampleData();
+  data.scenario = "<iframe src=x>.inp";
+  data.date = "2024-05-06 <b>dnes</b>";
+  data.services[0].name = "<script>alert(1)</script>";
+  data.services[0].unit = "<b>";
+  data.services[1].name = "a & b \"c\" 'd' \xe9\x01\x7f";
+  data.services[1].unit = "\xb5g";
+  data.resources[0].name = "<img src=x onerror=alert(1)>";
+  data.resources[1].name = "</svg><script>x</script>";
+  data.resources[2].name = "\"><style>*{}</style>";
+  data.resources[3].name = "]]><!--";
+  data.comparison->variants = {"<object data=x>.inp", "&amp;.inp"};
+  return data;
+}
+
+ReportData LongData(std::size_t services, std::size_t resources, double seconds,
+                    double action_length, double gap, double step) {
+  ReportData data;
+  data.scenario = "dlhy.inp";
+  data.version = "1.0.0";
+  data.date = "2024-05-06";
+  data.run_end = seconds;
+  data.control.step_length = static_cast<std::int64_t>(step);
+  for (std::size_t i = 0; i < services; ++i) {
+    data.services.push_back({static_cast<int>(i), "Sluzba " + std::to_string(i), "ks", 1, 1, 60, 1});
+    ServiceRun run;
+    std::int64_t length = 0;
+    for (double t = 0; t < seconds; t += step) {
+      length = (length * 7 + 3 + static_cast<std::int64_t>(i)) % 500;
+      run.queue.push_back({t, length});
+      run.waits.push_back(static_cast<double>(length) * step);
+    }
+    Summarise(run);
+    data.service_runs.push_back(std::move(run));
+  }
+  for (std::size_t r = 0; r < resources; ++r) {
+    const int service = static_cast<int>(r % std::max<std::size_t>(services, 1));
+    data.resources.push_back({static_cast<int>(r), "Zdroj " + std::to_string(r), service,
+                              service, ResourceKind::kDuration, action_length});
+    ResourceRun run;
+    for (double t = 0; t < seconds; t += action_length + gap) {
+      run.actions.push_back({t, t + action_length, service});
+    }
+    data.resource_runs.push_back(std::move(run));
+  }
+  Utilise(data);
+  return data;
+}
+
+}  // namespace zuv::report::testing

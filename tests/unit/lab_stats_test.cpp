@@ -1,0 +1,109 @@
+// A run whose statistics are worked out by hand, and the horizon of --until
+// beyond the clock's range.
+//
+// The scenario draws nothing that matters: with a step of 10 s and a mean
+// gap of 20 s each step draws round(0.5 + U) = 1 arrival for any U in
+// [0, 1), and the quantity is fixed at 1 unit. Strih is done by Jana in
+// 25 s. Target 61: steps end at 10, 20, ..., 60.
+//
+//   dispatch at  starts           queue after dispatch   step end: arrives
+//        0       -                0 (over 0..10)          R1 at 10
+//       10       R1 (wait 0)      0 (10..20)              R2 at 20
+//       20       - (Jana busy)    1 (20..30)              R3 at 30
+//       30       - (due 35)       2 (30..40)              R1 done at 35, R4 at 40
+//       40       R2 (wait 20)     2 (40..50)              R5 at 50
+//       50       - (due 65)       3 (50..60)              R6 at 60
+//
+// Queue integral 0+0+10+20+20+30 = 80 = waits 0+20 + ages at 60 of
+// R3..R6 30+20+10+0. Jana is busy 35-10 + 60-40 = 45 s of 60. Farba has
+// no arrivals and Monika nothing to do.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "lab/scenario_run.h"
+#include "support/fake_platform.h"
+
+namespace zuv::lab {
+namespace {
+
+constexpr char kByHand[] =
+    "SLUZBY\n"
+    "1:100:100:20:1500:Strih:ks\n"
+    "2:100:100:0:1000:Farba:g\n"
+    "ZDROJE2\n"
+    "10:1:25:Jana\n"
+    "ZDROJE1\n"
+    "20:2:1:Monika\n"
+    "RIADENIE\n"
+    "0:61\n"
+    "2:10\n"
+    "3:7\n";
+
+RunResult RunText(const std::string& text, const RunOptions& options) {
+  testing::FakePlatform platform;
+  const std::string path = "ruka.inp";
+  platform.files[path] = text;
+  return LoadedScenario::Load(path, platform)->RunDetailed(options, nullptr, true);
+}
+
+TEST(LabStatsTest, FiguresAndTimelineOfARunWorkedOutByHand) {
+  RunResult result = RunText(kByHand, {});
+  const stats::RunFigures& f = result.figures;
+  EXPECT_EQ(f.run, (stats::RunRow{7, 60, 6, 30}));
+  EXPECT_EQ(f.notice, "");
+  ASSERT_EQ(f.services.size(), 2u);
+  //                      arr st co wt rev mean p50 p90 p95 max agem agex
+  EXPECT_EQ(f.services[0], (stats::ServiceRow{6, 2, 1, 4, 30, 10, 0, 20, 20, 20, 15, 30,
+                                              80.0 / 60, 4, 360, 180}));
+  EXPECT_EQ(f.services[1], stats::ServiceRow{});
+  ASSERT_EQ(f.resources.size(), 2u);
+  EXPECT_EQ(f.resources[0], (stats::ResourceRow{2, 1, 45, 0.75, 30}));
+  EXPECT_EQ(f.resources[1], stats::ResourceRow{});
+
+  const stats::Timeline& t = result.timeline;
+  ASSERT_EQ(t.actions.size(), 2u);
+  EXPECT_EQ(t.actions[0].start, 10u);
+  EXPECT_EQ(t.actions[0].end, 35u);
+  EXPECT_EQ(t.actions[1].start, 40u);
+  EXPECT_EQ(t.actions[1].end, 60u);  // still in progress: cut at the end
+  std::vector<std::pair<Elapsed, std::uint64_t>> queue;
+  for (const stats::QueuePoint& p : t.queues[0]) queue.emplace_back(p.time, p.length);
+  EXPECT_EQ(queue, (std::vector<std::pair<Elapsed, std::uint64_t>>{
+                       {0, 0}, {20, 1}, {30, 2}, {50, 3}}));
+  EXPECT_EQ(t.waits[0], (std::vector<Elapsed>{0, 20}));
+}
+
+// --until replaces the target: the same run as target 61, and with steps of
+// 10000 s a horizon of 70000 s runs six steps to 60000 s, past the clock's
+// range, with the times not wrapped.
+TEST(LabStatsTest, UntilIsAHorizonInElapsedSeconds) {
+  RunOptions until;
+  until.until = 61;
+  EXPECT_EQ(RunText(kByHand, until).figures.services[0],
+            RunText(kByHand, {}).figures.services[0]);
+
+  std::string longSteps = kByHand;
+  longSteps.replace(longSteps.find("2:10\n"), 5, "2:10000\n");
+  longSteps.replace(longSteps.find("1:100:100:20:"), 13, "1:100:100:20000:");
+  // Now each step of 10000 s draws round(0.5 + U) = 1 arrival again; Jana
+  // takes 25 s, so every request starts at the dispatch after it arrives.
+  until.until = 70000;
+  RunResult result = RunText(longSteps, until);
+  EXPECT_EQ(result.figures.run[1], 60000);
+  EXPECT_EQ(result.figures.run[2], 6);
+  const stats::ServiceRow& s = result.figures.services[0];
+  EXPECT_EQ(s[0], 6);   // arrivals at 10000 ... 60000
+  EXPECT_EQ(s[1], 5);   // started at 10000 ... 50000
+  EXPECT_EQ(s[2], 5);
+  EXPECT_EQ(s[5], 0);   // no wait
+  EXPECT_EQ(s[11], 0);  // the last one arrived at the end
+  EXPECT_EQ(result.figures.resources[0][2], 125);  // 5 x 25 s
+  ASSERT_EQ(result.timeline.actions.size(), 5u);
+  EXPECT_EQ(result.timeline.actions[4].start, 50000u);
+  EXPECT_EQ(result.timeline.actions[4].end, 50025u);
+}
+
+}  // namespace
+}  // namespace zuv::lab

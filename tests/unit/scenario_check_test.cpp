@@ -1,0 +1,144 @@
+// CheckScenario over a clean scenario and one mistake at a time: each
+// mistake is named at its line.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "scenario/scenario_check.h"
+
+namespace zuv {
+namespace {
+
+// Step 100 s against a mean gap of 10 s: the half arrival that each step
+// adds is 5 %, below what the check names.
+const std::vector<std::string> kClean = {
+    "SLUZBY",                     // 1
+    "1:100:100:10:1500:Strih:ks",  // 2
+    "ZDROJE1",                    // 3
+    "20:1:5:Stroj",               // 4
+    "ZDROJE2",                    // 5
+    "10:1:25:Jana",               // 6
+    "RIADENIE",                   // 7
+    "0:1000",                     // 8
+    "2:100",                      // 9
+    "3:7",                        // 10
+};
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+std::string Replaced(int line, const std::string& with) {
+  std::vector<std::string> lines = kClean;
+  lines[static_cast<std::size_t>(line - 1)] = with;
+  return Join(lines);
+}
+
+std::string Inserted(int before, const std::string& line) {
+  std::vector<std::string> lines = kClean;
+  lines.insert(lines.begin() + (before - 1), line);
+  return Join(lines);
+}
+
+std::string Removed(int line) {
+  std::vector<std::string> lines = kClean;
+  lines.erase(lines.begin() + (line - 1));
+  return Join(lines);
+}
+
+std::string Dump(const std::vector<Finding>& findings) {
+  std::string out;
+  for (const Finding& f : findings) out += std::to_string(f.line) + ": " + f.text + "\n";
+  return out;
+}
+
+TEST(ScenarioCheckTest, ACleanScenarioHasNoFindings) {
+  for (const std::string& text :
+       {Join(kClean),
+        Join(kClean) + "\x1a",        // an old end-of-file mark
+        Join(kClean) + "\x1a\r\n",
+        Replaced(4, "20:1:1.5:Stroj"),  // a decimal point
+        Inserted(2, "# a comment")}) {
+    EXPECT_EQ(Dump(CheckScenario(text)), "") << text;
+  }
+}
+
+struct Mistake {
+  const char* what;
+  std::string text;
+  int line;          // 0: the file as a whole
+  const char* says;  // part of the finding's text
+};
+
+TEST(ScenarioCheckTest, EachMistakeIsNamedAtItsLine) {
+  const std::string longName(300, 'x');
+  const Mistake mistakes[] = {
+      {"decimal comma", Replaced(4, "20:1:1,5:Stroj"), 4, "desatinna ciarka"},
+      {"trailing blank", Replaced(2, "1:100:100:10 :1500:Strih:ks"), 2, "medzera na konci"},
+      {"letter", Replaced(2, "1:100:1OO:10:1500:Strih:ks"), 2,
+       "pole 3 (mnozstvo do) nie je cislo: '1OO', cita sa ako 0"},
+      {"missing field", Replaced(6, "10:1"), 6, "pole 3 (doba) chyba"},
+      {"code above 255", Replaced(2, "257:100:100:10:1500:Strih:ks"), 2,
+       "257 je mimo 0 az 255, cita sa ako 1"},
+      {"number above 65535", Replaced(2, "1:100:70000:10:1500:Strih:ks"), 2,
+       "70000 je mimo 0 az 65535, cita sa ako 4464"},
+      {"negative number", Replaced(6, "10:1:-5:Jana"), 6, "-5 je mimo 0 az 65535, cita sa ako 65531"},
+      {"duplicate service code", Inserted(3, "1:100:100:10:1000:Druhy:ks"), 3,
+       "kod sluzby 1 uz ma riadok 2"},
+      {"duplicate resource code", Replaced(6, "20:1:25:Jana"), 6, "kod zdroja 20 sa opakuje"},
+      {"resource of no service above", Replaced(6, "10:5:25:Jana"), 6,
+       "zdroj sa viaze na sluzbu 5, ktora nad nim nie je"},
+      {"resource of a service below", Inserted(1, "ZDROJE2\n10:1:25:Jana"), 2,
+       "zdroj sa viaze na sluzbu 1, ktora nad nim nie je"},
+      {"speed 0", Replaced(4, "20:1:0:Stroj"), 4, "rychlost nie je nad 0"},
+      {"negative speed", Replaced(4, "20:1:-2:Stroj"), 4, "rychlost nie je nad 0"},
+      {"speed out of range", Replaced(4, "20:1:0.00000001:Stroj"), 4,
+       "cas prace vybehne z rozsahu: zdroj odmietne kazdu"},
+      {"long work time", Replaced(6, "10:1:40000:Jana"), 6, "cas prace do 40000 s je 32767"},
+      {"work time 32767", Replaced(6, "10:1:32767:Jana"), 6, "32767 s alebo viac"},
+      {"time target 36000", Replaced(8, "0:36000"), 8, "ciel casu 36000 je 32767 alebo viac"},
+      {"step length 40000", Replaced(9, "2:40000"), 9, "dlzka kroku 40000 je 32767"},
+      {"empty line among services", Inserted(3, ""), 3, "prazdny riadok sa cita ako zaznam"},
+      {"empty line in the control section", Join(kClean) + "\n", 11,
+       "prazdny riadok v casti RIADENIE sa cita ako 0:0"},
+      {"keyword in lower case", Replaced(5, "Zdroje2"), 5, "nie je klucove slovo ZDROJE2"},
+      {"keyword with a blank", Replaced(7, "RIADENIE "), 7, "nie je klucove slovo RIADENIE"},
+      {"service no resource serves", Inserted(3, "2:100:100:10:1000:Farba:g"), 3,
+       "sluzbu 2 nevykonava ziadny zdroj"},
+      {"arrivals distorted by the step", Replaced(9, "2:10"), 2,
+       "pri dlzke kroku 10 s pride v priemere o 50 % viac"},
+      {"no seed", Removed(10), 0, "ziadny riadok 3:N so semienkom"},
+      {"line over 255 characters", Replaced(2, "1:100:100:10:1500:" + longName + ":ks"), 2,
+       "dlhsi ako 255 znakov"},
+      {"text after a character 26", Join(kClean) + "\x1a" + "3:9\n", 11,
+       "znak 26 ukoncuje text"},
+      {"unknown control key", Inserted(10, "4:1"), 10, "neznamy kluc riadenia 4"},
+  };
+  for (const Mistake& m : mistakes) {
+    std::vector<Finding> findings = CheckScenario(m.text);
+    bool found = false;
+    for (const Finding& f : findings) {
+      found = found || (f.line == m.line && f.text.find(m.says) != std::string::npos);
+    }
+    EXPECT_TRUE(found) << m.what << ": no finding at line " << m.line << " saying '"
+                       << m.says << "'; findings:\n" << Dump(findings);
+  }
+}
+
+// Past an unknown control key zuv reads nothing more: neither are later
+// lines checked nor is a missing seed named.
+TEST(ScenarioCheckTest, NothingIsCheckedAfterTheRejectedLine) {
+  std::vector<std::string> lines = kClean;
+  lines.erase(lines.begin() + 9);  // no seed
+  lines.push_back("9:1");
+  lines.push_back("0:36000");
+  EXPECT_EQ(Dump(CheckScenario(Join(lines))),
+            "10: neznamy kluc riadenia 9: zuv subor odmietne (Problemy so vstupnym "
+            "suborom)\n");
+}
+
+}  // namespace
+}  // namespace zuv
