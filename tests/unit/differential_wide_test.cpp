@@ -232,7 +232,7 @@ bool Quick(const std::vector<Shape>& services, int step, long steps) {
   return steps <= 4000 &&
          ArrivalsPerStep(services, step) * static_cast<double>(steps) *
                  static_cast<double>(steps) <=
-             3e5;
+             2e6;
 }
 
 // The steps that a run with no budget takes from `clock` towards `target`
@@ -276,11 +276,14 @@ Case WideBatchCase(std::uint64_t seed) {
     int target = 0;
     for (int attempt = 0; attempt < 20; ++attempt) {
       int candidate =
-          dice.Pick({dice.Between(0, 32766), dice.Between(32760, 32775), 40000,
-                     65535, dice.Between(0, 65535),
-                     (step * dice.Between(1, 200)) & 0xFFFF});
+          dice.Chance(50)
+              ? dice.Pick({dice.Between(0, 32766), dice.Between(32760, 32775),
+                           40000, 65535, dice.Between(0, 65535)})
+              : (step * dice.Between(1, 300) + dice.Between(0, step)) & 0xFFFF;
       int clock = 0;
       long steps = StepsToTarget(clock, step, candidate, 4000, Run::kBatch);
+      // A target that the first decision finds reached now and then.
+      if (steps == 0 && dice.Chance(80)) continue;
       if (steps >= 0 && Quick(model.services, step, steps)) {
         target = candidate;
         break;
