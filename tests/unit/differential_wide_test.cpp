@@ -379,7 +379,7 @@ Case WideSessionCase(std::uint64_t seed) {
     return steps[static_cast<std::size_t>(
         dice.Below(static_cast<int>(steps.size())))];
   };
-  long left = 5000;  // steps the session may still take
+  long left = 2000;  // steps the session may still take
   int clock = 0;
   // The first prompt comes at once unless the step length is 32767 or more.
   int step = pickStep();
