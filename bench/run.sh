@@ -16,7 +16,7 @@
 # BENCH_RUNS (runs of the program and of cat per scenario, default 9),
 # BENCH_REFERENCE (0 skips the reference model), BENCH_REFERENCE_TIMEOUT
 # (seconds a reference run may take, default 900), BENCH_MICRO (0 skips the
-# micro-benchmarks).
+# micro-benchmarks), BENCH_LAB (0 skips zuvlab's benchmarks, bench/lab.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -138,6 +138,12 @@ for result in "${results[@]}"; do
       ;;
   esac
 done
+
+# zuvlab's replications: parallel efficiency, cost against a zuv run,
+# and against the SimPy model.
+if [ "${BENCH_LAB:-1}" != 0 ]; then
+  BENCH_RUNS=$RUNS bash bench/lab.sh "$dir"
+fi
 
 if [ "$MICRO" != 0 ]; then
   echo

@@ -11,27 +11,21 @@ Arguments ParseArguments(std::span<const std::string> args,
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg.size() < 2 || arg[0] != '-') {
-      out.positional.push_back(arg);
+      out.positional.push_back(&arg);
       continue;
     }
-    std::string name = arg;
-    std::optional<std::string> value;
-    if (auto eq = arg.find('='); eq != std::string::npos) {
-      name = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
+    if (auto eq = arg.find('='); eq != std::string::npos && valued.count(arg.substr(0, eq))) {
+      throw UsageError{"volbu a jej hodnotu oddelte medzerou: " + arg.substr(0, eq) + " " +
+                       arg.substr(eq + 1)};
     }
-    if (name == "--help" || flags.count(name)) {
-      if (value) throw UsageError{"volba " + name + " nema hodnotu"};
-      out.flags.insert(name);
-    } else if (valued.count(name)) {
-      if (!value) {
-        if (i + 1 >= args.size()) throw UsageError{"volbe " + name + " chyba hodnota"};
-        value = args[++i];
-      }
-      out.values[name] = *value;
-      out.every[name].push_back(*value);
+    if (arg == "--help" || flags.count(arg)) {
+      out.flags.insert(arg);
+    } else if (valued.count(arg)) {
+      if (i + 1 >= args.size()) throw UsageError{"volbe " + arg + " chyba hodnota"};
+      out.values[arg] = &args[++i];
+      out.every[arg].push_back(out.values[arg]);
     } else {
-      throw UsageError{"neznama volba " + name};
+      throw UsageError{"neznama volba " + arg};
     }
   }
   return out;
@@ -53,13 +47,13 @@ std::int64_t ParseWhole(const std::string& option, const std::string& text,
 
 unsigned ParseJobs(const Arguments& arguments, unsigned hardware_threads) {
   if (!arguments.Has("--jobs")) return hardware_threads > 0 ? hardware_threads : 1;
-  return static_cast<unsigned>(ParseWhole("--jobs", arguments.values.at("--jobs"), 1, 4096));
+  return static_cast<unsigned>(ParseWhole("--jobs", arguments.Value("--jobs"), 1, 4096));
 }
 
 std::uint16_t ParseSeedFrom(const Arguments& arguments) {
   if (!arguments.Has("--seed-from")) return 1;
   return static_cast<std::uint16_t>(
-      ParseWhole("--seed-from", arguments.values.at("--seed-from"), 0, 65535));
+      ParseWhole("--seed-from", arguments.Value("--seed-from"), 0, 65535));
 }
 
 void CheckSeedRange(std::uint16_t seed_from, std::size_t count) {
@@ -74,10 +68,9 @@ int ReportUsage(LabContext& context, std::string_view command,
                 const UsageError& error) {
   std::string line = "zuvlab";
   if (!command.empty()) (line += ' ') += command;
-  line += ": " + error.message + "\n";
-  line += "Pomoc: zuvlab ";
+  line += ": " + error.message + " (pomoc: zuvlab ";
   if (!command.empty()) (line += command) += ' ';
-  line += "--help\n";
+  line += "--help)\n";
   WriteErr(context, line);
   return kUsageStatus;
 }

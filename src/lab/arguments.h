@@ -1,5 +1,7 @@
 // The command line of one zuvlab command: options that take a value
-// ("-n 10" or "-n=10"), options that are flags, and the rest in order. A
+// ("-n 10"), options that are flags, and the rest in order. The values and
+// the rest refer to the given arguments, which must outlive the Arguments:
+// a file name in a fatal report must stay valid until it is printed. A
 // mistake is a UsageError: the command prints it with a hint to --help and
 // exits 2.
 #ifndef ZUV_LAB_ARGUMENTS_H_
@@ -24,17 +26,27 @@ struct UsageError {
 };
 
 struct Arguments {
-  std::vector<std::string> positional;
-  std::map<std::string, std::string> values;  // by option, e.g. "-n": the last
-  std::map<std::string, std::vector<std::string>> every;  // all, in order
-  std::set<std::string> flags;                 // e.g. "--quiet"
+  std::vector<const std::string*> positional;
+  std::map<std::string, const std::string*> values;  // by option, e.g. "-n": the last
+  std::map<std::string, std::vector<const std::string*>> every;  // all, in order
+  std::set<std::string> flags;                        // e.g. "--quiet"
 
   bool Has(const std::string& option) const { return values.count(option) != 0; }
+  const std::string& Value(const std::string& option) const { return *values.at(option); }
   bool Flag(const std::string& flag) const { return flags.count(flag) != 0; }
-  // Every value given to an option that may be repeated.
+  const std::string& Positional(std::size_t i) const { return *positional[i]; }
+  std::vector<std::string> AllPositional() const {
+    std::vector<std::string> out;
+    for (const std::string* p : positional) out.push_back(*p);
+    return out;
+  }
+  // Every value given to an option that may be repeated, in order.
   std::vector<std::string> Repeated(const std::string& option) const {
-    auto found = every.find(option);
-    return found != every.end() ? found->second : std::vector<std::string>();
+    std::vector<std::string> out;
+    if (auto found = every.find(option); found != every.end()) {
+      for (const std::string* value : found->second) out.push_back(*value);
+    }
+    return out;
   }
 };
 
@@ -55,7 +67,8 @@ unsigned ParseJobs(const Arguments& arguments, unsigned hardware_threads);
 std::uint16_t ParseSeedFrom(const Arguments& arguments);
 void CheckSeedRange(std::uint16_t seed_from, std::size_t count);
 
-// Prints "zuvlab CMD: message" and the hint on standard error; returns 2.
+// Prints "zuvlab CMD: message (pomoc: zuvlab CMD --help)", one line, on
+// standard error; returns 2.
 int ReportUsage(LabContext& context, std::string_view command,
                 const UsageError& error);
 

@@ -34,7 +34,7 @@ int CheckCommand(std::span<const std::string> args, LabContext& context) {
   } catch (const UsageError& error) {
     return ReportUsage(context, "check", error);
   }
-  const std::string& path = a.positional[0];
+  const std::string& path = a.Positional(0);
   std::vector<Finding> findings = CheckScenario(ReadWholeFile(context, path));
   std::string out;
   for (const Finding& finding : findings) {

@@ -35,7 +35,7 @@ void WriteOut(LabContext& context, std::string_view text);
 void WriteErr(LabContext& context, std::string_view text);
 
 // The whole content of a file; a failure to open or read it is the fatal
-// report. `name` must outlive the program's fatal report (an argument).
+// report naming `name`.
 std::string ReadWholeFile(LabContext& context, const std::string& name);
 
 // The program's version, as --version prints it and replication files

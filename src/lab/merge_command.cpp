@@ -41,7 +41,7 @@ int MergeCommand(std::span<const std::string> args, LabContext& context) {
       return 0;
     }
     if (a.positional.empty()) throw UsageError{"chce aspon jeden subor replikacii"};
-    if (a.Has("--format")) format = ParseFormat(a.values.at("--format"));
+    if (a.Has("--format")) format = ParseFormat(a.Value("--format"));
   } catch (const UsageError& error) {
     return ReportUsage(context, "merge", error);
   }
@@ -51,17 +51,17 @@ int MergeCommand(std::span<const std::string> args, LabContext& context) {
     return kUsageStatus;
   };
   std::vector<ReplicationFile> files;
-  for (const std::string& name : a.positional) {
-    std::string text = ReadWholeFile(context, name);
+  for (const std::string* name : a.positional) {
+    std::string text = ReadWholeFile(context, *name);
     try {
-      files.push_back(ReadReplicationFile(text, name));
+      files.push_back(ReadReplicationFile(text, *name));
     } catch (const BadReplicationFile& error) {
       return bad(error.message);
     }
   }
 
   const ReplicationFile& first = files[0];
-  const std::string& first_name = a.positional[0];
+  const std::string& first_name = a.Positional(0);
   // Where each replication is: its file and its row.
   struct Place {
     std::size_t file;
@@ -70,7 +70,7 @@ int MergeCommand(std::span<const std::string> args, LabContext& context) {
   std::map<std::size_t, Place> owner;
   for (std::size_t f = 0; f < files.size(); ++f) {
     const ReplicationFile& file = files[f];
-    const std::string& name = a.positional[f];
+    const std::string& name = a.Positional(f);
     if (file.header.version != first.header.version) {
       return bad(name + " je z verzie " + file.header.version + ", " + first_name + " z verzie " +
                  first.header.version);
@@ -93,7 +93,7 @@ int MergeCommand(std::span<const std::string> args, LabContext& context) {
       auto [it, inserted] = owner.emplace(row.replication, Place{f, &row});
       if (!inserted) {
         return bad("replikacia " + std::to_string(row.replication) + " je dvakrat (" +
-                   a.positional[it->second.file] + " a " + name + ")");
+                   a.Positional(it->second.file) + " a " + name + ")");
       }
     }
   }

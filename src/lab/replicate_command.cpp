@@ -68,16 +68,16 @@ ReplicationPlan ParsePlan(const Arguments& a) {
   ReplicationPlan plan;
   plan.seed_from = ParseSeedFrom(a);
   if (a.Has("--precision")) {
-    plan.precision_percent = ParsePercent(a.values.at("--precision"));
-    if (a.Has("--metric")) plan.metric = a.values.at("--metric");
+    plan.precision_percent = ParsePercent(a.Value("--precision"));
+    if (a.Has("--metric")) plan.metric = a.Value("--metric");
     if (a.Has("--max")) {
-      plan.max = static_cast<std::size_t>(ParseWhole("--max", a.values.at("--max"),
+      plan.max = static_cast<std::size_t>(ParseWhole("--max", a.Value("--max"),
                                                      kLeastForPrecision, 65536));
     }
     plan.count = kLeastForPrecision;
     if (a.Has("-n")) {
       plan.count = static_cast<std::size_t>(
-          ParseWhole("-n", a.values.at("-n"), kLeastForPrecision, static_cast<std::int64_t>(plan.max)));
+          ParseWhole("-n", a.Value("-n"), kLeastForPrecision, static_cast<std::int64_t>(plan.max)));
     }
     if (a.Has("--shard")) {
       throw UsageError{"--precision sa neda rozdelit na --shard (pravidlo zastavenia "
@@ -88,10 +88,10 @@ ReplicationPlan ParsePlan(const Arguments& a) {
       throw UsageError{"--metric a --max patria k --precision"};
     }
     if (!a.Has("-n")) throw UsageError{"chyba pocet replikacii -n N"};
-    plan.count = static_cast<std::size_t>(ParseWhole("-n", a.values.at("-n"), 1, 65536));
+    plan.count = static_cast<std::size_t>(ParseWhole("-n", a.Value("-n"), 1, 65536));
   }
   CheckSeedRange(plan.seed_from, plan.Limit());
-  if (a.Has("--shard")) ParseShard(a.values.at("--shard"), plan);
+  if (a.Has("--shard")) ParseShard(a.Value("--shard"), plan);
   return plan;
 }
 
@@ -134,7 +134,7 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
     }
     if (a.positional.size() != 1) throw UsageError{"chce prave jeden scenar"};
     plan = ParsePlan(a);
-    if (a.Has("--format")) format = ParseFormat(a.values.at("--format"));
+    if (a.Has("--format")) format = ParseFormat(a.Value("--format"));
   } catch (const UsageError& error) {
     return ReportUsage(context, "replicate", error);
   }
@@ -145,7 +145,7 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
     return ReportUsage(context, "replicate", error);
   }
 
-  const std::string& path = a.positional[0];
+  const std::string& path = a.Positional(0);
   std::unique_ptr<Experiment> scenario = LoadForCommand(context, path);
   if (!scenario) return kUsageStatus;
   const stats::ScenarioLabels& labels = scenario->labels();
@@ -161,7 +161,7 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
 
   std::optional<OutFile> out;
   if (a.Has("--out")) {
-    out.emplace(context, a.values.at("--out"));
+    out.emplace(context, a.Value("--out"));
     ReplicationFileHeader header{std::string(LabVersion()), path, ContentHash(scenario->bytes()),
                                  plan, labels};
     out->Write(FormatHeader(header));

@@ -26,34 +26,45 @@ void RunJobsInOrder(std::size_t count, unsigned threads, const JobFunction& run,
     return;
   }
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, count));
-  const std::size_t window = 4 * static_cast<std::size_t>(threads);
+  // Workers take runs of consecutive jobs and hand them in together, so
+  // that the lock is taken once per run of jobs, not per job: short
+  // replications would otherwise spend their time waiting for it.
+  const std::size_t chunk = std::clamp<std::size_t>(count / (threads * 8), 1, 64);
+  const std::size_t window = 4 * chunk * threads;
 
   std::mutex mutex;
-  std::condition_variable changed;
+  std::condition_variable room;   // a worker may take more jobs
+  std::condition_variable ready;  // the next result to hand on has come
   std::vector<Slot> slots(count);
-  std::size_t next_to_take = 0;     // the next seed a worker starts
-  std::size_t next_to_consume = 0;  // the next result handed on
+  std::size_t next_to_take = 0;  // the next job a worker starts
+  std::size_t consumed = 0;      // results handed on
   bool stop = false;
 
   auto work = [&] {
+    std::vector<Slot> done;
     std::unique_lock lock(mutex);
     for (;;) {
-      changed.wait(lock, [&] {
-        return stop || next_to_take >= count ||
-               next_to_take < next_to_consume + window;
+      room.wait(lock, [&] {
+        return stop || next_to_take >= count || next_to_take < consumed + window;
       });
       if (stop || next_to_take >= count) return;
-      std::size_t k = next_to_take++;
+      std::size_t begin = next_to_take;
+      std::size_t end = std::min(count, begin + chunk);
+      next_to_take = end;
       lock.unlock();
-      Slot slot;
-      try {
-        slot.figures = run(k);
-      } catch (...) {
-        slot.error = std::current_exception();
+      done.assign(end - begin, Slot{});
+      for (std::size_t k = begin; k < end; ++k) {
+        try {
+          done[k - begin].figures = run(k);
+        } catch (...) {
+          // The consumer stops here; the later jobs of the run are not made.
+          done[k - begin].error = std::current_exception();
+          break;
+        }
       }
       lock.lock();
-      slots[k] = std::move(slot);
-      changed.notify_all();
+      for (std::size_t k = begin; k < end; ++k) slots[k] = std::move(done[k - begin]);
+      ready.notify_one();
     }
   };
 
@@ -62,19 +73,29 @@ void RunJobsInOrder(std::size_t count, unsigned threads, const JobFunction& run,
   try {
     workers.reserve(threads);
     for (unsigned t = 0; t < threads; ++t) workers.emplace_back(work);
+    std::vector<stats::RunFigures> batch;
     std::unique_lock lock(mutex);
-    while (next_to_consume < count) {
-      std::size_t k = next_to_consume;
-      changed.wait(lock, [&] { return slots[k].figures || slots[k].error; });
-      if (slots[k].error) std::rethrow_exception(slots[k].error);
-      stats::RunFigures figures = std::move(*slots[k].figures);
-      slots[k].figures.reset();
+    while (consumed < count) {
+      ready.wait(lock, [&] { return slots[consumed].figures || slots[consumed].error; });
+      // Everything ready in a row is handed on outside the lock.
+      std::size_t first = consumed;
+      batch.clear();
+      for (std::size_t k = first; k < count && slots[k].figures; ++k) {
+        batch.push_back(std::move(*slots[k].figures));
+        slots[k].figures.reset();
+      }
+      if (batch.empty()) std::rethrow_exception(slots[first].error);
       lock.unlock();
-      bool more = consume(k, std::move(figures));
+      bool more = true;
+      std::size_t handed = 0;
+      while (handed < batch.size() && more) {
+        more = consume(first + handed, std::move(batch[handed]));
+        ++handed;
+      }
       lock.lock();
-      ++next_to_consume;
+      consumed = first + handed;
       if (!more) break;
-      changed.notify_all();
+      room.notify_all();
     }
   } catch (...) {
     error = std::current_exception();
@@ -83,7 +104,7 @@ void RunJobsInOrder(std::size_t count, unsigned threads, const JobFunction& run,
     std::lock_guard lock(mutex);
     stop = true;
   }
-  changed.notify_all();
+  room.notify_all();
   for (std::thread& worker : workers) worker.join();
   if (error) std::rethrow_exception(error);
 }

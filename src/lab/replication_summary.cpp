@@ -1,37 +1,30 @@
 #include "lab/replication_summary.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "lab/arguments.h"
 #include "lab/data_format.h"
+#include "lab/text_table.h"
 
 namespace zuv::lab {
 namespace {
 
 using stats::Summary;
 
-std::string Pad(std::string text, std::size_t width, bool left) {
-  if (text.size() >= width) return text;
-  std::string fill(width - text.size(), ' ');
-  return left ? text + fill : fill + text;
-}
-
-constexpr std::size_t kWordsWidth = 32;
 constexpr std::size_t kNumberWidth = 13;
 
 std::string TextHeader(std::string_view title) {
-  std::string line = Pad(std::string(title), kWordsWidth, true);
+  std::string line = AlignLeft(std::string(title), kWordsWidth);
   for (const char* column : {"priemer", "+- 95 %", "sm. odch.", "min", "max"}) {
-    line += Pad(column, kNumberWidth, false);
+    line += AlignRight(column, kNumberWidth);
   }
   return line + "\n";
 }
 
 std::string TextRow(std::string_view words, const Summary& s, bool integral) {
-  std::string line = Pad("  " + std::string(words), kWordsWidth, true);
-  for (double v : {s.mean, s.half_width, s.sd}) line += Pad(TextNumber(v), kNumberWidth, false);
-  for (double v : {s.min, s.max}) line += Pad(TextNumber(v, integral ? 0 : 2), kNumberWidth, false);
+  std::string line = AlignLeft("  " + std::string(words), kWordsWidth);
+  for (double v : {s.mean, s.half_width, s.sd}) line += AlignRight(TextNumber(v), kNumberWidth);
+  for (double v : {s.min, s.max}) line += AlignRight(TextNumber(v, integral ? 0 : 2), kNumberWidth);
   return line + "\n";
 }
 
@@ -50,14 +43,6 @@ Format ParseFormat(const std::string& text) {
   if (text == "csv") return Format::kCsv;
   if (text == "json") return Format::kJson;
   throw UsageError{"--format chce text, csv alebo json, nie '" + text + "'"};
-}
-
-std::string TextNumber(double value, int decimals) {
-  if (!std::isfinite(value)) return "-";
-  if (value == 0) value = 0;
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  return buffer;
 }
 
 std::string JsonSummary(const Summary& s) {
@@ -105,7 +90,17 @@ std::string ReplicationSummary::TextReport() const {
   std::size_t n = sum.replications;
   std::string out = "Scenar: " + scenario_ + "\n";
   out += "Replikacie: " + std::to_string(n);
-  if (n > 0) {
+  if (n > 0 && plan_.shards > 1) {
+    // A shard: every N-th replication, from the K-th.
+    std::size_t first = plan_.seed_from + plan_.shard;
+    out += " (cast " + std::to_string(plan_.shard) + "/" + std::to_string(plan_.shards) +
+           ": semienk" + (n == 1 ? "o " : "a ") + std::to_string(first);
+    if (n > 1) {
+      out += ", " + std::to_string(first + plan_.shards) + " ... " +
+             std::to_string(first + (n - 1) * plan_.shards);
+    }
+    out += ")";
+  } else if (n > 0) {
     out += " (semienka " + std::to_string(plan_.seed_from) + " az " +
            std::to_string(plan_.seed_from + n - 1) + ")";
   }
@@ -126,8 +121,7 @@ std::string ReplicationSummary::TextReport() const {
   }
   for (std::size_t s = 0; s < labels_.services.size(); ++s) {
     const stats::ServiceLabel& label = labels_.services[s];
-    (out += '\n') += TextHeader("Sluzba " + std::to_string(label.code) + " " + label.name + " (" +
-                             label.unit + ")");
+    (out += '\n') += TextHeader(ServiceTitle(label));
     for (std::size_t k = 0; k < stats::kServiceKeys.size(); ++k) {
       out += TextRow(FigureWords(Section::kService, k), sum.services[s][k],
                      stats::kServiceIntegral[k]);
@@ -135,9 +129,7 @@ std::string ReplicationSummary::TextReport() const {
   }
   for (std::size_t r = 0; r < labels_.resources.size(); ++r) {
     const stats::ResourceLabel& label = labels_.resources[r];
-    std::string title = "Zdroj " + std::to_string(label.code) + " " + label.name;
-    if (label.service >= 0) title += " (sluzba " + std::to_string(label.service) + ")";
-    (out += '\n') += TextHeader(title);
+    (out += '\n') += TextHeader(ResourceTitle(label));
     for (std::size_t k = 0; k < stats::kResourceKeys.size(); ++k) {
       out += TextRow(FigureWords(Section::kResource, k), sum.resources[r][k],
                      stats::kResourceIntegral[k]);

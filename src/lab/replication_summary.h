@@ -50,8 +50,6 @@ class ReplicationSummary {
   bool reached_ = false;
 };
 
-// Text numbers of the reports: two decimals, "-" where there is none.
-std::string TextNumber(double value, int decimals = 2);
 // The JSON object of one summary: n, mean, sd, half_width, min, max.
 std::string JsonSummary(const stats::Summary& summary);
 

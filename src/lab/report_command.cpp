@@ -235,23 +235,24 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
       return 0;
     }
     if (a.Has("--until")) {
-      options.until = ParseWhole("--until", a.values.at("--until"), 0,
+      options.until = ParseWhole("--until", a.Value("--until"), 0,
                                  std::int64_t{1} << 50);
     }
     variants = a.Repeated("--compare");
     // "--compare A.inp B.inp": the files after the first are variants too.
     if (!variants.empty()) {
-      variants.insert(variants.end(), a.positional.begin() + 1, a.positional.end());
-      a.positional.resize(1);
+      std::vector<std::string> rest = a.AllPositional();
+      variants.insert(variants.end(), rest.begin() + (rest.empty() ? 0 : 1), rest.end());
+      a.positional.resize(std::min<std::size_t>(a.positional.size(), 1));
     }
     if (a.positional.size() != 1) throw UsageError{"chce prave jeden scenar"};
     if (!a.Has("-o")) throw UsageError{"chyba -o SUBOR.html"};
     if (a.Has("--seed")) {
       options.seed = static_cast<std::uint16_t>(
-          ParseWhole("--seed", a.values.at("--seed"), 0, 65535));
+          ParseWhole("--seed", a.Value("--seed"), 0, 65535));
     }
     if (a.Has("-n")) {
-      count = static_cast<std::size_t>(ParseWhole("-n", a.values.at("-n"), 2, 65536));
+      count = static_cast<std::size_t>(ParseWhole("-n", a.Value("-n"), 2, 65536));
     } else if (!variants.empty()) {
       count = kCompareRuns;
     }
@@ -264,7 +265,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     return ReportUsage(context, "report", error);
   }
 
-  const std::string& path = a.positional[0];
+  const std::string& path = a.Positional(0);
   std::unique_ptr<LoadedScenario> scenario = LoadScenarioForCommand(context, path);
   if (!scenario) return kUsageStatus;
   std::vector<std::unique_ptr<LoadedScenario>> others;
@@ -299,9 +300,9 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     }
   }
 
-  WriteFile(context, a.values.at("-o"), report::ReportPage(data));
+  WriteFile(context, a.Value("-o"), report::ReportPage(data));
   if (a.Has("--svg")) {
-    const std::string& folder = a.values.at("--svg");
+    const std::string& folder = a.Value("--svg");
     for (const report::SvgFile& file : report::ChartFiles(data)) {
       std::string name = folder + "/" + file.name;
       WriteFile(context, name, file.content);

@@ -67,7 +67,6 @@ struct ResourceDetail {
 // outlive the scenario (it gives the time of day for a run without a seed).
 class LoadedScenario {
  public:
-  // `path` must outlive any FatalError thrown (the caller's argument).
   static std::unique_ptr<LoadedScenario> Load(const std::string& path,
                                               Platform& platform);
 

@@ -7,6 +7,7 @@
 #include "lab/commands.h"
 #include "lab/data_format.h"
 #include "lab/replication_summary.h"
+#include "lab/text_table.h"
 #include "lab/scenario_loading.h"
 #include "lab/scenario_run.h"
 #include "platform/fatal.h"
@@ -34,12 +35,6 @@ constexpr std::string_view kHelp =
 using stats::kResourceKeys;
 using stats::kServiceKeys;
 
-std::string Pad(std::string text, std::size_t width, bool left = false) {
-  if (text.size() >= width) return text;
-  std::string fill(width - text.size(), ' ');
-  return left ? text + fill : fill + text;
-}
-
 std::string Fixed(double value, int decimals) { return TextNumber(value, decimals); }
 std::string Whole(double value) { return TextNumber(value, 0); }
 
@@ -57,17 +52,17 @@ std::string TextReport(const std::string& path, const stats::ScenarioLabels& lab
   out += "\nSluzba                       prichody  zacate dokoncene  cakaju      trzba\n";
   for (std::size_t s = 0; s < labels.services.size(); ++s) {
     const stats::ServiceRow& row = f.services[s];
-    out += Pad(ServiceName(labels.services[s]), 28, true) + Pad(Whole(row[0]), 9) +
-           Pad(Whole(row[1]), 8) + Pad(Whole(row[2]), 10) + Pad(Whole(row[3]), 8) +
-           Pad(Fixed(row[4], 2), 11) + "\n";
+    out += AlignLeft(ServiceName(labels.services[s]), 28) + AlignRight(Whole(row[0]), 9) +
+           AlignRight(Whole(row[1]), 8) + AlignRight(Whole(row[2]), 10) + AlignRight(Whole(row[3]), 8) +
+           AlignRight(Fixed(row[4], 2), 11) + "\n";
   }
   out += "\nCakanie (s)                  priemer  median    90 %    95 %  najviac"
          "   rad priem. najviac\n";
   for (std::size_t s = 0; s < labels.services.size(); ++s) {
     const stats::ServiceRow& row = f.services[s];
-    out += Pad(ServiceName(labels.services[s]), 28, true) + Pad(Fixed(row[5], 1), 9) +
-           Pad(Whole(row[6]), 8) + Pad(Whole(row[7]), 8) + Pad(Whole(row[8]), 8) +
-           Pad(Whole(row[9]), 9) + Pad(Fixed(row[12], 2), 13) + Pad(Whole(row[13]), 8) +
+    out += AlignLeft(ServiceName(labels.services[s]), 28) + AlignRight(Fixed(row[5], 1), 9) +
+           AlignRight(Whole(row[6]), 8) + AlignRight(Whole(row[7]), 8) + AlignRight(Whole(row[8]), 8) +
+           AlignRight(Whole(row[9]), 9) + AlignRight(Fixed(row[12], 2), 13) + AlignRight(Whole(row[13]), 8) +
            "\n";
   }
   bool aged = false;
@@ -77,8 +72,8 @@ std::string TextReport(const std::string& path, const stats::ScenarioLabels& lab
     for (std::size_t s = 0; s < labels.services.size(); ++s) {
       const stats::ServiceRow& row = f.services[s];
       if (row[3] == 0) continue;
-      out += Pad(ServiceName(labels.services[s]), 28, true) + Pad(Whole(row[3]), 6) +
-             Pad(Fixed(row[10], 1), 17) + Pad(Whole(row[11]), 17) + "\n";
+      out += AlignLeft(ServiceName(labels.services[s]), 28) + AlignRight(Whole(row[3]), 6) +
+             AlignRight(Fixed(row[10], 1), 17) + AlignRight(Whole(row[11]), 17) + "\n";
     }
   }
   out += "\nZdroj                        sluzba  zacate dokoncene  praca (s)  vytazenie"
@@ -86,10 +81,10 @@ std::string TextReport(const std::string& path, const stats::ScenarioLabels& lab
   for (std::size_t r = 0; r < labels.resources.size(); ++r) {
     const stats::ResourceLabel& label = labels.resources[r];
     const stats::ResourceRow& row = f.resources[r];
-    out += Pad(std::to_string(label.code) + " " + label.name, 28, true) +
-           Pad(label.service >= 0 ? std::to_string(label.service) : "---", 7) +
-           Pad(Whole(row[0]), 8) + Pad(Whole(row[1]), 10) + Pad(Whole(row[2]), 11) +
-           Pad(Fixed(row[3] * 100, 1) + " %", 11) + Pad(Fixed(row[4], 2), 11) + "\n";
+    out += AlignLeft(std::to_string(label.code) + " " + label.name, 28) +
+           AlignRight(label.service >= 0 ? std::to_string(label.service) : "---", 7) +
+           AlignRight(Whole(row[0]), 8) + AlignRight(Whole(row[1]), 10) + AlignRight(Whole(row[2]), 11) +
+           AlignRight(Fixed(row[3] * 100, 1) + " %", 11) + AlignRight(Fixed(row[4], 2), 11) + "\n";
   }
   // Each step draws round(step / gap + U) arrivals: the step length changes
   // the rate that the mean gap alone gives.
@@ -97,11 +92,14 @@ std::string TextReport(const std::string& path, const stats::ScenarioLabels& lab
     const stats::ServiceRow& row = f.services[s];
     double observed = row[14];
     double meant = row[15];
-    if (meant > 0 && std::fabs(observed - meant) > 0.1 * meant) {
+    if (meant > 0 && stepLength > 0 && std::fabs(observed - meant) > 0.1 * meant) {
       out += "\nUpozornenie: sluzba " + ServiceName(labels.services[s]) + ": prislo " +
              Fixed(observed, 2) + " poziadaviek za hodinu, priemerny medzicas dava " +
              Fixed(meant, 2) + "; pri dlzke kroku " + std::to_string(stepLength) +
              " s pride za krok v priemere o polovicu poziadavky viac\n";
+    } else if (meant > 0 && stepLength == 0) {
+      out += "\nUpozornenie: sluzba " + ServiceName(labels.services[s]) +
+             ": pri dlzke kroku 0 prichadzaju poziadavky bez plynutia casu\n";
     }
   }
   return out;
@@ -193,24 +191,24 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
     if (a.positional.size() != 1) throw UsageError{"chce prave jeden scenar"};
     if (a.Has("--seed")) {
       options.seed = static_cast<std::uint16_t>(
-          ParseWhole("--seed", a.values.at("--seed"), 0, 65535));
+          ParseWhole("--seed", a.Value("--seed"), 0, 65535));
     }
     if (a.Has("--until")) {
-      options.until = ParseWhole("--until", a.values.at("--until"), 0,
+      options.until = ParseWhole("--until", a.Value("--until"), 0,
                                  std::int64_t{1} << 50);
     }
-    if (a.Has("--format")) format = ParseFormat(a.values.at("--format"));
+    if (a.Has("--format")) format = ParseFormat(a.Value("--format"));
   } catch (const UsageError& error) {
     return ReportUsage(context, "stats", error);
   }
 
-  const std::string& path = a.positional[0];
+  const std::string& path = a.Positional(0);
   std::unique_ptr<LoadedScenario> scenario = LoadScenarioForCommand(context, path);
   if (!scenario) return kUsageStatus;
 
   RunResult result;
   if (a.Has("--log")) {
-    const std::string& name = a.values.at("--log");
+    const std::string& name = a.Value("--log");
     std::unique_ptr<OutputStream> stream;
     if (int code = context.platform.CreateForWriting(name, stream)) {
       Fail(code, kCreateFailed, name);

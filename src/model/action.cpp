@@ -26,67 +26,54 @@ void Action::Print(TextOutput& out) const {
   out.LineFinish(start, line.end());
 }
 
-namespace {
-
-// A table of null pointers (all bits zero, as on every platform the program
-// builds on) whose pages the system zeroes only as they are first touched.
-ListNode** EmptyTable(std::size_t entries) {
-  void* table = std::calloc(entries, sizeof(ListNode*));
-  if (table == nullptr) throw std::bad_alloc();
-  return static_cast<ListNode**>(table);
-}
-
-}  // namespace
-
-ActionList::ActionList() : lastOfTime_(EmptyTable(kTimes)) {}
-
-ActionList::~ActionList() = default;
-
 Elapsed ActionList::DueOf(const ListNode& node) {
   return As<Action>(node.item)->due();
 }
 
 namespace {
+
 std::size_t Slot(Elapsed due) {
   return static_cast<std::size_t>(due & (ActionList::kWindow - 1));
 }
+std::size_t Block(Elapsed due) {
+  return static_cast<std::size_t>(due / ActionList::kWindow) %
+         TimeSlots::kSlots;
+}
+
 }  // namespace
 
 ListNode* ActionList::LastNearUpTo(Elapsed due) const {
-  // The near times from the base to `due`, split where they wrap.
-  std::size_t low = Slot(base_);
-  std::size_t high = Slot(due);
-  int found;
-  if (low <= high) {
-    found = HighestPresent(low, high);
-  } else {
-    found = HighestPresent(0, high);
-    if (found < 0) found = HighestPresent(low, kTimes - 1);
-  }
-  return found >= 0 ? lastOfTime_[static_cast<std::size_t>(found)] : nullptr;
+  int found = near_.HighestIn(Slot(base_), Slot(due));
+  return found >= 0 ? near_.Last(static_cast<std::size_t>(found)) : nullptr;
 }
 
 ListNode* ActionList::PlaceFor(Elapsed due) const {
   // Mostly the list is empty or the new action goes last.
   if (last_ == nullptr || DueOf(*last_) <= due) return last_;
   if (IsNear(due)) return LastNearUpTo(due);
-  // Far: after the last far action due at or before it, or else after
-  // every near action.
-  auto after = lastOfFar_.upper_bound(due);
-  if (after != lastOfFar_.begin()) return std::prev(after)->second;
+  // Far: within its block, after the last action due at or before it; the
+  // walk back passes only over the block's actions due later.
+  if (ListNode* node = far_.Last(Block(due))) {
+    while (node != nullptr && DueOf(*node) > due) node = node->prev;
+    return node;
+  }
+  // Else after the last far action of an earlier block, or after every near
+  // action.
+  std::size_t firstBlock = Block(base_ + kWindow);
+  if (Block(due) != firstBlock) {
+    int found = far_.HighestIn(firstBlock, (Block(due) + TimeSlots::kSlots - 1) %
+                                               TimeSlots::kSlots);
+    if (found >= 0) return far_.Last(static_cast<std::size_t>(found));
+  }
   return LastNearUpTo(base_ + kWindow - 1);
 }
 
 void ActionList::InsertSorted(std::unique_ptr<Action> action) {
   if (!action) return;
-  Elapsed due = action->due();
-  ListNode* before = PlaceFor(due);
-  auto node = std::make_unique<ListNode>();
-  // Room in the far index is made before the node is linked, so that
-  // linking cannot fail.
-  if (!IsNear(due)) lastOfFar_.try_emplace(due, nullptr);
+  ListNode* before = PlaceFor(action->due());
+  auto* node = new ListNode;
   node->item = action.release();
-  LinkAfter(before, node.release());
+  LinkAfter(before, node);
 }
 
 std::unique_ptr<Action> ActionList::PopDue(Elapsed now) {
@@ -99,12 +86,17 @@ std::unique_ptr<Action> ActionList::PopDue(Elapsed now) {
 }
 
 void ActionList::Rebase(Elapsed now) {
+  // Every near action is due at or after `now`, so it stays near.
   base_ = now;
-  while (!lastOfFar_.empty() && IsNear(lastOfFar_.begin()->first)) {
-    auto [due, last] = *lastOfFar_.begin();
-    lastOfTime_[Slot(due)] = last;
-    SetPresent(Slot(due));
-    lastOfFar_.erase(lastOfFar_.begin());
+  ListNode* lastNear = LastNearUpTo(base_ + kWindow - 1);
+  for (ListNode* node = lastNear != nullptr ? lastNear->next : first_;
+       node != nullptr && IsNear(DueOf(*node)); node = node->next) {
+    Elapsed due = DueOf(*node);
+    // Walked from the front, a far action that is the last of its block
+    // leaves the block empty.
+    if (far_.Last(Block(due)) == node) far_.Clear(Block(due));
+    // Actions due at one time follow each other: the last one stays.
+    near_.Set(Slot(due), node);
   }
 }
 
@@ -116,82 +108,34 @@ void ActionList::PrintForResources(TextOutput& out, CodeSet codes) {
 }
 
 void ActionList::Linked(ListNode& node) {
-  // Insertion puts a node after every node due at the same time, so it is
-  // the last of them.
+  // Insertion puts a node after every node due at the same time or before.
   Elapsed due = DueOf(node);
   if (IsNear(due)) {
-    lastOfTime_[Slot(due)] = &node;
-    SetPresent(Slot(due));
-  } else {
-    lastOfFar_.find(due)->second = &node;
+    near_.Set(Slot(due), &node);
+  } else if (node.next == nullptr ||
+             DueOf(*node.next) / kWindow != due / kWindow) {
+    far_.Set(Block(due), &node);
   }
 }
 
 void ActionList::Unlinking(ListNode& node) {
   Elapsed due = DueOf(node);
-  ListNode* previous =
-      node.prev != nullptr && DueOf(*node.prev) == due ? node.prev : nullptr;
+  const ListNode* previous = node.prev;
   if (IsNear(due)) {
-    ListNode*& last = lastOfTime_[Slot(due)];
-    if (last != &node) return;
-    last = previous;
-    if (previous == nullptr) ClearPresent(Slot(due));
-  } else {
-    auto entry = lastOfFar_.find(due);
-    if (entry->second != &node) return;
-    if (previous != nullptr) {
-      entry->second = previous;
+    if (near_.Last(Slot(due)) != &node) return;
+    if (previous != nullptr && DueOf(*previous) == due) {
+      near_.Set(Slot(due), node.prev);
     } else {
-      lastOfFar_.erase(entry);
+      near_.Clear(Slot(due));
     }
+    return;
   }
-}
-
-int ActionList::HighestPresent(std::size_t low, std::size_t high) const {
-  std::size_t lowWord = low / 64;
-  std::size_t highWord = high / 64;
-  auto inWord = [&](std::size_t word, std::uint64_t mask) -> int {
-    std::uint64_t bits = present_[word] & mask;
-    if (bits == 0) return -1;
-    return static_cast<int>(word * 64 + 63 -
-                            static_cast<std::size_t>(std::countl_zero(bits)));
-  };
-  auto maskUpTo = [](std::size_t bit) {
-    return bit == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (bit + 1)) - 1;
-  };
-  auto maskFrom = [](std::size_t bit) { return ~std::uint64_t{0} << bit; };
-
-  if (lowWord == highWord) {
-    return inWord(highWord, maskUpTo(high % 64) & maskFrom(low % 64));
-  }
-  int found = inWord(highWord, maskUpTo(high % 64));
-  if (found >= 0) return found;
-  // Whole words strictly between, through the summary of non-empty words.
-  for (std::size_t word = highWord; word-- > lowWord + 1;) {
-    std::uint64_t summary = presentWords_[word / 64] & maskUpTo(word % 64);
-    if (summary == 0) {
-      // Skip to the end of the previous summary word.
-      word = word - word % 64;
-      continue;
-    }
-    std::size_t top =
-        (word / 64) * 64 + 63 - static_cast<std::size_t>(std::countl_zero(summary));
-    if (top <= lowWord) break;
-    return inWord(top, ~std::uint64_t{0});
-  }
-  return inWord(lowWord, maskFrom(low % 64));
-}
-
-void ActionList::SetPresent(std::size_t time) {
-  present_[time / 64] |= std::uint64_t{1} << (time % 64);
-  presentWords_[time / 4096] |= std::uint64_t{1} << (time / 64 % 64);
-}
-
-void ActionList::ClearPresent(std::size_t time) {
-  std::uint64_t& word = present_[time / 64];
-  word &= ~(std::uint64_t{1} << (time % 64));
-  if (word == 0) {
-    presentWords_[time / 4096] &= ~(std::uint64_t{1} << (time / 64 % 64));
+  if (far_.Last(Block(due)) != &node) return;
+  if (previous != nullptr && !IsNear(DueOf(*previous)) &&
+      DueOf(*previous) / kWindow == due / kWindow) {
+    far_.Set(Block(due), node.prev);
+  } else {
+    far_.Clear(Block(due));
   }
 }
 

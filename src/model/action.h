@@ -4,17 +4,16 @@
 #ifndef ZUV_MODEL_ACTION_H_
 #define ZUV_MODEL_ACTION_H_
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <memory>
 
 #include "model/block_pool.h"
 #include "model/clock.h"
 #include "model/code_set.h"
 #include "model/list.h"
+#include "model/time_slots.h"
 
 namespace zuv {
 
@@ -49,19 +48,19 @@ class Action final : public ListItem, public Pooled<Action> {
 // The actions in progress ordered by the elapsed time at which they are due;
 // actions due at one time stay in the order of insertion.
 //
-// An index keeps insertion and completion cheap, whatever the number of
-// actions. The actions due less than kWindow seconds after the time of the
-// last PopDue that found nothing due (the base) are indexed by their due time
-// modulo kWindow: the last node of each such time and a bit set of the
-// times present. Those due later, which only very long work makes, are kept
-// by due time in an ordered map; they come after all others in the list and
-// move to the first index as the base comes near them.
+// Two indexes keep insertion and completion cheap whatever the number of
+// actions. Both count from the base, the time of the last PopDue that found
+// nothing due: the actions due less than kWindow seconds after it (near)
+// have a slot per due time modulo kWindow, holding the last of them; the
+// later ones (far), which only very long work makes, have a slot per block
+// of kWindow seconds, holding the last far action of the block. The far
+// actions come after all near ones in the list, and become near as the base
+// comes within kWindow of them, each once.
 class ActionList final : public RemovableList {
  public:
   static constexpr Elapsed kWindow = 65536;
 
-  ActionList();
-  ~ActionList() override;
+  ActionList() = default;
 
   // Inserts after every action due at or before the new one; does nothing
   // without an action. The action must not be due before the base (the
@@ -82,34 +81,20 @@ class ActionList final : public RemovableList {
   void Unlinking(ListNode& node) override;
 
  private:
-  static constexpr std::size_t kTimes = static_cast<std::size_t>(kWindow);
-  static constexpr std::size_t kWords = kTimes / 64;
-
   static Elapsed DueOf(const ListNode& node);
   bool IsNear(Elapsed due) const { return due - base_ < kWindow; }
   // The node after which an action due at `due` goes: the last one due at
   // or before it; none when it goes first.
   ListNode* PlaceFor(Elapsed due) const;
-  // The last near node due at or before `due` (near), or none.
+  // The last near node due at or before `due`, or none.
   ListNode* LastNearUpTo(Elapsed due) const;
-  // Moves the far actions that have come within the window to the near
-  // index.
+  // Sets the base to `now` and makes near the far actions that have come
+  // within the window.
   void Rebase(Elapsed now);
-  // The highest present time modulo kWindow in [low, high]; -1 for none.
-  int HighestPresent(std::size_t low, std::size_t high) const;
-  void SetPresent(std::size_t time);
-  void ClearPresent(std::size_t time);
 
-  struct FreeTable {
-    void operator()(ListNode** table) const { std::free(table); }
-  };
   Elapsed base_ = 0;
-  // kTimes entries, zeroed by the system as they are first touched.
-  std::unique_ptr<ListNode*[], FreeTable> lastOfTime_;
-  std::array<std::uint64_t, kWords> present_{};
-  std::array<std::uint64_t, kWords / 64> presentWords_{};
-  // The last node of each far due time.
-  std::map<Elapsed, ListNode*> lastOfFar_;
+  TimeSlots near_;  // by due time modulo kWindow
+  TimeSlots far_;   // by due time / kWindow, modulo the number of slots
 };
 
 }  // namespace zuv

@@ -6,6 +6,7 @@
 #ifndef ZUV_PLATFORM_FATAL_H_
 #define ZUV_PLATFORM_FATAL_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 
@@ -15,21 +16,28 @@ class Platform;
 
 class FatalError {
  public:
-  // `what` must be a static text; `name` (the file involved, may be empty)
-  // must outlive the error, as the program's file names do.
+  // The longest file name kept; a longer one is cut, as the report line
+  // would cut it.
+  static constexpr std::size_t kMaxName = 400;
+
+  // `what` must be a static text. `name`, the file involved (may be empty),
+  // is copied, without allocating: the error outlives whatever named it.
   FatalError(int code, const char* what, std::string_view name) noexcept
-      : code_(code), what_(what), name_(name) {}
+      : code_(code), what_(what), size_(std::min(name.size(), kMaxName)) {
+    std::copy_n(name.data(), size_, name_);
+  }
 
   int code() const noexcept { return code_; }
   const char* what() const noexcept { return what_; }
-  std::string_view name() const noexcept { return name_; }
+  std::string_view name() const noexcept { return {name_, size_}; }
   // Whether standard output itself failed.
   bool OnStandardOutput() const noexcept;
 
  private:
   int code_;
   const char* what_;
-  std::string_view name_;
+  std::size_t size_;
+  char name_[kMaxName];
 };
 
 // Throws the FatalError.

@@ -9,7 +9,7 @@
 namespace zuv {
 
 // The file's whole content. A failure to open, read or close it is a fatal
-// error naming `name`, which must outlive the error (a program argument).
+// error naming `name`.
 std::string ReadWholeFile(Platform& platform, const std::string& name);
 
 }  // namespace zuv

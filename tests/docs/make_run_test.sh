@@ -27,7 +27,10 @@ fail() {
 
 # A make that runs as if typed at a shell, not as part of the build that
 # runs this test.
-fresh_make() { env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make JOBS=4 "$@"; }
+fresh_make() {
+  env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL -u BUILD -u JOBS -u CMAKE_FLAGS -u EXAMPLE \
+    make JOBS=4 "$@"
+}
 hidden=-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
 
 # The hiding works: the tests cannot be configured.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The README's examples run as shown, and the shipped example scenarios run.
 #
-#   readme_test.sh ZUV_BINARY README EXAMPLES_DIR
+#   readme_test.sh ZUV_BINARY ZUVLAB_BINARY README EXAMPLES_DIR
 #
 # The README marks its checked blocks with a comment line right before the
 # fenced block:
@@ -11,11 +11,20 @@
 #       a console session with the scenario plus a last line INTERAKT, as
 #       the terminal shows it: each line that starts with ":" is the prompt
 #       and the command typed after it.
+#   <!-- readme-test: file NAME -->       a file the commands below use
+#   <!-- readme-test: zuvlab -->
+#       a shell transcript, run in the order of the README from a directory
+#       that holds examples/ and build/release/zuvlab: each line that
+#       starts with "$ " is a command, which must end with status 0, and
+#       the other lines are the standard output of the block's commands;
+#       a line "..." stands for any lines left out. Blanks at the ends of
+#       lines do not count.
 set -u
 
 zuv=$(realpath "$1")
-readme=$(realpath "$2")
-examples=$(realpath "$3")
+zuvlab=$(realpath "$2")
+readme=$(realpath "$3")
+examples=$(realpath "$4")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -121,6 +130,62 @@ for example in "$examples"/*.inp; do
   [ $status -eq 0 ] || fail "$name: ended with status $status"
 done
 [ $count -ge 3 ] || fail "only $count example scenarios"
+
+# --- The zuvlab transcripts ---------------------------------------------
+mkdir -p lab/build/release
+ln -s "$examples" lab/examples
+ln -s "$zuvlab" lab/build/release/zuvlab
+# Every marked block in a file of its own: file.NAME, or zuvlab.N.
+awk -v dir="$work" '
+  /^<!-- readme-test: file / { out = dir "/lab/" $4; armed = 1; next }
+  /^<!-- readme-test: zuvlab -->/ { out = dir "/zuvlab." (++n); armed = 1; next }
+  armed && /^```/ { if (inside) { armed = inside = 0; close(out) } else { inside = 1; printf "" > out }; next }
+  inside { print > out }
+' "$readme"
+transcripts=$(ls zuvlab.* 2>/dev/null | sort -t. -k2 -n)
+[ -n "$transcripts" ] || fail "README: no zuvlab transcript"
+# matches EXPECTED GOT: the lines of GOT are those of EXPECTED, where a
+# line "..." stands for any number of lines.
+matches() {
+  awk '
+    NR == FNR { want[++n] = $0; next }
+    { got[++m] = $0 }
+    END {
+      at = 1; i = 1
+      while (i <= n) {
+        if (want[i] == "...") { i++; loose = 1; continue }
+        # The segment of lines up to the next "..." or the end.
+        for (j = i; j <= n && want[j] != "..."; j++) {}
+        len = j - i
+        last = (j > n)
+        found = 0
+        for (s = at; s + len - 1 <= m; s++) {
+          if (!loose && s != at) break
+          if (last && s + len - 1 != m && !loose) break
+          if (last && s + len - 1 != m) continue
+          for (k = 0; k < len && got[s + k] == want[i + k]; k++) {}
+          if (k == len) { found = 1; break }
+        }
+        if (!found) exit 1
+        at = s + len; i = j; loose = 0
+      }
+      exit (loose || at > m) ? 0 : 1
+    }' "$1" "$2"
+}
+for transcript in $transcripts; do
+  first=$(grep -m1 '^\$ ' "$transcript")
+  grep -v '^\$ ' "$transcript" | sed 's/ *$//' > expected.txt
+  : > got.txt
+  while IFS= read -r command; do
+    (cd lab && bash -c "${command#\$ }") >> got.txt 2> stderr.txt ||
+      fail "README: '${command#\$ }' ended with status $?: $(head -3 stderr.txt)"
+  done < <(grep '^\$ ' "$transcript")
+  sed -i 's/ *$//' got.txt
+  if ! matches expected.txt got.txt; then
+    fail "README: the output of '${first#\$ }' is not what it shows:"
+    diff expected.txt got.txt | head -20
+  fi
+done
 
 if [ $failures -ne 0 ]; then
   echo "$failures check(s) failed"

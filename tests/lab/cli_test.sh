@@ -186,8 +186,10 @@ usage_error() {
   local hint=$1
   shift
   run "$@"
-  if [ $status -ne 2 ] || [ -s out ] || [ "$(wc -l <err)" -gt 2 ] ||
-     [ "$(tail -n 1 err)" != "Pomoc: $hint --help" ]; then
+  local text
+  text=$(cat err)
+  if [ $status -ne 2 ] || [ -s out ] || [ "$(wc -l <err)" -ne 1 ] ||
+     [ "${text##* (pomoc: }" != "$hint --help)" ]; then
     fail "zuvlab $*: status $status, stdout $(wc -c <out) bytes, stderr: $(cat err)"
   fi
 }

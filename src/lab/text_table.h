@@ -1,0 +1,32 @@
+// The pieces of zuvlab's text reports: numbers with two decimals, columns
+// padded to a width, and the titles of a report's sections, so that every
+// table reads the same.
+#ifndef ZUV_LAB_TEXT_TABLE_H_
+#define ZUV_LAB_TEXT_TABLE_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "stats/run_figures.h"
+
+namespace zuv::lab {
+
+// The width of the first column, the words of a figure.
+inline constexpr std::size_t kWordsWidth = 32;
+
+// Fixed decimals (two unless told); "-" where there is no value (NaN).
+std::string TextNumber(double value, int decimals = 2);
+
+// The text filled with blanks to `width`, on the right (AlignLeft) or on
+// the left (AlignRight); a longer text stays whole.
+std::string AlignLeft(std::string_view text, std::size_t width);
+std::string AlignRight(std::string_view text, std::size_t width);
+
+// "Sluzba 1 Strihanie (ks)", "Zdroj 10 Jana (sluzba 1)".
+std::string ServiceTitle(const stats::ServiceLabel& label);
+std::string ResourceTitle(const stats::ResourceLabel& label);
+
+}  // namespace zuv::lab
+
+#endif  // ZUV_LAB_TEXT_TABLE_H_

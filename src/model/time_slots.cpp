@@ -1,0 +1,78 @@
+#include "model/time_slots.h"
+
+#include <bit>
+#include <new>
+
+namespace zuv {
+
+namespace {
+
+// A table of null pointers (all bits zero, as on every platform the program
+// builds on) whose pages the system zeroes only as they are first touched.
+ListNode** EmptyTable(std::size_t entries) {
+  void* table = std::calloc(entries, sizeof(ListNode*));
+  if (table == nullptr) throw std::bad_alloc();
+  return static_cast<ListNode**>(table);
+}
+
+}  // namespace
+
+TimeSlots::TimeSlots() : last_(EmptyTable(kSlots)) {}
+
+int TimeSlots::HighestIn(std::size_t low, std::size_t high) const {
+  if (low <= high) return Highest(low, high);
+  int found = Highest(0, high);
+  return found >= 0 ? found : Highest(low, kSlots - 1);
+}
+
+int TimeSlots::Highest(std::size_t low, std::size_t high) const {
+  std::size_t lowWord = low / 64;
+  std::size_t highWord = high / 64;
+  auto inWord = [&](std::size_t word, std::uint64_t mask) -> int {
+    std::uint64_t bits = present_[word] & mask;
+    if (bits == 0) return -1;
+    return static_cast<int>(word * 64 + 63 -
+                            static_cast<std::size_t>(std::countl_zero(bits)));
+  };
+  auto maskUpTo = [](std::size_t bit) {
+    return bit == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (bit + 1)) - 1;
+  };
+  auto maskFrom = [](std::size_t bit) { return ~std::uint64_t{0} << bit; };
+
+  if (lowWord == highWord) {
+    return inWord(highWord, maskUpTo(high % 64) & maskFrom(low % 64));
+  }
+  int found = inWord(highWord, maskUpTo(high % 64));
+  if (found >= 0) return found;
+  // Whole words strictly between, through the summary of non-empty words.
+  for (std::size_t word = highWord; word-- > lowWord + 1;) {
+    std::uint64_t summary = presentWords_[word / 64] & maskUpTo(word % 64);
+    if (summary == 0) {
+      // Skip to the end of the previous summary word.
+      word = word - word % 64;
+      continue;
+    }
+    std::size_t top =
+        (word / 64) * 64 + 63 - static_cast<std::size_t>(std::countl_zero(summary));
+    if (top <= lowWord) break;
+    return inWord(top, ~std::uint64_t{0});
+  }
+  return inWord(lowWord, maskFrom(low % 64));
+}
+
+void TimeSlots::Set(std::size_t time, ListNode* node) {
+  last_[time] = node;
+  present_[time / 64] |= std::uint64_t{1} << (time % 64);
+  presentWords_[time / 4096] |= std::uint64_t{1} << (time / 64 % 64);
+}
+
+void TimeSlots::Clear(std::size_t time) {
+  last_[time] = nullptr;
+  std::uint64_t& word = present_[time / 64];
+  word &= ~(std::uint64_t{1} << (time % 64));
+  if (word == 0) {
+    presentWords_[time / 4096] &= ~(std::uint64_t{1} << (time / 64 % 64));
+  }
+}
+
+}  // namespace zuv

@@ -1,0 +1,335 @@
+// replicate, compare and merge over a fake model: the same bytes for every
+// thread count, merged shards equal to one run, the stopping rule, and the
+// refusals of bad input with status 2.
+#include <cmath>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "lab/commands.h"
+#include "lab/lab_program.h"
+#include "lab/scenario_run.h"
+#include "platform/fatal.h"
+#include "support/fake_platform.h"
+
+namespace zuv::lab {
+namespace {
+
+class StringOutput final : public OutputStream {
+ public:
+  std::string text;
+  int Write(const char* data, std::size_t size) override {
+    text.append(data, size);
+    return 0;
+  }
+  int Close() override { return 0; }
+};
+
+// A model whose figures depend only on the seed, its extra revenue and its
+// resources; its labels carry a name that CSV must quote.
+class FakeExperiment final : public Experiment {
+ public:
+  FakeExperiment(std::string path, std::string bytes, double extra, int arrivals_key,
+                 std::vector<int> resources, bool constant)
+      : path_(std::move(path)), bytes_(std::move(bytes)), extra_(extra),
+        arrivals_key_(arrivals_key), constant_(constant) {
+    labels_.services.push_back({1, "Strih, farba \"extra\"", "ks"});
+    labels_.services.push_back({2, "Farbenie", "g"});
+    for (int code : resources) labels_.resources.push_back({code, "Jana", 1});
+  }
+  const std::string& path() const override { return path_; }
+  const std::string& bytes() const override { return bytes_; }
+  const stats::ScenarioLabels& labels() const override { return labels_; }
+  bool interactive() const override { return false; }
+  bool SameArrivals(const Experiment& other) const override {
+    return arrivals_key_ == static_cast<const FakeExperiment&>(other).arrivals_key_;
+  }
+  stats::RunFigures Run(std::uint16_t seed) const override {
+    stats::RunFigures f;
+    double noise = constant_ ? 0 : std::sin(seed * 12.9898) * 43758.5453;
+    noise -= std::floor(noise);
+    f.run = {static_cast<double>(seed), 28800, 16, 1000 + 100 * noise + extra_};
+    if (seed % 7 == 0) f.notice = "beh, \"nekonecny\"";
+    for (std::size_t s = 0; s < labels_.services.size(); ++s) {
+      stats::ServiceRow row{};
+      for (std::size_t k = 0; k < row.size(); ++k) row[k] = noise * (k + s + 1) / 3;
+      row[6] = std::nan("");  // a figure without a value
+      f.services.push_back(row);
+    }
+    for (std::size_t r = 0; r < labels_.resources.size(); ++r) {
+      stats::ResourceRow row{};
+      for (std::size_t k = 0; k < row.size(); ++k) row[k] = noise / (k + r + 1);
+      f.resources.push_back(row);
+    }
+    return f;
+  }
+
+ private:
+  std::string path_, bytes_;
+  double extra_;
+  int arrivals_key_;
+  bool constant_;
+  stats::ScenarioLabels labels_;
+};
+
+class LabCommandsTest : public ::testing::Test {
+ protected:
+  testing::FakePlatform platform;
+  StringOutput err;
+  // The arguments of the last run, kept as main keeps them: a fatal
+  // report names one of them.
+  std::vector<std::string> args_;
+
+  // Runs `zuvlab args...` and returns its status; standard output lands in
+  // platform.output (cleared first), standard error in err.text.
+  bool terminal = false;  // whether standard error is a terminal
+
+  int Run(std::vector<std::string> args, unsigned threads = 3) {
+    platform.output.clear();
+    err.text.clear();
+    args_ = std::move(args);
+    LabContext context{platform, platform.StandardOutput(), err, terminal, threads,
+                       [](const std::string& path) -> std::unique_ptr<Experiment> {
+                         if (path == "rejected.inp") throw ScenarioRejectedError{7, "neznamy kluc"};
+                         bool three = path.find("three") != std::string::npos;
+                         return std::make_unique<FakeExperiment>(
+                             path, path.find("other") != std::string::npos ? "other" : "salon",
+                             three ? 40 : 0, path.find("moved") != std::string::npos ? 2 : 1,
+                             three ? std::vector<int>{10, 11, 12} : std::vector<int>{10, 11},
+                             path.find("flat") != std::string::npos);
+                       },
+                       "2026-12-24"};
+    return RunLab(args_, context);
+  }
+  std::string Out(std::vector<std::string> args, unsigned threads = 3) {
+    EXPECT_EQ(Run(std::move(args), threads), 0) << err.text;
+    return platform.output;
+  }
+};
+
+TEST_F(LabCommandsTest, ReplicateGivesTheSameBytesOnEveryThreadCount) {
+  for (std::string format : {"text", "csv", "json"}) {
+    std::string one = Out({"replicate", "salon.inp", "-n", "40", "--format", format}, 1);
+    for (unsigned threads : {2u, 5u, 16u}) {
+      EXPECT_EQ(Out({"replicate", "salon.inp", "-n", "40", "--format", format}, threads), one)
+          << format << " " << threads;
+    }
+  }
+}
+
+TEST_F(LabCommandsTest, MergedShardsEqualOneRun) {
+  std::string whole_file;
+  for (std::string format : {"text", "csv", "json"}) {
+    std::string once = Out({"replicate", "salon.inp", "-n", "23", "--seed-from", "9", "--format",
+                            format, "--out", "whole.csv"});
+    std::vector<std::string> merge = {"merge", "--format", format};
+    for (int k = 0; k < 4; ++k) {
+      std::string name = "part" + std::to_string(k) + ".csv";
+      Out({"replicate", "salon.inp", "-n", "23", "--seed-from", "9", "--shard",
+           std::to_string(k) + "/4", "--out", name}, static_cast<unsigned>(k + 1));
+      merge.push_back(name);
+    }
+    std::swap(merge[3], merge[5]);  // any order of the files
+    EXPECT_EQ(Out(merge), once) << format;
+    EXPECT_EQ(Out({"merge", "whole.csv", "--format", format}), once) << format;
+  }
+  // The file records what it belongs to, and quotes the scenario's names.
+  const std::string& file = platform.files["whole.csv"];
+  EXPECT_NE(file.find("# options: -n 23 --seed-from 9\n"), std::string::npos);
+  EXPECT_NE(file.find("# service: 1,\"Strih, farba \"\"extra\"\"\",ks\n"), std::string::npos);
+  EXPECT_NE(file.find("\nreplication,seed,elapsed,steps,revenue,notice,service_1_arrivals,"),
+            std::string::npos);
+  EXPECT_NE(file.find(",resource_11_revenue\n0,9,28800,16,"), std::string::npos);
+  EXPECT_EQ(file.substr(file.size() - 10), "# end: 23\n");
+}
+
+TEST_F(LabCommandsTest, MergeRefusesShardsThatDoNotBelongTogether) {
+  auto shard = [&](std::string scenario, std::string n, std::string k, std::string name) {
+    Out({"replicate", scenario, "-n", n, "--shard", k, "--out", name});
+  };
+  shard("salon.inp", "10", "0/2", "a.csv");
+  shard("salon.inp", "10", "1/2", "b.csv");
+  shard("other.inp", "10", "1/2", "other.csv");
+  shard("salon.inp", "12", "1/2", "n12.csv");
+  shard("salon.inp", "10", "1/3", "thirds.csv");
+  const std::string& whole = platform.files["b.csv"];
+  platform.files["cut.csv"] = whole.substr(0, whole.size() - 20);
+  platform.files["cut_row.csv"] = whole.substr(0, whole.rfind("# end"));
+  platform.files["cut_head.csv"] = whole.substr(0, whole.find("replication,") + 5);
+  platform.files["foreign.csv"] = "a,b,c\n1,2,3\n";
+  platform.files["empty.csv"] = "";
+  std::string edited = whole;
+  edited.replace(edited.find("\n1,2,"), 5, "\n1,x,");
+  platform.files["edited.csv"] = edited;
+  struct Case {
+    std::vector<std::string> files;
+    std::string message;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"a.csv"}, "chybaju replikacie 1, 3, 5, 7, 9 (z 10)"},
+           {{"a.csv", "a.csv"}, "replikacia 0 je dvakrat (a.csv a a.csv)"},
+           {{"a.csv", "other.csv"}, "roznych scenarov"},
+           {{"a.csv", "n12.csv"}, "rozne volby"},
+           {{"a.csv", "thirds.csv"}, "rozne volby"},
+           {{"a.csv", "cut.csv"}, "cut.csv: subor je neuplny"},
+           {{"a.csv", "cut_row.csv"}, "cut_row.csv: subor je neuplny"},
+           {{"cut_head.csv"}, "cut_head.csv: subor je neuplny"},
+           {{"foreign.csv"}, "foreign.csv: nie je subor replikacii zuvlab"},
+           {{"empty.csv"}, "empty.csv: subor je prazdny"},
+           {{"edited.csv"}, "nie je cislo"},
+       }) {
+    std::vector<std::string> args = {"merge"};
+    args.insert(args.end(), c.files.begin(), c.files.end());
+    EXPECT_EQ(Run(args), 2) << c.message;
+    EXPECT_NE(err.text.find(c.message), std::string::npos) << err.text;
+    EXPECT_EQ(platform.output, "");
+  }
+  // Every cut of a file is told from a whole one.
+  for (std::size_t size = 0; size < whole.size(); size += 7) {
+    platform.files["cut.csv"] = whole.substr(0, size);
+    EXPECT_EQ(Run({"merge", "a.csv", "cut.csv"}), 2) << size;
+  }
+}
+
+TEST_F(LabCommandsTest, UsageErrorsExitTwoWithAHint) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{}, "chyba prikaz"},
+           {{"nothing"}, "neznamy prikaz nothing"},
+           {{"replicate", "salon.inp"}, "chyba pocet replikacii"},
+           {{"replicate", "salon.inp", "-n", "0"}, "-n musi byt od 1"},
+           {{"replicate", "salon.inp", "-n", "ten"}, "-n chce cele cislo"},
+           {{"replicate", "salon.inp", "-n", "100", "--seed-from", "65500"}, "presahuju 65535"},
+           {{"replicate", "salon.inp", "-n", "1", "--seed-from", "65536"}, "--seed-from musi byt"},
+           {{"replicate", "salon.inp", "-n", "8", "--shard", "8/8"}, "--shard K musi byt od 0 do 7"},
+           {{"replicate", "salon.inp", "-n", "8", "--shard", "3"}, "--shard chce K/N"},
+           {{"replicate", "salon.inp", "-n", "8", "--shard", "0/0"}, "--shard N musi byt"},
+           {{"replicate", "salon.inp", "--precision", "5%", "--shard", "0/2"}, "--precision sa neda"},
+           {{"replicate", "salon.inp", "--precision", "-1%"}, "--precision chce kladne"},
+           {{"replicate", "salon.inp", "--precision", "5%", "--metric", "speed"}, "neznamy ukazovatel"},
+           {{"replicate", "salon.inp", "-n", "5", "--metric", "revenue"}, "patria k --precision"},
+           {{"replicate", "salon.inp", "-n", "5", "--jobs", "0"}, "--jobs musi byt"},
+           {{"replicate", "salon.inp", "-n", "5", "--format", "xml"}, "--format chce"},
+           {{"replicate", "salon.inp", "-n", "5", "--bogus"}, "neznama volba --bogus"},
+           {{"replicate", "salon.inp", "-n=5"}, "oddelte medzerou: -n 5"},
+           {{"replicate", "-n", "5"}, "prave jeden scenar"},
+           {{"compare", "salon.inp", "-n", "5"}, "aspon jeden variant"},
+           {{"merge"}, "aspon jeden subor"},
+       }) {
+    EXPECT_EQ(Run(c.args), 2) << c.message;
+    EXPECT_NE(err.text.find(c.message), std::string::npos) << err.text;
+    // One line, ending with the hint.
+    EXPECT_EQ(err.text.find('\n'), err.text.size() - 1) << err.text;
+    EXPECT_NE(err.text.find(" --help)\n"), std::string::npos) << err.text;
+    EXPECT_NE(err.text.find("(pomoc: zuvlab"), std::string::npos) << err.text;
+  }
+  // A scenario zuv rejects is named with its line.
+  EXPECT_EQ(Run({"replicate", "rejected.inp", "-n", "3"}), 2);
+  EXPECT_EQ(err.text, "zuvlab: rejected.inp: riadok 7: neznamy kluc\n");
+}
+
+TEST_F(LabCommandsTest, EveryCommandHasHelp) {
+  for (std::string command :
+       {"stats", "check", "report", "replicate", "compare", "merge"}) {
+    std::string help = Out({command, "--help"});
+    EXPECT_EQ(help.rfind("Pouzitie: zuvlab " + command, 0), 0u) << help;
+  }
+  EXPECT_NE(Out({"--help"}).find("replicate"), std::string::npos);
+  EXPECT_EQ(Out({"--version"}), "zuvlab " ZUV_VERSION "\n");
+}
+
+TEST_F(LabCommandsTest, PrecisionStopsAtTheSameReplicationOnEveryThreadCount) {
+  // A constant revenue is precise at once: the least number, 10.
+  std::string flat = Out({"replicate", "flat.inp", "--precision", "1%", "--format", "json"});
+  EXPECT_NE(flat.find("\"replications\": 10,"), std::string::npos) << flat;
+  EXPECT_NE(flat.find("\"reached\": true"), std::string::npos);
+  // A noisy one needs more, and as many whatever the threads.
+  std::string one = Out({"replicate", "salon.inp", "--precision", "0.5%"}, 1);
+  EXPECT_NE(one.find("dosiahnuta po "), std::string::npos) << one;
+  EXPECT_EQ(one.find("po 10 replikaciach"), std::string::npos) << one;
+  for (unsigned threads : {2u, 9u}) {
+    EXPECT_EQ(Out({"replicate", "salon.inp", "--precision", "0.5%"}, threads), one);
+  }
+  // Unreachable: stops at --max and says so.
+  std::string capped = Out({"replicate", "salon.inp", "--precision", "0.001%", "--max", "25"});
+  EXPECT_NE(capped.find("nedosiahnuta ani po 25 replikaciach"), std::string::npos) << capped;
+  // Its file merges back to the same report.
+  Out({"replicate", "salon.inp", "--precision", "0.5%", "--out", "p.csv"});
+  EXPECT_EQ(Out({"merge", "p.csv"}), one);
+}
+
+TEST_F(LabCommandsTest, CompareOnCommonRandomNumbers) {
+  std::string csv = Out({"compare", "salon.inp", "salon_three.inp", "salon.inp", "-n", "12",
+                         "--format", "csv"});
+  // Revenue: the third resource adds exactly 40 in every replication.
+  EXPECT_NE(csv.find("\nsalon_three.inp,run,,revenue,12,"), std::string::npos) << csv;
+  auto line_of = [&](const std::string& start) {
+    std::size_t at = csv.find(start);
+    return csv.substr(at, csv.find('\n', at) - at);
+  };
+  std::string three = line_of("salon_three.inp,run,,revenue,");
+  EXPECT_NE(three.find(",40,0,0,true"), std::string::npos) << three;
+  std::string same = line_of("salon.inp,run,,revenue,");
+  EXPECT_NE(same.find(",0,0,0,false"), std::string::npos) << same;
+  // Resource 12 exists only in the variant: no row for it.
+  EXPECT_EQ(csv.find(",resource,12,"), std::string::npos);
+  EXPECT_NE(csv.find("salon_three.inp,resource,11,busy,12,"), std::string::npos);
+
+  std::string text = Out({"compare", "salon.inp", "salon_three.inp", "-n", "12"});
+  EXPECT_NE(text.find("+40.00 +- 0.00 *"), std::string::npos) << text;
+  std::string json = Out({"compare", "salon.inp", "salon_three.inp", "-n", "12", "--format", "json"});
+  EXPECT_NE(json.find("\"common_random_numbers\": true"), std::string::npos);
+  EXPECT_NE(json.find("\"excludes_zero\": true"), std::string::npos);
+  EXPECT_EQ(Out({"compare", "salon.inp", "salon_three.inp", "-n", "12", "--format", "json"}, 1),
+            json);
+}
+
+TEST_F(LabCommandsTest, CompareRefusesOtherArrivalsUnlessIndependent) {
+  EXPECT_EQ(Run({"compare", "salon.inp", "moved.inp", "-n", "5"}), 2);
+  EXPECT_NE(err.text.find("moved.inp nema tie iste prichody ako salon.inp"), std::string::npos)
+      << err.text;
+  EXPECT_EQ(platform.output, "");
+  std::string text = Out({"compare", "salon.inp", "moved.inp", "-n", "5", "--independent"});
+  EXPECT_NE(err.text.find("nie je na spolocnych nahodnych cislach"), std::string::npos);
+  EXPECT_NE(text.find("nie na spolocnych nahodnych cislach"), std::string::npos);
+}
+
+TEST_F(LabCommandsTest, ProgressOnlyOnATerminalAndNotWhenQuiet) {
+  std::string plain = Out({"replicate", "salon.inp", "-n", "30"});
+  EXPECT_EQ(err.text, "");
+  terminal = true;
+  EXPECT_EQ(Out({"replicate", "salon.inp", "-n", "30"}), plain);
+  EXPECT_NE(err.text.find("\r30/30 replikacii"), std::string::npos) << err.text;
+  EXPECT_EQ(err.text.substr(err.text.size() - 4), "\r\033[K");  // wiped at the end
+  Out({"replicate", "salon.inp", "-n", "30", "--quiet"});
+  EXPECT_EQ(err.text, "");
+  Out({"compare", "salon.inp", "salon_three.inp", "-n", "30"});
+  EXPECT_NE(err.text.find("\r30/30 replikacii"), std::string::npos) << err.text;
+}
+
+TEST_F(LabCommandsTest, FileFailuresAreFatalReports) {
+  EXPECT_EQ(Run({"replicate", "salon.inp", "-n", "3", "--out", "o.csv"}), 0);
+  platform.FailAt(testing::FakePlatform::Op::kCreate, 2, 13);
+  try {
+    Run({"replicate", "salon.inp", "-n", "3", "--out", "o.csv"});
+    FAIL() << "no fatal error";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(error.code(), 13);
+    EXPECT_EQ(error.name(), "o.csv");
+  }
+  try {
+    Run({"merge", "missing.csv"});
+    FAIL() << "no fatal error";
+  } catch (const FatalError& error) {
+    EXPECT_STREQ(error.what(), kOpenFailed);
+  }
+}
+
+}  // namespace
+}  // namespace zuv::lab
