@@ -33,14 +33,29 @@ for target in $FUZZ_TARGETS; do
   corpus=$dir/corpus/$target
   mkdir -p "$corpus"
   echo "== $target: $FUZZ_SECONDS s"
+  # A crash, a timeout, a run past the memory limit or a leak is a finding,
+  # also in fork mode, which otherwise goes on after timeouts and memory
+  # limits and exits 0.
   options=(-max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048
            -print_final_stats=1 -dict=fuzz/zuv.dict
            -artifact_prefix="$dir/artifacts/$target-")
-  if [ "$FUZZ_WORKERS" -gt 1 ]; then options+=(-fork="$FUZZ_WORKERS"); fi
+  if [ "$FUZZ_WORKERS" -gt 1 ]; then
+    options+=(-fork="$FUZZ_WORKERS" -ignore_crashes=0 -ignore_timeouts=0
+              -ignore_ooms=0)
+  fi
+  marker=$(mktemp)
   # The first corpus folder receives the new inputs; the seeds stay as
   # they are.
-  if ! "$dir/fuzz/$target" "${options[@]}" "$corpus" "fuzz/corpus/$target"; then
-    echo "fuzz: $target found a failure; see $dir/artifacts/" >&2
+  failed=0
+  "$dir/fuzz/$target" "${options[@]}" "$corpus" "fuzz/corpus/$target" || failed=1
+  # Whatever libFuzzer's exit status, a finding leaves its input behind.
+  found=$(find "$dir/artifacts" -maxdepth 1 -type f -name "$target-*" \
+            -newer "$marker" | sort)
+  rm -f "$marker"
+  if [ "$failed" -ne 0 ] || [ -n "$found" ]; then
+    echo "fuzz: $target found a failure" >&2
+    for artifact in $found; do echo "fuzz: artifact $artifact" >&2; done
+    [ -n "$found" ] || echo "fuzz: no artifact written; see the log above" >&2
     status=1
   fi
 done

@@ -10,12 +10,20 @@
 //   bit 6     hand out reads in pieces of 3 bytes
 // The run loop is the program's own (Control, then Step when it says so),
 // bounded by a number of steps and of arrivals so that every input ends.
+// A run that reaches the step bound while only its budget can end it, with
+// no counted completion in the last quarter of its steps, no counted work
+// in progress that will become due, and no notice that it can never end, is
+// reported as a finding: either the endless-run test missed a run that can
+// never end, or the run is one that spends its budget this slowly, which is
+// worth a look too.
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "model/clock.h"
 #include "platform/fatal.h"
 #include "shell/simulation.h"
 #include "support/fake_platform.h"
@@ -37,6 +45,27 @@ double ArrivalBound(zuv::Simulation& simulation) {
     bound += static_cast<double>(simulation.stepLength) / service->meanGap() + 2;
   }
   return bound;
+}
+
+// Whether counted work is in progress that will become due.
+bool CountedWorkWillBeDue(zuv::Simulation& simulation) {
+  if (simulation.stepLength == 0) return false;
+  for (zuv::ListItem* item = simulation.actions->First(); item != nullptr;
+       item = simulation.actions->Next()) {
+    const zuv::Service* service =
+        zuv::As<zuv::Action>(item)->resource()->GetService();
+    if (simulation.countedServices.Contains(service->code())) return true;
+  }
+  return false;
+}
+
+// Whether only the budget keeps the run going: the time target is reached,
+// or the clock stands still.
+bool OnlyBudgetLeft(zuv::Simulation& simulation) {
+  if (simulation.actionBudget == 0) return false;
+  auto next = zuv::ClockPlus(simulation.clock, simulation.stepLength);
+  return simulation.stepLength == 0 ||
+         !zuv::NotBefore(simulation.timeTarget, zuv::ClockPlus(next, 1));
 }
 
 bool EndsLines(const std::string& text) {
@@ -78,18 +107,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     simulation.Init(scenarioName, logName);
     long steps = 0;
     double arrivals = 0;
-    bool advance = false;
+    long lastCounted = 0;  // the step of the last counted completion
+    long lastNotice = -1;  // the last step before the endless-run notice
     while (steps < kMaxSteps && arrivals < kMaxArrivals) {
-      if (!simulation.Control(advance)) {
+      zuv::Simulation::Next next = simulation.Control();
+      if (next == zuv::Simulation::Next::kEnd) {
         ended = true;
         break;
       }
+      if (platform.output.find("Ciel simulacie sa neda dosiahnut") !=
+          std::string::npos) {
+        lastNotice = steps;
+      }
       platform.output.clear();  // keeps long interactive runs small
-      if (advance) {
+      if (next == zuv::Simulation::Next::kStep) {
         arrivals += ArrivalBound(simulation);
+        std::uint16_t budget = simulation.actionBudget;
         simulation.Step();
         ++steps;
+        if (simulation.actionBudget < budget) lastCounted = steps;
       }
+    }
+    if (steps >= kMaxSteps && OnlyBudgetLeft(simulation) &&
+        steps - lastCounted > kMaxSteps / 4 &&
+        steps - lastNotice > kMaxSteps / 4 &&
+        !CountedWorkWillBeDue(simulation)) {
+      std::fprintf(stderr,
+                   "run_fuzzer: %ld steps with a budget of %u left and no "
+                   "counted completion since step %ld, and the endless-run "
+                   "test did not fire\n",
+                   steps, static_cast<unsigned>(simulation.actionBudget),
+                   lastCounted);
+      std::abort();
     }
     simulation.Done();
   } catch (const zuv::ScenarioRejected&) {

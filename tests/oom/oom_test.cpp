@@ -1,6 +1,8 @@
-// Exhausted memory. The global operator new of this binary can be told to
-// fail the n-th allocation (or every allocation from the n-th on) while a
-// whole run goes on in-process; whatever allocation fails, the program must
+// Exhausted memory. The global operator new, malloc and calloc of this
+// binary can be told to fail the n-th allocation (or every allocation from
+// the n-th on) while a whole run goes on in-process, each run on a thread of
+// its own so that the block pools, which keep their chunks per thread, start
+// empty and allocate them anew; whatever allocation fails, the program must
 // end with the report "Chyba 203: nedostatok pamate" and status 203, never
 // with an uncaught exception, an abort or a crash, and the event log must
 // hold nothing that the run had not written before the failure.
@@ -13,6 +15,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
@@ -29,16 +32,61 @@ struct AllocationBudget {
 };
 AllocationBudget budget;
 
-void* Allocate(std::size_t size) {
-  if (budget.armed) {
-    ++budget.count;
-    if (budget.failAt != 0 &&
-        (budget.count == budget.failAt ||
-         (budget.sticky && budget.count > budget.failAt))) {
-      throw std::bad_alloc();
-    }
+// Counts one allocation; false when it is to fail.
+bool Granted() {
+  if (!budget.armed) return true;
+  ++budget.count;
+  return !(budget.failAt != 0 &&
+           (budget.count == budget.failAt ||
+            (budget.sticky && budget.count > budget.failAt)));
+}
+
+}  // namespace
+
+// The C library's own allocator, under the names glibc exports for it.
+// AddressSanitizer brings its own malloc and calloc, so under it only
+// operator new is replaced.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZUV_OOM_MALLOC 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZUV_OOM_MALLOC 0
+#endif
+#endif
+#ifndef ZUV_OOM_MALLOC
+#define ZUV_OOM_MALLOC 1
+#endif
+
+#if ZUV_OOM_MALLOC
+extern "C" void* __libc_malloc(std::size_t size);
+extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
+
+extern "C" void* malloc(std::size_t size) {
+  if (!Granted()) {
+    errno = ENOMEM;
+    return nullptr;
   }
+  return __libc_malloc(size);
+}
+
+extern "C" void* calloc(std::size_t count, std::size_t size) {
+  if (!Granted()) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return __libc_calloc(count, size);
+}
+#endif
+
+namespace {
+
+void* Allocate(std::size_t size) {
+  if (!Granted()) throw std::bad_alloc();
+#if ZUV_OOM_MALLOC
+  void* block = __libc_malloc(size == 0 ? 1 : size);
+#else
   void* block = std::malloc(size == 0 ? 1 : size);
+#endif
   if (block == nullptr) throw std::bad_alloc();
   return block;
 }
@@ -159,9 +207,13 @@ Outcome RunWithBudget(const std::string& scenario, const std::string& input,
                       long failAt, bool sticky) {
   MemoryPlatform platform(scenario, input);
   std::vector<std::string> arguments = {"s.inp", "log.out"};
-  budget = {true, sticky, failAt, 0};
-  int status = zuv::RunProgram(arguments, platform);
-  budget.armed = false;
+  int status = -1;
+  std::thread run([&] {
+    budget = {true, sticky, failAt, 0};
+    status = zuv::RunProgram(arguments, platform);
+    budget.armed = false;
+  });
+  run.join();
   return {status, platform.output(), platform.logCreated(), platform.log(),
           budget.count};
 }
@@ -208,6 +260,14 @@ TEST(OutOfMemoryTest, EveryAllocationOfARunCanFail) {
                      std::to_string(nth));
         Outcome failed =
             RunWithBudget(fixture.scenario, fixture.input, nth, sticky);
+        if (failed.status == 0) {
+          // The C++ runtime takes the memory of a thrown exception from an
+          // emergency pool when malloc fails: such a failure changes
+          // nothing.
+          EXPECT_EQ(failed.output, normal.output);
+          EXPECT_EQ(failed.log, normal.log);
+          continue;
+        }
         ASSERT_EQ(failed.status, 203) << failed.output;
         // Whatever had been written before the failure, then the report on
         // a line of its own: after an unfinished line (a prompt) a line end

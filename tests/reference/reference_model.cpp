@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <numeric>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,8 @@ namespace zuv::reference {
 namespace {
 
 using Clock = std::uint16_t;
+// Seconds since the start of the run: the sum of the step lengths taken.
+using Elapsed = std::uint64_t;
 
 bool NotBefore(Clock x, Clock y) { return static_cast<Clock>(x - y) < 32767; }
 
@@ -179,6 +182,27 @@ struct Service final : Item {
         meanGap(gap),
         price(p) {}
 
+  // Every quantity that a request of this service can have: the arrivals
+  // compute it from one draw of k / 32767, k from 0 to 32766. Ascending,
+  // each once; worked out on first use.
+  const std::vector<std::uint16_t>& PossibleQuantities() const {
+    if (possible.empty()) {
+      std::vector<bool> seen(65536, false);
+      auto span = static_cast<std::uint16_t>(highQuantity - lowQuantity);
+      for (int k = 0; k < 32767; ++k) {
+        double u = static_cast<double>(k) / 32767.0;
+        seen[RoundLow16(static_cast<double>(span) * u +
+                        static_cast<double>(lowQuantity))] = true;
+      }
+      for (int q = 0; q < 65536; ++q) {
+        if (seen[static_cast<std::size_t>(q)]) {
+          possible.push_back(static_cast<std::uint16_t>(q));
+        }
+      }
+    }
+    return possible;
+  }
+
   void Print(TextOutput& out) const override {
     out.Text("ID: ").Integer(code, 3);
     out.Text("\tpopis: ").Text(name);
@@ -195,6 +219,7 @@ struct Service final : Item {
   std::uint16_t highQuantity;
   std::uint16_t meanGap;
   std::uint16_t price;
+  mutable std::vector<std::uint16_t> possible;
 };
 
 class ServiceList final : public ItemList {
@@ -231,23 +256,29 @@ struct Request final : Item {
 struct Resource;
 
 struct Action final : Item {
-  Action(Resource* r, Clock end) : resource(r), endTime(end) {}
+  Action(Resource* r, Clock end, Elapsed at)
+      : resource(r), endTime(end), due(at) {}
   void Release() const;
   void Print(TextOutput& out) const override;
 
   Resource* resource;
-  Clock endTime;
+  Clock endTime;  // the clock value shown
+  Elapsed due;    // the elapsed time at which the work ends, never wrapped
 };
 
 struct Resource : Item {
   Resource(std::uint8_t c, const Service* s, std::string_view n)
       : code(c), service(s), name(Cut(n, 20)) {}
 
-  virtual bool TryStart(const Request& request, Clock now, TextOutput& log,
-                        Action*& action) = 0;
+  // `elapsed` is the run's elapsed time at `now`.
+  virtual bool TryStart(const Request& request, Clock now, Elapsed elapsed,
+                        TextOutput& log, Action*& action) = 0;
 
-  // Whether the resource could ever start a request.
-  virtual bool CanWork() const { return service != nullptr; }
+  // Whether the resource, offered a request of its service with quantity
+  // `quantity` at the clock value `now`, would take it with a work time it
+  // reports; false when it would refuse.
+  virtual bool WorkTime(std::uint16_t quantity, Clock now,
+                        std::int64_t& seconds) const = 0;
 
   void PrintLine(TextOutput& out) const {
     out.Text("ID ").Integer(code, 3);
@@ -268,11 +299,11 @@ struct Resource : Item {
   virtual void PrintField(TextOutput& out) const = 0;
 
   // The common part of TryStart once the end time is known.
-  bool Start(const Request& request, Clock now, Clock end, TextOutput& log,
-             Action*& action, const char* serviceLabel,
+  bool Start(const Request& request, Clock now, Clock end, Elapsed due,
+             TextOutput& log, Action*& action, const char* serviceLabel,
              const char* priceLabel) {
     free = false;
-    std::unique_ptr<Action> made(new Action(this, end));
+    std::unique_ptr<Action> made(new Action(this, end, due));
     log.Text("ZAC ");
     log.Text("cas: ").Integer(now);
     log.Text("\t").Text(serviceLabel).Text(service->name);
@@ -296,22 +327,31 @@ struct SpeedResource final : Resource {
   SpeedResource(std::uint8_t c, const Service* s, std::string_view n, double v)
       : Resource(c, s, n), speed(v) {}
 
-  bool TryStart(const Request& request, Clock now, TextOutput& log,
-                Action*& action) override {
+  bool TryStart(const Request& request, Clock now, Elapsed elapsed,
+                TextOutput& log, Action*& action) override {
     if (request.service != service || !free) return false;
+    std::int64_t seconds = 0;
+    if (!WorkTime(request.quantity, now, seconds)) return false;
+    auto end = static_cast<std::int64_t>(now) + seconds;
+    return Start(request, now,
+                 static_cast<Clock>(static_cast<std::uint64_t>(end)),
+                 elapsed + static_cast<Elapsed>(seconds), log, action,
+                 "sluzba: ", "  cena: ");
+  }
+
+  // The end time is quantity / speed + now, rounded; refused when the speed
+  // is not above 0 or the rounded end leaves the signed 32-bit range.
+  bool WorkTime(std::uint16_t quantity, Clock now,
+                std::int64_t& seconds) const override {
     if (!(speed > 0)) return false;
     std::int32_t end = 0;
-    if (!Round(static_cast<double>(request.quantity) / speed +
-                   static_cast<double>(now),
+    if (!Round(static_cast<double>(quantity) / speed + static_cast<double>(now),
                end)) {
       return false;
     }
-    return Start(request, now,
-                 static_cast<Clock>(static_cast<std::uint32_t>(end)), log,
-                 action, "sluzba: ", "  cena: ");
+    seconds = static_cast<std::int64_t>(end) - now;
+    return true;
   }
-
-  bool CanWork() const override { return service != nullptr && speed > 0; }
 
   void PrintField(TextOutput& out) const override {
     out.Text("rychlost: ").Real(speed / 100.0);
@@ -325,11 +365,16 @@ struct DurationResource final : Resource {
                    std::uint16_t d)
       : Resource(c, s, n), duration(d) {}
 
-  bool TryStart(const Request& request, Clock now, TextOutput& log,
-                Action*& action) override {
+  bool TryStart(const Request& request, Clock now, Elapsed elapsed,
+                TextOutput& log, Action*& action) override {
     if (request.service != service || !free) return false;
-    return Start(request, now, Plus(now, duration), log, action,
-                 "sluzba:  ", "cena: ");
+    return Start(request, now, Plus(now, duration), elapsed + duration, log,
+                 action, "sluzba:  ", "cena: ");
+  }
+
+  bool WorkTime(std::uint16_t, Clock, std::int64_t& seconds) const override {
+    seconds = duration;
+    return true;
   }
 
   void PrintField(TextOutput& out) const override {
@@ -350,10 +395,11 @@ void Action::Print(TextOutput& out) const {
 
 class ResourceList final : public ItemList {
  public:
-  bool TryStartAny(const Request& request, Clock now, TextOutput& log,
-                   Action*& action) {
+  bool TryStartAny(const Request& request, Clock now, Elapsed elapsed,
+                   TextOutput& log, Action*& action) {
     for (Item* item = First(); item != nullptr; item = Next()) {
-      if (static_cast<Resource*>(item)->TryStart(request, now, log, action)) {
+      if (static_cast<Resource*>(item)->TryStart(request, now, elapsed, log,
+                                                 action)) {
         return true;
       }
     }
@@ -377,9 +423,8 @@ class ActionList final : public RemovableList {
     if (action == nullptr) return;
     Node* trailing = nullptr;
     Node* scan = first;
-    while (
-        scan != nullptr &&
-        NotBefore(action->endTime, static_cast<Action*>(scan->item)->endTime)) {
+    while (scan != nullptr &&
+           action->due >= static_cast<Action*>(scan->item)->due) {
       trailing = scan;
       scan = scan->next;
     }
@@ -392,10 +437,10 @@ class ActionList final : public RemovableList {
     if (scan == nullptr) last = node;
   }
 
-  Action* PopDue(Clock now) {
+  Action* PopDue(Elapsed now) {
     if (first == nullptr) return nullptr;
     auto* action = static_cast<Action*>(first->item);
-    if (!NotBefore(now, action->endTime)) return nullptr;
+    if (action->due > now) return nullptr;
     Node* node = first;
     first = node->next;
     if (first == nullptr) last = nullptr;
@@ -463,6 +508,7 @@ class Simulation {
       Fail(code, kOpenFailed, scenarioName);
     }
     clock_ = 0;
+    elapsed_ = 0;
     allServices_.MakeEmpty();
     allResources_.MakeEmpty();
     logName_ = logName;
@@ -646,32 +692,82 @@ class Simulation {
     return goOn;
   }
 
+  // Whether the run can provably never end from here on. With a budget to
+  // spend, once the time target is reached (or the clock stands still) only
+  // counted completions can end the run.
   bool CanNeverEnd(Clock next) {
     bool targetAhead = NotBefore(timeTarget_, Plus(next, 1));
     if (actionBudget_ == 0) return stepLength_ == 0 && targetAhead;
-    // With the budget above 0: once the target is reached only the budget
-    // keeps the run going; a clock that stands still never reaches it.
     if (targetAhead && stepLength_ != 0) return false;
+    return !CountedCompletionCanCome();
+  }
+
+  bool Counted(const Service* service) const {
+    return countedServices_.Contains(service->code);
+  }
+
+  // Whether an action ending at `due` ever becomes due: the clock moves, or
+  // the elapsed time has reached it already.
+  bool CanBecomeDue(Elapsed due) const {
+    return stepLength_ > 0 || due <= elapsed_;
+  }
+
+  // Whether `resource` can start a request of its service with `quantity`
+  // at some later step, and that work can become due.
+  bool CanComplete(const Resource& resource, std::uint16_t quantity) const {
+    // The clock values at which later steps start requests: the present
+    // clock and each step length on, modulo 65536. A larger start time only
+    // makes a refusal more likely, so the smallest of them decides.
+    Clock earliest = clock_;
+    if (stepLength_ > 0) {
+      earliest = static_cast<Clock>(
+          clock_ % std::gcd(static_cast<unsigned>(stepLength_), 65536u));
+    }
+    std::int64_t seconds = 0;
+    if (!resource.WorkTime(quantity, earliest, seconds)) return false;
+    return CanBecomeDue(elapsed_ + static_cast<Elapsed>(seconds));
+  }
+
+  bool CountedCompletionCanCome() {
+    // Counted work in progress that can become due.
     for (Item* item = actions_->First(); item != nullptr;
          item = actions_->Next()) {
       auto* action = static_cast<Action*>(item);
-      if (countedServices_.Contains(action->resource->service->code)) {
-        return false;
+      if (Counted(action->resource->service) && CanBecomeDue(action->due)) {
+        return true;
       }
     }
+    // A resource of a counted service that is free or will be, and can take
+    // and complete a request that is waiting or one that can still come.
     for (Item* item = resources_->First(); item != nullptr;
          item = resources_->Next()) {
       auto* resource = static_cast<Resource*>(item);
-      if (!resource->CanWork()) continue;
       const Service* service = resource->service;
-      if (!countedServices_.Contains(service->code)) continue;
-      if (service->meanGap > 0) return false;
+      if (service == nullptr || !Counted(service)) continue;
+      if (!resource->free && !WillBeFreed(*resource)) continue;
       for (Item* waiting = queue_->First(); waiting != nullptr;
            waiting = queue_->Next()) {
-        if (static_cast<Request*>(waiting)->service == service) return false;
+        auto* request = static_cast<Request*>(waiting);
+        if (request->service == service &&
+            CanComplete(*resource, request->quantity)) {
+          return true;
+        }
+      }
+      if (service->meanGap == 0) continue;
+      for (std::uint16_t quantity : service->PossibleQuantities()) {
+        if (CanComplete(*resource, quantity)) return true;
       }
     }
-    return true;
+    return false;
+  }
+
+  bool WillBeFreed(const Resource& resource) {
+    for (Item* item = actions_->First(); item != nullptr;
+         item = actions_->Next()) {
+      auto* action = static_cast<Action*>(item);
+      if (action->resource == &resource) return CanBecomeDue(action->due);
+    }
+    return false;
   }
 
   void DumpState() {
@@ -687,7 +783,7 @@ class Simulation {
     for (Item* item = queue_->First(); item != nullptr; item = queue_->Next()) {
       auto* request = static_cast<Request*>(item);
       Action* action = nullptr;
-      if (resources_->TryStartAny(*request, clock_, *log_, action)) {
+      if (resources_->TryStartAny(*request, clock_, elapsed_, *log_, action)) {
         revenue_ = static_cast<double>(request->quantity) / 10000.0 *
                        static_cast<double>(request->service->price) +
                    revenue_;
@@ -697,8 +793,9 @@ class Simulation {
     }
 
     clock_ = Plus(clock_, stepLength_);
+    elapsed_ += stepLength_;
 
-    while (Action* due = actions_->PopDue(clock_)) {
+    while (Action* due = actions_->PopDue(elapsed_)) {
       std::unique_ptr<Action> action(due);
       log_->Text("KON ");
       action->Print(*log_);
@@ -856,6 +953,7 @@ class Simulation {
   RandomSource random_;
 
   Clock clock_ = 0;
+  Elapsed elapsed_ = 0;
   std::unique_ptr<ServiceList> services_;
   std::unique_ptr<ResourceList> resources_;
   std::unique_ptr<RequestQueue> queue_;

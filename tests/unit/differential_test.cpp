@@ -3,10 +3,10 @@
 // the fake platform; standard output, every file written and the exit
 // status must agree byte for byte.
 //
-// The generated runs stay inside the program's assumptions (step lengths,
-// work times and distances to the time target below 32767 seconds) and are
-// bounded: batch runs have moderate targets, console sessions have finite
-// input and advance a limited number of seconds.
+// The runs generated here keep step lengths, work times and distances to
+// the time target below 32767 seconds and are bounded: batch runs have
+// moderate targets, console sessions have finite input and advance a
+// limited number of seconds. differential_wide_test.cpp goes beyond.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,72 +14,22 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <map>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "reference/reference_model.h"
-#include "shell/program.h"
-#include "support/fake_platform.h"
+#include "support/differential.h"
 
 namespace zuv {
 namespace {
 
+using testing::Case;
+using testing::Dice;
+using testing::ExpectSame;
 using testing::FakePlatform;
-
-class Dice {
- public:
-  explicit Dice(std::uint64_t seed) : engine_(seed) {}
-
-  int Below(int n) {
-    return static_cast<int>(engine_() % static_cast<unsigned>(n));
-  }
-  int Between(int low, int high) { return low + Below(high - low + 1); }
-  bool Chance(int percent) { return Below(100) < percent; }
-  template <class T>
-  T Pick(std::initializer_list<T> choices) {
-    return choices.begin()[Below(static_cast<int>(choices.size()))];
-  }
-
- private:
-  std::mt19937_64 engine_;
-};
-
-struct Case {
-  std::string scenario;
-  std::string input;
-  TimeOfDay time;
-};
-
-std::string Word(Dice& dice, int maxLength) {
-  static const char kLetters[] =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJ KLMNOPQRSTUVWXYZ0123456789.-_";
-  std::string word;
-  int length = dice.Between(0, maxLength);
-  for (int i = 0; i < length; ++i) {
-    word += kLetters[dice.Below(sizeof kLetters - 1)];
-  }
-  return word;
-}
-
-// An integer field, sometimes written in one of the other accepted forms.
-std::string Integer(Dice& dice, int value) {
-  switch (dice.Below(20)) {
-    case 0:
-      return "+" + std::to_string(value);
-    case 1: {
-      std::ostringstream hex;
-      hex << "$" << std::hex << std::uppercase << value;
-      return hex.str();
-    }
-    case 2:
-      return " " + std::to_string(value);
-    default:
-      return std::to_string(value);
-  }
-}
+using testing::Integer;
+using testing::Join;
+using testing::Time;
+using testing::Word;
 
 struct ServiceShape {
   int code;
@@ -228,21 +178,6 @@ std::vector<ServiceShape> Model(Dice& dice, const Limits& limits,
                     ":" + field + ":" + Word(dice, 25));
   }
   return services;
-}
-
-std::string Join(Dice& dice, const std::vector<std::string>& lines) {
-  std::string end = dice.Pick<const char*>({"\r\n", "\r\n", "\n", "\r"});
-  std::string text;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    text += lines[i];
-    if (i + 1 < lines.size() || dice.Chance(80)) text += end;
-  }
-  return text;
-}
-
-TimeOfDay Time(Dice& dice) {
-  return {dice.Between(0, 23), dice.Between(0, 59), dice.Between(0, 59),
-          dice.Between(0, 99)};
 }
 
 Case BatchCase(std::uint64_t seed) {
@@ -466,61 +401,6 @@ Case InteractiveCase(std::uint64_t seed) {
   c.input = input;
   c.time = Time(dice);
   return c;
-}
-
-// Where two texts first differ, with some context of each.
-std::string FirstDifference(const std::string& a, const std::string& b) {
-  std::size_t at = 0;
-  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
-  std::size_t from = at > 200 ? at - 200 : 0;
-  std::ostringstream text;
-  text << "first difference at byte " << at << "\n--- program:\n"
-       << a.substr(from, at - from + 200) << "\n--- reference:\n"
-       << b.substr(from, at - from + 200) << "\n";
-  return text.str();
-}
-
-struct Outcome {
-  int status;
-  std::string output;
-  std::map<std::string, std::string> files;
-};
-
-Outcome RunCase(const Case& c, bool reference, FakePlatform::Op failOp,
-                int failAt) {
-  FakePlatform platform;
-  platform.files["s.inp"] = c.scenario;
-  platform.input = c.input;
-  platform.time = c.time;
-  platform.readPiece = 97;  // lines cut at odd places
-  if (failAt > 0) platform.FailAt(failOp, failAt, kDiskFull);
-  std::vector<std::string> arguments = {"s.inp", "e.out"};
-  int status = reference ? reference::RunReference(arguments, platform)
-                         : RunProgram(arguments, platform);
-  return {status, platform.output, platform.files};
-}
-
-void ExpectSame(const Case& c, std::uint64_t seed,
-                FakePlatform::Op failOp = FakePlatform::Op::kCount,
-                int failAt = 0) {
-  Outcome program = RunCase(c, false, failOp, failAt);
-  Outcome model = RunCase(c, true, failOp, failAt);
-  SCOPED_TRACE("case seed " + std::to_string(seed) + "\n--- scenario:\n" +
-               c.scenario + "\n--- input:\n" + c.input);
-  EXPECT_EQ(program.status, model.status);
-  if (program.output != model.output) {
-    ADD_FAILURE() << "standard output: "
-                  << FirstDifference(program.output, model.output);
-  }
-  EXPECT_EQ(program.files.size(), model.files.size());
-  for (const auto& [name, text] : model.files) {
-    auto found = program.files.find(name);
-    if (found == program.files.end()) {
-      ADD_FAILURE() << "the program wrote no " << name;
-    } else if (found->second != text) {
-      ADD_FAILURE() << name << ": " << FirstDifference(found->second, text);
-    }
-  }
 }
 
 TEST(DifferentialTest, BatchRunsMatchTheReference) {
