@@ -540,6 +540,15 @@ TEST(WideDifferentialTest, NamedRunsMatchTheReference) {
               "v 300\nd 0\na 5\nt\nd 10\na 1\nk\nq\n",
               {}},
              ++n);
+  // A speed resource that takes its one quantity only at even clock values
+  // (quantity / speed lies half a second short of the 32-bit limit), and a
+  // step length that leaves the clock odd from then on: no completion can
+  // come any more.
+  ExpectSame({"INTERAKT\r\nSLUZBY\r\n1:100:100:10:100:A:u\r\nZDROJE1\r\n"
+              "1:1:4.6566128761131587e-08:R\r\nRIADENIE\r\n2:3\r\n3:1\r\n",
+              "v 0\nd 32766\na 1\nt\nq\n",
+              {}},
+             ++n);
 }
 
 TEST(WideDifferentialTest, BatchRunsMatchTheReference) {
