@@ -42,6 +42,14 @@ bool World::Step(RunControl& control) {
   return control.StretchEnds(clock);
 }
 
+void World::Reset() {
+  actions->Clear();
+  queue->Clear();
+  clock = 0;
+  elapsed = 0;
+  revenue = 0;
+}
+
 void World::WriteEndOfRunReport() {
   if (eventLog == nullptr) return;
   eventLog->Text("TRZBA: ").Real(revenue).EndLine();

@@ -45,6 +45,12 @@ class World {
   // so that the caller reports the stretch's revenue.
   bool Step(RunControl& control);
 
+  // Makes the world as the scenario left it, for another run: no request
+  // waits, no action is in progress (every resource free), clock, elapsed
+  // time and revenue 0. The services, resources and codes stay; the random
+  // source, the event log and the observer are the caller's to set.
+  void Reset();
+
   // The end-of-run report to the event log: the revenue, then the actions
   // in progress and the waiting requests (DumpState). Nothing without an
   // event log.

@@ -1,5 +1,9 @@
 #include "lab/scenario_run.h"
 
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
 #include <utility>
 
 #include "engine/run_control.h"
@@ -22,7 +26,28 @@ ScenarioOutcome Read(const std::string& path, const std::string& bytes,
   return ReadScenario(reader, world, control);
 }
 
+std::atomic<std::uint64_t> nextId{1};
+
+// A world read from a scenario, with the run control as the scenario set it.
+struct ReadWorld {
+  std::uint64_t scenario = 0;
+  World world;
+  RunControl control;
+};
+
+// The worlds of the scenarios last run on this thread, most recent last:
+// reading a scenario anew would cost more than many a short run.
+thread_local std::vector<std::unique_ptr<ReadWorld>> readWorlds;
+constexpr std::size_t kWorldsKept = 4;
+
 }  // namespace
+
+LoadedScenario::LoadedScenario(Platform& platform, std::string path,
+                               std::string bytes)
+    : platform_(platform),
+      id_(nextId++),
+      path_(std::move(path)),
+      bytes_(std::move(bytes)) {}
 
 std::unique_ptr<LoadedScenario> LoadedScenario::Load(const std::string& path,
                                                      Platform& platform) {
@@ -87,9 +112,33 @@ stats::RunFigures LoadedScenario::Run(const RunOptions& options) const {
 RunResult LoadedScenario::RunDetailed(const RunOptions& options,
                                       TextOutput* eventLog,
                                       bool keepTimeline) const {
-  World world;
-  RunControl control;
-  Read(path_, bytes_, world, control);
+  auto cached = std::find_if(
+      readWorlds.begin(), readWorlds.end(),
+      [this](const std::unique_ptr<ReadWorld>& read) { return read->scenario == id_; });
+  std::unique_ptr<ReadWorld> read;
+  if (cached != readWorlds.end()) {
+    read = std::move(*cached);
+    readWorlds.erase(cached);
+  } else {
+    read = std::make_unique<ReadWorld>();
+    read->scenario = id_;
+    Read(path_, bytes_, read->world, read->control);
+  }
+  // Back to the cache when the run is over, however it ends; a world left
+  // in the middle of a run is reset before its next one.
+  struct Return {
+    std::unique_ptr<ReadWorld>& read;
+    ~Return() {
+      if (readWorlds.size() >= kWorldsKept) readWorlds.erase(readWorlds.begin());
+      try {
+        readWorlds.push_back(std::move(read));
+      } catch (const std::bad_alloc&) {
+      }
+    }
+  } giveBack{read};
+  World& world = read->world;
+  world.Reset();
+  RunControl control = read->control;
   std::uint16_t seed;
   if (options.seed) {
     seed = *options.seed;
@@ -135,6 +184,9 @@ RunResult LoadedScenario::RunDetailed(const RunOptions& options,
   result.figures =
       statistics.Figures(seed, world.elapsed, steps, std::move(notice));
   result.timeline = statistics.TakeTimeline(world.elapsed);
+  world.observer = nullptr;
+  world.eventLog = nullptr;
+  world.Reset();
   return result;
 }
 

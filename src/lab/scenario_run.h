@@ -62,8 +62,9 @@ struct ResourceDetail {
 };
 
 // Holds the file's bytes and what was read from them. Immutable after Load:
-// Run may be called from several threads at once; each call builds its own
-// world and shares nothing mutable with the others. The platform must
+// Run may be called from several threads at once and shares nothing
+// mutable between threads. Each thread reads the scenario into a world of
+// its own once and resets that world for every further run. The platform must
 // outlive the scenario (it gives the time of day for a run without a seed).
 class LoadedScenario {
  public:
@@ -103,10 +104,10 @@ class LoadedScenario {
     bool operator==(const Arrivals&) const = default;
   };
 
-  LoadedScenario(Platform& platform, std::string path, std::string bytes)
-      : platform_(platform), path_(std::move(path)), bytes_(std::move(bytes)) {}
+  LoadedScenario(Platform& platform, std::string path, std::string bytes);
 
   Platform& platform_;
+  std::uint64_t id_;  // tells the scenario's worlds apart in a thread's cache
   std::string path_;
   std::string bytes_;
   stats::ScenarioLabels labels_;

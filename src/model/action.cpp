@@ -100,6 +100,14 @@ void ActionList::Rebase(Elapsed now) {
   }
 }
 
+void ActionList::Clear() {
+  while (first_ != nullptr) {
+    std::unique_ptr<ListItem> item = Detach(first_);
+    As<Action>(item.get())->Release();
+  }
+  base_ = 0;
+}
+
 void ActionList::PrintForResources(TextOutput& out, CodeSet codes) {
   for (ListItem* item = First(); item != nullptr; item = Next()) {
     auto* action = As<Action>(item);

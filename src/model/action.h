@@ -76,6 +76,10 @@ class ActionList final : public RemovableList {
   // is in `codes`. Walks the list.
   void PrintForResources(TextOutput& out, CodeSet codes);
 
+  // Releases the resource of every action and destroys the action: the
+  // list is as new, its base at 0.
+  void Clear();
+
  protected:
   void Linked(ListNode& node) override;
   void Unlinking(ListNode& node) override;

@@ -34,6 +34,11 @@ RequestQueue::Chain& RequestQueue::ChainOf(const ListNode& node) {
   return chains_[As<Request>(node.item)->service()->index()];
 }
 
+void RequestQueue::Clear() {
+  while (first_ != nullptr) Detach(first_);
+  nextOrder_ = 0;
+}
+
 void RequestQueue::Admit(ListItem& item) {
   std::size_t index = As<Request>(&item)->service()->index();
   if (index >= chains_.size()) chains_.resize(index + 1);

@@ -55,6 +55,9 @@ class RequestQueue final : public RemovableList {
   // its `order` grows with the arrival order.
   ListNode* EarliestOf(const Service& service) const;
 
+  // Destroys every request: the queue is as new.
+  void Clear();
+
   // Removes and destroys the request of `node`, wherever it stands. A walk
   // under way goes on as after RemoveCurrent.
   void Remove(ListNode* node) { Detach(node); }

@@ -5,11 +5,9 @@
 #ifndef ZUV_MODEL_TIME_SLOTS_H_
 #define ZUV_MODEL_TIME_SLOTS_H_
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 
 namespace zuv {
 
@@ -22,8 +20,11 @@ class TimeSlots {
 
   // Throws std::bad_alloc when the table cannot be had.
   TimeSlots();
+  ~TimeSlots();
+  TimeSlots(const TimeSlots&) = delete;
+  TimeSlots& operator=(const TimeSlots&) = delete;
 
-  ListNode* Last(std::size_t slot) const { return last_[slot]; }
+  ListNode* Last(std::size_t slot) const { return table_->last[slot]; }
   // Marks `slot` present with `node` as its last node.
   void Set(std::size_t slot, ListNode* node);
   // Marks `slot` absent.
@@ -40,13 +41,15 @@ class TimeSlots {
   // The highest present slot in [low, high], low <= high; -1 for none.
   int Highest(std::size_t low, std::size_t high) const;
 
-  struct FreeTable {
-    void operator()(ListNode** table) const { std::free(table); }
+  // The slots' nodes, null where no slot is present, with a bit per slot
+  // present and one per non-empty word of those bits. Taken from the
+  // thread's cache, and given back, all zero again, when the slots go.
+  struct Table {
+    ListNode* last[kSlots];
+    std::uint64_t present[kWords];
+    std::uint64_t words[kWords / 64];
   };
-  // kSlots entries, zeroed by the system as they are first touched.
-  std::unique_ptr<ListNode*[], FreeTable> last_;
-  std::array<std::uint64_t, kWords> present_{};
-  std::array<std::uint64_t, kWords / 64> presentWords_{};
+  Table* table_;
 };
 
 }  // namespace zuv

@@ -8,7 +8,11 @@
 namespace zuv::stats {
 
 double StudentTQuantile(double p, double dof) {
-  return boost::math::quantile(boost::math::students_t_distribution<double>(dof), p);
+  // In double throughout: promoting to long double gains nothing that a
+  // printed interval shows, and fails where long double is only double
+  // (valgrind's machine).
+  using Policy = boost::math::policies::policy<boost::math::policies::promote_double<false>>;
+  return boost::math::quantile(boost::math::students_t_distribution<double, Policy>(dof), p);
 }
 
 void Tally::Add(double value) {

@@ -22,23 +22,10 @@ zuv=$(realpath "$2")
 source_dir=$(realpath "$3")
 here=$source_dir/tests/lab
 
-if ! command -v python3 >/dev/null 2>&1; then
-  if [ "${CI:-}" = true ]; then
-    echo "FAIL: missing python3"
-    exit 1
-  fi
-  echo "SKIPPED: missing python3"
-  exit 77
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=../support/shell_test.sh
+source "$(dirname "$0")/../support/shell_test.sh"
+need_tools python3:python3
 cd "$work" || exit 1
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # Runs zuvlab with the given arguments; sets status and leaves out and err.
 run() {
@@ -208,8 +195,5 @@ usage_error "zuvlab report" report by_hand.inp
 usage_error "zuvlab report" report by_hand.inp -o r.html -n 1
 [ ! -e r.html ] || fail "report: a usage error wrote r.html"
 
-if [ $failures -gt 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
+finish
 echo "zuvlab stats and check: all checks passed"

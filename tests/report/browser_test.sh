@@ -15,26 +15,11 @@ here=$(realpath "$2")
 # shellcheck source=chromium.sh
 source "$here/chromium.sh"
 
-missing=()
-command -v xmllint >/dev/null 2>&1 || missing+=("xmllint (Debian package libxml2-utils)")
-[ -n "$chromium" ] || missing+=("chromium (Debian package chromium)")
-command -v python3 >/dev/null 2>&1 || missing+=("python3")
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "${CI:-}" = true ]; then
-    echo "FAIL: missing ${missing[*]}"
-    exit 1
-  fi
-  echo "SKIPPED: missing ${missing[*]}"
-  exit 77
-fi
+# shellcheck source=../support/shell_test.sh
+source "$here/../support/shell_test.sh"
+need_tools "xmllint:xmllint (Debian package libxml2-utils)" \
+  "${chromium:-chromium}:chromium (Debian package chromium)" python3:python3
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 "$maker" "$work/out" || { echo "FAIL: make_sample_report"; exit 1; }
 
@@ -67,8 +52,5 @@ for svg in "$work"/out/sample-svg/*.svg; do
   python3 "$here/check_report.py" png "$shot" 0.02 || fail "$(basename "$svg") is blank"
 done
 
-if [ $failures -gt 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
+finish
 echo "report pages: all checks passed"

@@ -19,27 +19,11 @@ here=$source_dir/tests/report
 # shellcheck source=chromium.sh
 source "$here/chromium.sh"
 
-missing=()
-command -v xmllint >/dev/null 2>&1 || missing+=("xmllint (Debian package libxml2-utils)")
-[ -n "$chromium" ] || missing+=("chromium (Debian package chromium)")
-command -v python3 >/dev/null 2>&1 || missing+=("python3")
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "${CI:-}" = true ]; then
-    echo "FAIL: missing ${missing[*]}"
-    exit 1
-  fi
-  echo "SKIPPED: missing ${missing[*]}"
-  exit 77
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=../support/shell_test.sh
+source "$here/../support/shell_test.sh"
+need_tools "xmllint:xmllint (Debian package libxml2-utils)" \
+  "${chromium:-chromium}:chromium (Debian package chromium)" python3:python3
 cd "$work" || exit 1
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 check() {
   PYTHONPATH=$here python3 "$here/check_real_report.py" "$@"
 }
@@ -102,8 +86,5 @@ size=$(stat -c %s day.html)
 [ "$size" -lt 2000000 ] || fail "day.html: $size bytes"
 grep -q 'data-mode="bins"' day.html || fail "day.html: the occupancy is not drawn per bin"
 
-if [ $failures -gt 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
+finish
 echo "real reports: all checks passed"

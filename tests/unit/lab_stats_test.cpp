@@ -41,6 +41,12 @@ constexpr char kByHand[] =
     "2:10\n"
     "3:7\n";
 
+RunOptions SeededOptions(std::uint16_t seed) {
+  RunOptions options;
+  options.seed = seed;
+  return options;
+}
+
 RunResult RunText(const std::string& text, const RunOptions& options) {
   testing::FakePlatform platform;
   const std::string path = "ruka.inp";
@@ -106,4 +112,31 @@ TEST(LabStatsTest, UntilIsAHorizonInElapsedSeconds) {
 }
 
 }  // namespace
+// A thread reads a scenario once and resets its world for the next run:
+// every run must be the one a fresh world gives, whatever ran before on the
+// same thread.
+TEST(LabStatsTest, RunsAfterOtherRunsOnTheSameThreadAreTheSame) {
+  testing::FakePlatform platform;
+  platform.files["a.inp"] = kByHand;
+  std::string busy = kByHand;
+  busy.replace(busy.find("0:61\n"), 5, "0:9000\n");
+  platform.files["b.inp"] = busy;
+  auto a = LoadedScenario::Load("a.inp", platform);
+  auto b = LoadedScenario::Load("b.inp", platform);
+  auto figures = [](const LoadedScenario& scenario, std::uint16_t seed) {
+    return scenario.RunDetailed(SeededOptions(seed), nullptr, true);
+  };
+  RunResult first = figures(*b, 3);
+  for (std::uint16_t seed : {3, 5, 3}) {
+    RunResult again = figures(*b, seed);
+    RunResult other = figures(*a, seed);
+    if (seed == 3) {
+      EXPECT_EQ(again.figures.services, first.figures.services);
+      EXPECT_EQ(again.figures.resources, first.figures.resources);
+      EXPECT_EQ(again.timeline.actions.size(), first.timeline.actions.size());
+    }
+    EXPECT_EQ(other.figures.services, RunText(kByHand, SeededOptions(seed)).figures.services);
+  }
+}
+
 }  // namespace zuv::lab
