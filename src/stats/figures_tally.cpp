@@ -5,13 +5,6 @@
 namespace zuv::stats {
 namespace {
 
-std::vector<Summary> SummarizeRow(const std::vector<Tally>& tallies) {
-  std::vector<Summary> out;
-  out.reserve(tallies.size());
-  for (const Tally& t : tallies) out.push_back(t.Summarize());
-  return out;
-}
-
 template <typename Labels>
 std::vector<RowPair> PairByCode(const Labels& base, const Labels& variant) {
   std::vector<RowPair> pairs;
@@ -29,37 +22,49 @@ std::vector<RowPair> PairByCode(const Labels& base, const Labels& variant) {
 }  // namespace
 
 FiguresTally::FiguresTally(std::size_t services, std::size_t resources)
-    : run_(kRunKeys.size()),
-      services_(services, std::vector<Tally>(kServiceKeys.size())),
-      resources_(resources, std::vector<Tally>(kResourceKeys.size())) {}
+    : services_(services),
+      resources_(resources),
+      width_(kRunKeys.size() + services * kServiceKeys.size() +
+             resources * kResourceKeys.size()) {}
 
 void FiguresTally::Add(const RunFigures& figures) {
-  if (figures.services.size() != services_.size() ||
-      figures.resources.size() != resources_.size()) {
+  if (figures.services.size() != services_ ||
+      figures.resources.size() != resources_) {
     throw std::invalid_argument("run figures of another scenario");
   }
   ++replications_;
   if (!figures.notice.empty()) ++notices_;
-  for (std::size_t k = 0; k < run_.size(); ++k) run_[k].Add(figures.run[k]);
-  for (std::size_t s = 0; s < services_.size(); ++s) {
-    for (std::size_t k = 0; k < kServiceKeys.size(); ++k) {
-      services_[s][k].Add(figures.services[s][k]);
-    }
+  values_.insert(values_.end(), figures.run.begin(), figures.run.end());
+  for (const ServiceRow& row : figures.services) {
+    values_.insert(values_.end(), row.begin(), row.end());
   }
-  for (std::size_t r = 0; r < resources_.size(); ++r) {
-    for (std::size_t k = 0; k < kResourceKeys.size(); ++k) {
-      resources_[r][k].Add(figures.resources[r][k]);
-    }
+  for (const ResourceRow& row : figures.resources) {
+    values_.insert(values_.end(), row.begin(), row.end());
   }
 }
 
 FiguresSummary FiguresTally::Summarize() const {
+  // Each figure's tally takes its values in replication order; going row by
+  // row lets the figures' independent updates overlap.
+  std::vector<Tally> tallies(width_);
+  for (std::size_t i = 0; i < replications_; ++i) {
+    const double* row = values_.data() + i * width_;
+    for (std::size_t k = 0; k < width_; ++k) tallies[k].Add(row[k]);
+  }
+  auto column = [&tallies](std::size_t at) { return tallies[at].Summarize(); };
   FiguresSummary out;
   out.replications = replications_;
   out.notices = notices_;
-  out.run = SummarizeRow(run_);
-  for (const auto& row : services_) out.services.push_back(SummarizeRow(row));
-  for (const auto& row : resources_) out.resources.push_back(SummarizeRow(row));
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < kRunKeys.size(); ++k) out.run.push_back(column(at++));
+  for (std::size_t s = 0; s < services_; ++s) {
+    std::vector<Summary>& row = out.services.emplace_back();
+    for (std::size_t k = 0; k < kServiceKeys.size(); ++k) row.push_back(column(at++));
+  }
+  for (std::size_t r = 0; r < resources_; ++r) {
+    std::vector<Summary>& row = out.resources.emplace_back();
+    for (std::size_t k = 0; k < kResourceKeys.size(); ++k) row.push_back(column(at++));
+  }
   return out;
 }
 

@@ -22,7 +22,10 @@ struct FiguresSummary {
 
 // Summarises the figures of replications of one scenario, added in
 // replication order. Every added RunFigures must have `services` and
-// `resources` rows for the scenario's labels given at construction.
+// `resources` rows for the scenario's labels given at construction. Adding
+// only keeps the values, so that a thread handing on many short runs is not
+// held up; Summarize goes through them figure by figure, in the order
+// added, so the result depends on that order alone.
 class FiguresTally {
  public:
   FiguresTally(std::size_t services, std::size_t resources);
@@ -30,17 +33,15 @@ class FiguresTally {
   // Throws std::invalid_argument when the rows do not match the shape.
   void Add(const RunFigures& figures);
   std::size_t count() const { return replications_; }
-  // The tally of one run figure (index into kRunKeys), e.g. for a stopping
-  // rule.
-  const Tally& run(std::size_t key) const { return run_[key]; }
   FiguresSummary Summarize() const;
 
  private:
+  std::size_t services_;
+  std::size_t resources_;
+  std::size_t width_;  // values per replication
   std::size_t replications_ = 0;
   std::size_t notices_ = 0;
-  std::vector<Tally> run_;
-  std::vector<std::vector<Tally>> services_;
-  std::vector<std::vector<Tally>> resources_;
+  std::vector<double> values_;  // replication by replication
 };
 
 // Paired differences variant - base, replication by replication (the same
