@@ -7,6 +7,8 @@
 #include <optional>
 #include <thread>
 
+#include "lab/scenario_run.h"
+
 namespace zuv::lab {
 namespace {
 
@@ -20,6 +22,7 @@ struct Slot {
 void RunJobsInOrder(std::size_t count, unsigned threads, const JobFunction& run,
                     const ConsumeFunction& consume) {
   if (threads <= 1 || count <= 1) {
+    WorldScope scope;
     for (std::size_t k = 0; k < count; ++k) {
       if (!consume(k, run(k))) return;
     }
@@ -41,6 +44,7 @@ void RunJobsInOrder(std::size_t count, unsigned threads, const JobFunction& run,
   bool stop = false;
 
   auto work = [&] {
+    WorldScope scope;  // each worker reads a scenario once
     std::vector<Slot> done;
     std::unique_lock lock(mutex);
     for (;;) {

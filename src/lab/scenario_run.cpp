@@ -35,10 +35,63 @@ struct ReadWorld {
   RunControl control;
 };
 
-// The worlds of the scenarios last run on this thread, most recent last:
-// reading a scenario anew would cost more than many a short run.
-thread_local std::vector<std::unique_ptr<ReadWorld>> readWorlds;
-constexpr std::size_t kWorldsKept = 4;
+// The scope serving this thread, or none. A plain pointer: a thread-local
+// object with a destructor would make the thread's start allocate.
+thread_local WorldScope* currentScope = nullptr;
+
+}  // namespace
+
+struct WorldScope::Worlds {
+  static constexpr std::size_t kKept = 4;
+  std::vector<std::unique_ptr<ReadWorld>> read;  // most recent last
+};
+
+WorldScope::WorldScope()
+    : worlds_(std::make_unique<Worlds>()), outer_(currentScope) {
+  currentScope = this;
+}
+
+WorldScope::~WorldScope() { currentScope = outer_; }
+
+namespace {
+
+// Takes the scenario's world from the scope, or reads it; gives it back to
+// the scope, if any, when the run is over, however it ends.
+class WorldLease {
+ public:
+  WorldLease(std::uint64_t scenario, const std::string& path,
+             const std::string& bytes, WorldScope::Worlds* worlds)
+      : worlds_(worlds) {
+    if (worlds_ != nullptr) {
+      auto& read = worlds_->read;
+      auto found = std::find_if(read.begin(), read.end(), [&](const auto& w) {
+        return w->scenario == scenario;
+      });
+      if (found != read.end()) {
+        read_ = std::move(*found);
+        read.erase(found);
+        return;
+      }
+    }
+    read_ = std::make_unique<ReadWorld>();
+    read_->scenario = scenario;
+    Read(path, bytes, read_->world, read_->control);
+  }
+  ~WorldLease() {
+    if (worlds_ == nullptr) return;
+    auto& read = worlds_->read;
+    if (read.size() >= WorldScope::Worlds::kKept) read.erase(read.begin());
+    try {
+      read.push_back(std::move(read_));
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  ReadWorld& operator*() { return *read_; }
+
+ private:
+  WorldScope::Worlds* worlds_;
+  std::unique_ptr<ReadWorld> read_;
+};
 
 }  // namespace
 
@@ -112,33 +165,11 @@ stats::RunFigures LoadedScenario::Run(const RunOptions& options) const {
 RunResult LoadedScenario::RunDetailed(const RunOptions& options,
                                       TextOutput* eventLog,
                                       bool keepTimeline) const {
-  auto cached = std::find_if(
-      readWorlds.begin(), readWorlds.end(),
-      [this](const std::unique_ptr<ReadWorld>& read) { return read->scenario == id_; });
-  std::unique_ptr<ReadWorld> read;
-  if (cached != readWorlds.end()) {
-    read = std::move(*cached);
-    readWorlds.erase(cached);
-  } else {
-    read = std::make_unique<ReadWorld>();
-    read->scenario = id_;
-    Read(path_, bytes_, read->world, read->control);
-  }
-  // Back to the cache when the run is over, however it ends; a world left
-  // in the middle of a run is reset before its next one.
-  struct Return {
-    std::unique_ptr<ReadWorld>& read;
-    ~Return() {
-      if (readWorlds.size() >= kWorldsKept) readWorlds.erase(readWorlds.begin());
-      try {
-        readWorlds.push_back(std::move(read));
-      } catch (const std::bad_alloc&) {
-      }
-    }
-  } giveBack{read};
-  World& world = read->world;
+  WorldLease read(id_, path_, bytes_,
+                  currentScope != nullptr ? currentScope->worlds_.get() : nullptr);
+  World& world = (*read).world;
   world.Reset();
-  RunControl control = read->control;
+  RunControl control = (*read).control;
   std::uint16_t seed;
   if (options.seed) {
     seed = *options.seed;

@@ -61,10 +61,30 @@ struct ResourceDetail {
   double setting = 0;  // speed: hundredths per second; duration: seconds
 };
 
+// While one exists on a thread, the runs on that thread keep the world each
+// scenario was read into, reset, for the scenario's next run: reading a
+// scenario anew would cost more than many a short run. Without one, every
+// run reads its scenario. Made on the stack of the thread it serves; scopes
+// nest. The worlds go with the scope.
+class WorldScope {
+ public:
+  WorldScope();
+  ~WorldScope();
+  WorldScope(const WorldScope&) = delete;
+  WorldScope& operator=(const WorldScope&) = delete;
+
+  struct Worlds;
+
+ private:
+  friend class LoadedScenario;
+  std::unique_ptr<Worlds> worlds_;
+  WorldScope* outer_;
+};
+
 // Holds the file's bytes and what was read from them. Immutable after Load:
 // Run may be called from several threads at once and shares nothing
-// mutable between threads. Each thread reads the scenario into a world of
-// its own once and resets that world for every further run. The platform must
+// mutable between threads; under a WorldScope a thread reads the scenario
+// once and resets that world for every further run. The platform must
 // outlive the scenario (it gives the time of day for a run without a seed).
 class LoadedScenario {
  public:

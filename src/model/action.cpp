@@ -70,7 +70,14 @@ ListNode* ActionList::PlaceFor(Elapsed due) const {
 
 void ActionList::InsertSorted(std::unique_ptr<Action> action) {
   if (!action) return;
-  ListNode* before = PlaceFor(action->due());
+  Elapsed due = action->due();
+  ListNode* before = PlaceFor(due);
+  // Room in the index first: linking must not fail.
+  if (IsNear(due)) {
+    near_.Reserve(Slot(due));
+  } else {
+    far_.Reserve(Block(due));
+  }
   auto* node = new ListNode;
   node->item = action.release();
   LinkAfter(before, node);
@@ -86,11 +93,19 @@ std::unique_ptr<Action> ActionList::PopDue(Elapsed now) {
 }
 
 void ActionList::Rebase(Elapsed now) {
-  // Every near action is due at or after `now`, so it stays near.
-  base_ = now;
+  // Every near action is due at or after `now`, so it stays near; the far
+  // ones due within the window from `now` follow the last near one.
   ListNode* lastNear = LastNearUpTo(base_ + kWindow - 1);
-  for (ListNode* node = lastNear != nullptr ? lastNear->next : first_;
-       node != nullptr && IsNear(DueOf(*node)); node = node->next) {
+  ListNode* first = lastNear != nullptr ? lastNear->next : first_;
+  auto comes = [now](const ListNode* node) {
+    return node != nullptr && DueOf(*node) - now < kWindow;
+  };
+  // Room first, so that a failure changes nothing.
+  for (ListNode* node = first; comes(node); node = node->next) {
+    near_.Reserve(Slot(DueOf(*node)));
+  }
+  base_ = now;
+  for (ListNode* node = first; comes(node); node = node->next) {
     Elapsed due = DueOf(*node);
     // Walked from the front, a far action that is the last of its block
     // leaves the block empty.

@@ -7,25 +7,32 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include <array>
+#include <memory>
 
 namespace zuv {
 
 struct ListNode;
 
-// Refers to the nodes it holds, never owns them.
+// Refers to the nodes it holds, never owns them. The table of nodes comes
+// in pages made as slots in them are first reserved, so that a list with a
+// few actions holds a few pages.
 class TimeSlots {
  public:
   static constexpr std::size_t kSlots = 65536;
 
-  // Throws std::bad_alloc when the table cannot be had.
-  TimeSlots();
-  ~TimeSlots();
+  TimeSlots() = default;
   TimeSlots(const TimeSlots&) = delete;
   TimeSlots& operator=(const TimeSlots&) = delete;
 
-  ListNode* Last(std::size_t slot) const { return table_->last[slot]; }
-  // Marks `slot` present with `node` as its last node.
+  ListNode* Last(std::size_t slot) const {
+    const auto& page = pages_[slot / kPage];
+    return page ? page[slot % kPage] : nullptr;
+  }
+  // Makes room for `slot`, so that Set cannot fail. Throws std::bad_alloc.
+  void Reserve(std::size_t slot);
+  // Marks `slot` present with `node` as its last node. The slot must have
+  // been reserved.
   void Set(std::size_t slot, ListNode* node);
   // Marks `slot` absent.
   void Clear(std::size_t slot);
@@ -37,19 +44,15 @@ class TimeSlots {
 
  private:
   static constexpr std::size_t kWords = kSlots / 64;
+  static constexpr std::size_t kPage = 256;
 
   // The highest present slot in [low, high], low <= high; -1 for none.
   int Highest(std::size_t low, std::size_t high) const;
 
-  // The slots' nodes, null where no slot is present, with a bit per slot
-  // present and one per non-empty word of those bits. Taken from the
-  // thread's cache, and given back, all zero again, when the slots go.
-  struct Table {
-    ListNode* last[kSlots];
-    std::uint64_t present[kWords];
-    std::uint64_t words[kWords / 64];
-  };
-  Table* table_;
+  std::array<std::unique_ptr<ListNode*[]>, kSlots / kPage> pages_;
+  // A bit per slot present, and one per non-empty word of those bits.
+  std::array<std::uint64_t, kWords> present_{};
+  std::array<std::uint64_t, kWords / 64> words_{};
 };
 
 }  // namespace zuv

@@ -112,10 +112,11 @@ TEST(LabStatsTest, UntilIsAHorizonInElapsedSeconds) {
 }
 
 }  // namespace
-// A thread reads a scenario once and resets its world for the next run:
-// every run must be the one a fresh world gives, whatever ran before on the
-// same thread.
+// Under a world scope a thread reads a scenario once and resets its world
+// for the next run: every run must be the one a fresh world gives, whatever
+// ran before on the same thread.
 TEST(LabStatsTest, RunsAfterOtherRunsOnTheSameThreadAreTheSame) {
+  WorldScope scope;
   testing::FakePlatform platform;
   platform.files["a.inp"] = kByHand;
   std::string busy = kByHand;
