@@ -14,31 +14,31 @@ std::string Shown(double value, bool percent) {
 
 }  // namespace
 
-std::string BarChart(const BarChartSpec& spec) {
-  const std::size_t rows = spec.bars.size();
+std::string BarChart(const BarChartPlan& plan) {
+  const std::size_t rows = plan.bars.size();
   const double pitch = rows <= 30 ? 26 : std::max(2.0, 780.0 / static_cast<double>(rows));
   const bool labels = pitch >= 10;
   Frame frame;
   frame.left = kLabelWidth;
   frame.width = kChartWidth - kLabelWidth - kRightMargin - 20;
-  frame.top = 40 + LegendHeight(kChartWidth - 24, spec.legend) + (spec.mark ? 14 : 0);
+  frame.top = 40 + LegendHeight(kChartWidth - 24, plan.legend) + (plan.mark ? 14 : 0);
   frame.height = std::max(1.0, pitch * static_cast<double>(rows));
 
-  double high = spec.mark.value_or(0);
-  for (const Bar& bar : spec.bars) {
+  double high = plan.mark.value_or(0);
+  for (const Bar& bar : plan.bars) {
     high = std::max(high, bar.value + bar.half_width.value_or(0));
   }
   const std::vector<double> ticks = NiceTicks(0, high, 5);
   const Scale x{0, ticks.back(), frame.left, frame.right()};
 
-  SvgWriter svg(kChartWidth, frame.bottom() + 50, spec.chart, spec.title);
-  ChartHeading(svg, 22, spec.title);
-  Legend(svg, 12, 32, kChartWidth - 24, spec.legend);
-  BottomAxis(svg, frame, x, ticks, spec.axis, spec.percent ? 100 : 1);
+  SvgWriter svg(kChartWidth, frame.bottom() + 50, plan.chart, plan.title);
+  ChartHeading(svg, 22, plan.title);
+  Legend(svg, 12, 32, kChartWidth - 24, plan.legend);
+  BottomAxis(svg, frame, x, ticks, plan.axis, plan.percent ? 100 : 1);
 
   svg.Open("g", {{"class", "rows"}});
   for (std::size_t r = 0; r < rows; ++r) {
-    const Bar& bar = spec.bars[r];
+    const Bar& bar = plan.bars[r];
     const double top = frame.top + pitch * static_cast<double>(r);
     const double height = std::max(1.0, pitch * 0.7);
     const double mid = top + pitch / 2;
@@ -48,8 +48,8 @@ std::string BarChart(const BarChartSpec& spec) {
                {{"class", "row-label"}, {"text-anchor", "end"},
                 {"fill", kInkColour}});
     }
-    std::string title = bar.label + ": " + Shown(bar.value, spec.percent);
-    if (bar.half_width) title += " +- " + Shown(*bar.half_width, spec.percent);
+    std::string title = bar.label + ": " + Shown(bar.value, plan.percent);
+    if (bar.half_width) title += " +- " + Shown(*bar.half_width, plan.percent);
     const double value_x = x(std::max(0.0, bar.value));
     svg.TitledRect(frame.left, mid - height / 2, value_x - frame.left, height,
                    title,
@@ -71,20 +71,20 @@ std::string BarChart(const BarChartSpec& spec) {
       text_x = high_x;
     }
     if (labels) {
-      svg.Text(text_x + 6, mid + 4, Shown(bar.value, spec.percent),
+      svg.Text(text_x + 6, mid + 4, Shown(bar.value, plan.percent),
                {{"class", "value"}, {"fill", kInkColour}});
     }
     svg.Close();
   }
   svg.Close();
 
-  if (spec.mark) {
-    const double mx = x(*spec.mark);
+  if (plan.mark) {
+    const double mx = x(*plan.mark);
     svg.Line(mx, frame.top - 6, mx, frame.bottom(),
-             {{"class", "marker"}, {"data-value", *spec.mark},
+             {{"class", "marker"}, {"data-value", *plan.mark},
               {"stroke", kAccentColour}, {"stroke-width", "2"},
               {"stroke-dasharray", "6 4"}});
-    svg.Text(mx, frame.top - 10, spec.mark_label,
+    svg.Text(mx, frame.top - 10, plan.mark_label,
              {{"class", "marker-label"}, {"text-anchor", "middle"},
               {"fill", kAccentColour}});
   }

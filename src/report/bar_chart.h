@@ -20,7 +20,7 @@ struct Bar {
   std::optional<double> half_width;  // the 95 % interval, when replicated
 };
 
-struct BarChartSpec {
+struct BarChartPlan {
   std::string chart;  // the data-chart name
   std::string title;
   std::string axis;   // the axis label with its unit
@@ -31,7 +31,7 @@ struct BarChartSpec {
   std::vector<Bar> bars;
 };
 
-std::string BarChart(const BarChartSpec& spec);
+std::string BarChart(const BarChartPlan& plan);
 
 }  // namespace zuv::report
 
