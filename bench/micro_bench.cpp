@@ -153,6 +153,32 @@ void BM_StepWithARefusingResource(benchmark::State& state) {
 }
 BENCHMARK(BM_StepWithARefusingResource)->Arg(100)->Arg(10000)->Arg(1000000);
 
+// The same with a free speed resource that takes the service's small
+// quantities but not the N waiting requests' larger one: those wait outside
+// the service's chain, and the step costs the same whatever N.
+void BM_StepWithAPartlyRefusingResource(benchmark::State& state) {
+  const auto waiting = static_cast<std::size_t>(state.range(0));
+  World world;
+  auto owned = std::make_unique<Service>(1, 100, 200, 0, 1800, "Rezanie", "m");
+  const Service* service = owned.get();
+  world.services->Append(std::move(owned));
+  // 100 / speed fits in 32 bits, 200 / speed does not.
+  world.resources->Append(
+      std::make_unique<SpeedResource>(1, service, "Pomala", 150.0 / 2147483648.0));
+  RunControl control;
+  control.stepLength = 10;
+  control.actionBudget = 0;
+  world.Step(control);  // the first step learns what the resources can take
+  for (std::size_t i = 0; i < waiting; ++i) {
+    world.queue->Append(std::make_unique<Request>(service, 200));
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(world.Step(control));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StepWithAPartlyRefusingResource)->Arg(100)->Arg(10000)->Arg(1000000);
+
 // R resources of one service, all busy but one at a random place; each
 // iteration starts a request on the free one, then frees another.
 void BM_TryStartAny(benchmark::State& state) {

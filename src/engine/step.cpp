@@ -16,6 +16,12 @@ World::World()
       actions(std::make_unique<ActionList>()) {}
 
 bool World::Step(RunControl& control) {
+  if (!chainsLimited_) {
+    for (const ResourceGroup& group : resources->Groups()) {
+      queue->LimitChain(*group.service(), group.LargestQuantity());
+    }
+    chainsLimited_ = true;
+  }
   Dispatch();
 
   clock = ClockPlus(clock, control.stepLength);

@@ -80,6 +80,9 @@ class World {
     std::uint64_t order;  // the node's, kept here for the heap's comparisons
   };
   std::vector<Candidate> candidates_;  // the dispatch's heap, kept for reuse
+  // Whether the queue has been told which quantities each service's
+  // resources can take at all (at the first step: the scenario is read).
+  bool chainsLimited_ = false;
 };
 
 }  // namespace zuv

@@ -93,6 +93,11 @@ std::unique_ptr<Action> ActionList::PopDue(Elapsed now) {
 }
 
 void ActionList::Rebase(Elapsed now) {
+  // Far actions come last: without any, nothing moves.
+  if (last_ == nullptr || IsNear(DueOf(*last_))) {
+    base_ = now;
+    return;
+  }
   // Every near action is due at or after `now`, so it stays near; the far
   // ones due within the window from `now` follow the last near one.
   ListNode* lastNear = LastNearUpTo(base_ + kWindow - 1);

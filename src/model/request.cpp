@@ -39,6 +39,11 @@ void RequestQueue::Clear() {
   nextOrder_ = 0;
 }
 
+void RequestQueue::LimitChain(const Service& service, std::uint16_t largest) {
+  if (service.index() >= chains_.size()) chains_.resize(service.index() + 1);
+  chains_[service.index()].largest = largest;
+}
+
 void RequestQueue::Admit(ListItem& item) {
   std::size_t index = As<Request>(&item)->service()->index();
   if (index >= chains_.size()) chains_.resize(index + 1);
@@ -50,6 +55,10 @@ void RequestQueue::Linked(ListNode& node) {
   node.order = nextOrder_++;
   node.peer = nullptr;
   Chain& chain = ChainOf(node);
+  if (As<Request>(node.item)->quantity() > chain.largest) {
+    node.peer = &node;  // in no chain
+    return;
+  }
   if (chain.tail != nullptr) {
     chain.tail->peer = &node;
   } else {
@@ -59,6 +68,10 @@ void RequestQueue::Linked(ListNode& node) {
 }
 
 void RequestQueue::Unlinking(ListNode& node) {
+  if (node.peer == &node) {
+    node.peer = nullptr;
+    return;
+  }
   Chain& chain = ChainOf(node);
   ListNode* before = nullptr;
   if (chain.head != &node) {

@@ -58,6 +58,12 @@ class RequestQueue final : public RemovableList {
   // Destroys every request: the queue is as new.
   void Clear();
 
+  // From now on a request of `service` whose quantity is above `largest`
+  // (none of the service's resources can take it, at any clock) waits in
+  // the queue but not in its service's chain, so the dispatch never looks
+  // at it.
+  void LimitChain(const Service& service, std::uint16_t largest);
+
   // Removes and destroys the request of `node`, wherever it stands. A walk
   // under way goes on as after RemoveCurrent.
   void Remove(ListNode* node) { Detach(node); }
@@ -71,6 +77,7 @@ class RequestQueue final : public RemovableList {
   struct Chain {
     ListNode* head = nullptr;
     ListNode* tail = nullptr;
+    std::uint16_t largest = 65535;  // the largest quantity chained
   };
 
   Chain& ChainOf(const ListNode& node);

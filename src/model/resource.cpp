@@ -114,6 +114,24 @@ void DurationResource::Print(TextOutput& out) const {
   PrintLine(out, [&] { out.Text("doba:     ").Integer(duration_); });
 }
 
+std::uint16_t ResourceGroup::LargestQuantity() const {
+  std::uint16_t largest = 0;
+  for (const Resource* member : members_) {
+    if (member->WorkTime(65535, 0)) return 65535;
+    // The member takes `largest` or less (it takes the service's smallest
+    // quantity, or it would not be here) and refuses above `high`.
+    std::uint16_t low = largest;
+    std::uint16_t high = 65535;
+    if (!member->WorkTime(low, 0)) continue;
+    while (high - low > 1) {
+      auto middle = static_cast<std::uint16_t>(low + (high - low) / 2);
+      (member->WorkTime(middle, 0) ? low : high) = middle;
+    }
+    largest = low;
+  }
+  return largest;
+}
+
 void ResourceGroup::Reserve() {
   members_.reserve(members_.size() + 1);
   if (members_.size() % 64 == 0) freeBits_.reserve(freeBits_.size() + 1);

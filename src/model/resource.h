@@ -141,6 +141,10 @@ class ResourceGroup {
   std::size_t Size() const { return members_.size(); }
   Resource* At(std::size_t slot) const { return members_[slot]; }
 
+  // The largest quantity that some member takes at clock 0, and so the
+  // largest any member ever takes: work takes no longer at a smaller clock.
+  std::uint16_t LargestQuantity() const;
+
   // Makes room for one more member, so that Add cannot fail.
   void Reserve();
   void Add(Resource* resource) noexcept;

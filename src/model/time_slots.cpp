@@ -5,9 +5,8 @@
 
 namespace zuv {
 
-void TimeSlots::Reserve(std::size_t slot) {
-  auto& page = pages_[slot / kPage];
-  if (!page) page.reset(new ListNode*[kPage]());
+void TimeSlots::MakePage(std::size_t page) {
+  pages_[page].reset(new ListNode*[kPage]());
 }
 
 int TimeSlots::HighestIn(std::size_t low, std::size_t high) const {

@@ -30,7 +30,9 @@ class TimeSlots {
     return page ? page[slot % kPage] : nullptr;
   }
   // Makes room for `slot`, so that Set cannot fail. Throws std::bad_alloc.
-  void Reserve(std::size_t slot);
+  void Reserve(std::size_t slot) {
+    if (!pages_[slot / kPage]) MakePage(slot / kPage);
+  }
   // Marks `slot` present with `node` as its last node. The slot must have
   // been reserved.
   void Set(std::size_t slot, ListNode* node);
@@ -46,6 +48,7 @@ class TimeSlots {
   static constexpr std::size_t kWords = kSlots / 64;
   static constexpr std::size_t kPage = 256;
 
+  void MakePage(std::size_t page);
   // The highest present slot in [low, high], low <= high; -1 for none.
   int Highest(std::size_t low, std::size_t high) const;
 

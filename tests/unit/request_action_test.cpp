@@ -205,6 +205,34 @@ TEST_F(RequestActionTest, QueueKeepsEachServicesRequestsInQueueOrder) {
   }
 }
 
+// A request that no resource of its service can take waits in the queue,
+// walked, listed and removed as any other, but outside the service's chain.
+TEST_F(RequestActionTest, RequestsNoResourceCanTakeWaitOutsideTheChain) {
+  RequestQueue queue;
+  queue.LimitChain(cutting, 150);
+  std::vector<const ListItem*> all;
+  for (auto [service, quantity] : {std::pair{&cutting, 100}, {&cutting, 200},
+                                   {&cutting, 150}, {&washing, 900}}) {
+    auto request = std::make_unique<Request>(service, quantity);
+    all.push_back(request.get());
+    queue.Append(std::move(request));
+  }
+  EXPECT_EQ(Chain(queue, &cutting), (std::vector<const ListItem*>{all[0], all[2]}));
+  EXPECT_EQ(Chain(queue, &washing), (std::vector<const ListItem*>{all[3]}));
+  std::vector<const ListItem*> walked;
+  for (ListItem* item = queue.First(); item != nullptr; item = queue.Next()) {
+    walked.push_back(item);
+    if (item == all[1] || item == all[0]) queue.RemoveCurrent();
+  }
+  EXPECT_EQ(walked, all);
+  EXPECT_EQ(Chain(queue, &cutting), (std::vector<const ListItem*>{all[2]}));
+  Captured out;
+  queue.PrintForServices(out.out, Codes({3, 7}));
+  EXPECT_EQ(out.Text(),
+            "sluzba: Strihanie\tmn.: 1.50kg\tcena: 6.00\r\n"
+            "sluzba: Pranie\tmn.: 9.00ks\tcena: 112.50\r\n");
+}
+
 // The actions of a list, by a full walk.
 std::vector<const Action*> Walk(ActionList& list) {
   std::vector<const Action*> order;
