@@ -82,15 +82,18 @@ void World::Dispatch() {
   for (const ResourceGroup& group : resources->Groups()) {
     if (!group.HasFree()) continue;
     if (ListNode* node = queue->EarliestOf(*group.service())) {
-      candidates_.push_back({node, &group, node->order});
+      candidates_.push_back({node, &group, node->order, 65535});
     }
   }
   // Offers one request to its service's free resources; the result is the
   // service's next request to offer: after a start with resources still
   // free, or when every free resource refused this request.
-  auto offer = [this](const Candidate& candidate) -> ListNode* {
+  auto offer = [this](Candidate& candidate) -> ListNode* {
     ListNode* following = candidate.node->peer;
     const auto& request = *As<Request>(candidate.node->item);
+    // Resources only turn busy during the dispatch: a quantity that no
+    // resource free at a refusal takes is refused by every one still free.
+    if (request.quantity() > candidate.largest) return following;
     if (std::unique_ptr<Action> action = ResourceList::TryStartIn(
             *candidate.group, request, clock, elapsed, eventLog)) {
       revenue = request.Price() + revenue;
@@ -98,6 +101,10 @@ void World::Dispatch() {
       queue->Remove(candidate.node);
       actions->InsertSorted(std::move(action));
       if (!candidate.group->HasFree()) return nullptr;
+    } else {
+      // Every free resource refused: from here on, pass over at once what
+      // none of them can take.
+      candidate.largest = candidate.group->LargestFree();
     }
     return following;
   };
@@ -118,7 +125,8 @@ void World::Dispatch() {
     Candidate candidate = candidates_.back();
     candidates_.pop_back();
     if (ListNode* following = offer(candidate)) {
-      candidates_.push_back({following, candidate.group, following->order});
+      candidates_.push_back(
+          {following, candidate.group, following->order, candidate.largest});
       std::push_heap(candidates_.begin(), candidates_.end(), later);
     }
   }

@@ -1,5 +1,6 @@
 #include "model/resource.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "model/action.h"
@@ -116,24 +117,35 @@ void DurationResource::Print(TextOutput& out) const {
 
 std::uint16_t ResourceGroup::LargestQuantity() const {
   std::uint16_t largest = 0;
-  for (const Resource* member : members_) {
-    if (member->WorkTime(65535, 0)) return 65535;
-    // The member takes `largest` or less (it takes the service's smallest
-    // quantity, or it would not be here) and refuses above `high`.
-    std::uint16_t low = largest;
-    std::uint16_t high = 65535;
-    if (!member->WorkTime(low, 0)) continue;
-    while (high - low > 1) {
-      auto middle = static_cast<std::uint16_t>(low + (high - low) / 2);
-      (member->WorkTime(middle, 0) ? low : high) = middle;
-    }
-    largest = low;
+  for (std::uint16_t each : largest_) largest = std::max(largest, each);
+  return largest;
+}
+
+std::uint16_t ResourceGroup::LargestFree() const {
+  std::uint16_t largest = 0;
+  for (std::size_t slot = FirstFree(0); slot != kNone; slot = FirstFree(slot + 1)) {
+    largest = std::max(largest, largest_[slot]);
   }
   return largest;
 }
 
+std::uint16_t Resource::LargestQuantity() const {
+  // Work takes no longer for a smaller quantity: the quantities taken at
+  // clock 0 run from 0 to the largest.
+  if (WorkTime(65535, 0)) return 65535;
+  if (!WorkTime(0, 0)) return 0;
+  std::uint16_t low = 0;      // taken
+  std::uint16_t high = 65535;  // refused
+  while (high - low > 1) {
+    auto middle = static_cast<std::uint16_t>(low + (high - low) / 2);
+    (WorkTime(middle, 0) ? low : high) = middle;
+  }
+  return low;
+}
+
 void ResourceGroup::Reserve() {
   members_.reserve(members_.size() + 1);
+  largest_.reserve(largest_.size() + 1);
   if (members_.size() % 64 == 0) freeBits_.reserve(freeBits_.size() + 1);
 }
 
@@ -141,6 +153,7 @@ void ResourceGroup::Add(Resource* resource) noexcept {
   std::size_t slot = members_.size();
   if (slot % 64 == 0) freeBits_.push_back(0);
   members_.push_back(resource);
+  largest_.push_back(resource->LargestQuantity());
   resource->group_ = this;
   resource->slot_ = slot;
   if (resource->IsFree()) Mark(slot, true);

@@ -56,6 +56,10 @@ class Resource : public ListItem {
   bool IsFree() const { return free_; }
   void SetFree();
 
+  // The largest quantity it takes at clock 0, and so at any clock (0 also
+  // when it takes none).
+  std::uint16_t LargestQuantity() const;
+
   // False for a resource that refuses every request its service can have:
   // one without a service, or one that refuses even the service's smallest
   // quantity at clock 0.
@@ -144,6 +148,9 @@ class ResourceGroup {
   // The largest quantity that some member takes at clock 0, and so the
   // largest any member ever takes: work takes no longer at a smaller clock.
   std::uint16_t LargestQuantity() const;
+  // The same over the members that are free now: every free member refuses
+  // a larger quantity.
+  std::uint16_t LargestFree() const;
 
   // Makes room for one more member, so that Add cannot fail.
   void Reserve();
@@ -155,6 +162,7 @@ class ResourceGroup {
  private:
   const Service* service_;
   std::vector<Resource*> members_;
+  std::vector<std::uint16_t> largest_;  // each member's LargestQuantity
   std::vector<std::uint64_t> freeBits_;
   std::size_t freeCount_ = 0;
 };

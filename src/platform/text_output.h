@@ -23,18 +23,18 @@ class LineText {
  public:
   explicit LineText(char* at) : at_(at) {}
 
-  LineText& Text(std::string_view text) {
+  [[gnu::always_inline]] LineText& Text(std::string_view text) {
     CopyBytes(at_, text.data(), text.size());
     at_ += text.size();
     return *this;
   }
   // Below 100000.
-  LineText& Integer(unsigned value) {
+  [[gnu::always_inline]] LineText& Integer(unsigned value) {
     at_ += WriteSmallDecimal(value, at_);
     return *this;
   }
   // As TextOutput::Hundredths.
-  LineText& Hundredths(std::uint16_t value) {
+  [[gnu::always_inline]] LineText& Hundredths(std::uint16_t value) {
     at_ += WriteSmallDecimal(value / 100u, at_);
     at_[0] = '.';
     std::memcpy(at_ + 1, kDigitPairs + 2 * (value % 100u), 2);
