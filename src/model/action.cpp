@@ -121,10 +121,12 @@ void ActionList::Rebase(Elapsed now) {
 }
 
 void ActionList::Clear() {
-  while (first_ != nullptr) {
-    std::unique_ptr<ListItem> item = Detach(first_);
-    As<Action>(item.get())->Release();
+  for (ListNode* node = first_; node != nullptr; node = node->next) {
+    As<Action>(node->item)->Release();
   }
+  DestroyAll();
+  near_.ClearAll();
+  far_.ClearAll();
   base_ = 0;
 }
 

@@ -4,8 +4,9 @@
 
 namespace zuv {
 
-ItemList::~ItemList() {
-  ListNode* node = first_;
+namespace {
+
+void DestroyChain(ListNode* node) {
   while (node != nullptr) {
     ListNode* next = node->next;
     delete node->item;
@@ -13,6 +14,10 @@ ItemList::~ItemList() {
     node = next;
   }
 }
+
+}  // namespace
+
+ItemList::~ItemList() { DestroyChain(first_); }
 
 ListItem* ItemList::First() {
   current_ = first_;
@@ -59,6 +64,13 @@ void ItemList::LinkAfter(ListNode* before, ListNode* node) {
 }
 
 RemovableList::RemovableList() : beforeCurrent_(&anchor_) {}
+
+void RemovableList::DestroyAll() {
+  DestroyChain(first_);
+  first_ = current_ = last_ = nullptr;
+  beforeCurrent_ = &anchor_;
+  anchor_.next = nullptr;
+}
 
 ListItem* RemovableList::First() {
   ListItem* item = ItemList::First();

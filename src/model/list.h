@@ -107,6 +107,11 @@ class RemovableList : public ItemList {
   // Called before `node` leaves the chain.
   virtual void Unlinking(ListNode& node);
 
+  // Destroys every node and item at once, without Unlinking, and leaves the
+  // list and its cursor as new: a list that indexes its items resets its
+  // index itself.
+  void DestroyAll();
+
  private:
   // Takes `node` out of the chain, without touching the cursor.
   void Unchain(ListNode* node);

@@ -35,7 +35,8 @@ RequestQueue::Chain& RequestQueue::ChainOf(const ListNode& node) {
 }
 
 void RequestQueue::Clear() {
-  while (first_ != nullptr) Detach(first_);
+  DestroyAll();
+  for (Chain& chain : chains_) chain.head = chain.tail = nullptr;
   nextOrder_ = 0;
 }
 

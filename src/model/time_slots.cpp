@@ -9,6 +9,22 @@ void TimeSlots::MakePage(std::size_t page) {
   pages_[page].reset(new ListNode*[kPage]());
 }
 
+void TimeSlots::ClearAll() {
+  // Only the slots present hold a node; the summary names their words.
+  for (std::size_t summary = 0; summary < words_.size(); ++summary) {
+    for (std::uint64_t words = words_[summary]; words != 0; words &= words - 1) {
+      std::size_t word =
+          summary * 64 + static_cast<std::size_t>(std::countr_zero(words));
+      for (std::uint64_t bits = present_[word]; bits != 0; bits &= bits - 1) {
+        std::size_t slot = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        pages_[slot / kPage][slot % kPage] = nullptr;
+      }
+      present_[word] = 0;
+    }
+    words_[summary] = 0;
+  }
+}
+
 int TimeSlots::HighestIn(std::size_t low, std::size_t high) const {
   if (low <= high) return Highest(low, high);
   int found = Highest(0, high);

@@ -38,6 +38,8 @@ class TimeSlots {
   void Set(std::size_t slot, ListNode* node);
   // Marks `slot` absent.
   void Clear(std::size_t slot);
+  // Marks every slot absent.
+  void ClearAll();
 
   // The highest present slot going up from `low` to `high`, both included,
   // past the top back to 0 when `low` is above `high`; -1 when there is
