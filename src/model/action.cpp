@@ -93,8 +93,8 @@ std::unique_ptr<Action> ActionList::PopDue(Elapsed now) {
 }
 
 void ActionList::Rebase(Elapsed now) {
-  // Far actions come last: without any, nothing moves.
-  if (last_ == nullptr || IsNear(DueOf(*last_))) {
+  // Without far actions nothing moves.
+  if (far_count_ == 0) {
     base_ = now;
     return;
   }
@@ -115,6 +115,7 @@ void ActionList::Rebase(Elapsed now) {
     // Walked from the front, a far action that is the last of its block
     // leaves the block empty.
     if (far_.Last(Block(due)) == node) far_.Clear(Block(due));
+    --far_count_;
     // Actions due at one time follow each other: the last one stays.
     near_.Set(Slot(due), node);
   }
@@ -127,6 +128,7 @@ void ActionList::Clear() {
   DestroyAll();
   near_.ClearAll();
   far_.ClearAll();
+  far_count_ = 0;
   base_ = 0;
 }
 
@@ -142,8 +144,10 @@ void ActionList::Linked(ListNode& node) {
   Elapsed due = DueOf(node);
   if (IsNear(due)) {
     near_.Set(Slot(due), &node);
-  } else if (node.next == nullptr ||
-             DueOf(*node.next) / kWindow != due / kWindow) {
+    return;
+  }
+  ++far_count_;
+  if (node.next == nullptr || DueOf(*node.next) / kWindow != due / kWindow) {
     far_.Set(Block(due), &node);
   }
 }
@@ -160,6 +164,7 @@ void ActionList::Unlinking(ListNode& node) {
     }
     return;
   }
+  --far_count_;
   if (far_.Last(Block(due)) != &node) return;
   if (previous != nullptr && !IsNear(DueOf(*previous)) &&
       DueOf(*previous) / kWindow == due / kWindow) {
