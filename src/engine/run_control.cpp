@@ -21,7 +21,6 @@ void RunControl::EndAdvance(ClockValue clock) {
 }
 
 bool RunControl::IsEndless(const World& world, ClockValue next) const {
-  if (actionBudget == 0) return stepLength == 0;  // the target lies ahead
   // While the clock moves, the run reaches its time target and the budget
   // alone keeps it going from there; a clock that stands still never
   // reaches the target, so the budget alone decides at once.

@@ -44,6 +44,7 @@ class RunControl {
   CodeSet countedServices;
 
  private:
+  // For a run with an action budget above 0 that is to go on.
   bool IsEndless(const World& world, ClockValue next) const;
   bool CountedCompletionPossible(const World& world) const;
 };
@@ -56,7 +57,8 @@ inline RunControl::Decision RunControl::Decide(const World& world) const {
   }
   bool goOn = NotBefore(timeTarget, ClockPlus(next, 1)) || actionBudget > 0;
   if (!goOn) return Decision::kEnd;
-  // With no budget the run is endless only when the clock stands still.
+  // With no budget the time target lies ahead: the run is endless only when
+  // the clock stands still.
   bool endless =
       actionBudget == 0 ? stepLength == 0 : IsEndless(world, next);
   return endless ? Decision::kEndless : Decision::kStep;

@@ -63,25 +63,25 @@ void SvgWriter::Close() {
   open_.pop_back();
 }
 
-void SvgWriter::Rect(double x, double y, double width, double height,
-                     Attrs attrs) {
+void SvgWriter::StartRect(double x, double y, double width, double height,
+                          Attrs attrs) {
   StartTag("rect",
            {{"x", Coordinate(x)},
             {"y", Coordinate(y)},
             {"width", Coordinate(width)},
             {"height", Coordinate(height)}},
            attrs);
+}
+
+void SvgWriter::Rect(double x, double y, double width, double height,
+                     Attrs attrs) {
+  StartRect(x, y, width, height, attrs);
   out_ += "/>";
 }
 
 void SvgWriter::TitledRect(double x, double y, double width, double height,
                            std::string_view title, Attrs attrs) {
-  StartTag("rect",
-           {{"x", Coordinate(x)},
-            {"y", Coordinate(y)},
-            {"width", Coordinate(width)},
-            {"height", Coordinate(height)}},
-           attrs);
+  StartRect(x, y, width, height, attrs);
   out_ += '>';
   open_.push_back("rect");
   Title(title);

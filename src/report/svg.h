@@ -63,6 +63,8 @@ class SvgWriter {
  private:
   void StartTag(std::string_view tag, std::initializer_list<Attr> fixed,
                 Attrs attrs);
+  // The start tag of a rect, left open for its end or its children.
+  void StartRect(double x, double y, double width, double height, Attrs attrs);
 
   std::string out_;
   std::vector<std::string_view> open_;

@@ -64,9 +64,9 @@ class Checker {
  private:
   void Say(std::string text) { findings_.push_back({number_, std::move(text)}); }
   // A number field: says when it is not well formed or does not fit in
-  // `bits` bits (8 or 16); returns its value as read, if well formed.
-  std::optional<std::int32_t> Integer(const Fields& fields, int field,
-                                      std::string_view name, int bits);
+  // `bits` bits (8 or 16).
+  void Integer(const Fields& fields, int field, std::string_view name,
+               int bits);
   void ServiceLine(const Fields& fields);
   void ResourceLine(const Fields& fields, bool speed);
   void ControlLine(const Fields& fields);
@@ -81,9 +81,8 @@ class Checker {
   std::vector<Finding> findings_;
 };
 
-std::optional<std::int32_t> Checker::Integer(const Fields& fields, int field,
-                                             std::string_view name,
-                                             int bits) {
+void Checker::Integer(const Fields& fields, int field, std::string_view name,
+                      int bits) {
   std::string_view text = fields.Text(field);
   std::optional<std::int32_t> value = ReadInteger(text);
   std::string label = "pole " + std::to_string(field) + " (" +
@@ -94,7 +93,7 @@ std::optional<std::int32_t> Checker::Integer(const Fields& fields, int field,
     } else {
       Say(label + " nie je cislo: " + Hint(text) + ", cita sa ako 0");
     }
-    return std::nullopt;
+    return;
   }
   std::int32_t high = bits == 8 ? 255 : 65535;
   if (*value < 0 || *value > high) {
@@ -103,7 +102,6 @@ std::optional<std::int32_t> Checker::Integer(const Fields& fields, int field,
     Say(label + " " + std::to_string(*value) + " je mimo 0 az " +
         std::to_string(high) + ", cita sa ako " + std::to_string(kept));
   }
-  return value;
 }
 
 void Checker::Line(int number, std::string_view line, bool cut) {
@@ -152,7 +150,7 @@ void Checker::Line(int number, std::string_view line, bool cut) {
 }
 
 void Checker::ServiceLine(const Fields& fields) {
-  auto code = Integer(fields, 1, "kod", 8);
+  Integer(fields, 1, "kod", 8);
   Integer(fields, 2, "mnozstvo od", 16);
   Integer(fields, 3, "mnozstvo do", 16);
   Integer(fields, 4, "priemerny medzicas", 16);
@@ -165,7 +163,6 @@ void Checker::ServiceLine(const Fields& fields) {
       break;
     }
   }
-  (void)code;
   services_.push_back(
       {number_,
        std::make_unique<Service>(kept, fields.Word(2), fields.Word(3),
@@ -242,9 +239,8 @@ void Checker::ResourceLine(const Fields& fields, bool speed) {
 }
 
 void Checker::ControlLine(const Fields& fields) {
-  auto key = Integer(fields, 1, "kluc", 8);
-  auto value = Integer(fields, 2, "hodnota", 16);
-  (void)key;
+  Integer(fields, 1, "kluc", 8);
+  Integer(fields, 2, "hodnota", 16);
   std::uint8_t kept = fields.Byte(1);
   std::uint16_t word = fields.Word(2);
   if (kept > 3) {
@@ -265,7 +261,6 @@ void Checker::ControlLine(const Fields& fields) {
     }
   }
   if (kept == 3) seeded_ = true;
-  (void)value;
 }
 
 std::vector<Finding> Checker::Finish(int substitute, bool after) {

@@ -149,6 +149,26 @@ inline void ExpectSame(const Case& c, std::uint64_t seed,
   }
 }
 
+// A full disk or a broken standard output at some write, for each seed of
+// [first, last]: a batch case (`batch(seed)`) fails at one of its first
+// file writes, a console session (`session(seed)`) at one of its first
+// writes to standard output; both stop at the same point with the same
+// report and the same bytes written before it.
+template <class Batch, class Session>
+void ExpectWriteFailuresSame(std::uint64_t first, std::uint64_t last,
+                             Batch batch, Session session) {
+  for (std::uint64_t seed = first; seed <= last; ++seed) {
+    Dice dice(seed);
+    bool console = dice.Chance(50);
+    Case c = console ? session(seed) : batch(seed);
+    ExpectSame(
+        c, seed,
+        console ? FakePlatform::Op::kOutputWrite : FakePlatform::Op::kFileWrite,
+        dice.Between(1, console ? 40 : 2));
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
 }  // namespace zuv::testing
 
 #endif  // ZUV_TESTS_SUPPORT_DIFFERENTIAL_H_

@@ -420,16 +420,7 @@ TEST(DifferentialTest, ConsoleSessionsMatchTheReference) {
 // A full disk or a broken standard output at some write: both stop at the
 // same point with the same report and the same bytes written before it.
 TEST(DifferentialTest, WriteFailuresMatchTheReference) {
-  for (std::uint64_t seed = 2001; seed <= 2060; ++seed) {
-    Dice dice(seed);
-    bool console = dice.Chance(50);
-    Case c = console ? InteractiveCase(seed) : BatchCase(seed);
-    ExpectSame(
-        c, seed,
-        console ? FakePlatform::Op::kOutputWrite : FakePlatform::Op::kFileWrite,
-        dice.Between(1, console ? 40 : 2));
-    if (::testing::Test::HasFailure()) return;
-  }
+  ExpectWriteFailuresSame(2001, 2060, BatchCase, InteractiveCase);
 }
 
 }  // namespace

@@ -566,16 +566,7 @@ TEST(WideDifferentialTest, ConsoleSessionsMatchTheReference) {
 }
 
 TEST(WideDifferentialTest, WriteFailuresMatchTheReference) {
-  for (std::uint64_t seed = 5001; seed <= 5040; ++seed) {
-    Dice dice(seed);
-    bool console = dice.Chance(50);
-    Case c = console ? WideSessionCase(seed) : WideBatchCase(seed);
-    ExpectSame(
-        c, seed,
-        console ? FakePlatform::Op::kOutputWrite : FakePlatform::Op::kFileWrite,
-        dice.Between(1, console ? 40 : 2));
-    if (::testing::Test::HasFailure()) return;
-  }
+  ExpectWriteFailuresSame(5001, 5040, WideBatchCase, WideSessionCase);
 }
 
 }  // namespace
