@@ -22,8 +22,16 @@ bool World::Step(RunControl& control) {
     }
     chainsLimited_ = true;
   }
+  bool sized = control.work == WorkRule::kExponential;
+  bool poisson = control.arrivals == ArrivalRule::kPoisson;
+  if (!customersStarted_ && (sized || poisson)) {
+    // Nothing has been drawn yet: the seed is the run's.
+    customers_.Start(*services, random.seed());
+    customersStarted_ = true;
+  }
   Dispatch();
 
+  Elapsed from = elapsed;
   clock = ClockPlus(clock, control.stepLength);
   elapsed += control.stepLength;
 
@@ -41,8 +49,12 @@ bool World::Step(RunControl& control) {
     }
   }
 
-  GenerateArrivals(control.stepLength, *services, *queue, random, observer,
-                   elapsed);
+  if (poisson) {
+    customers_.Arrive(from, elapsed, sized, *queue, observer);
+  } else {
+    GenerateArrivals(control.stepLength, *services, *queue, random, observer,
+                     elapsed, sized ? &customers_ : nullptr);
+  }
   if (observer != nullptr) observer->OnStepEnd(elapsed);
 
   return control.StretchEnds(clock);
@@ -54,6 +66,7 @@ void World::Reset() {
   clock = 0;
   elapsed = 0;
   revenue = 0;
+  customersStarted_ = false;
 }
 
 void World::WriteEndOfRunReport() {

@@ -111,9 +111,13 @@ std::unique_ptr<LoadedScenario> LoadedScenario::Load(const std::string& path,
   world.random.SetSeed(0);
   ScenarioOutcome outcome = Read(path, scenario->bytes_, world, control);
   if (outcome.kind == ScenarioOutcome::Kind::kRejected) {
-    throw ScenarioRejectedError{
-        outcome.line, "neznamy kluc riadenia " + std::to_string(outcome.key) +
-                          " (" + kRejectedNotice + ")"};
+    std::string what =
+        outcome.key <= 5
+            ? "kluc riadenia " + std::to_string(outcome.key) + " s hodnotou " +
+                  std::to_string(outcome.value) + " (len 0 alebo 1)"
+            : "neznamy kluc riadenia " + std::to_string(outcome.key);
+    throw ScenarioRejectedError{outcome.line,
+                                what + " (" + kRejectedNotice + ")"};
   }
   ScenarioSettings& settings = scenario->settings_;
   settings.timeTarget = control.timeTarget;
