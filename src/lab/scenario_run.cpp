@@ -124,6 +124,8 @@ std::unique_ptr<LoadedScenario> LoadedScenario::Load(const std::string& path,
   settings.actionBudget = control.actionBudget;
   settings.stepLength = control.stepLength;
   settings.interactive = control.interactive;
+  settings.arrivals = control.arrivals;
+  settings.work = control.work;
   if (outcome.seeded) {
     settings.seed = static_cast<std::uint16_t>(world.random.seed());
   }
@@ -157,9 +159,34 @@ std::unique_ptr<LoadedScenario> LoadedScenario::Load(const std::string& path,
   return scenario;
 }
 
+void LoadedScenario::ChooseRules(const RuleChoice& rules) {
+  if (rules.arrivals) settings_.arrivals = *rules.arrivals;
+  if (rules.work) settings_.work = *rules.work;
+}
+
 bool LoadedScenario::SameArrivals(const LoadedScenario& other) const {
+  if (std::optional<std::vector<int>> shared = SharedCustomers(other)) {
+    return shared->size() == arrivals_.size() &&
+           arrivals_.size() == other.arrivals_.size();
+  }
   return arrivals_ == other.arrivals_ &&
          settings_.stepLength == other.settings_.stepLength;
+}
+
+std::optional<std::vector<int>> LoadedScenario::SharedCustomers(
+    const LoadedScenario& other) const {
+  bool poisson = settings_.arrivals == ArrivalRule::kPoisson;
+  bool otherPoisson = other.settings_.arrivals == ArrivalRule::kPoisson;
+  if (!poisson && !otherPoisson) return std::nullopt;
+  std::vector<int> shared;
+  if (!poisson || !otherPoisson) return shared;
+  for (std::size_t place = 0;
+       place < arrivals_.size() && place < other.arrivals_.size(); ++place) {
+    if (arrivals_[place] == other.arrivals_[place]) {
+      shared.push_back(arrivals_[place].code);
+    }
+  }
+  return shared;
 }
 
 stats::RunFigures LoadedScenario::Run(const RunOptions& options) const {
@@ -186,6 +213,8 @@ RunResult LoadedScenario::RunDetailed(const RunOptions& options,
   }
   world.random.SetSeed(seed);
   control.interactive = false;
+  control.arrivals = settings_.arrivals;
+  control.work = settings_.work;
   control.countedServices = world.allServices;
   world.eventLog = eventLog;
   stats::RunStatistics statistics(world, keepTimeline);

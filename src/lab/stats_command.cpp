@@ -180,14 +180,16 @@ std::string CsvReport(const stats::ScenarioLabels& labels, const stats::RunFigur
 
 int StatsCommand(std::span<const std::string> args, LabContext& context) {
   Arguments a;
+  RuleChoice rules;
   RunOptions options;
   Format format = Format::kText;
   try {
-    a = ParseArguments(args, {"--seed", "--until", "--log", "--format"}, {});
+    a = ParseArguments(args, WithRuleOptions({"--seed", "--until", "--log", "--format"}), {});
     if (a.Flag("--help")) {
-      WriteOut(context, kHelp);
+      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp));
       return 0;
     }
+    rules = ParseRules(a);
     if (a.positional.size() != 1) throw UsageError{"chce prave jeden scenar"};
     if (a.Has("--seed")) {
       options.seed = static_cast<std::uint16_t>(
@@ -203,7 +205,7 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
   }
 
   const std::string& path = a.Positional(0);
-  std::unique_ptr<LoadedScenario> scenario = LoadScenarioForCommand(context, path);
+  std::unique_ptr<LoadedScenario> scenario = LoadScenarioForCommand(context, path, rules);
   if (!scenario) return kUsageStatus;
 
   RunResult result;

@@ -15,10 +15,10 @@ namespace {
 
 // The smallest value that at least `percent` % of the sorted values do not
 // exceed; 0 for none.
-double NearestRank(const std::vector<Elapsed>& sorted, unsigned percent) {
+double NearestRank(const std::vector<double>& sorted, unsigned percent) {
   if (sorted.empty()) return 0;
   std::size_t rank = (sorted.size() * percent + 99) / 100;  // 1-based
-  return static_cast<double>(sorted[rank - 1]);
+  return sorted[rank - 1];
 }
 
 double Money(std::uint64_t tenThousandths) {
@@ -52,15 +52,17 @@ void RunStatistics::OnArrival(const Request& request, Elapsed elapsed) {
   ++tally.arrivals;
   ++tally.waiting;
   ++tally.arrivedInStep;
-  tally.queue.emplace_back(&request, elapsed);
+  // From its arrival to the step end that brought it (0 by the step rule).
+  tally.queueIntegral += static_cast<double>(elapsed) - request.arrival();
+  tally.queue.emplace_back(&request, request.arrival());
 }
 
-Elapsed RunStatistics::Leave(ServiceTally& service, const Request& request) {
+double RunStatistics::Leave(ServiceTally& service, const Request& request) {
   auto at = service.queue.begin();
   // Almost always the first: only a request passed over by every free
   // resource leaves from further back.
   while (at->first != &request) ++at;
-  Elapsed arrival = at->second;
+  double arrival = at->second;
   if (at == service.queue.begin()) {
     service.queue.pop_front();
   } else {
@@ -74,12 +76,12 @@ void RunStatistics::OnStart(const Request& request, const Action& action,
                             Elapsed elapsed) {
   std::size_t row = request.service()->index();
   ServiceTally& service = services_[row];
-  Elapsed arrival = Leave(service, request);
+  double arrival = Leave(service, request);
   ++service.started;
   std::uint64_t price =
       std::uint64_t{request.quantity()} * request.service()->price();
   service.revenue += price;
-  service.waits.push_back(elapsed - arrival);
+  service.waits.push_back(static_cast<double>(elapsed) - arrival);
   ResourceTally& resource = resources_[action.resource()->index()];
   ++resource.started;
   resource.revenue += price;
@@ -150,15 +152,16 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
   for (std::size_t row = 0; row < services_.size(); ++row) {
     const ServiceTally& tally = services_[row];
     double ageSum = 0;
-    Elapsed ageMax = 0;
+    double ageMax = 0;
     for (const auto& [request, arrival] : tally.queue) {
-      ageSum += static_cast<double>(end - arrival);
-      ageMax = std::max(ageMax, end - arrival);
+      double age = static_cast<double>(end) - arrival;
+      ageSum += age;
+      ageMax = std::max(ageMax, age);
     }
-    std::vector<Elapsed> waits = tally.waits;
+    std::vector<double> waits = tally.waits;
     std::sort(waits.begin(), waits.end());
     double waitSum = 0;
-    for (Elapsed wait : waits) waitSum += static_cast<double>(wait);
+    for (double wait : waits) waitSum += wait;
     auto count = static_cast<double>(waits.size());
     auto waiting = static_cast<double>(tally.waiting);
     figures.services.push_back(ServiceRow{
@@ -171,9 +174,9 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
         NearestRank(waits, 50),
         NearestRank(waits, 90),
         NearestRank(waits, 95),
-        waits.empty() ? 0 : static_cast<double>(waits.back()),
+        waits.empty() ? 0 : waits.back(),
         tally.waiting == 0 ? 0 : ageSum / waiting,
-        static_cast<double>(ageMax),
+        ageMax,
         end > 0 ? tally.queueIntegral / static_cast<double>(end) : 0,
         static_cast<double>(tally.queueMax),
         PerHour(static_cast<double>(tally.arrivals), end),

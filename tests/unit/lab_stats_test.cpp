@@ -78,7 +78,7 @@ TEST(LabStatsTest, FiguresAndTimelineOfARunWorkedOutByHand) {
   for (const stats::QueuePoint& p : t.queues[0]) queue.emplace_back(p.time, p.length);
   EXPECT_EQ(queue, (std::vector<std::pair<Elapsed, std::uint64_t>>{
                        {0, 0}, {20, 1}, {30, 2}, {50, 3}}));
-  EXPECT_EQ(t.waits[0], (std::vector<Elapsed>{0, 20}));
+  EXPECT_EQ(t.waits[0], (std::vector<double>{0, 20}));
 }
 
 // --until replaces the target: the same run as target 61, and with steps of
