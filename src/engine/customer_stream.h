@@ -41,12 +41,12 @@ class CustomerStream {
   CustomerStream() = default;
   CustomerStream(std::uint64_t seed, std::size_t place, Purpose purpose);
 
-  // Uniform in [0, 1) with 53 random bits: k / 2^53 for a whole k, from the
-  // upper 26 and 27 bits of two outputs.
+  // Uniform in [0, 1) with 53 random bits: k / 2^53 for a whole k, whose
+  // upper 27 bits are those of one output and lower 26 those of the next.
   double Uniform() {
     std::uint32_t high = generator_() >> 5;
     std::uint32_t low = generator_() >> 6;
-    return (static_cast<double>(high) * 134217728.0 + static_cast<double>(low)) /
+    return (static_cast<double>(high) * 67108864.0 + static_cast<double>(low)) /
            9007199254740992.0;
   }
 
