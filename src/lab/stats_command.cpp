@@ -43,7 +43,7 @@ std::string ServiceName(const stats::ServiceLabel& label) {
 }
 
 std::string TextReport(const std::string& path, const stats::ScenarioLabels& labels,
-                       const stats::RunFigures& f, std::uint16_t stepLength) {
+                       const stats::RunFigures& f, std::uint16_t stepLength, bool poisson) {
   std::string out = "Scenar: " + path + "\n";
   out += "Semienko " + Whole(f.run[0]) + ", koniec v case " + Whole(f.run[1]) +
          " s po " + Whole(f.run[2]) + " krokoch, trzba " + Fixed(f.run[3], 2) + "\n";
@@ -87,8 +87,9 @@ std::string TextReport(const std::string& path, const stats::ScenarioLabels& lab
            AlignRight(Fixed(row[3] * 100, 1) + " %", 11) + AlignRight(Fixed(row[4], 2), 11) + "\n";
   }
   // Each step draws round(step / gap + U) arrivals: the step length changes
-  // the rate that the mean gap alone gives.
-  for (std::size_t s = 0; s < labels.services.size(); ++s) {
+  // the rate that the mean gap alone gives. Poisson arrivals keep that rate
+  // whatever the step.
+  for (std::size_t s = 0; s < labels.services.size() && !poisson; ++s) {
     const stats::ServiceRow& row = f.services[s];
     double observed = row[14];
     double meant = row[15];
@@ -226,7 +227,8 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
   switch (format) {
     case Format::kText:
       WriteOut(context, TextReport(path, labels, result.figures,
-                                   scenario->settings().stepLength));
+                                   scenario->settings().stepLength,
+                                   scenario->settings().arrivals == ArrivalRule::kPoisson));
       break;
     case Format::kCsv:
       WriteOut(context, CsvReport(labels, result.figures));
