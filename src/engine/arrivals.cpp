@@ -53,6 +53,15 @@ void CustomerSource::Start(ServiceList& services, std::uint64_t seed) {
   }
 }
 
+std::optional<double> CustomerSource::NextArrival() const {
+  std::optional<double> earliest;
+  for (const Customers& customers : services_) {
+    if (customers.service->meanGap() == 0) continue;
+    if (!earliest || customers.next < *earliest) earliest = customers.next;
+  }
+  return earliest;
+}
+
 void CustomerSource::Arrive(Elapsed from, Elapsed to, bool sized,
                             RequestQueue& queue, RunObserver* observer) {
   if (to <= from) return;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/customer_stream.h"
@@ -48,6 +49,10 @@ class CustomerSource {
   // `to` is not after `from`. An `observer` hears of each arrival at `to`.
   void Arrive(Elapsed from, Elapsed to, bool sized, RequestQueue& queue,
               RunObserver* observer);
+
+  // The earliest time at which a service's next request arrives; none
+  // without arrivals.
+  std::optional<double> NextArrival() const;
 
   // The work size of the next request of the service at `place`:
   // exponential with mean 1, from the service's own work stream.

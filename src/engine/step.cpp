@@ -1,5 +1,7 @@
 // The simulation step.
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "engine/arrivals.h"
 #include "engine/observer.h"
@@ -58,6 +60,34 @@ bool World::Step(RunControl& control) {
   if (observer != nullptr) observer->OnStepEnd(elapsed);
 
   return control.StretchEnds(clock);
+}
+
+std::uint64_t World::SkipIdleSteps(const RunControl& control,
+                                   std::uint64_t most) {
+  if (!customersStarted_ || control.arrivals != ArrivalRule::kPoisson ||
+      control.stepLength == 0 || most == 0 || !queue->IsEmpty()) {
+    return 0;
+  }
+  auto step = static_cast<Elapsed>(control.stepLength);
+  std::uint64_t count = most;
+  // Step k ends at elapsed + k x step; it completes the actions due by then
+  // and brings the arrivals before then.
+  if (std::optional<Elapsed> due = actions->FirstDue()) {
+    count = std::min<std::uint64_t>(
+        count, static_cast<std::uint64_t>((*due - elapsed - 1) / step));
+  }
+  if (std::optional<double> next = customers_.NextArrival()) {
+    double steps = std::floor((*next - static_cast<double>(elapsed)) /
+                              static_cast<double>(step));
+    if (steps < static_cast<double>(count)) {
+      count = static_cast<std::uint64_t>(std::max(steps, 0.0));
+    }
+  }
+  if (count == 0) return 0;
+  elapsed += static_cast<Elapsed>(count) * step;
+  clock = ClockPlus(clock, static_cast<ClockValue>(count * control.stepLength));
+  if (observer != nullptr) observer->OnStepEnd(elapsed);
+  return count;
 }
 
 void World::Reset() {

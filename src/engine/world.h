@@ -49,6 +49,13 @@ class World {
   // so that the caller reports the stretch's revenue.
   bool Step(RunControl& control);
 
+  // With Poisson arrivals, after the first step: the steps of
+  // `control.stepLength` seconds, at most `most`, that would each only
+  // move the clock (no request waits, none arrives, no action is due) are
+  // taken at once, and the observer hears of their end only. Returns how
+  // many; 0 by the step rule, whose steps draw.
+  std::uint64_t SkipIdleSteps(const RunControl& control, std::uint64_t most);
+
   // Makes the world as the scenario left it, for another run: no request
   // waits, no action is in progress (every resource free), clock, elapsed
   // time and revenue 0. The services, resources and codes stay; the random

@@ -93,6 +93,21 @@ class WorldLease {
   std::unique_ptr<ReadWorld> read_;
 };
 
+// How many further steps a batch run with no action budget takes for
+// certain, each ending before the time target: step k from `clock` is
+// taken while (target - clock - 1 - k x step) mod 65536 stays below
+// 32767. With a budget the run may go on past the target, and is left to
+// decide step by step.
+std::uint64_t StepsBeforeTarget(const RunControl& control, ClockValue clock) {
+  if (control.actionBudget != 0 || control.stepLength == 0 ||
+      control.stepLength >= kHalfRange) {
+    return 0;
+  }
+  auto ahead = static_cast<ClockValue>(control.timeTarget - clock - 1);
+  if (ahead >= kHalfRange) return 0;
+  return ahead / control.stepLength;
+}
+
 }  // namespace
 
 LoadedScenario::LoadedScenario(Platform& platform, std::string path,
@@ -231,6 +246,10 @@ RunResult LoadedScenario::RunDetailed(const RunOptions& options,
       }
       world.Step(control);
       ++steps;
+      // The steps left: while elapsed + k x step < until.
+      auto left = static_cast<std::uint64_t>(
+          (*options.until - 1 - world.elapsed) / control.stepLength);
+      steps += world.SkipIdleSteps(control, left);
     }
   } else {
     for (;;) {
@@ -241,6 +260,7 @@ RunResult LoadedScenario::RunDetailed(const RunOptions& options,
       }
       world.Step(control);
       ++steps;
+      steps += world.SkipIdleSteps(control, StepsBeforeTarget(control, world.clock));
     }
   }
   world.WriteEndOfRunReport();

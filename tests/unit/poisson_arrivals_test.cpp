@@ -19,6 +19,7 @@
 #include "platform/memory_input.h"
 #include "platform/text_input.h"
 #include "scenario/scenario_reader.h"
+#include "stats/run_statistics.h"
 
 namespace zuv {
 namespace {
@@ -219,6 +220,82 @@ TEST(PoissonArrivalsTest, DrawnWorkSizesScaleDurationWorkOnly) {
   // The mean of n exponential sizes lies within 4 / sqrt(n) of 1.
   EXPECT_NEAR(sizes / static_cast<double>(durations), 1.0,
               4.0 / std::sqrt(static_cast<double>(durations)));
+}
+
+// Steps that would only move the clock are taken at once: the same
+// customers, starts, figures and timeline as step by step.
+TEST(PoissonArrivalsTest, SkippedIdleStepsChangeNothing) {
+  // Work of seconds against gaps of minutes: mostly idle, sometimes busy.
+  std::string text =
+      "SLUZBY\n1:100:100:60:1800:A:ks\n2:50:200:90:1200:B:dl\n"
+      "ZDROJE2\n10:1:20:J\nZDROJE1\n20:2:5:M\nRIADENIE\n2:1\n4:1\n5:1\n";
+  const Elapsed until = 10 * 3600;
+  struct Ran {
+    Recorder recorder;
+    stats::RunFigures figures;
+    stats::Timeline timeline;
+    std::uint64_t steps = 0;
+    std::uint64_t skipped = 0;
+  };
+  auto run = [&](bool skip) {
+    World world;
+    RunControl control;
+    MemoryInput input(text);
+    LineReader lines(input, "test.inp", LineReader::Substitute::kEndsText);
+    ReadScenario(lines, world, control);
+    world.random.SetSeed(5);
+    Ran ran;
+    stats::RunStatistics statistics(world, true);
+    struct Both final : RunObserver {
+      RunObserver* a;
+      RunObserver* b;
+      void OnArrival(const Request& r, Elapsed e) override { a->OnArrival(r, e); b->OnArrival(r, e); }
+      void OnStart(const Request& r, const Action& x, Elapsed e) override {
+        a->OnStart(r, x, e);
+        b->OnStart(r, x, e);
+      }
+      void OnCompletion(const Action& x, Elapsed e) override { a->OnCompletion(x, e); b->OnCompletion(x, e); }
+      void OnStepEnd(Elapsed e) override { a->OnStepEnd(e); b->OnStepEnd(e); }
+    } both;
+    both.a = &ran.recorder;
+    both.b = &statistics;
+    world.observer = &both;
+    while (world.elapsed + 1 < until) {
+      world.Step(control);
+      ++ran.steps;
+      if (skip) {
+        std::uint64_t n = world.SkipIdleSteps(
+            control, static_cast<std::uint64_t>(until - 1 - world.elapsed));
+        ran.steps += n;
+        ran.skipped += n;
+      }
+    }
+    EXPECT_EQ(world.clock, static_cast<ClockValue>(world.elapsed));
+    ran.figures = statistics.Figures(5, world.elapsed, ran.steps, "");
+    ran.timeline = statistics.TakeTimeline(world.elapsed);
+    return ran;
+  };
+  Ran stepped = run(false), skipped = run(true);
+  EXPECT_GT(skipped.skipped, stepped.steps / 2);
+  EXPECT_EQ(skipped.steps, stepped.steps);
+  EXPECT_EQ(skipped.recorder.customers, stepped.recorder.customers);
+  EXPECT_EQ(skipped.recorder.joined, stepped.recorder.joined);
+  ASSERT_EQ(skipped.recorder.starts.size(), stepped.recorder.starts.size());
+  for (std::size_t i = 0; i < stepped.recorder.starts.size(); ++i) {
+    EXPECT_EQ(skipped.recorder.starts[i].start, stepped.recorder.starts[i].start);
+    EXPECT_EQ(skipped.recorder.starts[i].work, stepped.recorder.starts[i].work);
+  }
+  EXPECT_EQ(skipped.figures.run, stepped.figures.run);
+  EXPECT_EQ(skipped.figures.services, stepped.figures.services);
+  EXPECT_EQ(skipped.figures.resources, stepped.figures.resources);
+  ASSERT_EQ(skipped.timeline.queues.size(), stepped.timeline.queues.size());
+  for (std::size_t s = 0; s < stepped.timeline.queues.size(); ++s) {
+    ASSERT_EQ(skipped.timeline.queues[s].size(), stepped.timeline.queues[s].size());
+    for (std::size_t p = 0; p < stepped.timeline.queues[s].size(); ++p) {
+      EXPECT_EQ(skipped.timeline.queues[s][p].time, stepped.timeline.queues[s][p].time);
+      EXPECT_EQ(skipped.timeline.queues[s][p].length, stepped.timeline.queues[s][p].length);
+    }
+  }
 }
 
 }  // namespace
