@@ -25,6 +25,9 @@ constexpr std::string_view kHelp =
     "  --seed N           semienko namiesto riadku 3:N scenara (0 az 65535)\n"
     "  --until SEKUNDY    namiesto cielov behu kroky, kym dalsi skonci pred\n"
     "                     tymto casom (moze byt aj za 32767, napr. 604800)\n"
+    "  --warmup SEKUNDY   ukazovatele sa pocitaju az od tohto casu (zahrievanie):\n"
+    "                     prichody, zaciatky, trzba a praca od neho, cakanie\n"
+    "                     poziadaviek, ktore prisli od neho\n"
     "  --log SUBOR        zapise zaznam udalosti ako zuv pre ten isty beh\n"
     "  --format F         text (predvolene), csv alebo json\n"
     "\n"
@@ -183,7 +186,7 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
   RunOptions options;
   Format format = Format::kText;
   try {
-    a = ParseArguments(args, {"--seed", "--until", "--log", "--format"}, {});
+    a = ParseArguments(args, {"--seed", "--until", "--warmup", "--log", "--format"}, {});
     if (a.Flag("--help")) {
       WriteOut(context, kHelp);
       return 0;
@@ -193,10 +196,9 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
       options.seed = static_cast<std::uint16_t>(
           ParseWhole("--seed", a.Value("--seed"), 0, 65535));
     }
-    if (a.Has("--until")) {
-      options.until = ParseWhole("--until", a.Value("--until"), 0,
-                                 std::int64_t{1} << 50);
-    }
+    RunSpan span = ParseRunSpan(a);
+    options.until = span.until;
+    options.warmup = span.warmup;
     if (a.Has("--format")) format = ParseFormat(a.Value("--format"));
   } catch (const UsageError& error) {
     return ReportUsage(context, "stats", error);

@@ -126,6 +126,7 @@ std::vector<Chart> ReportCharts(const ReportData& data) {
     charts.push_back({"vytazenie-priemer", ReplicatedUtilisationChart(data)});
   }
   if (data.comparison) charts.push_back({"porovnanie", ComparisonChart(data)});
+  if (data.warmup) charts.push_back({"zahrievanie", WarmupChart(data)});
   return charts;
 }
 
