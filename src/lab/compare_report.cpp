@@ -38,15 +38,6 @@ std::string JsonDiff(const Summary& b, const Summary& w, const Summary& d) {
          ", \"excludes_zero\": " + (stats::ExcludesZero(d) ? "true" : "false") + "}";
 }
 
-std::string SeedList(const std::vector<std::uint16_t>& seeds) {
-  std::string out = "[";
-  for (std::size_t k = 0; k < seeds.size(); ++k) {
-    if (k) out += ", ";
-    out += std::to_string(seeds[k]);
-  }
-  return out + "]";
-}
-
 }  // namespace
 
 const Summary* CompareReport::Diff(std::size_t v, Section section, std::size_t row, std::size_t key,
@@ -83,15 +74,7 @@ std::string CompareReport::Text() const {
                      : ", rovnake pre vsetky scenare";
   out += " (zoznam na konci), rozdiel variant - zaklad s polsirkou 95 % intervalu; * interval "
          "nezahrna 0\n";
-  if (span.until || span.warmup > 0) {
-    out += "Beh";
-    if (span.until) out += " do casu " + std::to_string(*span.until) + " s";
-    if (span.warmup > 0) {
-      out += std::string(span.until ? "," : "") + " ukazovatele od casu " +
-             std::to_string(span.warmup) + " s (zahrievanie)";
-    }
-    out += "\n";
-  }
+  out += SpanLine(span);
   auto header = [&](const std::string& title) {
     std::string line = "\n";
     line += AlignLeft(title, kWordsWidth);
@@ -145,12 +128,7 @@ std::string CompareReport::Text() const {
   for (std::size_t j = 0; j < (independent ? paths.size() : 1); ++j) {
     out += "\nSemienka replikacii";
     if (independent) out += j == 0 ? " zakladu" : " variantu " + std::to_string(j);
-    out += " (na zaciatku riadku cislo prvej z nich)\n";
-    for (std::size_t k = 0; k < seeds[j].size(); ++k) {
-      if (k % 10 == 0) out += AlignRight(std::to_string(k), 7) + ":";
-      out += AlignRight(std::to_string(seeds[j][k]), 7);
-      if (k % 10 == 9 || k + 1 == seeds[j].size()) out += "\n";
-    }
+    out += " (na zaciatku riadku cislo prvej z nich)\n" + SeedLines(seeds[j], 0, 1);
   }
   return out;
 }
@@ -202,12 +180,12 @@ std::string CompareReport::Json() const {
                     ",\n  \"confidence\": 0.95,\n  \"common_random_numbers\": " +
                     (common && !independent ? "true" : "false") +
                     ",\n  \"independent\": " + (independent ? "true" : "false") +
-                    ",\n  \"seeds\": " + SeedList(seeds[0]) + ",\n  \"variants\": [";
+                    ",\n  \"seeds\": " + JsonSeeds(seeds[0]) + ",\n  \"variants\": [";
   for (std::size_t v = 0; v + 1 < paths.size(); ++v) {
     const DifferenceSummary& d = diffs[v];
     out += v ? ",\n    {" : "\n    {";
     out += "\"scenario\": " + JsonString(paths[v + 1]) + ", \"same_arrivals\": " +
-           (same_arrivals[v] ? "true" : "false") + ", \"seeds\": " + SeedList(seeds[v + 1]);
+           (same_arrivals[v] ? "true" : "false") + ", \"seeds\": " + JsonSeeds(seeds[v + 1]);
     for (std::size_t k = 0; k < stats::kRunKeys.size(); ++k) {
       out += ",\n     " + JsonString(stats::kRunKeys[k]) + ": " +
              JsonDiff(d.base_run[k], d.variant_run[k], d.run[k]);

@@ -31,8 +31,6 @@ std::string TextRow(std::string_view words, const Summary& s, bool integral,
   return line + "\n";
 }
 
-constexpr std::size_t kSeedsPerLine = 10;
-
 std::string CsvRow(std::string_view section, std::string code, std::string_view key,
                    const Summary& s) {
   std::string line = std::string(section) + "," + code + "," + std::string(key) + "," +
@@ -90,10 +88,11 @@ bool ReplicationSummary::Add(const stats::RunFigures& figures) {
     double ratio = s.half_width / (PrecisionTarget() * std::fabs(s.mean));
     double wanted = std::ceil(static_cast<double>(pilot) * ratio * ratio);
     const std::size_t most = plan_.max - pilot;
-    planned_ = wanted <= static_cast<double>(most)
-                   ? std::max(pilot, static_cast<std::size_t>(wanted))
-                   : most;
-    planned_ = std::min(planned_, most);
+    // A NaN ratio fails the comparison too.
+    std::size_t asked = wanted <= static_cast<double>(most)
+                            ? std::max(pilot, static_cast<std::size_t>(wanted))
+                            : most;
+    planned_ = std::min(asked, most);
     return planned_ > 0;
   }
   tally_.Add(figures);
@@ -135,15 +134,7 @@ std::string ReplicationSummary::TextReport() const {
   }
   out += ", semienka z permutacie so zakladom " + std::to_string(plan_.seed_from) +
          " (zoznam na konci), interval spolahlivosti 95 % zo Studentovho t\n";
-  if (plan_.span.until || plan_.span.warmup > 0) {
-    out += "Beh";
-    if (plan_.span.until) out += " do casu " + std::to_string(*plan_.span.until) + " s";
-    if (plan_.span.warmup > 0) {
-      out += std::string(plan_.span.until ? "," : "") + " ukazovatele od casu " +
-             std::to_string(plan_.span.warmup) + " s (zahrievanie)";
-    }
-    out += "\n";
-  }
+  out += SpanLine(plan_.span);
   if (plan_.precision_percent) {
     out += "Presnost: dvojstupnovy postup, chyba priemeru " + plan_.metric + " najviac " +
            DataNumber(*plan_.precision_percent) + " %, teda polsirka najviac " +
@@ -179,14 +170,7 @@ std::string ReplicationSummary::TextReport() const {
   if (!seeds_.empty()) {
     out += "\nSemienka replikacii (na zaciatku riadku cislo prvej z nich";
     if (plan_.shards > 1) out += ", v riadku kazda " + std::to_string(plan_.shards) + ".";
-    out += ")\n";
-    for (std::size_t k = 0; k < seeds_.size(); ++k) {
-      if (k % kSeedsPerLine == 0) {
-        out += AlignRight(std::to_string(pilot_count_ + plan_.shard + k * plan_.shards), 7) + ":";
-      }
-      out += AlignRight(std::to_string(seeds_[k]), 7);
-      if (k % kSeedsPerLine == kSeedsPerLine - 1 || k + 1 == seeds_.size()) out += "\n";
-    }
+    out += ")\n" + SeedLines(seeds_, pilot_count_ + plan_.shard, plan_.shards);
   }
   return out;
 }
@@ -233,12 +217,7 @@ std::string ReplicationSummary::JsonReport() const {
            ", \"max\": " + std::to_string(plan_.max) +
            ", \"reached\": " + (reached_ ? "true" : "false") + "}";
   }
-  out += ",\n  \"seeds\": [";
-  for (std::size_t k = 0; k < seeds_.size(); ++k) {
-    if (k) out += ", ";
-    out += std::to_string(seeds_[k]);
-  }
-  out += "]";
+  out += ",\n  \"seeds\": " + JsonSeeds(seeds_);
   if (plan_.shards > 1) {
     out += ",\n  \"shard\": {\"k\": " + std::to_string(plan_.shard) + ", \"of\": " +
            std::to_string(plan_.shards) + "}";

@@ -84,7 +84,7 @@ report::ReportData RunData(const LoadedScenario& scenario, const RunResult& resu
   }
   const ScenarioSettings& settings = scenario.settings();
   data.control = {settings.timeTarget, settings.actionBudget, settings.stepLength,
-                  settings.interactive, options.until};
+                  settings.interactive, options.until, options.warmup};
 
   const stats::RunFigures& figures = result.figures;
   data.seeds.push_back(static_cast<std::uint32_t>(figures.run[0]));
@@ -225,12 +225,8 @@ report::WarmupCurve WarmupOf(const LoadedScenario& scenario,
   out.runs = static_cast<int>(seeds.size());
   out.step = scenario.settings().stepLength;
   out.rule = "MSER-5";
-  for (std::uint16_t seed : seeds) {
-    std::vector<double> run = scenario.QueueCurve(seed, until);
-    out.queue.resize(std::max(out.queue.size(), run.size()), 0.0);
-    for (std::size_t k = 0; k < run.size(); ++k) out.queue[k] += run[k];
-  }
-  for (double& value : out.queue) value /= static_cast<double>(seeds.size());
+  out.queue = stats::MeanCurve(
+      seeds.size(), [&](std::size_t i) { return scenario.QueueCurve(seeds[i], until); });
   out.suggested = static_cast<double>(stats::Mser5(out.queue).observations) * out.step;
   out.used = static_cast<double>(used);
   return out;

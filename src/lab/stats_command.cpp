@@ -46,10 +46,14 @@ std::string ServiceName(const stats::ServiceLabel& label) {
 }
 
 std::string TextReport(const std::string& path, const stats::ScenarioLabels& labels,
-                       const stats::RunFigures& f, std::uint16_t stepLength) {
+                       const stats::RunFigures& f, std::uint16_t stepLength,
+                       std::int64_t warmup) {
   std::string out = "Scenar: " + path + "\n";
   out += "Semienko " + Whole(f.run[0]) + ", koniec v case " + Whole(f.run[1]) +
          " s po " + Whole(f.run[2]) + " krokoch, trzba " + Fixed(f.run[3], 2) + "\n";
+  if (warmup > 0) {
+    out += "Ukazovatele od casu " + std::to_string(warmup) + " s (zahrievanie)\n";
+  }
   if (!f.notice.empty()) out += "Upozornenie: " + f.notice + "\n";
 
   out += "\nSluzba                       prichody  zacate dokoncene  cakaju      trzba\n";
@@ -226,7 +230,7 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
   switch (format) {
     case Format::kText:
       WriteOut(context, TextReport(path, labels, result.figures,
-                                   scenario->settings().stepLength));
+                                   scenario->settings().stepLength, options.warmup));
       break;
     case Format::kCsv:
       WriteOut(context, CsvReport(labels, result.figures));

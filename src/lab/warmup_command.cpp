@@ -64,14 +64,9 @@ int WarmupCommand(std::span<const std::string> args, LabContext& context) {
   }
 
   // The mean over the replications, step by step.
-  ReplicationSeeds seeds(seed_from);
-  std::vector<double> curve;
-  for (std::size_t i = 0; i < n; ++i) {
-    std::vector<double> run = scenario->QueueCurve(seeds(i), *span.until);
-    if (curve.empty()) curve.assign(run.size(), 0.0);
-    for (std::size_t k = 0; k < curve.size() && k < run.size(); ++k) curve[k] += run[k];
-  }
-  for (double& value : curve) value /= static_cast<double>(n);
+  const ReplicationSeeds seeds(seed_from);
+  std::vector<double> curve = stats::MeanCurve(
+      n, [&](std::size_t i) { return scenario->QueueCurve(seeds(i), *span.until); });
   stats::Truncation cut = stats::Mser5(curve);
   const std::int64_t warmup = static_cast<std::int64_t>(cut.observations) * step;
 

@@ -52,6 +52,7 @@ struct ControlInfo {
   std::int64_t step_length = 0;    // seconds (key 2)
   bool interactive = false;        // the file asks for a console run
   std::optional<std::int64_t> horizon;  // --until, seconds, when given
+  std::int64_t warmup = 0;              // --warmup, seconds; 0: none
 };
 
 // One action of a resource: from its start to its end (which may lie

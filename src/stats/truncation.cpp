@@ -2,6 +2,18 @@
 
 namespace zuv::stats {
 
+std::vector<double> MeanCurve(std::size_t runs,
+                              const std::function<std::vector<double>(std::size_t)>& run) {
+  std::vector<double> mean;
+  for (std::size_t i = 0; i < runs; ++i) {
+    std::vector<double> series = run(i);
+    if (series.size() > mean.size()) mean.resize(series.size(), 0.0);
+    for (std::size_t k = 0; k < series.size(); ++k) mean[k] += series[k];
+  }
+  for (double& value : mean) value /= static_cast<double>(runs);
+  return mean;
+}
+
 Truncation Mser5(const std::vector<double>& series) {
   const std::size_t batches = series.size() / kMserBatch;
   std::vector<double> means(batches);

@@ -12,6 +12,7 @@
 #define ZUV_STATS_TRUNCATION_H_
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace zuv::stats {
@@ -22,6 +23,11 @@ struct Truncation {
   std::size_t observations = 0;  // to drop from the start: a multiple of 5
   double mean_after = 0;         // the mean of the batches kept
 };
+
+// The mean over `runs` series, point by point: run(i) gives the i-th; a
+// shorter series counts as 0 beyond its end.
+std::vector<double> MeanCurve(std::size_t runs,
+                              const std::function<std::vector<double>(std::size_t)>& run);
 
 // The MSER-5 truncation point of `series`; 0 observations for a series of
 // fewer than two batches.
