@@ -146,6 +146,15 @@ TEST_F(LabCommandsTest, MergedShardsEqualOneRun) {
     EXPECT_EQ(Out(merge), once) << format;
     EXPECT_EQ(Out({"merge", "whole.csv", "--format", format}), once) << format;
   }
+  // A horizon and a warm-up are options of the file too.
+  std::string spanned = Out({"replicate", "salon.inp", "-n", "5", "--until", "7200", "--warmup",
+                             "600", "--out", "span.csv"});
+  EXPECT_NE(spanned.find("\nBeh do casu 7200 s, ukazovatele od casu 600 s (zahrievanie)\n"),
+            std::string::npos) << spanned;
+  EXPECT_NE(platform.files["span.csv"].find("# options: -n 5 --seed-from 1 --until 7200 "
+                                            "--warmup 600\n"),
+            std::string::npos);
+  EXPECT_EQ(Out({"merge", "span.csv"}), spanned);
   // The file records what it belongs to, and quotes the scenario's names.
   const std::string& file = platform.files["whole.csv"];
   EXPECT_NE(file.find("# options: -n 23 --seed-from 9\n"), std::string::npos);
