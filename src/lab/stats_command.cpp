@@ -91,7 +91,8 @@ std::string TextReport(const std::string& path, const stats::ScenarioLabels& lab
     out += AlignLeft(std::to_string(label.code) + " " + label.name, 28) +
            AlignRight(label.service >= 0 ? std::to_string(label.service) : "---", 7) +
            AlignRight(Whole(row[0]), 8) + AlignRight(Whole(row[1]), 10) + AlignRight(Whole(row[2]), 11) +
-           AlignRight(Fixed(row[3] * 100, 1) + " %", 11) + AlignRight(Fixed(row[4], 2), 11) + "\n";
+           AlignRight(std::isnan(row[3]) ? "-" : Fixed(row[3] * 100, 1) + " %", 11) +
+           AlignRight(Fixed(row[4], 2), 11) + "\n";
   }
   // Each step draws round(step / gap + U) arrivals: the step length changes
   // the rate that the mean gap alone gives.
