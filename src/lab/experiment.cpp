@@ -27,11 +27,18 @@ class ScenarioExperiment final : public Experiment {
   void ChooseRules(const RuleChoice& rules) override {
     scenario_->ChooseRules(rules);
   }
-  stats::RunFigures Run(std::uint16_t seed) const override {
+
+  stats::RunFigures Run(std::uint16_t seed, const RunSpan& span) const override {
     RunOptions options;
     options.seed = seed;
+    options.until = span.until;
+    options.warmup = span.warmup;
     return scenario_->Run(options);
   }
+  std::vector<double> QueueCurve(std::uint16_t seed, std::int64_t until) const override {
+    return scenario_->QueueCurve(seed, until);
+  }
+  std::uint16_t StepLength() const override { return scenario_->settings().stepLength; }
 
  private:
   std::unique_ptr<LoadedScenario> scenario_;

@@ -29,6 +29,12 @@ struct RuleChoice {
   std::optional<WorkRule> work;
 };
 
+// How long a run lasts and from when its figures count.
+struct RunSpan {
+  std::optional<std::int64_t> until;  // a horizon in elapsed seconds, else the scenario's targets
+  std::int64_t warmup = 0;            // the figures count from this elapsed time on
+};
+
 // Immutable once made (the rules chosen first); Run may be called from several threads at once.
 class Experiment {
  public:
@@ -50,7 +56,11 @@ class Experiment {
     return std::nullopt;
   }
   // One batch run of the scenario with `seed` as its seed.
-  virtual stats::RunFigures Run(std::uint16_t seed) const = 0;
+  virtual stats::RunFigures Run(std::uint16_t seed, const RunSpan& span) const = 0;
+  // The number of requests waiting, over all services, after each step's
+  // dispatch, step by step, in a run to `until`; and the step length.
+  virtual std::vector<double> QueueCurve(std::uint16_t seed, std::int64_t until) const = 0;
+  virtual std::uint16_t StepLength() const = 0;
 };
 
 // Loads the scenario at a path. Throws as LoadedScenario::Load does.

@@ -285,9 +285,23 @@ TEST(PoissonArrivalsTest, SkippedIdleStepsChangeNothing) {
     EXPECT_EQ(skipped.recorder.starts[i].start, stepped.recorder.starts[i].start);
     EXPECT_EQ(skipped.recorder.starts[i].work, stepped.recorder.starts[i].work);
   }
-  EXPECT_EQ(skipped.figures.run, stepped.figures.run);
-  EXPECT_EQ(skipped.figures.services, stepped.figures.services);
-  EXPECT_EQ(skipped.figures.resources, stepped.figures.resources);
+  // Figures without a value are NaN in both.
+  auto same = [](const auto& a, const auto& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(same(skipped.figures.run, stepped.figures.run));
+  ASSERT_EQ(skipped.figures.services.size(), stepped.figures.services.size());
+  for (std::size_t s = 0; s < stepped.figures.services.size(); ++s) {
+    EXPECT_TRUE(same(skipped.figures.services[s], stepped.figures.services[s])) << s;
+  }
+  ASSERT_EQ(skipped.figures.resources.size(), stepped.figures.resources.size());
+  for (std::size_t r = 0; r < stepped.figures.resources.size(); ++r) {
+    EXPECT_TRUE(same(skipped.figures.resources[r], stepped.figures.resources[r])) << r;
+  }
   ASSERT_EQ(skipped.timeline.queues.size(), stepped.timeline.queues.size());
   for (std::size_t s = 0; s < stepped.timeline.queues.size(); ++s) {
     ASSERT_EQ(skipped.timeline.queues[s].size(), stepped.timeline.queues[s].size());
