@@ -149,6 +149,7 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
     rules = ParseRules(a);
     if (a.positional.size() != 1) throw UsageError{"chce prave jeden scenar"};
     plan = ParsePlan(a);
+    plan.rules = rules;
     if (a.Has("--format")) format = ParseFormat(a.Value("--format"));
   } catch (const UsageError& error) {
     return ReportUsage(context, "replicate", error);
