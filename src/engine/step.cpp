@@ -65,8 +65,15 @@ bool World::Step(RunControl& control) {
 std::uint64_t World::SkipIdleSteps(const RunControl& control,
                                    std::uint64_t most) {
   if (!customersStarted_ || control.arrivals != ArrivalRule::kPoisson ||
-      control.stepLength == 0 || most == 0 || !queue->IsEmpty()) {
+      control.stepLength == 0 || most == 0) {
     return 0;
+  }
+  // The dispatch offers requests only to services with a free resource:
+  // without such a request, it starts nothing.
+  for (const ResourceGroup& group : resources->Groups()) {
+    if (group.HasFree() && queue->EarliestOf(*group.service()) != nullptr) {
+      return 0;
+    }
   }
   auto step = static_cast<Elapsed>(control.stepLength);
   std::uint64_t count = most;

@@ -51,9 +51,10 @@ class World {
 
   // With Poisson arrivals, after the first step: the steps of
   // `control.stepLength` seconds, at most `most`, that would each only
-  // move the clock (no request waits, none arrives, no action is due) are
-  // taken at once, and the observer hears of their end only. Returns how
-  // many; 0 by the step rule, whose steps draw.
+  // move the clock (no request waits for a service with a free resource,
+  // none arrives, no action is due) are taken at once, and the observer
+  // hears of their end only. Returns how many; 0 by the step rule, whose
+  // steps draw.
   std::uint64_t SkipIdleSteps(const RunControl& control, std::uint64_t most);
 
   // Makes the world as the scenario left it, for another run: no request

@@ -225,10 +225,14 @@ TEST(PoissonArrivalsTest, DrawnWorkSizesScaleDurationWorkOnly) {
 // Steps that would only move the clock are taken at once: the same
 // customers, starts, figures and timeline as step by step.
 TEST(PoissonArrivalsTest, SkippedIdleStepsChangeNothing) {
-  // Work of seconds against gaps of minutes: mostly idle, sometimes busy.
-  std::string text =
-      "SLUZBY\n1:100:100:60:1800:A:ks\n2:50:200:90:1200:B:dl\n"
-      "ZDROJE2\n10:1:20:J\nZDROJE1\n20:2:5:M\nRIADENIE\n2:1\n4:1\n5:1\n";
+  // Work of seconds against gaps of minutes: mostly idle, sometimes busy;
+  // and the salon, whose queues wait for busy resources. Figures from a
+  // warm-up on.
+  for (const std::string& text :
+       {std::string("SLUZBY\n1:100:100:60:1800:A:ks\n2:50:200:90:1200:B:dl\n"
+                    "ZDROJE2\n10:1:20:J\nZDROJE1\n20:2:5:M\nRIADENIE\n2:1\n4:1\n5:1\n"),
+        Salon("60", "900", "")}) {
+  SCOPED_TRACE(text);
   const Elapsed until = 10 * 3600;
   struct Ran {
     Recorder recorder;
@@ -245,7 +249,7 @@ TEST(PoissonArrivalsTest, SkippedIdleStepsChangeNothing) {
     ReadScenario(lines, world, control);
     world.random.SetSeed(5);
     Ran ran;
-    stats::RunStatistics statistics(world, true);
+    stats::RunStatistics statistics(world, true, 1000);
     struct Both final : RunObserver {
       RunObserver* a;
       RunObserver* b;
@@ -260,12 +264,14 @@ TEST(PoissonArrivalsTest, SkippedIdleStepsChangeNothing) {
     both.a = &ran.recorder;
     both.b = &statistics;
     world.observer = &both;
-    while (world.elapsed + 1 < until) {
+    while (world.elapsed + control.stepLength < until) {
       world.Step(control);
       ++ran.steps;
       if (skip) {
+        // The steps left: while elapsed + k x step < until.
         std::uint64_t n = world.SkipIdleSteps(
-            control, static_cast<std::uint64_t>(until - 1 - world.elapsed));
+            control,
+            static_cast<std::uint64_t>((until - 1 - world.elapsed) / control.stepLength));
         ran.steps += n;
         ran.skipped += n;
       }
@@ -309,6 +315,7 @@ TEST(PoissonArrivalsTest, SkippedIdleStepsChangeNothing) {
       EXPECT_EQ(skipped.timeline.queues[s][p].time, stepped.timeline.queues[s][p].time);
       EXPECT_EQ(skipped.timeline.queues[s][p].length, stepped.timeline.queues[s][p].length);
     }
+  }
   }
 }
 
