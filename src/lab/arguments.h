@@ -69,6 +69,12 @@ std::uint16_t ParseSeedFrom(const Arguments& arguments);
 // for the commands that accept them.
 RunSpan ParseRunSpan(const Arguments& arguments);
 
+// With a horizon, a run in steps of `step` s (0: endless, not checked) ends
+// at the last step end before the horizon, which may lie up to a step short
+// of it; throws UsageError when the warm-up is not before that end, so that
+// nothing of the run would count.
+void CheckWarmupBeforeEnd(const RunSpan& span, std::int64_t step);
+
 // Prints "zuvlab CMD: message (pomoc: zuvlab CMD --help)", one line, on
 // standard error; returns 2.
 int ReportUsage(LabContext& context, std::string_view command,

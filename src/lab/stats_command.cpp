@@ -212,6 +212,11 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
   const std::string& path = a.Positional(0);
   std::unique_ptr<LoadedScenario> scenario = LoadScenarioForCommand(context, path);
   if (!scenario) return kUsageStatus;
+  try {
+    CheckWarmupBeforeEnd({options.until, options.warmup}, scenario->settings().stepLength);
+  } catch (const UsageError& error) {
+    return ReportUsage(context, "stats", error);
+  }
 
   RunResult result;
   if (a.Has("--log")) {

@@ -186,7 +186,7 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
         tally.waiting == 0 ? kNone : ageSum / waiting,
         tally.waiting == 0 ? kNone : static_cast<double>(ageMax),
         span > 0 ? tally.queueIntegral / spanSeconds : kNone,
-        static_cast<double>(tally.queueMax),
+        end < warmup_ ? kNone : static_cast<double>(tally.queueMax),
         PerHour(static_cast<double>(tally.arrivals), span),
         tally.meanGap > 0 ? 3600.0 / tally.meanGap : 0,
     });

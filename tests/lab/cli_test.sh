@@ -188,6 +188,9 @@ usage_error "zuvlab stats" stats by_hand.inp --format xml
 usage_error "zuvlab stats" stats by_hand.inp --seed 65536
 usage_error "zuvlab stats" stats by_hand.inp --seed -1
 usage_error "zuvlab stats" stats by_hand.inp --until
+# Steps of 10 s to a horizon of 65 end at 60: a warm-up from 60 leaves nothing.
+usage_error "zuvlab stats" stats by_hand.inp --until 65 --warmup 60
+grep -q "konci beh do casu 65 v case 60 s" err || fail "stats --warmup at the end: $(cat err)"
 usage_error "zuvlab stats" stats by_hand.inp by_hand.inp
 usage_error "zuvlab check" check
 usage_error "zuvlab check" check by_hand.inp --seed 1
