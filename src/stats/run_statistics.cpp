@@ -54,7 +54,9 @@ RunStatistics::RunStatistics(const World& world, bool keepTimeline,
 
 void RunStatistics::OnArrival(const Request& request, Elapsed elapsed) {
   ServiceTally& tally = services_[request.service()->index()];
-  if (elapsed >= warmup_) ++tally.arrivals;
+  // A request arrives at the end of the step that drew it: one that
+  // arrives at the warm-up was drawn for the step before it.
+  if (warmup_ == 0 || elapsed > warmup_) ++tally.arrivals;
   ++tally.waiting;
   ++tally.arrivedInStep;
   tally.queue.emplace_back(&request, elapsed);

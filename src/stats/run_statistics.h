@@ -56,11 +56,12 @@ struct Timeline {
 // the queue lengths (with a warm-up only while nobody who came before it
 // waits after it), and the services' revenues add up to the run's.
 //
-// With a warm-up W, the figures count from elapsed W on: arrivals, starts,
-// completions and revenue at W or later, the waits of the requests that
-// arrived at W or later, busy time and the queue integral over [W, end],
-// and the means and rates over end - W. The requests waiting at the end
-// count whenever they came.
+// With a warm-up W, the figures count from elapsed W on: the arrivals after
+// W (those at W end the step before it, so that the arrivals over end - W
+// are those of its steps), starts, completions and revenue at W or later,
+// the waits of the requests that arrived at W or later, busy time and the
+// queue integral over [W, end], and the means and rates over end - W. The
+// requests waiting at the end count whenever they came.
 //
 // A figure that has no value in a run (the waits of a service that started
 // nobody, the ages when nobody waits, a mean over no time, the longest queue

@@ -124,11 +124,12 @@ TEST(LabStatsTest, WarmupCountsFromItsEndOn) {
 }
 
 // The warm-up's edges on the same run. From 20, on a step end: R2, which
-// arrived at 20, counts with its wait of 20, and since nobody from before
-// waits after 20, waits 20 + ages 60 = the queue integral 80 over 40 s.
-// From 60, the run's end: R6's arrival and the longest queue at that step
-// end count, a mean over no time has no value. From 70, after the end:
-// no step end counts, so there is no longest queue either.
+// arrived at 20, was drawn by the step before, so the arrivals are R3..R6,
+// one a step, 360 an hour as the gap gives; R2's wait of 20 counts, and
+// since nobody from before waits after 20, waits 20 + ages 60 = the queue
+// integral 80 over 40 s. From 60, the run's end: the longest queue at that
+// step end counts, a mean over no time has no value. From 70, after the
+// end: no step end counts, so there is no longest queue either.
 TEST(LabStatsTest, WarmupOnAStepEndAtTheEndAndAfterIt) {
   const double none = std::nan("");
   struct Case {
@@ -138,10 +139,10 @@ TEST(LabStatsTest, WarmupOnAStepEndAtTheEndAndAfterIt) {
   };
   for (const Case& c : std::vector<Case>{
            {20,
-            {5, 1, 1, 4, 15, 20, 20, 20, 20, 20, 15, 30, 80.0 / 40, 4, 5 * 3600.0 / 40, 180},
+            {4, 1, 1, 4, 15, 20, 20, 20, 20, 20, 15, 30, 80.0 / 40, 4, 360, 180},
             {1, 1, 35, 35.0 / 40, 15}},
            {60,
-            {1, 0, 0, 4, 0, none, none, none, none, none, 15, 30, none, 4, none, 180},
+            {0, 0, 0, 4, 0, none, none, none, none, none, 15, 30, none, 4, none, 180},
             {0, 0, 0, none, 0}},
            {70,
             {0, 0, 0, 4, 0, none, none, none, none, none, 15, 30, none, none, none, 180},
