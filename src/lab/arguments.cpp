@@ -103,6 +103,15 @@ RunSpan ParseRunSpan(const Arguments& arguments) {
   return span;
 }
 
+void CheckWarmupBeforeEnd(const RunSpan& span, std::int64_t step) {
+  if (!span.until || span.warmup == 0 || step <= 0) return;
+  const std::int64_t end = *span.until > 0 ? (*span.until - 1) / step * step : 0;
+  if (span.warmup < end) return;
+  throw UsageError{"--warmup musi byt mensie ako koniec behu: s krokom " + std::to_string(step) +
+                   " s konci beh do casu " + std::to_string(*span.until) + " v case " +
+                   std::to_string(end) + " s"};
+}
+
 int ReportUsage(LabContext& context, std::string_view command,
                 const UsageError& error) {
   std::string line = "zuvlab";

@@ -82,6 +82,11 @@ inline const std::set<std::string> kRuleOptions = {"--arrivals", "--work"};
 std::set<std::string> WithRuleOptions(std::set<std::string> valued);
 // What --arrivals and --work chose; throws UsageError for another value.
 RuleChoice ParseRules(const Arguments& arguments);
+// With a horizon, a run in steps of `step` s (0: endless, not checked) ends
+// at the last step end before the horizon, which may lie up to a step short
+// of it; throws UsageError when the warm-up is not before that end, so that
+// nothing of the run would count.
+void CheckWarmupBeforeEnd(const RunSpan& span, std::int64_t step);
 
 // Prints "zuvlab CMD: message (pomoc: zuvlab CMD --help)", one line, on
 // standard error; returns 2.

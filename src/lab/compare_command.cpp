@@ -75,6 +75,11 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
   for (const std::string* path : a.positional) {
     scenarios.push_back(LoadForCommand(context, *path, rules));
     if (!scenarios.back()) return kUsageStatus;
+    try {
+      CheckWarmupBeforeEnd(span, scenarios.back()->StepLength());
+    } catch (const UsageError& error) {
+      return ReportUsage(context, "compare", UsageError{*path + ": " + error.message});
+    }
   }
   const Experiment& base = *scenarios[0];
   std::vector<bool> same;

@@ -164,6 +164,11 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   const std::string& path = a.Positional(0);
   std::unique_ptr<Experiment> scenario = LoadForCommand(context, path, rules);
   if (!scenario) return kUsageStatus;
+  try {
+    CheckWarmupBeforeEnd(plan.span, scenario->StepLength());
+  } catch (const UsageError& error) {
+    return ReportUsage(context, "replicate", error);
+  }
   const stats::ScenarioLabels& labels = scenario->labels();
   if (plan.precision_percent && !FindFigure(labels, plan.metric)) {
     return ReportUsage(context, "replicate",

@@ -292,6 +292,11 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   const std::string& path = a.Positional(0);
   std::unique_ptr<LoadedScenario> scenario = LoadScenarioForCommand(context, path, rules);
   if (!scenario) return kUsageStatus;
+  try {
+    CheckWarmupBeforeEnd({options.until, options.warmup}, scenario->settings().stepLength);
+  } catch (const UsageError& error) {
+    return ReportUsage(context, "report", error);
+  }
   std::vector<std::unique_ptr<LoadedScenario>> others;
   for (const std::string& variant : variants) {
     others.push_back(LoadScenarioForCommand(context, variant, rules));

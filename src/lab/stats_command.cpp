@@ -26,8 +26,8 @@ constexpr std::string_view kHelp =
     "  --until SEKUNDY    namiesto cielov behu kroky, kym dalsi skonci pred\n"
     "                     tymto casom (moze byt aj za 32767, napr. 604800)\n"
     "  --warmup SEKUNDY   ukazovatele sa pocitaju az od tohto casu (zahrievanie):\n"
-    "                     prichody, zaciatky, trzba a praca od neho, cakanie\n"
-    "                     poziadaviek, ktore prisli od neho\n"
+    "                     prichody po nom, zaciatky, trzba a praca od neho,\n"
+    "                     cakanie poziadaviek, ktore prisli od neho\n"
     "  --log SUBOR        zapise zaznam udalosti ako zuv pre ten isty beh\n"
     "  --format F         text (predvolene), csv alebo json\n"
     "\n"
@@ -216,6 +216,11 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
   const std::string& path = a.Positional(0);
   std::unique_ptr<LoadedScenario> scenario = LoadScenarioForCommand(context, path, rules);
   if (!scenario) return kUsageStatus;
+  try {
+    CheckWarmupBeforeEnd({options.until, options.warmup}, scenario->settings().stepLength);
+  } catch (const UsageError& error) {
+    return ReportUsage(context, "stats", error);
+  }
 
   RunResult result;
   if (a.Has("--log")) {

@@ -55,7 +55,13 @@ RunStatistics::RunStatistics(const World& world, bool keepTimeline,
 void RunStatistics::OnArrival(const Request& request, Elapsed elapsed) {
   ServiceTally& tally = services_[request.service()->index()];
   double arrival = request.arrival();
-  if (arrival >= static_cast<double>(warmup_)) ++tally.arrivals;
+  // By the step rule a request arrives at the end of the step that drew
+  // it: one that arrives at the warm-up was drawn for the step before it.
+  // A Poisson arrival counts from its own time, inside the step.
+  if (warmup_ == 0 || (arrival >= static_cast<double>(warmup_) &&
+                       elapsed > warmup_)) {
+    ++tally.arrivals;
+  }
   ++tally.waiting;
   ++tally.arrivedInStep;
   // From its arrival (or the warm-up's end) to the step end that brought
@@ -196,7 +202,7 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
         tally.waiting == 0 ? kNone : ageSum / waiting,
         tally.waiting == 0 ? kNone : ageMax,
         span > 0 ? tally.queueIntegral / spanSeconds : kNone,
-        static_cast<double>(tally.queueMax),
+        end < warmup_ ? kNone : static_cast<double>(tally.queueMax),
         PerHour(static_cast<double>(tally.arrivals), span),
         tally.meanGap > 0 ? 3600.0 / tally.meanGap : 0,
     });

@@ -56,16 +56,19 @@ struct Timeline {
 // - revenue is earned at the start, quantity x price / 10000 exactly.
 // So the sum of the waits and of the ages at the end equals the integral of
 // the queue lengths (exactly by the step rule, to rounding by Poisson
-// arrivals), and the services' revenues add up to the run's.
+// arrivals; with a warm-up only while nobody who came before it waits
+// after it), and the services' revenues add up to the run's.
 //
-// With a warm-up W, the figures count from elapsed W on: arrivals, starts,
-// completions and revenue at W or later, the waits of the requests that
-// arrived at W or later, busy time and the queue integral over [W, end],
-// and the means and rates over end - W. The requests waiting at the end
-// count whenever they came.
+// With a warm-up W, the figures count from elapsed W on: the arrivals after
+// W (those at W end the step before it, so that the arrivals over end - W
+// are those of its steps), starts, completions and revenue at W or later,
+// the waits of the requests that arrived at W or later, busy time and the
+// queue integral over [W, end], and the means and rates over end - W. The
+// requests waiting at the end count whenever they came.
 //
 // A figure that has no value in a run (the waits of a service that started
-// nobody, the ages when nobody waits, a mean over no time) is NaN.
+// nobody, the ages when nobody waits, a mean over no time, the longest queue
+// of a run that ended before its warm-up) is NaN.
 class RunStatistics final : public RunObserver {
  public:
   RunStatistics(const World& world, bool keepTimeline, Elapsed warmup = 0);

@@ -74,6 +74,13 @@ del a["scenario"], a["seed"], b["seed"]
 b["services"][0]["queue_mean"] = 80 / 60
 sys.exit(a != b)' "$here/by_hand.json" || fail "stats by_hand.inp --seed 65535: other figures"
 
+# Run longer, the queue grows steadily whatever the seed (a request every
+# 10 s, Jana starts one every 30 s), so the warm-up rule drops as much as
+# it may: 9 of the 19 batches of 5 steps of 10 s, given in seconds.
+run warmup by_hand.inp --until 1000 -n 2
+[ $status -eq 0 ] && grep -q '^Pravidlo MSER-5 (White 1997): zahrievanie 450 s (45 krokov),' out &&
+  grep -q '^Pouzitie: --until 1000 --warmup 450$' out || fail "warmup by_hand.inp: $(head -4 out)"
+
 # --- --log against zuv, byte for byte.
 compared=0
 for scenario in "$source_dir"/examples/*.inp "$source_dir"/bench/scenarios/*.inp; do
@@ -188,6 +195,9 @@ usage_error "zuvlab stats" stats by_hand.inp --format xml
 usage_error "zuvlab stats" stats by_hand.inp --seed 65536
 usage_error "zuvlab stats" stats by_hand.inp --seed -1
 usage_error "zuvlab stats" stats by_hand.inp --until
+# Steps of 10 s to a horizon of 65 end at 60: a warm-up from 60 leaves nothing.
+usage_error "zuvlab stats" stats by_hand.inp --until 65 --warmup 60
+grep -q "konci beh do casu 65 v case 60 s" err || fail "stats --warmup at the end: $(cat err)"
 usage_error "zuvlab stats" stats by_hand.inp by_hand.inp
 usage_error "zuvlab check" check
 usage_error "zuvlab check" check by_hand.inp --seed 1

@@ -244,6 +244,9 @@ TEST_F(LabCommandsTest, UsageErrorsExitTwoWithAHint) {
             "je ich len 65536"},
            {{"replicate", "salon.inp", "-n", "5", "--until", "100", "--warmup", "100"},
             "--warmup musi byt od 0 do 99"},
+           {{"compare", "salon.inp", "three.inp", "-n", "5", "--until", "100", "--warmup", "99"},
+            "salon.inp: --warmup musi byt mensie ako koniec behu: s krokom 1 s konci beh do "
+            "casu 100 v case 99 s"},
            {{"warmup", "salon.inp", "-n", "5"}, "chyba dlzka behu --until"},
            {{"replicate", "salon.inp", "-n", "1", "--seed-from", "65536"}, "--seed-from musi byt"},
            {{"replicate", "salon.inp", "-n", "8", "--shard", "8/8"}, "--shard K musi byt od 0 do 7"},
