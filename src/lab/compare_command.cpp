@@ -86,7 +86,7 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
   // Job k is scenario k mod m on replication k / m: every variant of one
   // replication comes in before the next replication.
   RunJobsInOrder(
-      n * m, jobs,
+      context.platform, n * m, jobs,
       [&](std::size_t k) {
         return scenarios[k % m]->Run(static_cast<std::uint16_t>(seed_from + k / m));
       },

@@ -6,9 +6,16 @@
 namespace zuv::lab {
 
 void WriteOut(LabContext& context, std::string_view text) {
+  // Nothing is printed as if the work were complete once a stop signal came.
+  if (int signal = context.platform.PendingInterrupt()) throw InterruptionError(signal);
   if (int code = context.out.Write(text.data(), text.size())) {
     Fail(code, code == kDiskFull ? kDiskFullText : kStdoutFailed);
   }
+}
+
+void CommitFile(LabContext& context, ReplacingFile& file) {
+  if (int signal = context.platform.PendingInterrupt()) throw InterruptionError(signal);
+  file.Commit();
 }
 
 void WriteErr(LabContext& context, std::string_view text) {

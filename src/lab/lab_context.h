@@ -11,6 +11,7 @@
 
 #include "lab/experiment.h"
 #include "platform/platform.h"
+#include "platform/replacing_file.h"
 
 namespace zuv::lab {
 
@@ -28,8 +29,13 @@ struct LabContext {
 // Returns the exit status.
 using CommandFunction = int (*)(std::span<const std::string> args, LabContext& context);
 
-// Writes to standard output; a failed write is the fatal report.
+// Writes to standard output; a failed write is the fatal report, and so is
+// a pending stop signal (nothing is written then).
 void WriteOut(LabContext& context, std::string_view text);
+// Puts a finished output file in place, unless a stop signal is pending:
+// then the file is not put in place and the interruption error is thrown.
+void CommitFile(LabContext& context, ReplacingFile& file);
+
 // Writes a diagnostic to standard error; a failure there is ignored, as
 // there is nowhere left to say it.
 void WriteErr(LabContext& context, std::string_view text);

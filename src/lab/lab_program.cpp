@@ -1,10 +1,16 @@
 #include "lab/lab_program.h"
 
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <new>
 #include <string_view>
+#include <system_error>
 
 #include "lab/arguments.h"
 #include "lab/commands.h"
+#include "lab/experiment.h"
+#include "platform/fatal.h"
 
 namespace zuv::lab {
 namespace {
@@ -39,7 +45,46 @@ std::string Help() {
   return text;
 }
 
+// The date, as reports print it (YYYY-MM-DD).
+std::string Today(Platform& platform) {
+  Date date = platform.CurrentDate();
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+  return text;
+}
+
+// zuvlab's reports go to standard error: standard output holds data.
+int Report(Platform& platform, const FatalError& error) noexcept {
+  char line[512];
+  (void)platform.StandardError().Write(line, FormatFatalReport(error, line, sizeof line));
+  return error.code();
+}
+
 }  // namespace
+
+int RunLabProgram(std::span<const std::string> args, Platform& platform) {
+  try {
+    LabContext context{platform,
+                       platform.StandardOutput(),
+                       platform.StandardError(),
+                       platform.StandardError().IsTerminal(),
+                       platform.HardwareThreads(),
+                       ScenarioLoader(platform),
+                       Today(platform)};
+    int status = RunLab(args, context);
+    // A signal that came after the last look still ends the program as one.
+    if (int signal = platform.PendingInterrupt()) throw InterruptionError(signal);
+    return status;
+  } catch (const FatalError& error) {
+    return Report(platform, error);
+  } catch (const std::bad_alloc&) {
+    return Report(platform, FatalError(kOutOfMemory, kMemoryFailed, {}));
+  } catch (const std::system_error& error) {
+    // A thread, a lock or another resource of the runtime that cannot be had.
+    int code = error.code().value();
+    return Report(platform, FatalError(code > 0 ? code : EAGAIN, kThreadFailed, {}));
+  }
+}
 
 int RunLab(std::span<const std::string> args, LabContext& context) {
   if (args.empty()) {

@@ -95,28 +95,6 @@ ReplicationPlan ParsePlan(const Arguments& a) {
   return plan;
 }
 
-// The --out file, written as the replications come.
-class OutFile {
- public:
-  OutFile(LabContext& context, const std::string& name) : name_(name) {
-    if (int code = context.platform.CreateForWriting(name, stream_)) {
-      Fail(code, kCreateFailed, name_);
-    }
-  }
-  void Write(const std::string& text) {
-    if (int code = stream_->Write(text.data(), text.size())) {
-      Fail(code, code == kDiskFull ? kDiskFullText : kWriteFailed, name_);
-    }
-  }
-  void Close() {
-    if (int code = stream_->Close()) Fail(code, kCloseFailed, name_);
-  }
-
- private:
-  const std::string& name_;
-  std::unique_ptr<OutputStream> stream_;
-};
-
 }  // namespace
 
 int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
@@ -159,9 +137,10 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
                                   "_wait_mean)"});
   }
 
-  std::optional<OutFile> out;
+  // Written as the replications come, put in place when complete.
+  std::optional<ReplacingFile> out;
   if (a.Has("--out")) {
-    out.emplace(context, a.Value("--out"));
+    out.emplace(context.platform, a.Value("--out"));
     ReplicationFileHeader header{std::string(LabVersion()), path, ContentHash(scenario->bytes()),
                                  plan, labels};
     out->Write(FormatHeader(header));
@@ -174,7 +153,7 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   Progress progress(context.err, context.err_is_terminal && !a.Flag("--quiet"), seeds.size());
   std::size_t rows = 0;
   RunInOrder(
-      seeds, jobs, [&](std::uint16_t seed) { return scenario->Run(seed); },
+      context.platform, seeds, jobs, [&](std::uint16_t seed) { return scenario->Run(seed); },
       [&](std::size_t k, stats::RunFigures&& figures) {
         if (out) out->Write(FormatRow({replications[k], figures}));
         ++rows;
@@ -185,9 +164,10 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   progress.Finish();
   if (out) {
     out->Write(FormatEnd(rows));
-    out->Close();
   }
-  WriteOut(context, summary.Report(format));
+  std::string report = summary.Report(format);
+  if (out) CommitFile(context, *out);
+  WriteOut(context, report);
   return 0;
 }
 

@@ -153,6 +153,10 @@ std::unique_ptr<LoadedScenario> LoadedScenario::Load(const std::string& path,
   return scenario;
 }
 
+void LoadedScenario::StopWhenAsked() const {
+  if (int signal = platform_.PendingInterrupt()) throw InterruptionError(signal);
+}
+
 bool LoadedScenario::SameArrivals(const LoadedScenario& other) const {
   return arrivals_ == other.arrivals_ &&
          settings_.stepLength == other.settings_.stepLength;
@@ -186,6 +190,15 @@ RunResult LoadedScenario::RunDetailed(const RunOptions& options,
   world.eventLog = eventLog;
   stats::RunStatistics statistics(world, keepTimeline);
   world.observer = &statistics;
+  // A run that ends by an exception (a stop signal, say) leaves the world
+  // watched and logged by nobody.
+  struct Detach {
+    World& world;
+    ~Detach() {
+      world.observer = nullptr;
+      world.eventLog = nullptr;
+    }
+  } detach{world};
 
   std::string notice;
   std::uint64_t steps = 0;
@@ -198,6 +211,7 @@ RunResult LoadedScenario::RunDetailed(const RunOptions& options,
       }
       world.Step(control);
       ++steps;
+      StopWhenAsked();
     }
   } else {
     for (;;) {
@@ -208,6 +222,7 @@ RunResult LoadedScenario::RunDetailed(const RunOptions& options,
       }
       world.Step(control);
       ++steps;
+      StopWhenAsked();
     }
   }
   world.WriteEndOfRunReport();

@@ -209,13 +209,11 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
   RunResult result;
   if (a.Has("--log")) {
     const std::string& name = a.Value("--log");
-    std::unique_ptr<OutputStream> stream;
-    if (int code = context.platform.CreateForWriting(name, stream)) {
-      Fail(code, kCreateFailed, name);
-    }
-    TextOutput log(*stream, name, TextOutput::Flushing::kWhenFull);
+    ReplacingFile file(context.platform, name);
+    TextOutput log(file.stream(), name, TextOutput::Flushing::kWhenFull);
     result = scenario->RunDetailed(options, &log, false);
-    log.Close();
+    log.Flush();
+    CommitFile(context, file);
   } else {
     result = scenario->RunDetailed(options, nullptr, false);
   }

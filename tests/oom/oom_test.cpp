@@ -144,11 +144,25 @@ class MemoryPlatform final : public Platform {
     logCreated_ = true;
     return 0;
   }
+  // zuv writes its log in place; none of the rest is used.
+  int CreateReplacement(const std::string&, std::string&,
+                        std::unique_ptr<OutputStream>&) override {
+    return EACCES;
+  }
+  int Rename(const std::string&, const std::string&) override { return EACCES; }
+  int Remove(const std::string&) override { return EACCES; }
+  int MakeDirectory(const std::string&) override { return EACCES; }
   InputStream& StandardInput() override { return stdin_; }
   OutputStream& StandardOutput() override { return stdout_; }
   OutputStream& StandardError() override { return stdout_; }
   TimeOfDay CurrentTimeOfDay() override { return {}; }
+  Date CurrentDate() override { return {}; }
+  int StartThread(std::function<void()>, std::unique_ptr<Thread>&) override {
+    return EAGAIN;
+  }
+  unsigned HardwareThreads() override { return 1; }
   int TakeInterrupt() override { return 0; }
+  int PendingInterrupt() override { return 0; }
 
   const std::string& output() const { return output_; }
   const std::string& log() const { return log_; }
