@@ -66,12 +66,12 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
     same.push_back(base.SameArrivals(*scenarios[v]));
     if (same.back()) continue;
     if (!a.Flag("--independent")) {
-      WriteErr(context, "zuvlab compare: " + a.Positional(v) + " nema tie iste prichody ako " +
-                            a.Positional(0) +
-                            " (sluzby, ich kody, mnozstva a medzicasy alebo dlzka kroku sa "
-                            "lisia), porovnanie by nebolo na spolocnych nahodnych cislach; "
-                            "s --independent sa spravi aj tak\n");
-      return kUsageStatus;
+      return ReportUsage(context, "compare",
+                         UsageError{a.Positional(v) + " nema tie iste prichody ako " +
+                                    a.Positional(0) +
+                                    " (sluzby, ich kody, mnozstva a medzicasy alebo dlzka "
+                                    "kroku sa lisia), porovnanie by nebolo na spolocnych "
+                                    "nahodnych cislach; s --independent sa spravi aj tak"});
     }
     WriteErr(context, "zuvlab compare: " + a.Positional(v) +
                           ": porovnanie nie je na spolocnych nahodnych cislach (ine prichody)\n");

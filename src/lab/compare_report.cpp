@@ -27,8 +27,9 @@ std::string Signed(double value) {
 constexpr std::size_t kBaseWidth = 13;
 constexpr std::size_t kCellWidth = 26;
 
-std::string Cell(const Summary& d) {
-  return Signed(d.mean) + " +- " + TextNumber(d.half_width) + (stats::ExcludesZero(d) ? " *" : "  ");
+std::string Cell(const Summary& d, double scale) {
+  return Signed(d.mean * scale) + " +- " + TextNumber(d.half_width * scale) +
+         (stats::ExcludesZero(d) ? " *" : "  ");
 }
 
 std::string JsonDiff(const Summary& b, const Summary& w, const Summary& d) {
@@ -84,11 +85,14 @@ std::string CompareReport::Text() const {
     std::string words = "  ";
     words += FigureWords(section, key);
     std::string line = AlignLeft(std::move(words), kWordsWidth);
-    line += AlignRight(TextNumber(base_summary.mean), kBaseWidth);
+    const double scale = TextScale(section, key);
+    line += AlignRight(TextNumber(base_summary.mean * scale), kBaseWidth);
     for (std::size_t v = 0; v + 1 < paths.size(); ++v) {
       const Summary* d = Diff(v, section, r, key);
-      line += AlignRight(d ? Cell(*d) : std::string("-  "), kCellWidth);
+      line += AlignRight(d ? Cell(*d, scale) : std::string("-  "), kCellWidth);
     }
+    // The room kept for the last column's mark is not written at the end.
+    while (!line.empty() && line.back() == ' ') line.pop_back();
     return line += '\n';
   };
   out += header("Beh");

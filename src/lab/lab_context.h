@@ -23,6 +23,7 @@ struct LabContext {
   unsigned hardware_threads = 1;  // the default of --jobs
   ExperimentLoader load;
   std::string today;  // the date, as reports print it (YYYY-MM-DD)
+  std::string_view command = {};  // the command being run, for its messages
 };
 
 // The signature of every command: the arguments after the command's name.

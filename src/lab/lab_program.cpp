@@ -104,7 +104,10 @@ int RunLab(std::span<const std::string> args, LabContext& context) {
     return 0;
   }
   for (const Command& command : kCommands) {
-    if (command.name == first) return command.run(args.subspan(1), context);
+    if (command.name == first) {
+      context.command = command.name;
+      return command.run(args.subspan(1), context);
+    }
   }
   return ReportUsage(context, "", UsageError{"neznamy prikaz " + first});
 }

@@ -37,10 +37,13 @@ constexpr std::string_view kHelp =
     "  --format F         text (predvolene), csv alebo json\n"
     "  --quiet            bez riadku priebehu na chybovom vystupe\n";
 
-// "5%" or "5": a percentage above 0.
+// "5%": a percentage above 0, with its sign.
 double ParsePercent(const std::string& text) {
   std::string number = text;
-  if (!number.empty() && number.back() == '%') number.pop_back();
+  if (number.empty() || number.back() != '%') {
+    throw UsageError{"--precision chce percento so znakom %, napr. 5%, nie '" + text + "'"};
+  }
+  number.pop_back();
   double value = 0;
   std::size_t used = 0;
   try {

@@ -21,10 +21,15 @@ std::string TextHeader(std::string_view title) {
   return line + "\n";
 }
 
-std::string TextRow(std::string_view words, const Summary& s, bool integral) {
-  std::string line = AlignLeft("  " + std::string(words), kWordsWidth);
-  for (double v : {s.mean, s.half_width, s.sd}) line += AlignRight(TextNumber(v), kNumberWidth);
-  for (double v : {s.min, s.max}) line += AlignRight(TextNumber(v, integral ? 0 : 2), kNumberWidth);
+std::string TextRow(Section section, std::size_t key, const Summary& s, bool integral) {
+  std::string line = AlignLeft("  " + std::string(FigureWords(section, key)), kWordsWidth);
+  const double scale = TextScale(section, key);
+  for (double v : {s.mean, s.half_width, s.sd}) {
+    line += AlignRight(TextNumber(v * scale), kNumberWidth);
+  }
+  for (double v : {s.min, s.max}) {
+    line += AlignRight(TextNumber(v * scale, integral ? 0 : 2), kNumberWidth);
+  }
   return line + "\n";
 }
 
@@ -117,13 +122,13 @@ std::string ReplicationSummary::TextReport() const {
   }
   (out += '\n') += TextHeader("Beh");
   for (std::size_t k = 1; k < stats::kRunKeys.size(); ++k) {  // the seed is in the header
-    out += TextRow(FigureWords(Section::kRun, k), sum.run[k], stats::kRunIntegral[k]);
+    out += TextRow(Section::kRun, k, sum.run[k], stats::kRunIntegral[k]);
   }
   for (std::size_t s = 0; s < labels_.services.size(); ++s) {
     const stats::ServiceLabel& label = labels_.services[s];
     (out += '\n') += TextHeader(ServiceTitle(label));
     for (std::size_t k = 0; k < stats::kServiceKeys.size(); ++k) {
-      out += TextRow(FigureWords(Section::kService, k), sum.services[s][k],
+      out += TextRow(Section::kService, k, sum.services[s][k],
                      stats::kServiceIntegral[k]);
     }
   }
@@ -131,7 +136,7 @@ std::string ReplicationSummary::TextReport() const {
     const stats::ResourceLabel& label = labels_.resources[r];
     (out += '\n') += TextHeader(ResourceTitle(label));
     for (std::size_t k = 0; k < stats::kResourceKeys.size(); ++k) {
-      out += TextRow(FigureWords(Section::kResource, k), sum.resources[r][k],
+      out += TextRow(Section::kResource, k, sum.resources[r][k],
                      stats::kResourceIntegral[k]);
     }
   }
