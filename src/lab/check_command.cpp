@@ -2,6 +2,7 @@
 // mistake.
 #include "lab/arguments.h"
 #include "lab/commands.h"
+#include "platform/visible_text.h"
 #include "scenario/scenario_check.h"
 
 namespace zuv::lab {
@@ -38,9 +39,9 @@ int CheckCommand(std::span<const std::string> args, LabContext& context) {
   std::vector<Finding> findings = CheckScenario(ReadWholeFile(context, path));
   std::string out;
   for (const Finding& finding : findings) {
-    out += path + ": ";
+    out += Visible(path) + ": ";
     if (finding.line > 0) out += "riadok " + std::to_string(finding.line) + ": ";
-    out += finding.text + "\n";
+    out += Visible(finding.text) + "\n";
   }
   WriteOut(context, out);
   return findings.empty() ? 0 : 1;

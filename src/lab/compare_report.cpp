@@ -4,6 +4,7 @@
 
 #include "lab/data_format.h"
 #include "lab/text_table.h"
+#include "platform/visible_text.h"
 
 namespace zuv::lab {
 namespace {
@@ -60,10 +61,10 @@ const Summary* CompareReport::Diff(std::size_t v, Section section, std::size_t r
 
 std::string CompareReport::Text() const {
   std::string out = "Zaklad: ";
-  (out += paths[0]) += '\n';
+  (out += Visible(paths[0])) += '\n';
   for (std::size_t v = 1; v < paths.size(); ++v) {
     ((out += "Variant ") += std::to_string(v)) += ": ";
-    out += paths[v];
+    out += Visible(paths[v]);
     if (!same_arrivals[v - 1]) out += " (ine prichody: nie na spolocnych nahodnych cislach)";
     out += '\n';
   }

@@ -2,6 +2,7 @@
 
 #include "platform/fatal.h"
 #include "platform/read_file.h"
+#include "platform/visible_text.h"
 
 namespace zuv::lab {
 
@@ -19,7 +20,10 @@ void CommitFile(LabContext& context, ReplacingFile& file) {
 }
 
 void WriteErr(LabContext& context, std::string_view text) {
-  (void)context.err.Write(text.data(), text.size());
+  const bool lineEnd = text.ends_with('\n');
+  std::string line = Visible(text.substr(0, text.size() - (lineEnd ? 1 : 0)));
+  if (lineEnd) line += '\n';
+  (void)context.err.Write(line.data(), line.size());
 }
 
 std::string ReadWholeFile(LabContext& context, const std::string& name) {

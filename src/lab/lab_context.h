@@ -37,8 +37,9 @@ void WriteOut(LabContext& context, std::string_view text);
 // then the file is not put in place and the interruption error is thrown.
 void CommitFile(LabContext& context, ReplacingFile& file);
 
-// Writes a diagnostic to standard error; a failure there is ignored, as
-// there is nowhere left to say it.
+// Writes a diagnostic line to standard error, its control bytes (those of
+// a file name, say) escaped but for the line end at its end; a failure
+// there is ignored, as there is nowhere left to say it.
 void WriteErr(LabContext& context, std::string_view text);
 
 // The whole content of a file; a failure to open or read it is the fatal

@@ -5,6 +5,7 @@
 #include "lab/arguments.h"
 #include "lab/data_format.h"
 #include "lab/text_table.h"
+#include "platform/visible_text.h"
 
 namespace zuv::lab {
 namespace {
@@ -93,7 +94,7 @@ std::string ReplicationSummary::Report(Format format) const {
 std::string ReplicationSummary::TextReport() const {
   stats::FiguresSummary sum = tally_.Summarize();
   std::size_t n = sum.replications;
-  std::string out = "Scenar: " + scenario_ + "\n";
+  std::string out = "Scenar: " + Visible(scenario_) + "\n";
   out += "Replikacie: " + std::to_string(n);
   if (n > 0 && plan_.shards > 1) {
     // A shard: every N-th replication, from the K-th.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/visible_text.h"
+
 namespace zuv::lab {
 
 std::string TextNumber(double value, int decimals) {
@@ -29,15 +31,15 @@ std::string AlignRight(std::string_view text, std::size_t width) {
 std::string ServiceTitle(const stats::ServiceLabel& label) {
   std::string title = "Sluzba ";
   title += std::to_string(label.code);
-  (title += ' ') += label.name;
-  ((title += " (") += label.unit) += ')';
+  (title += ' ') += Visible(label.name);
+  ((title += " (") += Visible(label.unit)) += ')';
   return title;
 }
 
 std::string ResourceTitle(const stats::ResourceLabel& label) {
   std::string title = "Zdroj ";
   title += std::to_string(label.code);
-  (title += ' ') += label.name;
+  (title += ' ') += Visible(label.name);
   if (label.service >= 0) (title += " (sluzba ") += std::to_string(label.service) + ")";
   return title;
 }

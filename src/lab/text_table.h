@@ -23,7 +23,8 @@ std::string TextNumber(double value, int decimals = 2);
 std::string AlignLeft(std::string_view text, std::size_t width);
 std::string AlignRight(std::string_view text, std::size_t width);
 
-// "Sluzba 1 Strihanie (ks)", "Zdroj 10 Jana (sluzba 1)".
+// "Sluzba 1 Strihanie (ks)", "Zdroj 10 Jana (sluzba 1)"; the scenario's
+// control bytes in them escaped.
 std::string ServiceTitle(const stats::ServiceLabel& label);
 std::string ResourceTitle(const stats::ResourceLabel& label);
 

@@ -470,3 +470,44 @@ TEST(LabProgramTest, ReportFilesAppearTogether) {
 
 }  // namespace
 }  // namespace zuv::lab
+
+namespace zuv::lab {
+namespace {
+
+// A scenario's control bytes, in its names and in its file's name, never
+// reach a reader raw: every text output and diagnostic shows them escaped.
+TEST(LabProgramTest, ControlBytesAreShownEscaped) {
+  const std::string path = "s\x1b[2J.inp";
+  const std::string scenario =
+      "SLUZBY\r\n1:100:300:10:1200:Str\x07ih\x1b]0;x:k\x7fs\r\nZDROJE2\r\n"
+      "5:1:15:Po\x1bmaly\r\nRIADENIE\r\n0:600\r\n3:1\r\n";
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"stats", path},
+           {"check", path},
+           {"replicate", path, "-n", "3"},
+           {"compare", path, path, "-n", "3"},
+           {"replicate", path, "-n", "3\x1b"},
+       }) {
+    testing::FakePlatform platform;
+    platform.files[path] = scenario;
+    RunLabProgram(args, platform);
+    const std::string shown = platform.output + platform.error;
+    for (char c : shown) {
+      auto byte = static_cast<unsigned char>(c);
+      EXPECT_TRUE(c == '\n' || (byte >= 0x20 && byte != 0x7f))
+          << args[0] << ": raw byte " << int{byte} << " in:\n" << shown;
+    }
+    if (args.back() == "3\x1b") {
+      EXPECT_NE(shown.find("nie '3\\x1b'"), std::string::npos) << shown;
+      continue;
+    }
+    if (args[0] != "check") {
+      EXPECT_NE(shown.find("Str\\x07ih\\x1b]0;x"), std::string::npos) << shown;
+      EXPECT_NE(shown.find("Po\\x1bmaly"), std::string::npos) << shown;
+    }
+    EXPECT_NE(shown.find("s\\x1b[2J.inp"), std::string::npos) << args[0] << ": " << shown;
+  }
+}
+
+}  // namespace
+}  // namespace zuv::lab
