@@ -128,6 +128,9 @@ class Platform {
 
   virtual TimeOfDay CurrentTimeOfDay() = 0;
   virtual Date CurrentDate() = 0;
+  // Seconds from some fixed moment on a clock that never goes back, for
+  // measuring how long something takes.
+  virtual double MonotonicSeconds() = 0;
 
   // Runs `work` on a new thread. Returns 0 and sets `thread`, or returns the
   // error number (the work is not run then). `work` must not throw.

@@ -355,6 +355,12 @@ class SystemPlatformImpl final : public Platform {
     return date;
   }
 
+  double MonotonicSeconds() override {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+  }
+
   int StartThread(std::function<void()> work,
                   std::unique_ptr<Thread>& thread) override {
     auto made = std::make_unique<StdThread>();

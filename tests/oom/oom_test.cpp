@@ -169,6 +169,7 @@ class MemoryPlatform final : public Platform {
   OutputStream& StandardError() override { return stdout_; }
   TimeOfDay CurrentTimeOfDay() override { return {}; }
   Date CurrentDate() override { return {}; }
+  double MonotonicSeconds() override { return 0; }
   int StartThread(std::function<void()>, std::unique_ptr<Thread>&) override {
     return EAGAIN;
   }

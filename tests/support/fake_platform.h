@@ -45,6 +45,7 @@ class FakePlatform final : public Platform {
   std::set<std::string> directories;  // made by MakeDirectory
   TimeOfDay time;
   Date date{2026, 1, 2};
+  std::atomic<double> seconds{0};  // the monotonic clock
   unsigned hardwareThreads = 4;
   // The largest piece one read hands out (to cut input at odd places).
   std::size_t readPiece = 1 << 20;
@@ -115,6 +116,7 @@ class FakePlatform final : public Platform {
   }
 
   Date CurrentDate() override { return date; }
+  double MonotonicSeconds() override { return seconds; }
 
   int StartThread(std::function<void()> work,
                   std::unique_ptr<Thread>& thread) override {

@@ -11,6 +11,7 @@
 
 #include "lab/commands.h"
 #include "lab/lab_program.h"
+#include "lab/progress.h"
 #include "lab/scenario_run.h"
 #include "platform/fatal.h"
 #include "support/fake_platform.h"
@@ -507,6 +508,33 @@ TEST(LabProgramTest, ControlBytesAreShownEscaped) {
     }
     EXPECT_NE(shown.find("s\\x1b[2J.inp"), std::string::npos) << args[0] << ": " << shown;
   }
+}
+
+}  // namespace
+}  // namespace zuv::lab
+
+namespace zuv::lab {
+namespace {
+
+// The progress line reads the platform's clock: the rate and the time left
+// follow from it, and it is redrawn at most five times a second.
+TEST(ProgressTest, RateAndTimeLeftFromThePlatformClock) {
+  testing::FakePlatform platform;
+  platform.seconds = 100;
+  StringOutput err;
+  Progress progress(platform, err, true, 100);
+  platform.seconds = 102;
+  progress.Update(10);
+  EXPECT_EQ(err.text, "\r10/100 replikacii, 5.0 behov/s, zostava 18 s   ");
+  platform.seconds = 102.1;
+  progress.Update(11);
+  EXPECT_EQ(err.text.find("11/100"), std::string::npos);
+  platform.seconds = 104;
+  progress.Update(40);
+  EXPECT_TRUE(err.text.ends_with("\r40/100 replikacii, 10.0 behov/s, zostava 6 s   "))
+      << err.text;
+  progress.Finish();
+  EXPECT_TRUE(err.text.ends_with("\r\033[K"));
 }
 
 }  // namespace
