@@ -16,8 +16,10 @@ constexpr std::string_view kHelp =
     "opakovane kody, zdroje bez sluzby, rychlosti 0 a mensie alebo take male,\n"
     "ze prace nevojdu do rozsahu, casy prace, ciele a kroky od 32767,\n"
     "prazdne riadky, pokazene klucove slova, sluzby bez zdroja, prichody\n"
-    "skreslene dlzkou kroku, chybajuce semienko, dlhe riadky, text za znakom 26\n"
-    "a neznamy kluc riadenia, pre ktory zuv subor odmietne.\n"
+    "skreslene dlzkou kroku, chybajuce semienko, dlhe riadky, text za znakom 26,\n"
+    "nazvy a jednotky v UTF-8 (zuv cita bajty ako Latin-1), znak UTF-8, ktory\n"
+    "rozdeli skratenie nazvu, znacku BOM na zaciatku suboru a neznamy kluc\n"
+    "riadenia, pre ktory zuv subor odmietne.\n"
     "\n"
     "Navratova hodnota: 0, ked nic nenajde, 1, ked nieco najde.\n";
 
