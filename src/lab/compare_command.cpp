@@ -82,7 +82,8 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
   std::vector<stats::DifferenceTally> tallies;
   for (std::size_t v = 1; v < m; ++v) tallies.emplace_back(base.labels(), scenarios[v]->labels());
   std::vector<stats::RunFigures> group(m);
-  Progress progress(context.platform, context.err, context.err_is_terminal && !a.Flag("--quiet"), n);
+  Progress progress(context.platform, context.err,
+                    context.err_is_terminal && !a.Flag("--quiet"), n);
   // Job k is scenario k mod m on replication k / m: every variant of one
   // replication comes in before the next replication.
   RunJobsInOrder(

@@ -153,7 +153,8 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   std::vector<std::size_t> replications = plan.Replications();
   std::vector<std::uint16_t> seeds;
   for (std::size_t i : replications) seeds.push_back(plan.Seed(i));
-  Progress progress(context.platform, context.err, context.err_is_terminal && !a.Flag("--quiet"), seeds.size());
+  Progress progress(context.platform, context.err,
+                    context.err_is_terminal && !a.Flag("--quiet"), seeds.size());
   std::size_t rows = 0;
   RunInOrder(
       context.platform, seeds, jobs, [&](std::uint16_t seed) { return scenario->Run(seed); },
@@ -165,9 +166,7 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
         return more;
       });
   progress.Finish();
-  if (out) {
-    out->Write(FormatEnd(rows));
-  }
+  if (out) out->Write(FormatEnd(rows));
   std::string report = summary.Report(format);
   if (out) CommitFile(context, *out);
   WriteOut(context, report);

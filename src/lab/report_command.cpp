@@ -277,7 +277,8 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   if (count > 0) {
     std::vector<std::uint16_t> seeds = Seeds(*options.seed, count);
     data.seeds.assign(seeds.begin(), seeds.end());
-    std::vector<stats::RunFigures> base = RunAll(*scenario, seeds, options, jobs, context.platform);
+    std::vector<stats::RunFigures> base =
+        RunAll(*scenario, seeds, options, jobs, context.platform);
     data.replications = Replications(scenario->labels(), base);
     if (!others.empty()) {
       std::vector<stats::DifferenceSummary> differences;

@@ -44,15 +44,15 @@ wait_until() {
 # A hundred thousand services without requests make every step slow, and
 # a run of 30000 steps take minutes, far longer than any wait of this test:
 # a run that ends at the signal was stopped inside, not finished. A short
-# run takes 50 steps.
-# scenario STEPS: such a scenario on standard output.
+# run has 50 steps and ten thousand services.
+# scenario STEPS SERVICES: such a scenario on standard output.
 scenario() {
   crlf SLUZBY "1:100:100:1:100:A:m" ZDROJE2 "5:1:0:R" "6:1:0:Q" \
        RIADENIE "0:$1" "2:1" "3:5" SLUZBY
-  seq 100000 | sed 's/.*/0:0:0:0:0:Nic:ks\r/'
+  seq "$2" | sed 's/.*/0:0:0:0:0:Nic:ks\r/'
 }
-scenario 30000 > long.inp
-scenario 50 > short.inp
+scenario 30000 100000 > long.inp
+scenario 50 10000 > short.inp
 
 # The files each case may write, made beforehand where they must survive.
 reset_files() {
@@ -140,7 +140,7 @@ terminal() {
     "$zuvlab" "$*" > "$name.sh"
   T new-session -d -s "$name" -x 120 -y 20 -c "$work" "bash '$work/$name.sh'"
   if [ -n "$shown" ]; then
-    wait_until 30 eval 'screen $name | grep -q "$shown"' ||
+    wait_until 60 eval 'screen $name | grep -q "$shown"' ||
       fail "$name: the screen does not show $shown"
   fi
   sleep 1
@@ -155,7 +155,7 @@ terminal() {
 }
 # Nothing shows while a single run goes on: the moment is the wait.
 terminal until '' stats long.inp --until 1000000000000
-terminal many 'replikacii' replicate short.inp -n 2000 --jobs 2 --out out/s.csv
+terminal many 'replikacii' replicate short.inp -n 10000 --jobs 2 --out out/s.csv
 
 [ $failures -eq 0 ] && echo "all zuvlab signal checks passed"
 [ $failures -eq 0 ]
