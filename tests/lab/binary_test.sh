@@ -45,6 +45,15 @@ if [ "$(id -u)" = 0 ] && command -v runuser >/dev/null 2>&1 &&
     runuser -u nobody -- bash -c 'ulimit -u 5 && exec "$@"' limit "$zuvlab" replicate "$scenario" -n 200 --jobs 8
 fi
 
+# A page past the file size limit: the write fails with EFBIG, and neither
+# the page nor the file it was written to is left.
+(ulimit -f 1 && exec "$zuvlab" report "$scenario" -n 30 -o "$work/r.html") >"$work/out" 2>"$work/err"
+got=$?
+if [ $got -ne 27 ] || ! grep -q "^Chyba 27: " "$work/err" || [ -n "$(ls -A "$work" | grep -v '^out$\|^err$')" ]; then
+  echo "FAIL: report past the file size limit: status $got, $(cat "$work/err"), left $(ls -A "$work")"
+  failures=$((failures + 1))
+fi
+
 if "$zuvlab" replicate "$scenario" -n 3 >/dev/full 2>"$work/err"; then
   echo "FAIL: a full standard output went unnoticed"; failures=$((failures + 1))
 elif ! grep -q "^Chyba " "$work/err"; then

@@ -108,6 +108,16 @@ interrupt INT 130 compare s.inp long.inp -n 50 --jobs 2
 interrupt HUP 129 report s.inp -n 20 --jobs 2 -o out/r.html --svg svg
 interrupt TERM 143 report s.inp -o out/r.html
 
+# SIGKILL cannot be caught, but it cannot leave a partial --out file either:
+# the file of that name is untouched; only the file being written remains.
+reset_files
+"$zuvlab" replicate long.inp -n 100 --jobs 2 --out out/s.csv > /dev/null 2>&1 &
+pid=$!
+wait_until 60 eval 'ls -A out | grep -q "^\.s\.csv\."' || fail "SIGKILL: the --out file was not begun"
+kill -KILL "$pid"
+wait "$pid" 2> /dev/null
+[ "$(cat out/s.csv)" = before ] || fail "SIGKILL: out/s.csv was changed"
+
 # Ignored at start (a job started in the background): the work goes on to
 # its end.
 env --ignore-signal=TERM "$zuvlab" replicate short.inp -n 4 --jobs 2 > stdout.txt 2> stderr.txt &

@@ -291,6 +291,10 @@ TEST_F(LabCommandsTest, CompareOnCommonRandomNumbers) {
 
   std::string text = Out({"compare", "salon.inp", "salon_three.inp", "-n", "12"});
   EXPECT_NE(text.find("+40.00 +- 0.00 *"), std::string::npos) << text;
+  // Two variants, the first column's room for its mark kept, the last's not.
+  std::string two = Out({"compare", "salon.inp", "salon_three.inp", "salon.inp", "-n", "12"});
+  EXPECT_EQ(two.find(" \n"), std::string::npos) << two;
+  EXPECT_NE(two.find("+40.00 +- 0.00 *            0.00 +- 0.00\n"), std::string::npos) << two;
   std::string json = Out({"compare", "salon.inp", "salon_three.inp", "-n", "12", "--format", "json"});
   EXPECT_NE(json.find("\"common_random_numbers\": true"), std::string::npos);
   EXPECT_NE(json.find("\"excludes_zero\": true"), std::string::npos);
