@@ -18,19 +18,27 @@ namespace {
 
 constexpr std::string_view kHelp =
     "Pouzitie: zuvlab replicate SCENAR -n N [volby]\n"
-    "Spusti N replikacii scenara (replikacia i so semienkom S+i) a pre kazdy\n"
-    "ukazovatel behu, sluzieb a zdrojov vypise priemer, polsirku 95 % intervalu\n"
-    "spolahlivosti (Studentovo t), smerodajnu odchylku, minimum a maximum.\n"
+    "Spusti N replikacii scenara a pre kazdy ukazovatel behu, sluzieb a zdrojov\n"
+    "vypise priemer, polsirku 95 % intervalu spolahlivosti (Studentovo t),\n"
+    "smerodajnu odchylku, minimum a maximum. Replikacia i dostane semienko P(i)\n"
+    "z pevnej permutacie cisel 0 az 65535 urcenej zakladnym semienkom S\n"
+    "(P(0) = S); semienko kazdej replikacie je vo vystupe.\n"
     "\n"
-    "  -n N               pocet replikacii (pri --precision najmenej tolko, aspon 10)\n"
-    "  --seed-from S      semienko prvej replikacie (0 az 65535, predvolene 1)\n"
+    "  -n N               pocet replikacii (pri --precision pilot, aspon 20)\n"
+    "  --seed-from S      zakladne semienko (0 az 65535, predvolene 1)\n"
     "  --jobs J           pocet vlakien (predvolene vsetky jadra); vysledok je\n"
     "                     rovnaky pre kazde J\n"
-    "  --precision P%     pridava replikacie, kym polsirka intervalu ukazovatela\n"
-    "                     nie je najviac P % jeho priemeru\n"
+    "  --until SEKUNDY    kazdy beh az po tento cas (kroky, kym dalsi skonci pred\n"
+    "                     nim) namiesto cielov scenara\n"
+    "  --warmup SEKUNDY   ukazovatele sa pocitaju az od tohto casu (zahrievanie)\n"
+    "  --precision P%     dvojstupnovy postup: z pilota -n replikacii urci, kolko\n"
+    "                     dalsich treba, aby chyba priemeru ukazovatela bola\n"
+    "                     s 95 % istotou najviac P % (polsirka najviac P/(1+P) %\n"
+    "                     priemeru); suhrn je z tych dalsich, bez pilota\n"
     "  --metric NAZOV     ukazovatel pre --precision (predvolene revenue; aj napr.\n"
     "                     service_1_wait_mean, resource_10_utilisation)\n"
-    "  --max M            najviac replikacii pri --precision (predvolene 1000)\n"
+    "  --max M            najviac replikacii s pilotom pri --precision (aspon 40,\n"
+    "                     predvolene 1000)\n"
     "  --out SUBOR.csv    zapise jeden riadok na replikaciu (pre zuvlab merge)\n"
     "  --shard K/N        len replikacie i, kde i mod N = K (beh na viacerych\n"
     "                     strojoch; zluci ich zuvlab merge)\n"
@@ -70,17 +78,19 @@ void ParseShard(const std::string& text, ReplicationPlan& plan) {
 ReplicationPlan ParsePlan(const Arguments& a) {
   ReplicationPlan plan;
   plan.seed_from = ParseSeedFrom(a);
+  plan.span = ParseRunSpan(a);
   if (a.Has("--precision")) {
     plan.precision_percent = ParsePercent(a.Value("--precision"));
     if (a.Has("--metric")) plan.metric = a.Value("--metric");
     if (a.Has("--max")) {
       plan.max = static_cast<std::size_t>(ParseWhole("--max", a.Value("--max"),
-                                                     kLeastForPrecision, 65536));
+                                                     2 * kLeastForPrecision, 65536));
     }
     plan.count = kLeastForPrecision;
     if (a.Has("-n")) {
       plan.count = static_cast<std::size_t>(
-          ParseWhole("-n", a.Value("-n"), kLeastForPrecision, static_cast<std::int64_t>(plan.max)));
+          ParseWhole("-n", a.Value("-n"), kLeastForPrecision,
+                     static_cast<std::int64_t>(plan.max / 2)));
     }
     if (a.Has("--shard")) {
       throw UsageError{"--precision sa neda rozdelit na --shard (pravidlo zastavenia "
@@ -93,10 +103,26 @@ ReplicationPlan ParsePlan(const Arguments& a) {
     if (!a.Has("-n")) throw UsageError{"chyba pocet replikacii -n N"};
     plan.count = static_cast<std::size_t>(ParseWhole("-n", a.Value("-n"), 1, 65536));
   }
-  CheckSeedRange(plan.seed_from, plan.Limit());
   if (a.Has("--shard")) ParseShard(a.Value("--shard"), plan);
   return plan;
 }
+
+// The --out file, written as the replications come and put in place when
+// complete, with the digest of what it holds.
+class OutFile {
+ public:
+  OutFile(Platform& platform, const std::string& name) : file_(platform, name) {}
+  void Write(const std::string& text) {
+    digest_.Add(text);
+    file_.Write(text);
+  }
+  const FileDigest& digest() const { return digest_; }
+  ReplacingFile& file() { return file_; }
+
+ private:
+  ReplacingFile file_;
+  FileDigest digest_;
+};
 
 }  // namespace
 
@@ -107,7 +133,7 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   try {
     a = ParseArguments(args,
                        {"-n", "--seed-from", "--jobs", "--precision", "--metric", "--max",
-                        "--out", "--shard", "--format"},
+                        "--out", "--shard", "--format", "--until", "--warmup"},
                        {"--quiet"});
     if (a.Flag("--help")) {
       WriteOut(context, kHelp);
@@ -141,7 +167,7 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   }
 
   // Written as the replications come, put in place when complete.
-  std::optional<ReplacingFile> out;
+  std::optional<OutFile> out;
   if (a.Has("--out")) {
     out.emplace(context.platform, a.Value("--out"));
     ReplicationFileHeader header{std::string(LabVersion()), path, ContentHash(scenario->bytes()),
@@ -157,7 +183,8 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
                     context.err_is_terminal && !a.Flag("--quiet"), seeds.size());
   std::size_t rows = 0;
   RunInOrder(
-      context.platform, seeds, jobs, [&](std::uint16_t seed) { return scenario->Run(seed); },
+      context.platform, seeds, jobs,
+      [&](std::uint16_t seed) { return scenario->Run(seed, plan.span); },
       [&](std::size_t k, stats::RunFigures&& figures) {
         if (out) out->Write(FormatRow({replications[k], figures}));
         ++rows;
@@ -166,9 +193,9 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
         return more;
       });
   progress.Finish();
-  if (out) out->Write(FormatEnd(rows));
+  if (out) out->Write(FormatEnd(rows, out->digest()));
   std::string report = summary.Report(format);
-  if (out) CommitFile(context, *out);
+  if (out) CommitFile(context, out->file());
   WriteOut(context, report);
   return 0;
 }

@@ -127,7 +127,7 @@ kill -s TERM "$pid" 2> /dev/null
 wait "$pid"
 status=$?
 [ "$status" = 0 ] || fail "ignored SIGTERM: exit status $status, $(cat stderr.txt)"
-grep -q "^Replikacie: 4 " stdout.txt || fail "ignored SIGTERM: $(head -c 300 stdout.txt)"
+grep -q "^Replikacie: 4[ ,]" stdout.txt || fail "ignored SIGTERM: $(head -c 300 stdout.txt)"
 
 # --- Ctrl-C in a terminal ----------------------------------------------
 if ! command -v tmux > /dev/null 2>&1; then
