@@ -7,7 +7,8 @@ namespace zuv::lab {
 
 Arguments ParseArguments(std::span<const std::string> args,
                          const std::set<std::string>& valued,
-                         const std::set<std::string>& flags) {
+                         const std::set<std::string>& flags,
+                         const std::set<std::string>& repeatable) {
   Arguments out;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -22,7 +23,12 @@ Arguments ParseArguments(std::span<const std::string> args,
     if (arg == "--help" || flags.count(arg)) {
       out.flags.insert(arg);
     } else if (valued.count(arg)) {
-      if (i + 1 >= args.size()) throw UsageError{"volbe " + arg + " chyba hodnota"};
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        throw UsageError{"volbe " + arg + " chyba hodnota"};
+      }
+      if (out.values.count(arg) != 0 && repeatable.count(arg) == 0) {
+        throw UsageError{"volba " + arg + " je zadana viac ako raz"};
+      }
       out.values[arg] = &args[++i];
       out.every[arg].push_back(out.values[arg]);
     } else {

@@ -50,11 +50,13 @@ struct Arguments {
   }
 };
 
-// Throws UsageError for an unknown option or a missing value. "--help" is
-// always a flag.
+// Throws UsageError for an unknown option, a missing or empty value, and a
+// valued option given twice unless it is `repeatable`. "--help" is always a
+// flag.
 Arguments ParseArguments(std::span<const std::string> args,
                          const std::set<std::string>& valued,
-                         const std::set<std::string>& flags);
+                         const std::set<std::string>& flags,
+                         const std::set<std::string>& repeatable = {});
 
 // A whole number within [min, max] given to `option`; throws UsageError.
 std::int64_t ParseWhole(const std::string& option, const std::string& text,

@@ -2,6 +2,7 @@
 // mistake.
 #include "lab/arguments.h"
 #include "lab/commands.h"
+#include "platform/visible_text.h"
 #include "scenario/scenario_check.h"
 
 namespace zuv::lab {
@@ -15,10 +16,12 @@ constexpr std::string_view kHelp =
     "opakovane kody, zdroje bez sluzby, rychlosti 0 a mensie alebo take male,\n"
     "ze prace nevojdu do rozsahu, casy prace, ciele a kroky od 32767,\n"
     "prazdne riadky, pokazene klucove slova, sluzby bez zdroja, prichody\n"
-    "skreslene dlzkou kroku, chybajuce semienko, dlhe riadky, text za znakom 26\n"
-    "a neznamy kluc riadenia, pre ktory zuv subor odmietne. Pri Poissonovych\n"
-    "prichodoch (kluc 4:1 alebo --arrivals poisson) aj krok dlhy oproti casu\n"
-    "prace a sluzby, ktorych zataz dosahuje kapacitu ich zdrojov.\n"
+    "skreslene dlzkou kroku, chybajuce semienko, dlhe riadky, text za znakom 26,\n"
+    "nazvy a jednotky v UTF-8 (zuv cita bajty ako Latin-1), znak UTF-8, ktory\n"
+    "rozdeli skratenie nazvu, znacku BOM na zaciatku suboru a neznamy kluc\n"
+    "riadenia, pre ktory zuv subor odmietne. Pri Poissonovych prichodoch\n"
+    "(kluc 4:1 alebo --arrivals poisson) aj krok dlhy oproti casu prace a\n"
+    "sluzby, ktorych zataz dosahuje kapacitu ich zdrojov.\n"
     "--arrivals a --work nahradia kluce 4 a 5 scenara ako pri stats.\n"
     "\n"
     "Navratova hodnota: 0, ked nic nenajde, 1, ked nieco najde.\n";
@@ -43,9 +46,9 @@ int CheckCommand(std::span<const std::string> args, LabContext& context) {
   std::vector<Finding> findings = CheckScenario(ReadWholeFile(context, path), rules.arrivals, rules.work);
   std::string out;
   for (const Finding& finding : findings) {
-    out += path + ": ";
+    out += Visible(path) + ": ";
     if (finding.line > 0) out += "riadok " + std::to_string(finding.line) + ": ";
-    out += finding.text + "\n";
+    out += Visible(finding.text) + "\n";
   }
   WriteOut(context, out);
   return findings.empty() ? 0 : 1;

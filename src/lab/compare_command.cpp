@@ -111,12 +111,12 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
     same.push_back(base.SameArrivals(*scenarios[v]));
     if (same.back()) continue;
     if (!a.Flag("--independent")) {
-      WriteErr(context, "zuvlab compare: " + a.Positional(v) + " nema tie iste prichody ako " +
-                            a.Positional(0) +
-                            " (sluzby, ich kody, mnozstva a medzicasy alebo dlzka kroku sa "
-                            "lisia), porovnanie by nebolo na spolocnych nahodnych cislach; "
-                            "s --independent sa spravi aj tak\n");
-      return kUsageStatus;
+      return ReportUsage(context, "compare",
+                         UsageError{a.Positional(v) + " nema tie iste prichody ako " +
+                                    a.Positional(0) +
+                                    " (sluzby, ich kody, mnozstva a medzicasy alebo dlzka "
+                                    "kroku sa lisia), porovnanie by nebolo na spolocnych "
+                                    "nahodnych cislach; s --independent sa spravi aj tak"});
     }
     WriteErr(context, "zuvlab compare: " + a.Positional(v) +
                           ": porovnanie nie je na spolocnych nahodnych cislach (ine prichody)\n");
@@ -135,11 +135,12 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
   std::vector<stats::DifferenceTally> tallies;
   for (std::size_t v = 1; v < m; ++v) tallies.emplace_back(base.labels(), scenarios[v]->labels());
   std::vector<stats::RunFigures> group(m);
-  Progress progress(context.err, context.err_is_terminal && !a.Flag("--quiet"), n);
+  Progress progress(context.platform, context.err,
+                    context.err_is_terminal && !a.Flag("--quiet"), n);
   // Job k is scenario k mod m on replication k / m: every variant of one
   // replication comes in before the next replication.
   RunJobsInOrder(
-      n * m, jobs,
+      context.platform, n * m, jobs,
       [&](std::size_t k) {
         return scenarios[k % m]->Run(seeds[k % m][k / m], span);
       },

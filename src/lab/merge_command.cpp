@@ -47,8 +47,7 @@ int MergeCommand(std::span<const std::string> args, LabContext& context) {
   }
 
   auto bad = [&](const std::string& message) {
-    WriteErr(context, "zuvlab merge: " + message + "\n");
-    return kUsageStatus;
+    return ReportUsage(context, "merge", UsageError{message});
   };
   std::vector<ReplicationFile> files;
   for (const std::string* name : a.positional) {

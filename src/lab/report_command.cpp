@@ -125,10 +125,11 @@ std::vector<std::uint16_t> Seeds(std::uint16_t base, std::size_t count) {
 
 std::vector<stats::RunFigures> RunAll(const LoadedScenario& scenario,
                                       const std::vector<std::uint16_t>& seeds,
-                                      const RunOptions& options, unsigned jobs) {
+                                      const RunOptions& options, unsigned jobs,
+                                      Platform& platform) {
   std::vector<stats::RunFigures> all;
   RunInOrder(
-      seeds, jobs,
+      platform, seeds, jobs,
       [&](std::uint16_t seed) {
         RunOptions run = options;
         run.seed = seed;
@@ -232,17 +233,6 @@ report::WarmupCurve WarmupOf(const LoadedScenario& scenario,
   return out;
 }
 
-void WriteFile(LabContext& context, const std::string& name, const std::string& text) {
-  std::unique_ptr<OutputStream> stream;
-  if (int code = context.platform.CreateForWriting(name, stream)) {
-    Fail(code, kCreateFailed, name);
-  }
-  if (int code = stream->Write(text.data(), text.size())) {
-    Fail(code, code == kDiskFull ? kDiskFullText : kWriteFailed, name);
-  }
-  if (int code = stream->Close()) Fail(code, kCloseFailed, name);
-}
-
 }  // namespace
 
 int ReportCommand(std::span<const std::string> args, LabContext& context) {
@@ -256,7 +246,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     a = ParseArguments(
         args,
         WithRuleOptions({"-o", "--seed", "--until", "--warmup", "-n", "--compare", "--svg", "--jobs"}),
-        {});
+        {}, {"--compare"});
     if (a.Flag("--help")) {
       WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp));
       return 0;
@@ -315,7 +305,8 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   if (count > 0) {
     std::vector<std::uint16_t> seeds = Seeds(*options.seed, count);
     data.seeds.assign(seeds.begin(), seeds.end());
-    std::vector<stats::RunFigures> base = RunAll(*scenario, seeds, options, jobs);
+    std::vector<stats::RunFigures> base =
+        RunAll(*scenario, seeds, options, jobs, context.platform);
     data.replications = Replications(scenario->labels(), base);
     if (options.until && scenario->settings().stepLength > 0) {
       data.warmup = WarmupOf(*scenario, seeds, *options.until, options.warmup);
@@ -323,7 +314,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     if (!others.empty()) {
       std::vector<stats::DifferenceSummary> differences;
       for (const auto& other : others) {
-        std::vector<stats::RunFigures> runs = RunAll(*other, seeds, options, jobs);
+        std::vector<stats::RunFigures> runs = RunAll(*other, seeds, options, jobs, context.platform);
         stats::DifferenceTally tally(scenario->labels(), other->labels());
         for (std::size_t i = 0; i < count; ++i) tally.Add(base[i], runs[i]);
         differences.push_back(tally.Summarize());
@@ -332,14 +323,25 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     }
   }
 
-  WriteFile(context, a.Value("-o"), report::ReportPage(data));
+  // Every file is written whole before any is put in place.
+  std::vector<std::string> names;
+  std::vector<std::string> contents;
+  names.push_back(a.Value("-o"));
+  contents.push_back(report::ReportPage(data));
   if (a.Has("--svg")) {
     const std::string& folder = a.Value("--svg");
-    for (const report::SvgFile& file : report::ChartFiles(data)) {
-      std::string name = folder + "/" + file.name;
-      WriteFile(context, name, file.content);
+    if (int code = context.platform.MakeDirectory(folder)) Fail(code, kCreateFailed, folder);
+    for (report::SvgFile& file : report::ChartFiles(data)) {
+      names.push_back(folder + "/" + file.name);
+      contents.push_back(std::move(file.content));
     }
   }
+  std::vector<std::unique_ptr<ReplacingFile>> files;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    files.push_back(std::make_unique<ReplacingFile>(context.platform, names[i]));
+    files.back()->Write(contents[i]);
+  }
+  for (auto& file : files) CommitFile(context, *file);
   return 0;
 }
 

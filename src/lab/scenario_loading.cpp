@@ -1,5 +1,7 @@
 #include "lab/scenario_loading.h"
 
+#include "lab/arguments.h"
+
 namespace zuv::lab {
 namespace {
 
@@ -12,8 +14,9 @@ auto Loaded(LabContext& context, const std::string& path, Load load)
   try {
     loaded = load();
   } catch (const ScenarioRejectedError& rejected) {
-    WriteErr(context, "zuvlab: " + path + ": riadok " + std::to_string(rejected.line) + ": " +
-                          rejected.reason + "\n");
+    ReportUsage(context, context.command,
+                UsageError{path + ": riadok " + std::to_string(rejected.line) + ": " +
+                           rejected.reason});
     return nullptr;
   }
   if (loaded->interactive()) {

@@ -179,6 +179,10 @@ void LoadedScenario::ChooseRules(const RuleChoice& rules) {
   if (rules.work) settings_.work = *rules.work;
 }
 
+void LoadedScenario::StopWhenAsked() const {
+  if (int signal = platform_.PendingInterrupt()) throw InterruptionError(signal);
+}
+
 bool LoadedScenario::SameArrivals(const LoadedScenario& other) const {
   if (std::optional<std::vector<int>> shared = SharedCustomers(other)) {
     return shared->size() == arrivals_.size() &&
@@ -257,6 +261,15 @@ RunResult LoadedScenario::RunDetailed(const RunOptions& options,
   world.eventLog = eventLog;
   stats::RunStatistics statistics(world, keepTimeline, options.warmup);
   world.observer = &statistics;
+  // A run that ends by an exception (a stop signal, say) leaves the world
+  // watched and logged by nobody.
+  struct Detach {
+    World& world;
+    ~Detach() {
+      world.observer = nullptr;
+      world.eventLog = nullptr;
+    }
+  } detach{world};
 
   std::string notice;
   std::uint64_t steps = 0;
@@ -273,6 +286,7 @@ RunResult LoadedScenario::RunDetailed(const RunOptions& options,
       auto left = static_cast<std::uint64_t>(
           (*options.until - 1 - world.elapsed) / control.stepLength);
       steps += world.SkipIdleSteps(control, left);
+      StopWhenAsked();
     }
   } else {
     for (;;) {
@@ -284,6 +298,7 @@ RunResult LoadedScenario::RunDetailed(const RunOptions& options,
       world.Step(control);
       ++steps;
       steps += world.SkipIdleSteps(control, StepsBeforeTarget(control, world.clock));
+      StopWhenAsked();
     }
   }
   world.WriteEndOfRunReport();

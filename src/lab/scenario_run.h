@@ -123,7 +123,9 @@ class LoadedScenario {
   std::optional<std::vector<int>> SharedCustomers(const LoadedScenario& other) const;
 
   // One batch run, as zuv runs the scenario in batch mode (an interactive
-  // one with its control lines), without an event log.
+  // one with its control lines), without an event log. A pending stop
+  // signal ends it after the step in progress with the interruption error
+  // (a FatalError), from whichever thread runs it.
   stats::RunFigures Run(const RunOptions& options) const;
 
   // The same, writing zuv's event log to `eventLog` when one is given, and
@@ -147,6 +149,8 @@ class LoadedScenario {
   };
 
   LoadedScenario(Platform& platform, std::string path, std::string bytes);
+  // Throws the interruption error of a pending stop signal.
+  void StopWhenAsked() const;
 
   Platform& platform_;
   std::uint64_t id_;  // tells the scenario's worlds apart in a thread's cache

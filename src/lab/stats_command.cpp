@@ -12,6 +12,7 @@
 #include "lab/scenario_run.h"
 #include "platform/fatal.h"
 #include "platform/text_output.h"
+#include "platform/visible_text.h"
 
 namespace zuv::lab {
 namespace {
@@ -42,13 +43,13 @@ std::string Fixed(double value, int decimals) { return TextNumber(value, decimal
 std::string Whole(double value) { return TextNumber(value, 0); }
 
 std::string ServiceName(const stats::ServiceLabel& label) {
-  return std::to_string(label.code) + " " + label.name;
+  return std::to_string(label.code) + " " + Visible(label.name);
 }
 
 std::string TextReport(const std::string& path, const stats::ScenarioLabels& labels,
                        const stats::RunFigures& f, std::uint16_t stepLength,
                        std::int64_t warmup, bool poisson) {
-  std::string out = "Scenar: " + path + "\n";
+  std::string out = "Scenar: " + Visible(path) + "\n";
   out += "Semienko " + Whole(f.run[0]) + ", koniec v case " + Whole(f.run[1]) +
          " s po " + Whole(f.run[2]) + " krokoch, trzba " + Fixed(f.run[3], 2) + "\n";
   if (warmup > 0) {
@@ -88,7 +89,7 @@ std::string TextReport(const std::string& path, const stats::ScenarioLabels& lab
   for (std::size_t r = 0; r < labels.resources.size(); ++r) {
     const stats::ResourceLabel& label = labels.resources[r];
     const stats::ResourceRow& row = f.resources[r];
-    out += AlignLeft(std::to_string(label.code) + " " + label.name, 28) +
+    out += AlignLeft(std::to_string(label.code) + " " + Visible(label.name), 28) +
            AlignRight(label.service >= 0 ? std::to_string(label.service) : "---", 7) +
            AlignRight(Whole(row[0]), 8) + AlignRight(Whole(row[1]), 10) + AlignRight(Whole(row[2]), 11) +
            AlignRight(std::isnan(row[3]) ? "-" : Fixed(row[3] * 100, 1) + " %", 11) +
@@ -225,13 +226,11 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
   RunResult result;
   if (a.Has("--log")) {
     const std::string& name = a.Value("--log");
-    std::unique_ptr<OutputStream> stream;
-    if (int code = context.platform.CreateForWriting(name, stream)) {
-      Fail(code, kCreateFailed, name);
-    }
-    TextOutput log(*stream, name, TextOutput::Flushing::kWhenFull);
+    ReplacingFile file(context.platform, name);
+    TextOutput log(file.stream(), name, TextOutput::Flushing::kWhenFull);
     result = scenario->RunDetailed(options, &log, false);
-    log.Close();
+    log.Flush();
+    CommitFile(context, file);
   } else {
     result = scenario->RunDetailed(options, nullptr, false);
   }

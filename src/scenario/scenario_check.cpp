@@ -13,6 +13,7 @@
 #include "model/resource.h"
 #include "model/rounding.h"
 #include "model/service.h"
+#include "model/text_limits.h"
 #include "platform/memory_input.h"
 #include "platform/text_input.h"
 #include "scenario/scenario_lines.h"
@@ -40,6 +41,36 @@ std::string Hint(std::string_view text) {
   }
   return Quoted(text);
 }
+
+// The length of the UTF-8 sequence of two to four bytes that starts at
+// `at`, or 0 when none does there.
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t at) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  unsigned char lead = byte(at);
+  std::size_t length = lead >= 0xc2 && lead <= 0xdf   ? 2
+                       : lead >= 0xe0 && lead <= 0xef ? 3
+                       : lead >= 0xf0 && lead <= 0xf4 ? 4
+                                                      : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  for (std::size_t i = at + 1; i < at + length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xbf) return 0;
+  }
+  return length;
+}
+
+// The bytes as hexadecimal pairs: "C3 A1".
+std::string HexBytes(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) {
+    auto b = static_cast<unsigned char>(c);
+    if (!out.empty()) out += ' ';
+    out += "0123456789ABCDEF"[b >> 4];
+    out += "0123456789ABCDEF"[b & 15];
+  }
+  return out;
+}
+
+constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
 
 std::string Upper(std::string_view text) {
   std::string upper;
@@ -69,7 +100,9 @@ class Checker {
                               std::optional<WorkRule> work);
 
  private:
-  void Say(std::string text) { findings_.push_back({number_, std::move(text)}); }
+  void Say(std::string text) {
+    if (!mute_) findings_.push_back({number_, std::move(text)});
+  }
   // A number field: says when it is not well formed or does not fit in
   // `bits` bits (8 or 16).
   void Integer(const Fields& fields, int field, std::string_view name,
@@ -80,6 +113,10 @@ class Checker {
   // The findings of Poisson arrivals for one service: a step long against
   // its work, a load its resources cannot carry.
   void PoissonFindings(const ServiceSeen& seen);
+  // A text field kept to `limit` bytes: says when it is written in UTF-8,
+  // and when the cut splits one of its characters.
+  void TextField(const Fields& fields, int field, std::string_view name,
+                 std::size_t limit);
 
   int number_ = 0;
   Section section_ = Section::kServices;
@@ -90,6 +127,7 @@ class Checker {
   WorkRule work_ = WorkRule::kFixed;
   bool seeded_ = false;
   bool rejected_ = false;
+  bool mute_ = false;  // the line's findings are said once, by its first
   std::vector<Finding> findings_;
 };
 
@@ -116,9 +154,49 @@ void Checker::Integer(const Fields& fields, int field, std::string_view name,
   }
 }
 
+void Checker::TextField(const Fields& fields, int field, std::string_view name,
+                        std::size_t limit) {
+  std::string_view text = fields.Text(field);
+  std::string label = "pole " + std::to_string(field) + " (" + std::string(name) + ")";
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    std::size_t length = Utf8SequenceAt(text, at);
+    if (length == 0) continue;
+    Say(label + " je napisane v UTF-8 (napr. bajty " + HexBytes(text.substr(at, length)) +
+        " su jeden znak): zuv cita subor v Latin-1, kazdy bajt ako znak, a tak sa " +
+        std::string(name) + " ukaze inak, nez je napisany");
+    break;
+  }
+  if (text.size() <= limit) return;
+  // The sequence that the cut falls into starts at most three bytes back.
+  for (std::size_t back = 1; back <= 3 && back <= limit; ++back) {
+    std::size_t length = Utf8SequenceAt(text, limit - back);
+    if (length > back) {
+      Say(label + " sa skracuje na " + std::to_string(limit) +
+          " bajtov a rez rozdeli znak UTF-8 (bajty " +
+          HexBytes(text.substr(limit - back, length)) + "): zostane z neho len cast");
+      break;
+    }
+  }
+}
+
 void Checker::Line(int number, std::string_view line, bool cut) {
   number_ = number;
+  mute_ = false;
   if (rejected_) return;
+  if (number == 1 && line.starts_with(kByteOrderMark)) {
+    // What follows reads as a record of zeros: that says it all.
+    std::string rest = Upper(line.substr(kByteOrderMark.size()));
+    std::string after;
+    for (std::string_view keyword : kKeywords) {
+      if (rest == keyword) {
+        after = ": riadok preto nie je klucove slovo " + std::string(keyword) +
+                ", ale zaznam s nulami";
+      }
+    }
+    Say("subor zacina bajtmi EF BB BF (znacka poradia bajtov, ktoru pise UTF-8): zuv ich "
+        "cita ako text prveho pola" + after);
+    mute_ = true;
+  }
   if (cut) {
     Say("riadok je dlhsi ako 255 znakov: zvysok sa necita");
   }
@@ -175,6 +253,8 @@ void Checker::ServiceLine(const Fields& fields) {
       break;
     }
   }
+  TextField(fields, 6, "nazov", kMaxNameLength);
+  TextField(fields, 7, "jednotka", kMaxUnitLength);
   services_.push_back(
       {number_,
        std::make_unique<Service>(kept, fields.Word(2), fields.Word(3),
@@ -206,6 +286,7 @@ void Checker::ResourceLine(const Fields& fields, bool speed) {
         ", ktora nad nim nie je: nebude pracovat");
   }
 
+  TextField(fields, 4, "nazov", kMaxNameLength);
   std::unique_ptr<Resource> resource;
   if (speed) {
     std::optional<double> value = ReadReal(fields.Text(3));

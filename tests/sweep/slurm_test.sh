@@ -121,3 +121,37 @@ if ! cmp "$work/out/summary.txt" "$work/once.txt"; then
   fail "the merged summary differs from one run"
 fi
 echo "Slurm array of 4 shards merged equals one run"
+
+# A cancelled task: scancel sends SIGTERM to a running zuvlab, which stops
+# its replications, reports the signal in the task's output and leaves no
+# --out file, finished or not, behind. A hundred thousand services without
+# requests make each replication take minutes.
+cancel_step() {
+  local long=$work/long.inp dir=$work/cancel job state
+  {
+    printf '%s\r\n' SLUZBY "1:100:100:1:100:A:m" ZDROJE2 "5:1:0:R" RIADENIE "0:30000" "2:1" SLUZBY
+    seq 100000 | sed 's/.*/0:0:0:0:0:Nic:ks\r/'
+  } >"$long"
+  mkdir -p "$dir"
+  job=$(sbatch --parsable --output="$dir/task.out" \
+          --wrap "exec '$zuvlab' replicate '$long' -n 100 --jobs 1 --out '$dir/s.csv'")
+  job=${job%%;*}
+  # Running, and past its start: the --out file is being written beside its name.
+  deadline=$((SECONDS + bound))
+  until ls -A "$dir" | grep -q '^\.s\.csv\.'; do
+    [ $SECONDS -lt $deadline ] || fail "the task to cancel did not start: $(squeue -h -j "$job")"
+    sleep 0.2
+  done
+  scancel "$job"
+  deadline=$((SECONDS + 60))
+  while squeue -h -j "$job" 2>/dev/null | grep -q .; do
+    [ $SECONDS -lt $deadline ] || fail "the cancelled task did not end: $(squeue -h -j "$job")"
+    sleep 0.2
+  done
+  grep -q '^Chyba 143: prerusenie signalom SIGTERM' "$dir/task.out" ||
+    fail "the cancelled task reported: $(cat "$dir/task.out")"
+  [ -z "$(ls -A "$dir" | grep -v '^task\.out$')" ] ||
+    fail "the cancelled task left: $(ls -A "$dir")"
+  echo "a cancelled task stopped with its report and left no file"
+}
+cancel_step

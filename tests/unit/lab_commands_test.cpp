@@ -11,6 +11,7 @@
 
 #include "lab/commands.h"
 #include "lab/lab_program.h"
+#include "lab/progress.h"
 #include "lab/scenario_run.h"
 #include "platform/fatal.h"
 #include "support/fake_platform.h"
@@ -220,6 +221,7 @@ TEST_F(LabCommandsTest, MergeRefusesShardsThatDoNotBelongTogether) {
     args.insert(args.end(), c.files.begin(), c.files.end());
     EXPECT_EQ(Run(args), 2) << c.message;
     EXPECT_NE(err.text.find(c.message), std::string::npos) << err.text;
+    EXPECT_TRUE(err.text.ends_with(" (pomoc: zuvlab merge --help)\n")) << err.text;
     EXPECT_EQ(platform.output, "");
   }
   // Every cut of a file is told from a whole one.
@@ -254,6 +256,10 @@ TEST_F(LabCommandsTest, UsageErrorsExitTwoWithAHint) {
            {{"replicate", "salon.inp", "-n", "8", "--shard", "0/0"}, "--shard N musi byt"},
            {{"replicate", "salon.inp", "--precision", "5%", "--shard", "0/2"}, "--precision sa neda"},
            {{"replicate", "salon.inp", "--precision", "-1%"}, "--precision chce kladne"},
+           {{"replicate", "salon.inp", "--precision", "5"}, "--precision chce percento so znakom %"},
+           {{"replicate", "salon.inp", "-n", "5", "-n", "6"}, "volba -n je zadana viac ako raz"},
+           {{"replicate", "salon.inp", "-n", "5", "--out", ""}, "volbe --out chyba hodnota"},
+           {{"report", "salon.inp", "-o", "r.html", "--svg", ""}, "volbe --svg chyba hodnota"},
            {{"replicate", "salon.inp", "--precision", "5%", "--metric", "speed"}, "neznamy ukazovatel"},
            {{"replicate", "salon.inp", "-n", "5", "--metric", "revenue"}, "patria k --precision"},
            {{"replicate", "salon.inp", "-n", "5", "--jobs", "0"}, "--jobs musi byt"},
@@ -273,7 +279,9 @@ TEST_F(LabCommandsTest, UsageErrorsExitTwoWithAHint) {
   }
   // A scenario zuv rejects is named with its line.
   EXPECT_EQ(Run({"replicate", "rejected.inp", "-n", "3"}), 2);
-  EXPECT_EQ(err.text, "zuvlab: rejected.inp: riadok 7: neznamy kluc\n");
+  EXPECT_EQ(err.text,
+            "zuvlab replicate: rejected.inp: riadok 7: neznamy kluc "
+            "(pomoc: zuvlab replicate --help)\n");
 }
 
 TEST_F(LabCommandsTest, EveryCommandHasHelp) {
@@ -350,6 +358,10 @@ TEST_F(LabCommandsTest, CompareOnCommonRandomNumbers) {
 
   std::string text = Out({"compare", "salon.inp", "salon_three.inp", "-n", "12"});
   EXPECT_NE(text.find("+40.00 +- 0.00 *"), std::string::npos) << text;
+  // Two variants, the first column's room for its mark kept, the last's not.
+  std::string two = Out({"compare", "salon.inp", "salon_three.inp", "salon.inp", "-n", "12"});
+  EXPECT_EQ(two.find(" \n"), std::string::npos) << two;
+  EXPECT_NE(two.find("+40.00 +- 0.00 *            0.00 +- 0.00\n"), std::string::npos) << two;
   std::string json = Out({"compare", "salon.inp", "salon_three.inp", "-n", "12", "--format", "json"});
   EXPECT_NE(json.find("\"common_random_numbers\": true"), std::string::npos);
   EXPECT_NE(json.find("\"excludes_zero\": true"), std::string::npos);
@@ -476,6 +488,204 @@ TEST_F(LabCommandsTest, FileFailuresAreFatalReports) {
   } catch (const FatalError& error) {
     EXPECT_STREQ(error.what(), kOpenFailed);
   }
+}
+
+}  // namespace
+}  // namespace zuv::lab
+
+namespace zuv::lab {
+namespace {
+
+// No file name of the platform but these.
+std::vector<std::string> Names(const testing::FakePlatform& platform) {
+  std::vector<std::string> names;
+  for (const auto& [name, text] : platform.files) names.push_back(name);
+  return names;
+}
+
+constexpr char kScenario[] =
+    "SLUZBY\r\n1:100:300:10:1200:Strihanie:ks\r\nZDROJE2\r\n5:1:15:Pomaly\r\n"
+    "RIADENIE\r\n0:600\r\n3:1\r\n";
+
+// An output file appears whole or not at all: an existing one is untouched
+// until the new one is complete, and a run that fails or is stopped leaves
+// nothing being written behind.
+TEST(LabProgramTest, OutFilesAppearOnlyWhole) {
+  const std::vector<std::string> args = {"replicate", "s.inp", "-n", "30", "--out", "o.csv"};
+  using Op = testing::FakePlatform::Op;
+  struct Case {
+    const char* label;
+    void (*arrange)(testing::FakePlatform&);
+    int status;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"a full disk at the third write",
+            [](testing::FakePlatform& p) { p.FailAt(Op::kFileWrite, 3, kDiskFull); }, kDiskFull},
+           {"a failed close",
+            [](testing::FakePlatform& p) { p.FailAt(Op::kFileClose, 2, EIO); }, EIO},
+           {"a failed rename",
+            [](testing::FakePlatform& p) { p.FailAt(Op::kRename, 1, EXDEV); }, EXDEV},
+           {"SIGTERM at the third write",
+            [](testing::FakePlatform& p) { p.RaiseAt(Op::kFileWrite, 3, kTerminateSignal); },
+            143},
+       }) {
+    testing::FakePlatform platform;
+    platform.files["s.inp"] = kScenario;
+    platform.files["o.csv"] = "before";
+    c.arrange(platform);
+    EXPECT_EQ(RunLabProgram(args, platform), c.status) << c.label;
+    EXPECT_TRUE(platform.error.starts_with("Chyba " + std::to_string(c.status) + ": "))
+        << c.label << ": " << platform.error;
+    EXPECT_EQ(platform.output, "") << c.label;
+    EXPECT_EQ(Names(platform), (std::vector<std::string>{"o.csv", "s.inp"})) << c.label;
+    EXPECT_EQ(platform.files["o.csv"], "before") << c.label;
+  }
+  testing::FakePlatform platform;
+  platform.files["s.inp"] = kScenario;
+  platform.files["o.csv"] = "before";
+  EXPECT_EQ(RunLabProgram(args, platform), 0) << platform.error;
+  EXPECT_EQ(Names(platform), (std::vector<std::string>{"o.csv", "s.inp"}));
+  EXPECT_TRUE(platform.files["o.csv"].starts_with("# zuvlab replications\n"));
+}
+
+// The whole program over a real scenario: a thread that cannot be had and
+// a stop signal each end it with their one-line report and status.
+TEST(LabProgramTest, FailuresEndWithTheirReport) {
+  struct Case {
+    const char* label;
+    void (*arrange)(testing::FakePlatform&);
+    std::vector<std::string> args;
+    int status;
+    std::string report;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"no second thread",
+            [](testing::FakePlatform& p) { p.FailAt(testing::FakePlatform::Op::kThreadStart, 2, EAGAIN); },
+            {"replicate", "s.inp", "-n", "20", "--jobs", "3"},
+            EAGAIN,
+            "Chyba 11: vlakno sa neda spustit\r\n"},
+           {"SIGHUP while the scenario is read",
+            [](testing::FakePlatform& p) { p.RaiseAt(testing::FakePlatform::Op::kRead, 1, kHangUpSignal); },
+            {"compare", "s.inp", "s.inp", "-n", "20", "--jobs", "2"},
+            129,
+            "Chyba 129: prerusenie signalom SIGHUP\r\n"},
+           {"SIGINT during a single run",
+            [](testing::FakePlatform& p) {
+              p.RaiseAt(testing::FakePlatform::Op::kRead, 1, kKeyboardSignal);
+            },
+            {"stats", "s.inp", "--log", "log.txt"},
+            130,
+            "Chyba 130: prerusenie signalom SIGINT\r\n"},
+           {"SIGTERM before the report is written",
+            [](testing::FakePlatform& p) {
+              p.RaiseAt(testing::FakePlatform::Op::kRead, 1, kTerminateSignal);
+            },
+            {"report", "s.inp", "-o", "r.html", "--svg", "d"},
+            143,
+            "Chyba 143: prerusenie signalom SIGTERM\r\n"},
+       }) {
+    testing::FakePlatform platform;
+    platform.files["s.inp"] = kScenario;
+    c.arrange(platform);
+    EXPECT_EQ(RunLabProgram(c.args, platform), c.status) << c.label;
+    EXPECT_EQ(platform.error, c.report) << c.label;
+    EXPECT_EQ(platform.output, "") << c.label;
+    EXPECT_EQ(Names(platform), std::vector<std::string>{"s.inp"}) << c.label;
+  }
+}
+
+// A report and its charts: the directory is made, and every file is put in
+// place only once all are written, so that a failure leaves none.
+TEST(LabProgramTest, ReportFilesAppearTogether) {
+  const std::vector<std::string> args = {"report", "s.inp", "-o", "r.html", "--svg", "d"};
+  {
+    testing::FakePlatform platform;
+    platform.files["s.inp"] = kScenario;
+    platform.files["r.html"] = "before";
+    platform.FailAt(testing::FakePlatform::Op::kCreate, 3, ENOSPC);
+    EXPECT_EQ(RunLabProgram(args, platform), ENOSPC);
+    EXPECT_EQ(Names(platform), (std::vector<std::string>{"r.html", "s.inp"}));
+    EXPECT_EQ(platform.files["r.html"], "before");
+  }
+  testing::FakePlatform platform;
+  platform.files["s.inp"] = kScenario;
+  EXPECT_EQ(RunLabProgram(args, platform), 0) << platform.error;
+  EXPECT_EQ(platform.directories, std::set<std::string>{"d"});
+  std::vector<std::string> names = Names(platform);
+  EXPECT_GT(names.size(), 3u);
+  for (const std::string& name : names) {
+    EXPECT_TRUE(name == "r.html" || name == "s.inp" ||
+                (name.starts_with("d/") && name.ends_with(".svg")))
+        << name;
+  }
+}
+
+}  // namespace
+}  // namespace zuv::lab
+
+namespace zuv::lab {
+namespace {
+
+// A scenario's control bytes, in its names and in its file's name, never
+// reach a reader raw: every text output and diagnostic shows them escaped.
+TEST(LabProgramTest, ControlBytesAreShownEscaped) {
+  const std::string path = "s\x1b[2J.inp";
+  const std::string scenario =
+      "SLUZBY\r\n1:100:300:10:1200:Str\x07ih\x1b]0;x:k\x7fs\r\nZDROJE2\r\n"
+      "5:1:15:Po\x1bmaly\r\nRIADENIE\r\n0:600\r\n3:1\r\n";
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"stats", path},
+           {"check", path},
+           {"replicate", path, "-n", "3"},
+           {"compare", path, path, "-n", "3"},
+           {"replicate", path, "-n", "3\x1b"},
+       }) {
+    testing::FakePlatform platform;
+    platform.files[path] = scenario;
+    RunLabProgram(args, platform);
+    const std::string shown = platform.output + platform.error;
+    for (char c : shown) {
+      auto byte = static_cast<unsigned char>(c);
+      EXPECT_TRUE(c == '\n' || (byte >= 0x20 && byte != 0x7f))
+          << args[0] << ": raw byte " << int{byte} << " in:\n" << shown;
+    }
+    if (args.back() == "3\x1b") {
+      EXPECT_NE(shown.find("nie '3\\x1b'"), std::string::npos) << shown;
+      continue;
+    }
+    if (args[0] != "check") {
+      EXPECT_NE(shown.find("Str\\x07ih\\x1b]0;x"), std::string::npos) << shown;
+      EXPECT_NE(shown.find("Po\\x1bmaly"), std::string::npos) << shown;
+    }
+    EXPECT_NE(shown.find("s\\x1b[2J.inp"), std::string::npos) << args[0] << ": " << shown;
+  }
+}
+
+}  // namespace
+}  // namespace zuv::lab
+
+namespace zuv::lab {
+namespace {
+
+// The progress line reads the platform's clock: the rate and the time left
+// follow from it, and it is redrawn at most five times a second.
+TEST(ProgressTest, RateAndTimeLeftFromThePlatformClock) {
+  testing::FakePlatform platform;
+  platform.seconds = 100;
+  StringOutput err;
+  Progress progress(platform, err, true, 100);
+  platform.seconds = 102;
+  progress.Update(10);
+  EXPECT_EQ(err.text, "\r10/100 replikacii, 5.0 behov/s, zostava 18 s   ");
+  platform.seconds = 102.1;
+  progress.Update(11);
+  EXPECT_EQ(err.text.find("11/100"), std::string::npos);
+  platform.seconds = 104;
+  progress.Update(40);
+  EXPECT_TRUE(err.text.ends_with("\r40/100 replikacii, 10.0 behov/s, zostava 6 s   "))
+      << err.text;
+  progress.Finish();
+  EXPECT_TRUE(err.text.ends_with("\r\033[K"));
 }
 
 }  // namespace

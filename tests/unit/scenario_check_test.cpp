@@ -62,6 +62,7 @@ TEST(ScenarioCheckTest, ACleanScenarioHasNoFindings) {
         Join(kClean) + "\x1a",        // an old end-of-file mark
         Join(kClean) + "\x1a\r\n",
         Replaced(4, "20:1:1.5:Stroj"),  // a decimal point
+        Replaced(2, "1:100:100:10:1500:Strih\xe1:ks"),  // Latin-1, as zuv reads it
         Inserted(2, "# a comment")}) {
     EXPECT_EQ(Dump(CheckScenario(text)), "") << text;
   }
@@ -119,6 +120,15 @@ TEST(ScenarioCheckTest, EachMistakeIsNamedAtItsLine) {
       {"unknown control key", Inserted(10, "6:1"), 10, "neznamy kluc riadenia 6"},
       {"rule key above 1", Inserted(10, "5:2"), 10,
        "kluc riadenia 5 ma hodnotu 2, nie 0 ani 1: zuv subor odmietne"},
+      {"UTF-8 in a name", Replaced(2, "1:100:100:10:1500:Strih\xc3\xa1:ks"), 2,
+       "pole 6 (nazov) je napisane v UTF-8 (napr. bajty C3 A1 su jeden znak)"},
+      {"UTF-8 in a unit", Replaced(2, "1:100:100:10:1500:Strih:\xe2\x82\xac"), 2,
+       "pole 7 (jednotka) je napisane v UTF-8 (napr. bajty E2 82 AC"},
+      {"the cut splits a character", Replaced(6, "10:1:25:Jana567890123456789\xc3\xa1"), 6,
+       "pole 4 (nazov) sa skracuje na 20 bajtov a rez rozdeli znak UTF-8 (bajty C3 A1)"},
+      {"a byte-order mark", "\xef\xbb\xbf" + Join(kClean), 1,
+       "subor zacina bajtmi EF BB BF (znacka poradia bajtov, ktoru pise UTF-8): zuv ich cita "
+       "ako text prveho pola: riadok preto nie je klucove slovo SLUZBY, ale zaznam s nulami"},
   };
   for (const Mistake& m : mistakes) {
     std::vector<Finding> findings = CheckScenario(m.text);
@@ -177,6 +187,27 @@ TEST(ScenarioCheckTest, PoissonArrivalsNameLongStepsAndLoadsBeyondCapacity) {
   for (const Case& c : cases) {
     EXPECT_EQ(Dump(CheckScenario(c.text, c.arrivals, c.work)), c.says) << c.text;
   }
+}
+
+// A cut of a name after a whole character, or of a name in Latin-1, splits
+// nothing.
+TEST(ScenarioCheckTest, ACutBetweenCharactersIsNotNamed) {
+  for (const std::string& name : {std::string("Jana56789012345678\xc3\xa1X"),
+                                  std::string("Jana567890123456789\xe1\xe1")}) {
+    for (const Finding& f : CheckScenario(Replaced(6, "10:1:25:" + name))) {
+      EXPECT_EQ(f.text.find("rez rozdeli"), std::string::npos) << f.text;
+    }
+  }
+}
+
+// A byte-order mark is what is wrong with the first line: the line's
+// other findings (its fields are not numbers) would only mislead.
+TEST(ScenarioCheckTest, AByteOrderMarkIsTheFirstLinesOnlyFinding) {
+  int atLineOne = 0;
+  for (const Finding& f : CheckScenario("\xef\xbb\xbf" + Join(kClean))) {
+    atLineOne += f.line == 1 && f.text.find("nevykonava") == std::string::npos;
+  }
+  EXPECT_EQ(atLineOne, 1);
 }
 
 // Past an unknown control key zuv reads nothing more: neither are later
