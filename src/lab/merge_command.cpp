@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 
 #include "lab/arguments.h"
@@ -47,8 +48,7 @@ int MergeCommand(std::span<const std::string> args, LabContext& context) {
   }
 
   auto bad = [&](const std::string& message) {
-    WriteErr(context, "zuvlab merge: " + message + "\n");
-    return kUsageStatus;
+    return ReportUsage(context, "merge", UsageError{message});
   };
   std::vector<ReplicationFile> files;
   for (const std::string* name : a.positional) {
@@ -82,6 +82,16 @@ int MergeCommand(std::span<const std::string> args, LabContext& context) {
       return bad(name + " a " + first_name + " maju rozne volby (" + file.options + " /" +
                  std::to_string(file.header.plan.shards) + " casti; " + first.options + " /" +
                  std::to_string(first.header.plan.shards) + " casti)");
+    }
+    // Every other line of the header too, but for the shard's own.
+    for (std::size_t i = 0; i < std::max(file.header_lines.size(), first.header_lines.size()); ++i) {
+      const std::string none;
+      const std::string& line = i < file.header_lines.size() ? file.header_lines[i] : none;
+      const std::string& want = i < first.header_lines.size() ? first.header_lines[i] : none;
+      if (line != want && line.rfind("# shard: ", 0) != 0) {
+        return bad(name + " a " + first_name + " sa lisia v riadku hlavicky " +
+                   std::to_string(i + 1) + ": '" + line + "' a '" + want + "'");
+      }
     }
     const ReplicationPlan& plan = file.header.plan;
     for (const ReplicationRow& row : file.rows) {
@@ -120,6 +130,11 @@ int MergeCommand(std::span<const std::string> args, LabContext& context) {
       return bad("pravidlo --precision by skoncilo uz po replikacii " +
                  std::to_string(replication) + ": subory nie su z jedneho behu");
     }
+  }
+  if (plan.precision_percent && !summary.precision_reached() && summary.count() < plan.max) {
+    return bad("pravidlo --precision po " + std::to_string(summary.count()) +
+               " replikaciach este neskoncilo (ani --max " + std::to_string(plan.max) +
+               "): chybaju dalsie replikacie");
   }
   WriteOut(context, summary.Report(format));
   return 0;
