@@ -22,8 +22,8 @@ constexpr std::string_view kHelp =
     "sluzieb. Stranka nema skript a nic nenacitava: otvori sa aj bez siete.\n"
     "\n"
     "  -o SUBOR.html          kam zapisat stranku\n"
-    "  --seed N               semienko behu (0 az 65535); s -n prve semienko\n"
-    "                         replikacii (predvolene 1)\n"
+    "  --seed N               semienko behu (0 az 65535; predvolene to zo scenara);\n"
+    "                         s -n aj prve semienko replikacii (predvolene 1)\n"
     "  --until SEKUNDY        namiesto cielov behu kroky, kym dalsi skonci pred\n"
     "                         tymto casom (aj za 32767, napr. 86400 za den)\n"
     "  -n N                   aj N replikacii: priemery s 95 % intervalmi\n"
@@ -80,7 +80,7 @@ report::ReportData RunData(const LoadedScenario& scenario, const RunResult& resu
                   settings.interactive, options.until};
 
   const stats::RunFigures& figures = result.figures;
-  data.seeds.push_back(static_cast<std::uint32_t>(figures.run[0]));
+  data.run_seed = static_cast<std::uint32_t>(figures.run[0]);
   data.run_end = figures.run[1];
   const stats::Timeline& timeline = result.timeline;
   for (std::size_t s = 0; s < labels.services.size(); ++s) {
@@ -226,6 +226,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   Arguments a;
   RunOptions options;
   std::size_t count = 0;
+  std::uint16_t first_seed = 1;  // of the replications
   unsigned jobs = 1;
   std::vector<std::string> variants;
   try {
@@ -257,8 +258,8 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
       count = kCompareRuns;
     }
     if (count > 0) {
-      if (!options.seed) options.seed = 1;
-      CheckSeedRange(*options.seed, count);
+      first_seed = options.seed.value_or(1);
+      CheckSeedRange(first_seed, count);
     }
     jobs = ParseJobs(a, context.hardware_threads);
   } catch (const UsageError& error) {
@@ -284,7 +285,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   RunResult result = scenario->RunDetailed(options, nullptr, true);
   report::ReportData data = RunData(*scenario, result, options, context);
   if (count > 0) {
-    std::vector<std::uint16_t> seeds = Seeds(*options.seed, count);
+    std::vector<std::uint16_t> seeds = Seeds(first_seed, count);
     data.seeds.assign(seeds.begin(), seeds.end());
     std::vector<stats::RunFigures> base = RunAll(*scenario, seeds, options, jobs);
     data.replications = Replications(scenario->labels(), base);

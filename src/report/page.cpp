@@ -17,10 +17,9 @@ constexpr const char* kStyle =
     "table{border-collapse:collapse;margin:0.5rem 0}"
     "th,td{border:1px solid #ccc;padding:0.2rem 0.5rem;text-align:left}"
     "td.n{text-align:right}"
-    "figure{margin:1.5rem 0;overflow-x:auto}"
-    // On a narrow screen a chart keeps a readable size and scrolls.
-    "figure svg{display:block;width:100%;height:auto;min-width:30rem;"
-    "max-width:60rem}";
+    "figure{margin:1.5rem 0}"
+    // On a narrow screen a chart shrinks to the screen's width, whole.
+    "figure svg{display:block;width:100%;height:auto;max-width:60rem}";
 
 class Html {
  public:
@@ -58,6 +57,20 @@ class Html {
 
 std::string Number(double value) { return RoundedNumber(value, 2); }
 
+// "1 az 20, 25, 30 az 31": runs of consecutive seeds as ranges.
+std::string Ranges(const std::vector<std::uint32_t>& seeds) {
+  std::string text;
+  for (std::size_t i = 0; i < seeds.size();) {
+    std::size_t j = i;
+    while (j + 1 < seeds.size() && seeds[j + 1] == seeds[j] + 1) ++j;
+    if (i) text += ", ";
+    text += std::to_string(seeds[i]);
+    if (j > i) text += " az " + std::to_string(seeds[j]);
+    i = j + 1;
+  }
+  return text;
+}
+
 void Header(Html& html, const ReportData& data) {
   html.Raw("<header>\n");
   html.Element("h1", "Sprava o behu: " + data.scenario);
@@ -65,11 +78,8 @@ void Header(Html& html, const ReportData& data) {
   html.Text("Scenar: " + data.scenario + " | verzia programu: " + data.version +
             " | datum: " + data.date);
   html.Raw("<br>");
-  std::string seeds = data.seeds.size() == 1 ? "Semienko: " : "Semienka: ";
-  for (std::size_t i = 0; i < data.seeds.size(); ++i) {
-    seeds += (i ? ", " : "") + std::to_string(data.seeds[i]);
-  }
-  if (data.seeds.empty()) seeds += "-";
+  std::string seeds = "Semienko behu: " + std::to_string(data.run_seed);
+  if (!data.seeds.empty()) seeds += " | semienka replikacii: " + Ranges(data.seeds);
   html.Text(seeds + " | koniec behu: " + ExactNumber(data.run_end) + " s");
   html.Raw("</p>\n</header>\n");
 

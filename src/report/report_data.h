@@ -129,7 +129,8 @@ struct ReportData {
   std::vector<ServiceInfo> services;
   std::vector<ResourceInfo> resources;
   ControlInfo control;
-  std::vector<std::uint32_t> seeds;  // the seed of each run drawn or summed
+  std::uint32_t run_seed = 0;        // the seed of the run drawn
+  std::vector<std::uint32_t> seeds;  // the seed of each replication summed
 
   // The run drawn.
   double run_end = 0;  // seconds, the elapsed time at the end of the run

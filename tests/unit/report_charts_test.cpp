@@ -414,7 +414,7 @@ TEST(ReportChartsTest, ComparisonMarksDifferencesWhoseIntervalExcludesZero) {
   const ReportData data = SampleData();
   const std::string svg = ComparisonChart(data);
   EXPECT_EQ(Count(svg, "class=\"figure\""), 3u);
-  // Differences: 45.5 +- 12 yes, -4.5 +- 20 no, -1550 +- 420 yes, 150 +- 300
+  // Differences: 110.75 +- 12 yes, -4.5 +- 20 no, -1550 +- 420 yes, 150 +- 300
   // no, -0.18 +- 0.04 yes, 0.02 +- 0.03 no.
   std::string flags;
   for (const std::string& tag : Tags(svg, "difference")) flags += Attribute(tag, "data-significant");
@@ -456,6 +456,50 @@ TEST(ReportChartsTest, ComparisonMarksDifferencesWhoseIntervalExcludesZero) {
     flags += Attribute(tag, "data-significant");
   }
   EXPECT_EQ(flags, "001010");
+  // The variants' names whole, on lines of their own where they are long.
+  const std::vector<const Node*> rows = chart.All("figure").at(0)->All("row");
+  ASSERT_EQ(rows.size(), 3u);
+  for (std::size_t v = 1; v < rows.size(); ++v) {
+    std::string name;
+    for (const Node* line : rows[v]->All("row-label")) name += line->Shown();
+    EXPECT_EQ(name, data.comparison->variants[v - 1]);
+  }
+  EXPECT_GE(rows[1]->All("row-label").size(), 2u);
+}
+
+TEST(ReportChartsTest, WaitsThatAreAllZeroAreANarrowMarkedBarAtZero) {
+  ReportData data = SampleData();
+  data.service_runs[1].waits = {0, 0, 0, 0};
+  data.service_runs[1].wait_mean = data.service_runs[1].wait_p95 = 0;
+  const Node chart = Parse(WaitChart(data));
+  const Node& panel = *chart.All("panel").at(1);
+  const Axis x = XAxis(panel, "cakanie");
+  const std::vector<const Node*> bars = panel.All("bar");
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_EQ(bars[0]->Number("data-value"), 4);
+  EXPECT_NEAR(bars[0]->Number("x"), x.Place(0), 1);
+  EXPECT_GE(x.Read(panel.All("x-axis")[0]->All("tick").back()->Number("x")), 1);
+  EXPECT_LT(bars[0]->Number("width"), 0.1 * (x.Place(1) - x.Place(0)));
+  EXPECT_EQ(panel.All("note").size(), 1u);
+  EXPECT_NE(panel.All("note")[0]->Shown().find("0 s"), std::string::npos);
+}
+
+TEST(ReportChartsTest, EachChartOfTheRunNamesItsSeedAndTheHeaderTheReplications) {
+  ReportData data = SampleData();
+  for (const Chart& chart : ReportCharts(data)) {
+    const Node svg = Parse(chart.svg);
+    const std::string title = svg.All("chart-title").at(0)->Shown();
+    const bool single = chart.name.find('-') == std::string::npos && chart.name != "porovnanie";
+    EXPECT_EQ(title.find("(semienko 4242)") != std::string::npos, single) << chart.name << ": " << title;
+  }
+  EXPECT_NE(ReportPage(data).find("Semienko behu: 4242 | semienka replikacii: 1 az 20 |"),
+            std::string::npos);
+  data.seeds = {3, 4, 5, 9, 11, 12};
+  EXPECT_NE(ReportPage(data).find("semienka replikacii: 3 az 5, 9, 11 az 12 |"), std::string::npos);
+  // Every seed of a sweep: one range, not a list.
+  data.seeds.clear();
+  for (std::uint32_t seed = 0; seed <= 65535; ++seed) data.seeds.push_back(seed);
+  EXPECT_NE(ReportPage(data).find("semienka replikacii: 0 az 65535 |"), std::string::npos);
 }
 
 TEST(ReportChartsTest, PageHoldsEveryChartAndNoScriptOrOutsideReference) {
