@@ -66,7 +66,9 @@ def main():
     os.makedirs(logs, exist_ok=True)
     shutil.rmtree(copy, ignore_errors=True)
     top = os.path.abspath(source)
-    shutil.copytree(top, copy, symlinks=True,
+    # Fresh times on the copy's files, so that nothing built from an
+    # earlier copy counts as up to date.
+    shutil.copytree(top, copy, symlinks=True, copy_function=shutil.copy,
                     ignore=lambda d, names: [n for n in names if os.path.abspath(d) == top
                                              and n in ("build", ".git")])
     # A repository of its own: some tests read the tracked files.
