@@ -146,7 +146,10 @@ std::string ComparisonChart(const ReportData& data) {
       }
     }
     const std::vector<double> vt = NiceTicks(low, high, 4);
-    const double reach = std::max({std::abs(dlow), std::abs(dhigh), 1e-9});
+    // No difference at all: an axis of one unit (1 %) either side of 0,
+    // not one whose ends both read 0.
+    double reach = std::max(std::abs(dlow), std::abs(dhigh));
+    if (!(reach > 0)) reach = text.percent ? 0.01 : 1;
     const std::vector<double> dt = NiceTicks(-reach, reach, 4);
     const Scale x{vt.front(), vt.back(), kValueLeft, kValueLeft + plot_width};
     const Scale dx{dt.front(), dt.back(), difference_left, difference_left + plot_width};

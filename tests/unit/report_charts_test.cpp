@@ -456,6 +456,15 @@ TEST(ReportChartsTest, ComparisonMarksDifferencesWhoseIntervalExcludesZero) {
     flags += Attribute(tag, "data-significant");
   }
   EXPECT_EQ(flags, "001010");
+  // A figure that no variant changes still has an axis that reads.
+  none.comparison->figures[0].differences[1] = {0, 0};
+  none.comparison->figures[2].differences = {{0, 0}, {0, 0}};
+  const Node unchanged = Parse(ComparisonChart(none));
+  for (std::size_t f : {0u, 2u}) {
+    const std::vector<const Node*> ticks = unchanged.All("figure").at(f)->All("tick");
+    const Axis differences = AxisOf({ticks.at(2), ticks.at(3)}, "x", "unchanged");
+    EXPECT_NEAR(unchanged.All("figure")[f]->All("zero").at(0)->Number("x1"), differences.Place(0), kPixel);
+  }
   // The variants' names whole, on lines of their own where they are long.
   const std::vector<const Node*> rows = chart.All("figure").at(0)->All("row");
   ASSERT_EQ(rows.size(), 3u);
