@@ -14,8 +14,8 @@ constexpr std::string_view kHelp =
     "Zluci subory replikacii z zuvlab replicate --out (napr. casti --shard K/N\n"
     "z viacerych strojov) a vypise suhrn, rovnaky ako keby sa vsetky replikacie\n"
     "spustili naraz. Subory musia patrit k tomu istemu scenaru (rovnaky hash\n"
-    "obsahu), k tym istym volbam a verzii programu; ziadna replikacia nesmie\n"
-    "byt dvakrat a ziadna nesmie chybat.\n"
+    "obsahu a hlavicka), k tym istym volbam a verzii programu; ziadna\n"
+    "replikacia nesmie byt dvakrat a ziadna nesmie chybat.\n"
     "\n"
     "  --format F         text (predvolene), csv alebo json\n";
 
