@@ -430,6 +430,12 @@ TEST(ReportChartsTest, ComparisonMarksDifferencesWhoseIntervalExcludesZero) {
     ASSERT_EQ(ticks.size(), 4u) << what;
     const Axis values = AxisOf({ticks[0], ticks[1]}, "x", what);
     const Axis differences = AxisOf({ticks[2], ticks[3]}, "x", what);
+    // The end ticks stand at the ends of their panel's base line.
+    const std::vector<const Node*> bases = figure->Tagged("line");
+    for (std::size_t panel : {0u, 1u}) {
+      EXPECT_NEAR(ticks[2 * panel]->Number("x"), bases.at(panel)->Number("x1"), kPixel) << what;
+      EXPECT_NEAR(ticks[2 * panel + 1]->Number("x"), bases.at(panel)->Number("x2"), kPixel) << what;
+    }
     EXPECT_NEAR(figure->All("zero").at(0)->Number("x1"), differences.Place(0), kPixel) << what;
     for (const auto& [cls, axis] : {std::pair{"estimate", values}, std::pair{"difference", differences}}) {
       for (const Node* group : figure->All(cls)) {
