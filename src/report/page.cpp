@@ -57,20 +57,6 @@ class Html {
 
 std::string Number(double value) { return RoundedNumber(value, 2); }
 
-// "1 az 20, 25, 30 az 31": runs of consecutive seeds as ranges.
-std::string Ranges(const std::vector<std::uint32_t>& seeds) {
-  std::string text;
-  for (std::size_t i = 0; i < seeds.size();) {
-    std::size_t j = i;
-    while (j + 1 < seeds.size() && seeds[j + 1] == seeds[j] + 1) ++j;
-    if (i) text += ", ";
-    text += std::to_string(seeds[i]);
-    if (j > i) text += " az " + std::to_string(seeds[j]);
-    i = j + 1;
-  }
-  return text;
-}
-
 void Header(Html& html, const ReportData& data) {
   html.Raw("<header>\n");
   html.Element("h1", "Sprava o behu: " + data.scenario);
@@ -79,7 +65,10 @@ void Header(Html& html, const ReportData& data) {
             " | datum: " + data.date);
   html.Raw("<br>");
   std::string seeds = "Semienko behu: " + std::to_string(data.run_seed);
-  if (!data.seeds.empty()) seeds += " | semienka replikacii: " + Ranges(data.seeds);
+  if (data.replications && data.replications->runs > 0) {
+    seeds += " | replikacie 0 az " + std::to_string(data.replications->runs - 1) +
+             ": semienka z permutacie so zakladom " + std::to_string(data.seed_base);
+  }
   html.Text(seeds + " | koniec behu: " + ExactNumber(data.run_end) + " s");
   html.Raw("</p>\n</header>\n");
 
@@ -115,6 +104,9 @@ void Header(Html& html, const ReportData& data) {
   html.Row({"pocet akcii", c.action_budget ? std::to_string(c.action_budget) : "-"}, {false, true});
   html.Row({"dlzka kroku [s]", std::to_string(c.step_length)}, {false, true});
   if (c.horizon) html.Row({"horizont [s]", std::to_string(*c.horizon)}, {false, true});
+  if (c.warmup > 0) {
+    html.Row({"zahrievanie [s] (ukazovatele od)", std::to_string(c.warmup)}, {false, true});
+  }
   html.Row({"rezim", c.interactive ? "interaktivny scenar, spusteny davkovo" : "davkovy"},
            {false, false});
   html.EndTable();
@@ -136,6 +128,7 @@ std::vector<Chart> ReportCharts(const ReportData& data) {
     charts.push_back({"vytazenie-priemer", ReplicatedUtilisationChart(data)});
   }
   if (data.comparison) charts.push_back({"porovnanie", ComparisonChart(data)});
+  if (data.warmup) charts.push_back({"zahrievanie", WarmupChart(data)});
   return charts;
 }
 

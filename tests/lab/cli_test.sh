@@ -172,12 +172,26 @@ def part(whole, section, code):
             return item
     return None
 
+def tables(name):
+    """The CSV tables of a file, each a list of dicts; an empty line ends one."""
+    out, table = [], []
+    for row in list(csv.reader(open(name, newline=""))) + [[]]:
+        if row:
+            table.append(row)
+        elif table:
+            out.append([dict(zip(table[0], r)) for r in table[1:]])
+            table = []
+    return out
+
 summary = json.load(open("r.json"))
 for name in ("r.csv", "m.csv"):
-    rows = list(csv.DictReader(open(name)))
-    if not rows:
+    figures, *rest = tables(name)
+    if not figures:
         bad.append(f"{name}: no rows")
-    for row in rows:
+    seeds = [int(r["seed"]) for r in rest[0]] if rest else None
+    if seeds != summary["seeds"]:
+        bad.append(f"{name}: seeds {seeds}, json {summary['seeds']}")
+    for row in figures:
         where = part(summary, row["section"], row["code"])
         what = f"{name} {row['section']} {row['code']} {row['key']}"
         if where is None:
@@ -188,7 +202,7 @@ for name in ("r.csv", "m.csv"):
 
 comparison = json.load(open("c.json"))
 variants = {v["scenario"]: v for v in comparison["variants"]}
-rows = list(csv.DictReader(open("c.csv")))
+rows = tables("c.csv")[0]
 if {r["variant"] for r in rows} != {"bez_jany.inp", "kadernictvo_2.inp"}:
     bad.append(f"compare csv: variants {sorted({r['variant'] for r in rows})}")
 for row in rows:

@@ -46,7 +46,7 @@ ReportData SampleData() {
                     {21, "Petra", 2, 1, ResourceKind::kSpeed, 1.6667}};
   data.control = {28801, 0, 1800, false, std::nullopt};
   data.run_seed = 4242;
-  for (std::uint32_t seed = 1; seed <= 20; ++seed) data.seeds.push_back(seed);
+  data.seed_base = 1;
   data.run_end = 27000;
   data.resource_runs.resize(5);
   data.service_runs.resize(2);

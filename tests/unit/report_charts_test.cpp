@@ -507,14 +507,16 @@ TEST(ReportChartsTest, EachChartOfTheRunNamesItsSeedAndTheHeaderTheReplications)
     const bool single = chart.name.find('-') == std::string::npos && chart.name != "porovnanie";
     EXPECT_EQ(title.find("(semienko 4242)") != std::string::npos, single) << chart.name << ": " << title;
   }
-  EXPECT_NE(ReportPage(data).find("Semienko behu: 4242 | semienka replikacii: 1 az 20 |"),
+  EXPECT_NE(ReportPage(data).find("Semienko behu: 4242 | replikacie 0 az 19: semienka z "
+                                   "permutacie so zakladom 1 |"),
             std::string::npos);
-  data.seeds = {3, 4, 5, 9, 11, 12};
-  EXPECT_NE(ReportPage(data).find("semienka replikacii: 3 az 5, 9, 11 az 12 |"), std::string::npos);
-  // Every seed of a sweep: one range, not a list.
-  data.seeds.clear();
-  for (std::uint32_t seed = 0; seed <= 65535; ++seed) data.seeds.push_back(seed);
-  EXPECT_NE(ReportPage(data).find("semienka replikacii: 0 az 65535 |"), std::string::npos);
+  // Every seed of a sweep: named by its base, not listed.
+  data.replications->runs = 65536;
+  data.seed_base = 7;
+  const std::string page = ReportPage(data);
+  EXPECT_NE(page.find("replikacie 0 az 65535: semienka z permutacie so zakladom 7 |"),
+            std::string::npos);
+  EXPECT_LT(page.size(), ReportPage(SampleData()).size() + 1000);
 }
 
 TEST(ReportChartsTest, PageHoldsEveryChartAndNoScriptOrOutsideReference) {
