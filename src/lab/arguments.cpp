@@ -46,6 +46,36 @@ std::int64_t ParseWhole(const std::string& option, const std::string& text,
   return value;
 }
 
+std::set<std::string> WithRuleOptions(std::set<std::string> valued) {
+  valued.insert(kRuleOptions.begin(), kRuleOptions.end());
+  return valued;
+}
+
+RuleChoice ParseRules(const Arguments& arguments) {
+  RuleChoice rules;
+  if (arguments.Has("--arrivals")) {
+    const std::string& value = arguments.Value("--arrivals");
+    if (value == "poisson") {
+      rules.arrivals = ArrivalRule::kPoisson;
+    } else if (value == "step") {
+      rules.arrivals = ArrivalRule::kStep;
+    } else {
+      throw UsageError{"--arrivals chce poisson alebo step, nie '" + value + "'"};
+    }
+  }
+  if (arguments.Has("--work")) {
+    const std::string& value = arguments.Value("--work");
+    if (value == "exponential") {
+      rules.work = WorkRule::kExponential;
+    } else if (value == "fixed") {
+      rules.work = WorkRule::kFixed;
+    } else {
+      throw UsageError{"--work chce exponential alebo fixed, nie '" + value + "'"};
+    }
+  }
+  return rules;
+}
+
 unsigned ParseJobs(const Arguments& arguments, unsigned hardware_threads) {
   if (!arguments.Has("--jobs")) return hardware_threads > 0 ? hardware_threads : 1;
   return static_cast<unsigned>(ParseWhole("--jobs", arguments.Value("--jobs"), 1, 4096));

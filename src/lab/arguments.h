@@ -69,6 +69,20 @@ std::uint16_t ParseSeedFrom(const Arguments& arguments);
 // for the commands that accept them.
 RunSpan ParseRunSpan(const Arguments& arguments);
 
+// The options of every command that runs scenarios: --arrivals
+// poisson|step and --work exponential|fixed, as the help texts show them
+// (kRuleOptionsHelp), and their names for ParseArguments.
+inline constexpr std::string_view kRuleOptionsHelp =
+    "  --arrivals PRAVIDLO poisson alebo step: prichody namiesto kluca 4\n"
+    "                     scenara (Poissonov proces alebo pocet za krok)\n"
+    "  --work PRAVIDLO    exponential alebo fixed: doba prace namiesto kluca 5\n"
+    "                     (nahodna velkost prace alebo pevna doba)\n";
+inline const std::set<std::string> kRuleOptions = {"--arrivals", "--work"};
+// The valued options `valued` and the rule options together.
+std::set<std::string> WithRuleOptions(std::set<std::string> valued);
+// What --arrivals and --work chose; throws UsageError for another value.
+RuleChoice ParseRules(const Arguments& arguments);
+
 // Prints "zuvlab CMD: message (pomoc: zuvlab CMD --help)", one line, on
 // standard error; returns 2.
 int ReportUsage(LabContext& context, std::string_view command,

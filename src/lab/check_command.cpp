@@ -8,7 +8,7 @@ namespace zuv::lab {
 namespace {
 
 constexpr std::string_view kHelp =
-    "Pouzitie: zuvlab check SCENAR\n"
+    "Pouzitie: zuvlab check SCENAR [--arrivals PRAVIDLO] [--work PRAVIDLO]\n"
     "Precita scenar ako zuv a vypise s cislom riadku vsetko, co zuv prijme bez\n"
     "slova, ale je asi chyba: cisla, ktore nie su cisla (desatinna ciarka,\n"
     "medzera na konci, pismeno) a citaju sa ako 0, hodnoty, ktore pretecu,\n"
@@ -16,7 +16,10 @@ constexpr std::string_view kHelp =
     "ze prace nevojdu do rozsahu, casy prace, ciele a kroky od 32767,\n"
     "prazdne riadky, pokazene klucove slova, sluzby bez zdroja, prichody\n"
     "skreslene dlzkou kroku, chybajuce semienko, dlhe riadky, text za znakom 26\n"
-    "a neznamy kluc riadenia, pre ktory zuv subor odmietne.\n"
+    "a neznamy kluc riadenia, pre ktory zuv subor odmietne. Pri Poissonovych\n"
+    "prichodoch (kluc 4:1 alebo --arrivals poisson) aj krok dlhy oproti casu\n"
+    "prace a sluzby, ktorych zataz dosahuje kapacitu ich zdrojov.\n"
+    "--arrivals a --work nahradia kluce 4 a 5 scenara ako pri stats.\n"
     "\n"
     "Navratova hodnota: 0, ked nic nenajde, 1, ked nieco najde.\n";
 
@@ -24,18 +27,20 @@ constexpr std::string_view kHelp =
 
 int CheckCommand(std::span<const std::string> args, LabContext& context) {
   Arguments a;
+  RuleChoice rules;
   try {
-    a = ParseArguments(args, {}, {});
+    a = ParseArguments(args, WithRuleOptions({}), {});
     if (a.Flag("--help")) {
       WriteOut(context, kHelp);
       return 0;
     }
+    rules = ParseRules(a);
     if (a.positional.size() != 1) throw UsageError{"chce prave jeden scenar"};
   } catch (const UsageError& error) {
     return ReportUsage(context, "check", error);
   }
   const std::string& path = a.Positional(0);
-  std::vector<Finding> findings = CheckScenario(ReadWholeFile(context, path));
+  std::vector<Finding> findings = CheckScenario(ReadWholeFile(context, path), rules.arrivals, rules.work);
   std::string out;
   for (const Finding& finding : findings) {
     out += path + ": ";

@@ -135,17 +135,21 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   ReplicationPlan plan;
   Format format = Format::kText;
   Arguments a;
+  RuleChoice rules;
   try {
     a = ParseArguments(args,
-                       {"-n", "--seed-from", "--jobs", "--precision", "--metric", "--max",
-                        "--out", "--shard", "--format", "--until", "--warmup"},
+                       WithRuleOptions({"-n", "--seed-from", "--jobs", "--precision", "--metric",
+                                        "--max", "--out", "--shard", "--format", "--until",
+                                        "--warmup"}),
                        {"--quiet"});
     if (a.Flag("--help")) {
-      WriteOut(context, kHelp);
+      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp));
       return 0;
     }
+    rules = ParseRules(a);
     if (a.positional.size() != 1) throw UsageError{"chce prave jeden scenar"};
     plan = ParsePlan(a);
+    plan.rules = rules;
     if (a.Has("--format")) format = ParseFormat(a.Value("--format"));
   } catch (const UsageError& error) {
     return ReportUsage(context, "replicate", error);
@@ -158,7 +162,7 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   }
 
   const std::string& path = a.Positional(0);
-  std::unique_ptr<Experiment> scenario = LoadForCommand(context, path);
+  std::unique_ptr<Experiment> scenario = LoadForCommand(context, path, rules);
   if (!scenario) return kUsageStatus;
   const stats::ScenarioLabels& labels = scenario->labels();
   if (plan.precision_percent && !FindFigure(labels, plan.metric)) {

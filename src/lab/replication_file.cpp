@@ -166,6 +166,12 @@ bool ParseOptions(const std::string& text, ReplicationPlan& plan) {
       plan.span.until = until;
     } else if (option == "--warmup") {
       ok = ParseInt(value, plan.span.warmup);
+    } else if (option == "--arrivals") {
+      ok = value == "poisson" || value == "step";
+      plan.rules.arrivals = value == "poisson" ? ArrivalRule::kPoisson : ArrivalRule::kStep;
+    } else if (option == "--work") {
+      ok = value == "exponential" || value == "fixed";
+      plan.rules.work = value == "exponential" ? WorkRule::kExponential : WorkRule::kFixed;
     } else {
       ok = false;
     }

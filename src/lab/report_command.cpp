@@ -97,7 +97,7 @@ report::ReportData RunData(const LoadedScenario& scenario, const RunResult& resu
       run.queue.push_back({static_cast<double>(point.time),
                            static_cast<std::int64_t>(point.length)});
     }
-    for (Elapsed wait : timeline.waits[s]) run.waits.push_back(static_cast<double>(wait));
+    run.waits.insert(run.waits.end(), timeline.waits[s].begin(), timeline.waits[s].end());
     run.wait_mean = figures.services[s][kWaitMean];
     run.wait_p95 = figures.services[s][8];
     run.revenue = figures.services[s][kServiceRevenue];
@@ -248,6 +248,7 @@ void WriteFile(LabContext& context, const std::string& name, const std::string& 
 
 int ReportCommand(std::span<const std::string> args, LabContext& context) {
   Arguments a;
+  RuleChoice rules;
   RunOptions options;
   std::size_t count = 0;
   std::uint16_t seed_base = 1;  // of the replications' permutation
@@ -255,11 +256,14 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   std::vector<std::string> variants;
   try {
     a = ParseArguments(
-        args, {"-o", "--seed", "--until", "--warmup", "-n", "--compare", "--svg", "--jobs"}, {});
+        args,
+        WithRuleOptions({"-o", "--seed", "--until", "--warmup", "-n", "--compare", "--svg", "--jobs"}),
+        {});
     if (a.Flag("--help")) {
-      WriteOut(context, kHelp);
+      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp));
       return 0;
     }
+    rules = ParseRules(a);
     RunSpan span = ParseRunSpan(a);
     options.until = span.until;
     options.warmup = span.warmup;
@@ -288,11 +292,11 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   }
 
   const std::string& path = a.Positional(0);
-  std::unique_ptr<LoadedScenario> scenario = LoadScenarioForCommand(context, path);
+  std::unique_ptr<LoadedScenario> scenario = LoadScenarioForCommand(context, path, rules);
   if (!scenario) return kUsageStatus;
   std::vector<std::unique_ptr<LoadedScenario>> others;
   for (const std::string& variant : variants) {
-    others.push_back(LoadScenarioForCommand(context, variant));
+    others.push_back(LoadScenarioForCommand(context, variant, rules));
     if (!others.back()) return kUsageStatus;
     if (!scenario->SameArrivals(*others.back())) {
       return ReportUsage(context, "report",

@@ -47,7 +47,7 @@ std::string ServiceName(const stats::ServiceLabel& label) {
 
 std::string TextReport(const std::string& path, const stats::ScenarioLabels& labels,
                        const stats::RunFigures& f, std::uint16_t stepLength,
-                       std::int64_t warmup) {
+                       std::int64_t warmup, bool poisson) {
   std::string out = "Scenar: " + path + "\n";
   out += "Semienko " + Whole(f.run[0]) + ", koniec v case " + Whole(f.run[1]) +
          " s po " + Whole(f.run[2]) + " krokoch, trzba " + Fixed(f.run[3], 2) + "\n";
@@ -95,8 +95,9 @@ std::string TextReport(const std::string& path, const stats::ScenarioLabels& lab
            AlignRight(Fixed(row[4], 2), 11) + "\n";
   }
   // Each step draws round(step / gap + U) arrivals: the step length changes
-  // the rate that the mean gap alone gives.
-  for (std::size_t s = 0; s < labels.services.size(); ++s) {
+  // the rate that the mean gap alone gives. Poisson arrivals keep that rate
+  // whatever the step.
+  for (std::size_t s = 0; s < labels.services.size() && !poisson; ++s) {
     const stats::ServiceRow& row = f.services[s];
     double observed = row[14];
     double meant = row[15];
@@ -188,14 +189,17 @@ std::string CsvReport(const stats::ScenarioLabels& labels, const stats::RunFigur
 
 int StatsCommand(std::span<const std::string> args, LabContext& context) {
   Arguments a;
+  RuleChoice rules;
   RunOptions options;
   Format format = Format::kText;
   try {
-    a = ParseArguments(args, {"--seed", "--until", "--warmup", "--log", "--format"}, {});
+    a = ParseArguments(args, WithRuleOptions({"--seed", "--until", "--warmup", "--log", "--format"}),
+                       {});
     if (a.Flag("--help")) {
-      WriteOut(context, kHelp);
+      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp));
       return 0;
     }
+    rules = ParseRules(a);
     if (a.positional.size() != 1) throw UsageError{"chce prave jeden scenar"};
     if (a.Has("--seed")) {
       options.seed = static_cast<std::uint16_t>(
@@ -210,7 +214,7 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
   }
 
   const std::string& path = a.Positional(0);
-  std::unique_ptr<LoadedScenario> scenario = LoadScenarioForCommand(context, path);
+  std::unique_ptr<LoadedScenario> scenario = LoadScenarioForCommand(context, path, rules);
   if (!scenario) return kUsageStatus;
 
   RunResult result;
@@ -231,7 +235,8 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
   switch (format) {
     case Format::kText:
       WriteOut(context, TextReport(path, labels, result.figures,
-                                   scenario->settings().stepLength, options.warmup));
+                                   scenario->settings().stepLength, options.warmup,
+                                   scenario->settings().arrivals == ArrivalRule::kPoisson));
       break;
     case Format::kCsv:
       WriteOut(context, CsvReport(labels, result.figures));

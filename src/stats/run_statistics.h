@@ -37,23 +37,26 @@ struct QueuePoint {
 struct Timeline {
   std::vector<ActionRecord> actions;               // in order of start
   std::vector<std::vector<QueuePoint>> queues;     // by service row
-  std::vector<std::vector<Elapsed>> waits;         // by service row
+  std::vector<std::vector<double>> waits;          // by service row
 };
 
 // Watches one world from before its first step. The world's services and
 // resources must be complete when the statistics are made and must outlive
 // them. Definitions:
-// - a request arrives at the elapsed time of the step end that made it and
+// - a request arrives at its arrival time (Request::arrival: the step end
+//   that made it by the step rule, its own time by Poisson arrivals) and
 //   starts at the elapsed time of the dispatch that starts it; its wait is
 //   start - arrival, its age at the end is end - arrival;
 // - a service's queue length from a dispatch to the next clock advance is
-//   the number of its requests waiting after that dispatch; its maximum is
-//   taken at each step end, after the arrivals;
+//   the number of its requests waiting after that dispatch, and each
+//   request that arrived during the advance counts from its arrival time;
+//   the maximum is taken at each step end, after the arrivals;
 // - a resource is busy from each start to min(done, end);
 // - percentiles are nearest-rank;
 // - revenue is earned at the start, quantity x price / 10000 exactly.
 // So the sum of the waits and of the ages at the end equals the integral of
-// the queue lengths, and the services' revenues add up to the run's.
+// the queue lengths (exactly by the step rule, to rounding by Poisson
+// arrivals), and the services' revenues add up to the run's.
 //
 // With a warm-up W, the figures count from elapsed W on: arrivals, starts,
 // completions and revenue at W or later, the waits of the requests that
@@ -102,10 +105,10 @@ class RunStatistics final : public RunObserver {
     std::uint64_t queueMax = 0;
     double queueIntegral = 0;
     std::uint64_t revenue = 0;  // in ten-thousandths of the money unit
-    std::vector<Elapsed> waits;
+    std::vector<double> waits;
     // The waiting requests with their arrival times, in queue order: they
     // mostly leave from the front.
-    std::deque<std::pair<const Request*, Elapsed>> queue;
+    std::deque<std::pair<const Request*, double>> queue;
   };
   // A resource has at most one action at a time: its start and due time
   // are kept here while it runs.
@@ -121,7 +124,7 @@ class RunStatistics final : public RunObserver {
   };
 
   // Takes `request` out of its service's queue; returns its arrival time.
-  Elapsed Leave(ServiceTally& service, const Request& request);
+  double Leave(ServiceTally& service, const Request& request);
   void Finished(const Action& action, Elapsed elapsed, bool completed);
 
   std::vector<ServiceTally> services_;

@@ -172,6 +172,13 @@ TEST_F(LabCommandsTest, MergedShardsEqualOneRun) {
                                             "--warmup 600\n"),
             std::string::npos);
   EXPECT_EQ(Out({"merge", "span.csv"}), spanned);
+  // So are the rules that --arrivals and --work choose.
+  std::string ruled = Out({"replicate", "salon.inp", "-n", "5", "--arrivals", "poisson",
+                           "--work", "exponential", "--out", "ruled.csv"});
+  EXPECT_NE(platform.files["ruled.csv"].find("# options: -n 5 --seed-from 1 --arrivals "
+                                             "poisson --work exponential\n"),
+            std::string::npos);
+  EXPECT_EQ(Out({"merge", "ruled.csv"}), ruled);
   // The file records what it belongs to, and quotes the scenario's names.
   const std::string& file = platform.files["whole.csv"];
   EXPECT_NE(file.find("# options: -n 23 --seed-from 9\n"), std::string::npos);
@@ -191,6 +198,8 @@ TEST_F(LabCommandsTest, MergeRefusesShardsThatDoNotBelongTogether) {
   shard("other.inp", "10", "1/2", "other.csv");
   shard("salon.inp", "12", "1/2", "n12.csv");
   shard("salon.inp", "10", "1/3", "thirds.csv");
+  Out({"replicate", "salon.inp", "-n", "10", "--shard", "1/2", "--arrivals", "poisson", "--out",
+       "poisson.csv"});
   const std::string& whole = platform.files["b.csv"];
   platform.files["cut.csv"] = whole.substr(0, whole.size() - 20);
   platform.files["cut_row.csv"] = whole.substr(0, whole.rfind("# end"));
@@ -254,6 +263,7 @@ TEST_F(LabCommandsTest, MergeRefusesShardsThatDoNotBelongTogether) {
            {{"a.csv", "other.csv"}, "roznych scenarov"},
            {{"a.csv", "n12.csv"}, "rozne volby"},
            {{"a.csv", "thirds.csv"}, "rozne volby"},
+           {{"a.csv", "poisson.csv"}, "rozne volby"},
            {{"a.csv", "cut.csv"}, "cut.csv: subor je neuplny"},
            {{"a.csv", "cut_row.csv"}, "cut_row.csv: subor je neuplny"},
            {{"cut_head.csv"}, "cut_head.csv: subor je neuplny"},

@@ -102,7 +102,7 @@ TEST(LabStatsTest, FiguresAndTimelineOfARunWorkedOutByHand) {
   for (const stats::QueuePoint& p : t.queues[0]) queue.emplace_back(p.time, p.length);
   EXPECT_EQ(queue, (std::vector<std::pair<Elapsed, std::uint64_t>>{
                        {0, 0}, {20, 1}, {30, 2}, {50, 3}}));
-  EXPECT_EQ(t.waits[0], (std::vector<Elapsed>{0, 20}));
+  EXPECT_EQ(t.waits[0], (std::vector<double>{0, 20}));
 }
 
 // A warm-up of 25 s on the same run: counts from 25 on (R3..R6 arrive, R2

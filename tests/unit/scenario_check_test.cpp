@@ -1,5 +1,6 @@
 // CheckScenario over a clean scenario and one mistake at a time: each
 // mistake is named at its line.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,7 +130,9 @@ TEST(ScenarioCheckTest, EachMistakeIsNamedAtItsLine) {
        "dlhsi ako 255 znakov"},
       {"text after a character 26", Join(kClean) + "\x1a" + "3:9\n", 11,
        "znak 26 ukoncuje text"},
-      {"unknown control key", Inserted(10, "4:1"), 10, "neznamy kluc riadenia 4"},
+      {"unknown control key", Inserted(10, "6:1"), 10, "neznamy kluc riadenia 6"},
+      {"rule key above 1", Inserted(10, "5:2"), 10,
+       "kluc riadenia 5 ma hodnotu 2, nie 0 ani 1: zuv subor odmietne"},
   };
   for (const Mistake& m : mistakes) {
     std::vector<Finding> findings = CheckScenario(m.text);
@@ -143,6 +146,54 @@ TEST(ScenarioCheckTest, EachMistakeIsNamedAtItsLine) {
       EXPECT_EQ(Dump(findings).find(m.never), std::string::npos)
           << m.what << ": a finding says '" << m.never << "':\n" << Dump(findings);
     }
+  }
+}
+
+// With Poisson arrivals the step's distortion is gone; what is named
+// instead is a step long against the work (20 s for the machine's 1.00
+// piece at 5 hundredths a second) and a load beyond what the resources
+// carry with the step's grain.
+TEST(ScenarioCheckTest, PoissonArrivalsNameLongStepsAndLoadsBeyondCapacity) {
+  auto poisson = [](const std::string& text) { return text + "4:1\n"; };
+  // Step 1 s: the machine takes 20 s and Jana 25 s, 0.09 requests a second
+  // against the 0.1 that arrive.
+  std::string stepOne = poisson(Replaced(9, "2:1"));
+  // A customer every 100 s at step 1 s: nothing to name.
+  std::vector<std::string> calm = kClean;
+  calm[1] = "1:100:100:100:1500:Strih:ks";
+  calm[8] = "2:1";
+  struct Case {
+    std::string text;
+    std::optional<ArrivalRule> arrivals;
+    std::optional<WorkRule> work;
+    const char* says;  // the findings, as Dump writes them
+  } cases[] = {
+      {poisson(Join(kClean)), {}, {},
+       "2: dlzka kroku 100 s je dlha oproti casu prace (20 s): cakania nesu az "
+       "krok oneskorenia, zvolte krok najviac desatinu casu prace\n"
+       "2: ponuknuta zataz sluzby 1 (prichody za sekundu x priemerna praca) je "
+       "500 % kapacity jej zdrojov: rad porastie bez hranice\n"},
+      {Join(kClean), ArrivalRule::kPoisson, {},
+       "2: dlzka kroku 100 s je dlha oproti casu prace (20 s): cakania nesu az "
+       "krok oneskorenia, zvolte krok najviac desatinu casu prace\n"
+       "2: ponuknuta zataz sluzby 1 (prichody za sekundu x priemerna praca) je "
+       "500 % kapacity jej zdrojov: rad porastie bez hranice\n"},
+      {poisson(Join(kClean)), ArrivalRule::kStep, {}, ""},
+      {stepOne, {}, {},
+       "2: ponuknuta zataz sluzby 1 (prichody za sekundu x priemerna praca) je "
+       "111 % kapacity jej zdrojov: rad porastie bez hranice\n"},
+      // Exponential work: Jana's mean stays 25 s, but a start waits for the
+      // step after the work: 1 / (1 - e^(-1/25)) = 25.5 s a request.
+      {stepOne, {}, WorkRule::kExponential,
+       "2: ponuknuta zataz sluzby 1 (prichody za sekundu x priemerna praca) je "
+       "112 % kapacity jej zdrojov: rad porastie bez hranice\n"},
+      {poisson(Join(calm)), {}, {}, ""},
+      {poisson(Replaced(9, "2:0")), {}, {},
+       "2: pri dlzke kroku 0 nepride pri Poissonovych prichodoch ziadna "
+       "poziadavka\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Dump(CheckScenario(c.text, c.arrivals, c.work)), c.says) << c.text;
   }
 }
 
