@@ -26,8 +26,9 @@ constexpr std::string_view kHelp =
     "sluzieb. Stranka nema skript a nic nenacitava: otvori sa aj bez siete.\n"
     "\n"
     "  -o SUBOR.html          kam zapisat stranku\n"
-    "  --seed N               semienko behu (0 az 65535); s -n zakladne semienko\n"
-    "                         replikacii ako v replicate (predvolene 1)\n"
+    "  --seed N               semienko behu (0 az 65535; predvolene to zo scenara);\n"
+    "                         s -n aj zakladne semienko replikacii ako v replicate\n"
+    "                         (predvolene 1)\n"
     "  --until SEKUNDY        namiesto cielov behu kroky, kym dalsi skonci pred\n"
     "                         tymto casom (aj za 32767, napr. 86400 za den)\n"
     "  --warmup SEKUNDY       ukazovatele sa pocitaju az od tohto casu (zahrievanie)\n"
@@ -87,7 +88,7 @@ report::ReportData RunData(const LoadedScenario& scenario, const RunResult& resu
                   settings.interactive, options.until, options.warmup};
 
   const stats::RunFigures& figures = result.figures;
-  data.seeds.push_back(static_cast<std::uint32_t>(figures.run[0]));
+  data.run_seed = static_cast<std::uint32_t>(figures.run[0]);
   data.run_end = figures.run[1];
   const stats::Timeline& timeline = result.timeline;
   for (std::size_t s = 0; s < labels.services.size(); ++s) {
@@ -240,6 +241,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   RuleChoice rules;
   RunOptions options;
   std::size_t count = 0;
+  std::uint16_t seed_base = 1;  // of the replications' permutation
   unsigned jobs = 1;
   std::vector<std::string> variants;
   try {
@@ -273,7 +275,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     } else if (!variants.empty()) {
       count = kCompareRuns;
     }
-    if (count > 0 && !options.seed) options.seed = 1;
+    if (count > 0) seed_base = options.seed.value_or(1);
     jobs = ParseJobs(a, context.hardware_threads);
   } catch (const UsageError& error) {
     return ReportUsage(context, "report", error);
@@ -303,8 +305,8 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   RunResult result = scenario->RunDetailed(options, nullptr, true);
   report::ReportData data = RunData(*scenario, result, options, context);
   if (count > 0) {
-    std::vector<std::uint16_t> seeds = Seeds(*options.seed, count);
-    data.seeds.assign(seeds.begin(), seeds.end());
+    std::vector<std::uint16_t> seeds = Seeds(seed_base, count);
+    data.seed_base = seed_base;
     std::vector<stats::RunFigures> base =
         RunAll(*scenario, seeds, options, jobs, context.platform);
     data.replications = Replications(scenario->labels(), base);

@@ -6,6 +6,8 @@
 #   examples/ and bench/scenarios/;
 # - names with commas, quotes and bytes above 127 survive Python's csv and
 #   json modules;
+# - each CSV column of replicate, merge and compare is the JSON key of the
+#   same name;
 # - check names the mistakes of mistakes.inp by line, says nothing of a clean
 #   scenario, and exits 0, 1 or 2 (a file that cannot be read);
 # - every command's --help, usage errors (status 2, a short hint on
@@ -140,6 +142,100 @@ if [s["name"] for s in data["services"]] != services or [s["unit"] for s in data
 if [r["name"] for r in data["resources"]] != resources:
     bad.append(f"json resources: {data['resources']}")
 for line in bad:
+    print("  ", line)
+sys.exit(1 if bad else 0)
+EOF
+
+# --- The data outputs agree: each CSV column is the JSON key of the same
+# name, for replicate, merge and compare (a variant without the base's first
+# resource, and one with other figures).
+cp "$source_dir/examples/kadernictvo.inp" "$source_dir/examples/kadernictvo_2.inp" .
+grep -v '^10:1:1800:Jana$' kadernictvo.inp >bez_jany.inp
+"$zuvlab" replicate kadernictvo.inp -n 6 --format csv --out r.rows >r.csv &&
+  "$zuvlab" replicate kadernictvo.inp -n 6 --format json >r.json &&
+  "$zuvlab" merge r.rows --format csv >m.csv &&
+  "$zuvlab" compare kadernictvo.inp bez_jany.inp kadernictvo_2.inp -n 6 --format csv >c.csv &&
+  "$zuvlab" compare kadernictvo.inp bez_jany.inp kadernictvo_2.inp -n 6 --format json >c.json ||
+  fail "replicate, merge or compare failed"
+python3 - <<'EOF' || fail "the CSV and JSON outputs disagree"
+import csv, json, math, sys
+bad = []
+
+def same(what, csv_text, json_value):
+    if json_value is None:
+        ok = csv_text == ""
+    elif isinstance(json_value, bool):
+        ok = csv_text == ("true" if json_value else "false")
+    else:
+        ok = csv_text != "" and math.isclose(float(csv_text), json_value, rel_tol=1e-12, abs_tol=1e-12)
+    if not ok:
+        bad.append(f"{what}: csv {csv_text!r}, json {json_value!r}")
+
+def part(whole, section, code):
+    if section == "run":
+        return whole
+    for item in whole[section + "s"]:
+        if str(item["code"]) == code:
+            return item
+    return None
+
+def tables(name):
+    """The CSV tables of a file, each a list of dicts; an empty line ends one."""
+    out, table = [], []
+    for row in list(csv.reader(open(name, newline=""))) + [[]]:
+        if row:
+            table.append(row)
+        elif table:
+            out.append([dict(zip(table[0], r)) for r in table[1:]])
+            table = []
+    return out
+
+summary = json.load(open("r.json"))
+for name in ("r.csv", "m.csv"):
+    figures, *rest = tables(name)
+    if not figures:
+        bad.append(f"{name}: no rows")
+    seeds = [int(r["seed"]) for r in rest[0]] if rest else None
+    if seeds != summary["seeds"]:
+        bad.append(f"{name}: seeds {seeds}, json {summary['seeds']}")
+    for row in figures:
+        where = part(summary, row["section"], row["code"])
+        what = f"{name} {row['section']} {row['code']} {row['key']}"
+        if where is None:
+            bad.append(f"{what}: not in the JSON")
+            continue
+        for column in ("n", "mean", "sd", "half_width", "min", "max"):
+            same(f"{what} {column}", row[column], where[row["key"]][column])
+
+comparison = json.load(open("c.json"))
+variants = {v["scenario"]: v for v in comparison["variants"]}
+rows = tables("c.csv")[0]
+if {r["variant"] for r in rows} != {"bez_jany.inp", "kadernictvo_2.inp"}:
+    bad.append(f"compare csv: variants {sorted({r['variant'] for r in rows})}")
+for row in rows:
+    what = f"compare {row['variant']} {row['section']} {row['code']} {row['key']}"
+    where = part(variants[row["variant"]], row["section"], row["code"])
+    if where is None:
+        bad.append(f"{what}: not in the JSON")
+        continue
+    for column in ("n", "base_mean", "variant_mean", "mean", "sd", "half_width", "excludes_zero"):
+        same(f"{what} {column}", row[column], where[row["key"]][column])
+# Resource 10 is not in bez_jany.inp: no row pairs with it. The mean of the
+# paired differences is the difference of the means.
+for variant in comparison["variants"]:
+    codes = [r["code"] for r in variant["resources"]]
+    if variant["scenario"] == "bez_jany.inp" and codes != [11, 12, 20, 21]:
+        bad.append(f"compare json {variant['scenario']}: resources {codes}")
+    figures = [variant["revenue"]] + [item[key] for section in ("services", "resources")
+                                      for item in variant[section] for key in item
+                                      if isinstance(item[key], dict)]
+    for f in figures:
+        if f["mean"] is not None and not math.isclose(
+                f["variant_mean"] - f["base_mean"], f["mean"], rel_tol=1e-9, abs_tol=1e-9):
+            bad.append(f"compare json {variant['scenario']}: {f}")
+if not any(r["variant"] == "kadernictvo_2.inp" and r["excludes_zero"] == "true" for r in rows):
+    bad.append("compare: kadernictvo_2.inp differs in nothing")
+for line in bad[:20]:
     print("  ", line)
 sys.exit(1 if bad else 0)
 EOF

@@ -3,6 +3,7 @@
 // refusals of bad input with status 2.
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "lab/commands.h"
 #include "lab/lab_program.h"
 #include "lab/progress.h"
+#include "lab/replication_file.h"
+#include "lab/replication_seeds.h"
 #include "lab/scenario_run.h"
 #include "platform/fatal.h"
 #include "support/fake_platform.h"
@@ -86,6 +89,17 @@ class FakeExperiment final : public Experiment {
   stats::ScenarioLabels labels_;
 };
 
+// A replication file's text with its end lines written anew (the row count
+// as its end line says, or `rows`), as a program that wrote these rows
+// would: the digest then holds, and what the rows say is what merge judges.
+std::string Sealed(const std::string& text, std::optional<std::size_t> rows = std::nullopt) {
+  const std::size_t end = text.rfind("# end: ");
+  const std::string body = text.substr(0, end);
+  FileDigest digest;
+  digest.Add(body);
+  return body + FormatEnd(rows.value_or(std::stoul(text.substr(end + 7))), digest);
+}
+
 class LabCommandsTest : public ::testing::Test {
  protected:
   testing::FakePlatform platform;
@@ -106,10 +120,13 @@ class LabCommandsTest : public ::testing::Test {
                        [](const std::string& path) -> std::unique_ptr<Experiment> {
                          if (path == "rejected.inp") throw ScenarioRejectedError{7, "neznamy kluc"};
                          bool three = path.find("three") != std::string::npos;
+                         bool dropped = path.find("dropped") != std::string::npos;
                          return std::make_unique<FakeExperiment>(
                              path, path.find("other") != std::string::npos ? "other" : "salon",
                              three ? 40 : 0, path.find("moved") != std::string::npos ? 2 : 1,
-                             three ? std::vector<int>{10, 11, 12} : std::vector<int>{10, 11},
+                             three     ? std::vector<int>{10, 11, 12}
+                             : dropped ? std::vector<int>{11}
+                                       : std::vector<int>{10, 11},
                              path.find("flat") != std::string::npos);
                        },
                        "2026-12-24"};
@@ -190,9 +207,48 @@ TEST_F(LabCommandsTest, MergeRefusesShardsThatDoNotBelongTogether) {
   platform.files["cut_head.csv"] = whole.substr(0, whole.find("replication,") + 5);
   platform.files["foreign.csv"] = "a,b,c\n1,2,3\n";
   platform.files["empty.csv"] = "";
-  std::string edited = whole;
-  edited.replace(edited.find("\n1,") + 3, 1, "x");
-  platform.files["edited.csv"] = edited;
+  // A row's field replaced: `column` counts from 0.
+  auto with_field = [&](const std::string& text, std::size_t row, std::size_t column,
+                        const std::string& value) {
+    std::size_t at = text.find("\nreplication,");
+    for (std::size_t r = 0; r <= row; ++r) at = text.find('\n', at + 1);
+    for (std::size_t c = 0; c < column; ++c) at = text.find(',', at + 1);
+    const std::size_t end = text.find_first_of(",\n", at + 1);
+    std::string out = text;
+    return out.replace(at + 1, end - at - 1, value);
+  };
+  platform.files["edited.csv"] = with_field(whole, 0, 1, "x");
+  // Columns 6 and 13: service 1's arrivals and wait_p50, which may be empty.
+  platform.files["nan.csv"] = with_field(whole, 1, 4, "nan");
+  platform.files["inf.csv"] = with_field(whole, 1, 6, "inf");
+  platform.files["blank.csv"] = with_field(whole, 1, 6, "");
+  platform.files["negative.csv"] = with_field(whole, 2, 6, "-1");
+  platform.files["no_p50.csv"] = Sealed(with_field(whole, 2, 12, ""));
+  const std::size_t utilisation = 6 + 2 * 16 + 3;  // resource 10's
+  platform.files["share.csv"] = with_field(whole, 0, utilisation, "1.5");
+  std::string relabelled = whole;
+  relabelled.replace(relabelled.find("# service: 2,Farbenie,g"), 23, "# service: 2,Farbenie,kg");
+  platform.files["relabelled.csv"] = Sealed(relabelled);
+  // A shard may name the scenario by another path.
+  platform.files["renamed.csv"] =
+      Sealed(std::string(whole).replace(whole.find("salon.inp"), 9, "salon2.inp"));
+  // A row too many, and a row cut with the end line kept.
+  const std::size_t last_row = whole.rfind('\n', whole.rfind("# end") - 2) + 1;
+  const std::string row = whole.substr(last_row, whole.rfind("# end") - last_row);
+  platform.files["row_more.csv"] = std::string(whole).insert(last_row, row);
+  platform.files["row_cut.csv"] = std::string(whole).erase(last_row, row.size());
+  // The precision rule's file: a constant figure stops it after a pilot of
+  // 20 and 20 more, replication 39; a row added past the stop, and the last
+  // row cut with the end line made to agree.
+  Out({"replicate", "flat.inp", "--precision", "1%", "--out", "p.csv"});
+  const std::string& precise = platform.files["p.csv"];
+  const std::size_t end_line = precise.rfind("# end");
+  const std::size_t p_last = precise.rfind('\n', end_line - 2) + 1;
+  std::string past = precise.substr(p_last, end_line - p_last);
+  ASSERT_EQ(past.rfind("39,", 0), 0u) << past;
+  past.replace(0, past.find(',', 3), "40," + std::to_string(ReplicationSeeds(1)(40)));
+  platform.files["past.csv"] = Sealed(precise.substr(0, end_line) + past + "# end: 41\n");
+  platform.files["short.csv"] = Sealed(precise.substr(0, p_last) + "# end: 39\n");
   // A digit changed into another: still numbers, but not the rows written.
   std::string damaged = whole;
   std::size_t digit = damaged.find_first_of("123456789", damaged.find("\n3,") + 3);
@@ -214,16 +270,45 @@ TEST_F(LabCommandsTest, MergeRefusesShardsThatDoNotBelongTogether) {
            {{"cut_head.csv"}, "cut_head.csv: subor je neuplny"},
            {{"foreign.csv"}, "foreign.csv: nie je subor replikacii zuvlab"},
            {{"empty.csv"}, "empty.csv: subor je prazdny"},
-           {{"edited.csv"}, "nie je cislo"},
+           {{"edited.csv"}, "riadok replikacie 1, pole seed: 'x' nie je cislo"},
+           {{"nan.csv"}, "riadok replikacie 2, pole revenue: 'nan' nie je cislo"},
+           {{"inf.csv"}, "riadok replikacie 2, pole service_1_arrivals: 'inf' nie je cislo"},
+           {{"blank.csv"}, "riadok replikacie 2, pole service_1_arrivals je prazdne"},
+           {{"negative.csv"}, "riadok replikacie 3, pole service_1_arrivals: '-1' je zaporne"},
+           {{"share.csv"}, "pole resource_10_utilisation: '1.5' je viac ako 1"},
+           {{"a.csv", "relabelled.csv"},
+            "relabelled.csv a a.csv sa lisia v riadku hlavicky 8: "
+            "'# service: 2,Farbenie,kg' a '# service: 2,Farbenie,g'"},
+           {{"a.csv", "row_more.csv"},
+            "row_more.csv: pocet riadkov replikacii je 6, ale posledny riadok hlasi 5"},
+           {{"a.csv", "row_cut.csv"},
+            "row_cut.csv: subor je neuplny: pocet riadkov replikacii je 4, ale posledny riadok "
+            "hlasi 5"},
+           {{"past.csv"}, "pravidlo --precision by skoncilo uz po replikacii 39"},
+           {{"short.csv"},
+            "pravidlo --precision po 39 replikaciach este neskoncilo: chybaju dalsie replikacie"},
            {{"a.csv", "damaged.csv"}, "damaged.csv: obsah suboru nesedi s jeho digestom"},
        }) {
     std::vector<std::string> args = {"merge"};
     args.insert(args.end(), c.files.begin(), c.files.end());
     EXPECT_EQ(Run(args), 2) << c.message;
     EXPECT_NE(err.text.find(c.message), std::string::npos) << err.text;
-    EXPECT_TRUE(err.text.ends_with(" (pomoc: zuvlab merge --help)\n")) << err.text;
+    EXPECT_EQ(err.text.substr(err.text.size() - std::min<std::size_t>(err.text.size(), 29)),
+              "(pomoc: zuvlab merge --help)\n") << err.text;
+    EXPECT_EQ(err.text.find('\n'), err.text.size() - 1) << err.text;
     EXPECT_EQ(platform.output, "");
   }
+  // A figure that may have no value, and line ends of CR LF: the same
+  // summary.
+  const std::string both = Out({"merge", "a.csv", "b.csv"});
+  for (const char* name : {"a.csv", "b.csv"}) {
+    std::string crlf;
+    for (char c : platform.files[name]) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    platform.files[std::string("crlf_") + name] = crlf;
+  }
+  EXPECT_EQ(Out({"merge", "crlf_a.csv", "crlf_b.csv"}), both);
+  EXPECT_EQ(Run({"merge", "a.csv", "no_p50.csv"}), 0) << err.text;
+  EXPECT_EQ(Out({"merge", "a.csv", "renamed.csv"}), both);
   // Every cut of a file is told from a whole one.
   for (std::size_t size = 0; size < whole.size(); size += 7) {
     platform.files["cut.csv"] = whole.substr(0, size);
@@ -260,6 +345,7 @@ TEST_F(LabCommandsTest, UsageErrorsExitTwoWithAHint) {
            {{"replicate", "salon.inp", "-n", "5", "-n", "6"}, "volba -n je zadana viac ako raz"},
            {{"replicate", "salon.inp", "-n", "5", "--out", ""}, "volbe --out chyba hodnota"},
            {{"report", "salon.inp", "-o", "r.html", "--svg", ""}, "volbe --svg chyba hodnota"},
+           {{"replicate", "salon.inp", "--precision", "0%"}, "--precision chce kladne"},
            {{"replicate", "salon.inp", "--precision", "5%", "--metric", "speed"}, "neznamy ukazovatel"},
            {{"replicate", "salon.inp", "-n", "5", "--metric", "revenue"}, "patria k --precision"},
            {{"replicate", "salon.inp", "-n", "5", "--jobs", "0"}, "--jobs musi byt"},
@@ -355,6 +441,19 @@ TEST_F(LabCommandsTest, CompareOnCommonRandomNumbers) {
   // Resource 12 exists only in the variant: no row for it.
   EXPECT_EQ(csv.find(",resource,12,"), std::string::npos);
   EXPECT_NE(csv.find("salon_three.inp,resource,11,busy,12,"), std::string::npos);
+  // A variant without the base's first resource: rows are the base's, each
+  // paired with the variant's row of the same code, and the one it lacks
+  // has none.
+  const std::string dropped = Out({"compare", "salon.inp", "dropped.inp", "-n", "12", "--format", "csv"});
+  EXPECT_EQ(dropped.find(",resource,10,"), std::string::npos) << dropped;
+  EXPECT_NE(dropped.find("dropped.inp,resource,11,busy,12,"), std::string::npos) << dropped;
+  const std::string dropped_text = Out({"compare", "salon.inp", "dropped.inp", "-n", "12"});
+  const std::size_t jana = dropped_text.find("Zdroj 10");
+  ASSERT_NE(jana, std::string::npos) << dropped_text;
+  const std::string first_row = dropped_text.substr(dropped_text.find('\n', jana) + 1,
+                                                    dropped_text.find('\n', dropped_text.find('\n', jana) + 1) -
+                                                        dropped_text.find('\n', jana) - 1);
+  EXPECT_EQ(first_row[first_row.find_last_not_of(' ')], '-') << first_row;
 
   std::string text = Out({"compare", "salon.inp", "salon_three.inp", "-n", "12"});
   EXPECT_NE(text.find("+40.00 +- 0.00 *"), std::string::npos) << text;

@@ -44,6 +44,12 @@ std::string Inserted(int before, const std::string& line) {
   return Join(lines);
 }
 
+std::string Edited(const std::vector<std::pair<int, std::string>>& edits) {
+  std::vector<std::string> lines = kClean;
+  for (const auto& [line, with] : edits) lines[static_cast<std::size_t>(line - 1)] = with;
+  return Join(lines);
+}
+
 std::string Removed(int line) {
   std::vector<std::string> lines = kClean;
   lines.erase(lines.begin() + (line - 1));
@@ -63,7 +69,10 @@ TEST(ScenarioCheckTest, ACleanScenarioHasNoFindings) {
         Join(kClean) + "\x1a\r\n",
         Replaced(4, "20:1:1.5:Stroj"),  // a decimal point
         Replaced(2, "1:100:100:10:1500:Strih\xe1:ks"),  // Latin-1, as zuv reads it
-        Inserted(2, "# a comment")}) {
+        Inserted(2, "# a comment"),
+        // The largest values that fit, of a code and of a number.
+        Edited({{2, "255:100:65535:10:65535:Strih:ks"}, {4, "255:255:5:Stroj"},
+                {6, "10:255:25:Jana"}, {10, "3:65535"}})}) {
     EXPECT_EQ(Dump(CheckScenario(text)), "") << text;
   }
 }
@@ -73,6 +82,7 @@ struct Mistake {
   std::string text;
   int line;          // 0: the file as a whole
   const char* says;  // part of the finding's text
+  const char* never = nullptr;  // part of a text that no finding may hold
 };
 
 TEST(ScenarioCheckTest, EachMistakeIsNamedAtItsLine) {
@@ -99,6 +109,10 @@ TEST(ScenarioCheckTest, EachMistakeIsNamedAtItsLine) {
       {"negative speed", Replaced(4, "20:1:-2:Stroj"), 4, "rychlost nie je nad 0"},
       {"speed out of range", Replaced(4, "20:1:0.00000001:Stroj"), 4,
        "cas prace vybehne z rozsahu: zdroj odmietne kazdu"},
+      // The only resource takes the smallest quantities: the service is served.
+      {"speed too small for large quantities",
+       Edited({{2, "1:100:60000:10:1500:Strih:ks"}, {4, "20:1:0.00001:Stroj"}, {6, "# -"}}), 4,
+       "vacsie mnozstva (do ", "nevykonava ziadny zdroj"},
       {"long work time", Replaced(6, "10:1:40000:Jana"), 6, "cas prace do 40000 s je 32767"},
       {"work time 32767", Replaced(6, "10:1:32767:Jana"), 6, "32767 s alebo viac"},
       {"time target 36000", Replaced(8, "0:36000"), 8, "ciel casu 36000 je 32767 alebo viac"},
@@ -138,6 +152,10 @@ TEST(ScenarioCheckTest, EachMistakeIsNamedAtItsLine) {
     }
     EXPECT_TRUE(found) << m.what << ": no finding at line " << m.line << " saying '"
                        << m.says << "'; findings:\n" << Dump(findings);
+    if (m.never) {
+      EXPECT_EQ(Dump(findings).find(m.never), std::string::npos)
+          << m.what << ": a finding says '" << m.never << "':\n" << Dump(findings);
+    }
   }
 }
 
