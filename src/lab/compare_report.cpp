@@ -113,20 +113,21 @@ std::string CompareReport::Text() const {
     return line += '\n';
   };
   out += header("Beh");
-  for (std::size_t k = 1; k < stats::kRunKeys.size(); ++k) {
+  for (std::size_t k = 0; k < stats::kRunFigures.size(); ++k) {
+    if (k == stats::RunIndex("seed")) continue;  // the seeds are listed below
     out += row(Section::kRun, 0, k, base.run[k]);
   }
   for (std::size_t s = 0; s < base_labels.services.size(); ++s) {
     const stats::ServiceLabel& label = base_labels.services[s];
     out += header(ServiceTitle(label));
-    for (std::size_t k = 0; k < stats::kServiceKeys.size(); ++k) {
+    for (std::size_t k = 0; k < stats::kServiceFigures.size(); ++k) {
       out += row(Section::kService, s, k, base.services[s][k]);
     }
   }
   for (std::size_t r = 0; r < base_labels.resources.size(); ++r) {
     const stats::ResourceLabel& label = base_labels.resources[r];
     out += header(ResourceTitle(label));
-    for (std::size_t k = 0; k < stats::kResourceKeys.size(); ++k) {
+    for (std::size_t k = 0; k < stats::kResourceFigures.size(); ++k) {
       out += row(Section::kResource, r, k, base.resources[r][k]);
     }
   }
@@ -154,9 +155,7 @@ std::string CompareReport::Csv() const {
                          : f.section == Section::kService
                              ? std::to_string(base_labels.services[f.row].code)
                              : std::to_string(base_labels.resources[f.row].code);
-      std::string_view key = f.section == Section::kRun       ? stats::kRunKeys[f.key]
-                             : f.section == Section::kService ? stats::kServiceKeys[f.key]
-                                                              : stats::kResourceKeys[f.key];
+      std::string_view key = FigureKey(f.section, f.key);
       out += CsvField(paths[v + 1]) + "," + section + "," + code + "," + std::string(key) + "," +
              std::to_string(d->n) + "," + DataNumber(b->mean) + "," + DataNumber(w->mean) + "," +
              DataNumber(d->mean) + "," + DataNumber(d->sd) + "," + DataNumber(d->half_width) +
@@ -191,8 +190,8 @@ std::string CompareReport::Json() const {
     out += v ? ",\n    {" : "\n    {";
     out += "\"scenario\": " + JsonString(paths[v + 1]) + ", \"same_arrivals\": " +
            (same_arrivals[v] ? "true" : "false") + ", \"seeds\": " + JsonSeeds(seeds[v + 1]);
-    for (std::size_t k = 0; k < stats::kRunKeys.size(); ++k) {
-      out += ",\n     " + JsonString(stats::kRunKeys[k]) + ": " +
+    for (std::size_t k = 0; k < stats::kRunFigures.size(); ++k) {
+      out += ",\n     " + JsonString(stats::kRunFigures[k].key) + ": " +
              JsonDiff(d.base_run[k], d.variant_run[k], d.run[k]);
     }
     out += ",\n     \"services\": [";
@@ -201,8 +200,8 @@ std::string CompareReport::Json() const {
       out += i ? ",\n       {" : "\n       {";
       out += "\"code\": " + std::to_string(label.code) + ", \"name\": " +
              JsonString(label.name) + ", \"unit\": " + JsonString(label.unit);
-      for (std::size_t k = 0; k < stats::kServiceKeys.size(); ++k) {
-        out += ",\n        " + JsonString(stats::kServiceKeys[k]) + ": " +
+      for (std::size_t k = 0; k < stats::kServiceFigures.size(); ++k) {
+        out += ",\n        " + JsonString(stats::kServiceFigures[k].key) + ": " +
                JsonDiff(d.base_services[i][k], d.variant_services[i][k], d.services[i][k]);
       }
       out += "}";
@@ -215,8 +214,8 @@ std::string CompareReport::Json() const {
       out += "\"code\": " + std::to_string(label.code) + ", \"name\": " +
              JsonString(label.name) + ", \"service\": " +
              (label.service >= 0 ? std::to_string(label.service) : "null");
-      for (std::size_t k = 0; k < stats::kResourceKeys.size(); ++k) {
-        out += ",\n        " + JsonString(stats::kResourceKeys[k]) + ": " +
+      for (std::size_t k = 0; k < stats::kResourceFigures.size(); ++k) {
+        out += ",\n        " + JsonString(stats::kResourceFigures[k].key) + ": " +
                JsonDiff(d.base_resources[i][k], d.variant_resources[i][k], d.resources[i][k]);
       }
       out += "}";

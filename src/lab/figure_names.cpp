@@ -1,41 +1,50 @@
 #include "lab/figure_names.h"
 
-#include <array>
-
 namespace zuv::lab {
 namespace {
 
-using stats::kResourceKeys;
-using stats::kRunKeys;
-using stats::kServiceKeys;
+using stats::kResourceFigures;
+using stats::kRunFigures;
+using stats::kServiceFigures;
 
-constexpr std::array<std::string_view, kRunKeys.size()> kRunWords = {
-    "semienko", "cas na konci (s)", "kroky", "trzba"};
-constexpr std::array<std::string_view, kServiceKeys.size()> kServiceWords = {
-    "prichody",           "zacate",
-    "dokoncene",          "cakajuce na konci",
-    "trzba",              "cakanie priemer (s)",
-    "cakanie median (s)", "cakanie 90 % (s)",
-    "cakanie 95 % (s)",   "cakanie najviac (s)",
-    "vek cakajucich priemer (s)", "vek cakajucich najviac (s)",
-    "rad priemer",        "rad najviac",
-    "prichody za hodinu", "prichody za hodinu z medzicasu"};
-constexpr std::array<std::string_view, kResourceKeys.size()> kResourceWords = {
-    "zacate", "dokoncene", "praca (s)", "vytazenie (%)", "trzba"};
-static_assert(kResourceKeys[3] == "utilisation");
+// Calls `use` with the entry of the section's table.
+template <typename Use>
+auto OnFigure(Section section, std::size_t key, Use use) {
+  switch (section) {
+    case Section::kService:
+      return use(kServiceFigures.at(key));
+    case Section::kResource:
+      return use(kResourceFigures.at(key));
+    case Section::kRun:
+      break;
+  }
+  return use(kRunFigures.at(key));
+}
 
 }  // namespace
 
+std::size_t FigureCount(Section section) {
+  switch (section) {
+    case Section::kService:
+      return kServiceFigures.size();
+    case Section::kResource:
+      return kResourceFigures.size();
+    case Section::kRun:
+      break;
+  }
+  return kRunFigures.size();
+}
+
 std::vector<FigureRef> AllFigures(const stats::ScenarioLabels& labels) {
   std::vector<FigureRef> out;
-  for (std::size_t k = 0; k < kRunKeys.size(); ++k) out.push_back({Section::kRun, 0, k});
+  for (std::size_t k = 0; k < kRunFigures.size(); ++k) out.push_back({Section::kRun, 0, k});
   for (std::size_t s = 0; s < labels.services.size(); ++s) {
-    for (std::size_t k = 0; k < kServiceKeys.size(); ++k) {
+    for (std::size_t k = 0; k < kServiceFigures.size(); ++k) {
       out.push_back({Section::kService, s, k});
     }
   }
   for (std::size_t r = 0; r < labels.resources.size(); ++r) {
-    for (std::size_t k = 0; k < kResourceKeys.size(); ++k) {
+    for (std::size_t k = 0; k < kResourceFigures.size(); ++k) {
       out.push_back({Section::kResource, r, k});
     }
   }
@@ -43,15 +52,14 @@ std::vector<FigureRef> AllFigures(const stats::ScenarioLabels& labels) {
 }
 
 std::string FigureName(const stats::ScenarioLabels& labels, FigureRef figure) {
+  const std::string key(FigureKey(figure.section, figure.key));
   switch (figure.section) {
     case Section::kRun:
-      return std::string(kRunKeys[figure.key]);
+      return key;
     case Section::kService:
-      return "service_" + std::to_string(labels.services[figure.row].code) + "_" +
-             std::string(kServiceKeys[figure.key]);
+      return "service_" + std::to_string(labels.services[figure.row].code) + "_" + key;
     case Section::kResource:
-      return "resource_" + std::to_string(labels.resources[figure.row].code) + "_" +
-             std::string(kResourceKeys[figure.key]);
+      return "resource_" + std::to_string(labels.resources[figure.row].code) + "_" + key;
   }
   return {};
 }
@@ -76,32 +84,28 @@ double FigureValue(const stats::RunFigures& figures, FigureRef figure) {
   return 0;
 }
 
-bool FigureIntegral(FigureRef figure) {
-  switch (figure.section) {
-    case Section::kRun:
-      return stats::kRunIntegral[figure.key];
-    case Section::kService:
-      return stats::kServiceIntegral[figure.key];
-    case Section::kResource:
-      return stats::kResourceIntegral[figure.key];
-  }
-  return false;
+std::string_view FigureKey(Section section, std::size_t key) {
+  return OnFigure(section, key, [](const auto& f) { return f.key; });
 }
 
-std::string_view FigureWords(Section section, std::size_t key) {
-  switch (section) {
-    case Section::kRun:
-      return kRunWords[key];
-    case Section::kService:
-      return kServiceWords[key];
-    case Section::kResource:
-      return kResourceWords[key];
-  }
-  return {};
+bool FigureIntegral(Section section, std::size_t key) {
+  return OnFigure(section, key, [](const auto& f) { return f.whole; });
+}
+
+bool FigureMayBeMissing(Section section, std::size_t key) {
+  return OnFigure(section, key, [](const auto& f) { return f.may_be_missing; });
+}
+
+stats::FigureKind FigureKindOf(Section section, std::size_t key) {
+  return OnFigure(section, key, [](const auto& f) { return f.kind; });
+}
+
+std::string FigureWords(Section section, std::size_t key) {
+  return OnFigure(section, key, [](const auto& f) { return stats::Words(f); });
 }
 
 double TextScale(Section section, std::size_t key) {
-  return section == Section::kResource && kResourceKeys[key] == "utilisation" ? 100 : 1;
+  return stats::TextScale(FigureKindOf(section, key));
 }
 
 }  // namespace zuv::lab

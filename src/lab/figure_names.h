@@ -31,13 +31,22 @@ std::string FigureName(const stats::ScenarioLabels& labels, FigureRef figure);
 std::optional<FigureRef> FindFigure(const stats::ScenarioLabels& labels,
                                     std::string_view name);
 double FigureValue(const stats::RunFigures& figures, FigureRef figure);
-bool FigureIntegral(FigureRef figure);
 
-// The Slovak words for a key of a section, e.g. "cakanie priemer (s)".
-std::string_view FigureWords(Section section, std::size_t key);
+// What the section's table says of its figure `key` (an index into it).
+std::size_t FigureCount(Section section);
+std::string_view FigureKey(Section section, std::size_t key);
+bool FigureIntegral(Section section, std::size_t key);
+bool FigureMayBeMissing(Section section, std::size_t key);
+stats::FigureKind FigureKindOf(Section section, std::size_t key);
+inline bool FigureIntegral(FigureRef figure) {
+  return FigureIntegral(figure.section, figure.key);
+}
 
-// What the text reports multiply a figure by: a resource's utilisation, a
-// fraction in the data, shows as a per cent there, as in zuvlab stats.
+// The Slovak words for a figure of a section, e.g. "cakanie priemer (s)".
+std::string FigureWords(Section section, std::size_t key);
+
+// What the text reports multiply a figure by: a share, a fraction in the
+// data, shows as a per cent there, as in zuvlab stats.
 double TextScale(Section section, std::size_t key);
 
 }  // namespace zuv::lab

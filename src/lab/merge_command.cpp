@@ -97,7 +97,7 @@ int MergeCommand(std::span<const std::string> args, LabContext& context) {
     const ReplicationPlan& plan = file.header.plan;
     for (const ReplicationRow& row : file.rows) {
       if (row.replication >= plan.Limit() || row.replication % plan.shards != plan.shard ||
-          row.figures.run[0] != plan.Seed(row.replication)) {
+          row.figures.run[stats::RunIndex("seed")] != plan.Seed(row.replication)) {
         return bad(name + ": replikacia " + std::to_string(row.replication) +
                    " nepatri k volbam suboru");
       }

@@ -24,12 +24,30 @@ constexpr std::string_view kDigest = "# digest: fnv1a64:";
 
 std::vector<std::string> Columns(const stats::ScenarioLabels& labels) {
   std::vector<std::string> columns = {"replication"};
-  for (std::string_view key : stats::kRunKeys) columns.emplace_back(key);
+  for (const stats::RunFigure& figure : stats::kRunFigures) columns.emplace_back(figure.key);
   columns.emplace_back("notice");
   for (FigureRef figure : AllFigures(labels)) {
     if (figure.section != Section::kRun) columns.push_back(FigureName(labels, figure));
   }
   return columns;
+}
+
+// The first figure one list of columns has and the other lacks.
+std::string ColumnDifference(const std::vector<std::string>& written,
+                             const std::vector<std::string>& expected) {
+  auto has = [](const std::vector<std::string>& columns, const std::string& column) {
+    for (const std::string& c : columns) {
+      if (c == column) return true;
+    }
+    return false;
+  };
+  for (const std::string& column : expected) {
+    if (!has(written, column)) return "chyba stlpec " + column;
+  }
+  for (const std::string& column : written) {
+    if (!has(expected, column)) return "navyse je stlpec " + column;
+  }
+  return "stlpce su v inom poradi";
 }
 
 std::string Join(const std::vector<std::string>& fields) {
@@ -117,15 +135,11 @@ struct FigureRule {
   bool share = false;           // at most 1
 };
 
-std::vector<FigureRule> Rules(std::size_t services, std::size_t resources) {
-  std::vector<FigureRule> rules(stats::kRunKeys.size());
-  for (std::size_t s = 0; s < services; ++s) {
-    for (bool missing : stats::kServiceMayBeMissing) rules.push_back({missing, false});
-  }
-  for (std::size_t r = 0; r < resources; ++r) {
-    for (std::size_t k = 0; k < stats::kResourceKeys.size(); ++k) {
-      rules.push_back({stats::kResourceMayBeMissing[k], stats::kResourceKeys[k] == "utilisation"});
-    }
+std::vector<FigureRule> Rules(const stats::ScenarioLabels& labels) {
+  std::vector<FigureRule> rules;
+  for (FigureRef figure : AllFigures(labels)) {
+    rules.push_back({FigureMayBeMissing(figure.section, figure.key),
+                     FigureKindOf(figure.section, figure.key) == stats::FigureKind::kShare});
   }
   return rules;
 }
@@ -300,12 +314,18 @@ ReplicationFile ReadReplicationFile(std::string_view text, const std::string& na
   }
   if (in.AtEnd()) in.CutShort();
   const std::vector<std::string> columns = Columns(h.labels);
-  if (in.Record() != columns) in.NotOurs();
+  const std::vector<std::string> written = in.Record();
+  if (written != columns) {
+    if (written.empty() || written[0] != columns[0]) in.NotOurs();
+    // A file of another version of zuvlab, whose figures were others.
+    in.Bad("subor ma ine ukazovatele, nez pozna tato verzia zuvlab (" +
+           ColumnDifference(written, columns) + "): zopakujte replicate touto verziou");
+  }
   file.header_lines = in.LinesSoFar();
 
   const std::size_t services = h.labels.services.size();
   const std::size_t resources = h.labels.resources.size();
-  const std::vector<FigureRule> rules = Rules(services, resources);
+  const std::vector<FigureRule> rules = Rules(h.labels);
   for (;;) {
     if (in.AtEnd()) in.CutShort();
     if (in.StartsWith(kEnd)) break;
@@ -318,7 +338,7 @@ ReplicationFile ReadReplicationFile(std::string_view text, const std::string& na
     if (!ParseInt(f[0], row.replication)) {
       in.Bad(row_name + ", pole replication: '" + f[0] + "' nie je cele cislo");
     }
-    row.figures.notice = f[1 + stats::kRunKeys.size()];
+    row.figures.notice = f[1 + stats::kRunFigures.size()];
     row.figures.services.resize(services);
     row.figures.resources.resize(resources);
     std::vector<double*> values;
@@ -331,7 +351,7 @@ ReplicationFile ReadReplicationFile(std::string_view text, const std::string& na
     }
     for (std::size_t k = 0; k < values.size(); ++k) {
       // The run's figures, the notice, then the rows' figures.
-      const std::size_t column = k < stats::kRunKeys.size() ? 1 + k : 2 + k;
+      const std::size_t column = k < stats::kRunFigures.size() ? 1 + k : 2 + k;
       const std::string& text = f[column];
       const std::string field = row_name + ", pole " + columns[column];
       if (text.empty()) {

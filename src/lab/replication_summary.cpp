@@ -25,7 +25,7 @@ std::string TextHeader(std::string_view title) {
 // The count follows where some replications had no value of the figure.
 std::string TextRow(Section section, std::size_t key, const Summary& s, bool integral,
                     std::size_t replications) {
-  std::string line = AlignLeft("  " + std::string(FigureWords(section, key)), kWordsWidth);
+  std::string line = AlignLeft("  " + FigureWords(section, key), kWordsWidth);
   const double scale = TextScale(section, key);
   for (double v : {s.mean, s.half_width, s.sd}) {
     line += AlignRight(TextNumber(v * scale), kNumberWidth);
@@ -81,7 +81,7 @@ std::size_t ReplicationSummary::PilotSize() const {
 bool ReplicationSummary::Add(const stats::RunFigures& figures) {
   if (!plan_.precision_percent) {
     tally_.Add(figures);
-    seeds_.push_back(static_cast<std::uint16_t>(figures.run[0]));
+    seeds_.push_back(static_cast<std::uint16_t>(figures.run[stats::RunIndex("seed")]));
     return true;
   }
   const std::size_t pilot = PilotSize();
@@ -102,7 +102,7 @@ bool ReplicationSummary::Add(const stats::RunFigures& figures) {
     return planned_ > 0;
   }
   tally_.Add(figures);
-  seeds_.push_back(static_cast<std::uint16_t>(figures.run[0]));
+  seeds_.push_back(static_cast<std::uint16_t>(figures.run[stats::RunIndex("seed")]));
   metric_tally_.Add(FigureValue(figures, metric_));
   if (tally_.count() < planned_) return true;
   Summary s = metric_tally_.Summarize();
@@ -154,21 +154,22 @@ std::string ReplicationSummary::TextReport() const {
            std::to_string(n) + " replikacii\n";
   }
   (out += '\n') += TextHeader("Beh");
-  for (std::size_t k = 1; k < stats::kRunKeys.size(); ++k) {  // the seed is in the header
-    out += TextRow(Section::kRun, k, sum.run[k], stats::kRunIntegral[k], n);
+  for (std::size_t k = 0; k < stats::kRunFigures.size(); ++k) {
+    if (k == stats::RunIndex("seed")) continue;  // the seed is in the header
+    out += TextRow(Section::kRun, k, sum.run[k], FigureIntegral(Section::kRun, k), n);
   }
   for (std::size_t s = 0; s < labels_.services.size(); ++s) {
     const stats::ServiceLabel& label = labels_.services[s];
     (out += '\n') += TextHeader(ServiceTitle(label));
-    for (std::size_t k = 0; k < stats::kServiceKeys.size(); ++k) {
-      out += TextRow(Section::kService, k, sum.services[s][k], stats::kServiceIntegral[k], n);
+    for (std::size_t k = 0; k < stats::kServiceFigures.size(); ++k) {
+      out += TextRow(Section::kService, k, sum.services[s][k], FigureIntegral(Section::kService, k), n);
     }
   }
   for (std::size_t r = 0; r < labels_.resources.size(); ++r) {
     const stats::ResourceLabel& label = labels_.resources[r];
     (out += '\n') += TextHeader(ResourceTitle(label));
-    for (std::size_t k = 0; k < stats::kResourceKeys.size(); ++k) {
-      out += TextRow(Section::kResource, k, sum.resources[r][k], stats::kResourceIntegral[k],
+    for (std::size_t k = 0; k < stats::kResourceFigures.size(); ++k) {
+      out += TextRow(Section::kResource, k, sum.resources[r][k], FigureIntegral(Section::kResource, k),
                      n);
     }
   }
@@ -183,19 +184,19 @@ std::string ReplicationSummary::TextReport() const {
 std::string ReplicationSummary::CsvReport() const {
   stats::FiguresSummary sum = tally_.Summarize();
   std::string out = "section,code,key,n,mean,sd,half_width,min,max\n";
-  for (std::size_t k = 0; k < stats::kRunKeys.size(); ++k) {
-    out += CsvRow("run", "", stats::kRunKeys[k], sum.run[k]);
+  for (std::size_t k = 0; k < stats::kRunFigures.size(); ++k) {
+    out += CsvRow("run", "", stats::kRunFigures[k].key, sum.run[k]);
   }
   for (std::size_t s = 0; s < labels_.services.size(); ++s) {
-    for (std::size_t k = 0; k < stats::kServiceKeys.size(); ++k) {
-      out += CsvRow("service", std::to_string(labels_.services[s].code), stats::kServiceKeys[k],
+    for (std::size_t k = 0; k < stats::kServiceFigures.size(); ++k) {
+      out += CsvRow("service", std::to_string(labels_.services[s].code), stats::kServiceFigures[k].key,
                     sum.services[s][k]);
     }
   }
   for (std::size_t r = 0; r < labels_.resources.size(); ++r) {
-    for (std::size_t k = 0; k < stats::kResourceKeys.size(); ++k) {
+    for (std::size_t k = 0; k < stats::kResourceFigures.size(); ++k) {
       out += CsvRow("resource", std::to_string(labels_.resources[r].code),
-                    stats::kResourceKeys[k], sum.resources[r][k]);
+                    stats::kResourceFigures[k].key, sum.resources[r][k]);
     }
   }
   out += "\nreplication,seed\n";
@@ -228,8 +229,8 @@ std::string ReplicationSummary::JsonReport() const {
            std::to_string(plan_.shards) + "}";
   }
   out += ",\n  \"notices\": " + std::to_string(sum.notices);
-  for (std::size_t k = 0; k < stats::kRunKeys.size(); ++k) {
-    out += ",\n  " + JsonString(stats::kRunKeys[k]) + ": " + JsonSummary(sum.run[k]);
+  for (std::size_t k = 0; k < stats::kRunFigures.size(); ++k) {
+    out += ",\n  " + JsonString(stats::kRunFigures[k].key) + ": " + JsonSummary(sum.run[k]);
   }
   out += ",\n  \"services\": [";
   for (std::size_t s = 0; s < labels_.services.size(); ++s) {
@@ -237,8 +238,8 @@ std::string ReplicationSummary::JsonReport() const {
     out += s ? ",\n    {" : "\n    {";
     out += "\"code\": " + std::to_string(label.code) + ", \"name\": " + JsonString(label.name) +
            ", \"unit\": " + JsonString(label.unit);
-    for (std::size_t k = 0; k < stats::kServiceKeys.size(); ++k) {
-      out += ",\n     " + JsonString(stats::kServiceKeys[k]) + ": " +
+    for (std::size_t k = 0; k < stats::kServiceFigures.size(); ++k) {
+      out += ",\n     " + JsonString(stats::kServiceFigures[k].key) + ": " +
              JsonSummary(sum.services[s][k]);
     }
     out += "}";
@@ -250,8 +251,8 @@ std::string ReplicationSummary::JsonReport() const {
     out += r ? ",\n    {" : "\n    {";
     out += "\"code\": " + std::to_string(label.code) + ", \"name\": " + JsonString(label.name) +
            ", \"service\": " + (label.service >= 0 ? std::to_string(label.service) : "null");
-    for (std::size_t k = 0; k < stats::kResourceKeys.size(); ++k) {
-      out += ",\n     " + JsonString(stats::kResourceKeys[k]) + ": " +
+    for (std::size_t k = 0; k < stats::kResourceFigures.size(); ++k) {
+      out += ",\n     " + JsonString(stats::kResourceFigures[k].key) + ": " +
              JsonSummary(sum.resources[r][k]);
     }
     out += "}";

@@ -46,15 +46,12 @@ report::Estimate EstimateOf(const stats::Summary& summary) {
   return {summary.mean, summary.half_width};
 }
 
-// Column indexes of the figures the report draws.
-constexpr std::size_t kWaitMean = 5;
-constexpr std::size_t kServiceRevenue = 4;
-constexpr std::size_t kUtilisation = 3;
-constexpr std::size_t kRevenue = 3;
-static_assert(stats::kServiceKeys[kWaitMean] == "wait_mean");
-static_assert(stats::kServiceKeys[kServiceRevenue] == "revenue");
-static_assert(stats::kResourceKeys[kUtilisation] == "utilisation");
-static_assert(stats::kRunKeys[kRevenue] == "revenue");
+// The figures the report draws.
+constexpr std::size_t kWaitMean = stats::ServiceIndex("wait_mean");
+constexpr std::size_t kWaitP95 = stats::ServiceIndex("wait_p95");
+constexpr std::size_t kServiceRevenue = stats::ServiceIndex("revenue");
+constexpr std::size_t kUtilisation = stats::ResourceIndex("utilisation");
+constexpr std::size_t kRevenue = stats::RunIndex("revenue");
 
 // The header and the single run's charts.
 report::ReportData RunData(const LoadedScenario& scenario, const RunResult& result,
@@ -88,8 +85,8 @@ report::ReportData RunData(const LoadedScenario& scenario, const RunResult& resu
                   settings.interactive, options.until, options.warmup};
 
   const stats::RunFigures& figures = result.figures;
-  data.run_seed = static_cast<std::uint32_t>(figures.run[0]);
-  data.run_end = figures.run[1];
+  data.run_seed = static_cast<std::uint32_t>(figures.run[stats::RunIndex("seed")]);
+  data.run_end = figures.run[stats::RunIndex("elapsed")];
   const stats::Timeline& timeline = result.timeline;
   for (std::size_t s = 0; s < labels.services.size(); ++s) {
     report::ServiceRun run;
@@ -99,7 +96,7 @@ report::ReportData RunData(const LoadedScenario& scenario, const RunResult& resu
     }
     run.waits.insert(run.waits.end(), timeline.waits[s].begin(), timeline.waits[s].end());
     run.wait_mean = figures.services[s][kWaitMean];
-    run.wait_p95 = figures.services[s][8];
+    run.wait_p95 = figures.services[s][kWaitP95];
     run.revenue = figures.services[s][kServiceRevenue];
     data.service_runs.push_back(std::move(run));
   }

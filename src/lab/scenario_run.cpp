@@ -221,7 +221,7 @@ std::vector<double> LoadedScenario::QueueCurve(std::uint16_t seed,
   // Each service's queue is a list of changes; the curve samples their sum
   // at the dispatch of every step.
   const std::int64_t step = settings_.stepLength;
-  const auto steps = static_cast<std::size_t>(result.figures.run[2]);
+  const auto steps = static_cast<std::size_t>(result.figures.run[stats::RunIndex("steps")]);
   std::vector<double> curve(steps, 0.0);
   for (const std::vector<stats::QueuePoint>& points : result.timeline.queues) {
     std::size_t at = 0;

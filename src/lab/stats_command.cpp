@@ -1,4 +1,5 @@
 // zuvlab stats: the figures of one run.
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -36,8 +37,27 @@ constexpr std::string_view kHelp =
     "jej zaciatok; percentily su najblizsie poradie. Dlzka radu plati od\n"
     "pridelenia prace po posun hodin; trzba je cena zacatej prace.\n";
 
-using stats::kResourceKeys;
-using stats::kServiceKeys;
+using stats::kResourceFigures;
+using stats::kRunFigures;
+using stats::kServiceFigures;
+using stats::ResourceIndex;
+using stats::RunIndex;
+using stats::ServiceIndex;
+
+// The service figures that the text report's tables and notices show; any
+// other figure of the table gets a line of its own below them.
+constexpr std::array kServiceFiguresShown = {
+    "arrivals",  "started",  "completed", "waiting_at_end", "revenue",
+    "wait_mean", "wait_p50", "wait_p90",  "wait_p95",       "wait_max",
+    "age_mean",  "age_max",  "queue_mean", "queue_max",     "arrivals_per_hour",
+    "gap_per_hour"};
+
+bool Shown(std::string_view key) {
+  for (std::string_view shown : kServiceFiguresShown) {
+    if (shown == key) return true;
+  }
+  return false;
+}
 
 std::string Fixed(double value, int decimals) { return TextNumber(value, decimals); }
 std::string Whole(double value) { return TextNumber(value, 0); }
@@ -50,8 +70,9 @@ std::string TextReport(const std::string& path, const stats::ScenarioLabels& lab
                        const stats::RunFigures& f, std::uint16_t stepLength,
                        std::int64_t warmup, bool poisson) {
   std::string out = "Scenar: " + Visible(path) + "\n";
-  out += "Semienko " + Whole(f.run[0]) + ", koniec v case " + Whole(f.run[1]) +
-         " s po " + Whole(f.run[2]) + " krokoch, trzba " + Fixed(f.run[3], 2) + "\n";
+  out += "Semienko " + Whole(f.run[RunIndex("seed")]) + ", koniec v case " +
+         Whole(f.run[RunIndex("elapsed")]) + " s po " + Whole(f.run[RunIndex("steps")]) +
+         " krokoch, trzba " + Fixed(f.run[RunIndex("revenue")], 2) + "\n";
   if (warmup > 0) {
     out += "Ukazovatele od casu " + std::to_string(warmup) + " s (zahrievanie)\n";
   }
@@ -60,28 +81,47 @@ std::string TextReport(const std::string& path, const stats::ScenarioLabels& lab
   out += "\nSluzba                       prichody  zacate dokoncene  cakaju      trzba\n";
   for (std::size_t s = 0; s < labels.services.size(); ++s) {
     const stats::ServiceRow& row = f.services[s];
-    out += AlignLeft(ServiceName(labels.services[s]), 28) + AlignRight(Whole(row[0]), 9) +
-           AlignRight(Whole(row[1]), 8) + AlignRight(Whole(row[2]), 10) + AlignRight(Whole(row[3]), 8) +
-           AlignRight(Fixed(row[4], 2), 11) + "\n";
+    out += AlignLeft(ServiceName(labels.services[s]), 28) +
+           AlignRight(Whole(row[ServiceIndex("arrivals")]), 9) +
+           AlignRight(Whole(row[ServiceIndex("started")]), 8) +
+           AlignRight(Whole(row[ServiceIndex("completed")]), 10) +
+           AlignRight(Whole(row[ServiceIndex("waiting_at_end")]), 8) +
+           AlignRight(Fixed(row[ServiceIndex("revenue")], 2), 11) + "\n";
   }
   out += "\nCakanie (s)                  priemer  median    90 %    95 %  najviac"
          "   rad priem. najviac\n";
   for (std::size_t s = 0; s < labels.services.size(); ++s) {
     const stats::ServiceRow& row = f.services[s];
-    out += AlignLeft(ServiceName(labels.services[s]), 28) + AlignRight(Fixed(row[5], 1), 9) +
-           AlignRight(Whole(row[6]), 8) + AlignRight(Whole(row[7]), 8) + AlignRight(Whole(row[8]), 8) +
-           AlignRight(Whole(row[9]), 9) + AlignRight(Fixed(row[12], 2), 13) + AlignRight(Whole(row[13]), 8) +
-           "\n";
+    out += AlignLeft(ServiceName(labels.services[s]), 28) +
+           AlignRight(Fixed(row[ServiceIndex("wait_mean")], 1), 9) +
+           AlignRight(Whole(row[ServiceIndex("wait_p50")]), 8) +
+           AlignRight(Whole(row[ServiceIndex("wait_p90")]), 8) +
+           AlignRight(Whole(row[ServiceIndex("wait_p95")]), 8) +
+           AlignRight(Whole(row[ServiceIndex("wait_max")]), 9) +
+           AlignRight(Fixed(row[ServiceIndex("queue_mean")], 2), 13) +
+           AlignRight(Whole(row[ServiceIndex("queue_max")]), 8) + "\n";
   }
+  constexpr std::size_t kWaiting = ServiceIndex("waiting_at_end");
   bool aged = false;
-  for (const stats::ServiceRow& row : f.services) aged = aged || row[3] > 0;
+  for (const stats::ServiceRow& row : f.services) aged = aged || row[kWaiting] > 0;
   if (aged) {
     out += "\nCakaju na konci              pocet   vek priem. (s)  vek najviac (s)\n";
     for (std::size_t s = 0; s < labels.services.size(); ++s) {
       const stats::ServiceRow& row = f.services[s];
-      if (row[3] == 0) continue;
-      out += AlignLeft(ServiceName(labels.services[s]), 28) + AlignRight(Whole(row[3]), 6) +
-             AlignRight(Fixed(row[10], 1), 17) + AlignRight(Whole(row[11]), 17) + "\n";
+      if (row[kWaiting] == 0) continue;
+      out += AlignLeft(ServiceName(labels.services[s]), 28) + AlignRight(Whole(row[kWaiting]), 6) +
+             AlignRight(Fixed(row[ServiceIndex("age_mean")], 1), 17) +
+             AlignRight(Whole(row[ServiceIndex("age_max")]), 17) + "\n";
+    }
+  }
+  for (std::size_t k = 0; k < kServiceFigures.size(); ++k) {
+    const stats::ServiceFigure& figure = kServiceFigures[k];
+    if (Shown(figure.key)) continue;
+    ((out += '\n') += Words(figure)) += '\n';
+    for (std::size_t s = 0; s < labels.services.size(); ++s) {
+      const double value = f.services[s][k] * stats::TextScale(figure.kind);
+      out += AlignLeft(ServiceName(labels.services[s]), 28) +
+             AlignRight(figure.whole ? Whole(value) : Fixed(value, 2), 9) + "\n";
     }
   }
   out += "\nZdroj                        sluzba  zacate dokoncene  praca (s)  vytazenie"
@@ -89,19 +129,22 @@ std::string TextReport(const std::string& path, const stats::ScenarioLabels& lab
   for (std::size_t r = 0; r < labels.resources.size(); ++r) {
     const stats::ResourceLabel& label = labels.resources[r];
     const stats::ResourceRow& row = f.resources[r];
+    const double utilisation = row[ResourceIndex("utilisation")];
     out += AlignLeft(std::to_string(label.code) + " " + Visible(label.name), 28) +
            AlignRight(label.service >= 0 ? std::to_string(label.service) : "---", 7) +
-           AlignRight(Whole(row[0]), 8) + AlignRight(Whole(row[1]), 10) + AlignRight(Whole(row[2]), 11) +
-           AlignRight(std::isnan(row[3]) ? "-" : Fixed(row[3] * 100, 1) + " %", 11) +
-           AlignRight(Fixed(row[4], 2), 11) + "\n";
+           AlignRight(Whole(row[ResourceIndex("started")]), 8) +
+           AlignRight(Whole(row[ResourceIndex("completed")]), 10) +
+           AlignRight(Whole(row[ResourceIndex("busy")]), 11) +
+           AlignRight(std::isnan(utilisation) ? "-" : Fixed(utilisation * 100, 1) + " %", 11) +
+           AlignRight(Fixed(row[ResourceIndex("revenue")], 2), 11) + "\n";
   }
   // Each step draws round(step / gap + U) arrivals: the step length changes
   // the rate that the mean gap alone gives. Poisson arrivals keep that rate
   // whatever the step.
   for (std::size_t s = 0; s < labels.services.size() && !poisson; ++s) {
     const stats::ServiceRow& row = f.services[s];
-    double observed = row[14];
-    double meant = row[15];
+    double observed = row[ServiceIndex("arrivals_per_hour")];
+    double meant = row[ServiceIndex("gap_per_hour")];
     if (meant > 0 && stepLength > 0 && std::fabs(observed - meant) > 0.1 * meant) {
       out += "\nUpozornenie: sluzba " + ServiceName(labels.services[s]) + ": prislo " +
              Fixed(observed, 2) + " poziadaviek za hodinu, priemerny medzicas dava " +
@@ -115,21 +158,28 @@ std::string TextReport(const std::string& path, const stats::ScenarioLabels& lab
   return out;
 }
 
-void AppendFigures(std::string& out, const double* values, std::size_t count,
-                   const std::string_view* keys, bool json) {
-  for (std::size_t k = 0; k < count; ++k) {
+// The figures of one row in table order: ", key: value" for JSON, ",value"
+// for CSV.
+template <typename Row, typename Table>
+void AppendFigures(std::string& out, const Row& values, const Table& table, bool json) {
+  for (std::size_t k = 0; k < table.size(); ++k) {
     if (json) {
-      out += ", " + JsonString(keys[k]) + ": " + JsonNumber(values[k]);
+      out += ", " + JsonString(table[k].key) + ": " + JsonNumber(values[k]);
     } else {
       (out += ',') += DataNumber(values[k]);
     }
   }
 }
 
+template <typename Table>
+void AppendKeys(std::string& out, const Table& table) {
+  for (const auto& figure : table) (out += ',') += figure.key;
+}
+
 std::string JsonReport(const std::string& path, const stats::ScenarioLabels& labels,
                        const stats::RunFigures& f) {
   std::string out = "{\"scenario\": " + JsonString(path);
-  AppendFigures(out, f.run.data(), f.run.size(), stats::kRunKeys.data(), true);
+  AppendFigures(out, f.run, kRunFigures, true);
   out += ", \"notice\": " + (f.notice.empty() ? std::string("null") : JsonString(f.notice));
   out += ",\n \"services\": [";
   for (std::size_t s = 0; s < labels.services.size(); ++s) {
@@ -137,7 +187,7 @@ std::string JsonReport(const std::string& path, const stats::ScenarioLabels& lab
     out += s == 0 ? "\n  " : ",\n  ";
     out += "{\"code\": " + std::to_string(label.code) + ", \"name\": " +
            JsonString(label.name) + ", \"unit\": " + JsonString(label.unit);
-    AppendFigures(out, f.services[s].data(), kServiceKeys.size(), kServiceKeys.data(), true);
+    AppendFigures(out, f.services[s], kServiceFigures, true);
     out += "}";
   }
   out += "],\n \"resources\": [";
@@ -147,8 +197,7 @@ std::string JsonReport(const std::string& path, const stats::ScenarioLabels& lab
     out += "{\"code\": " + std::to_string(label.code) + ", \"name\": " +
            JsonString(label.name) + ", \"service\": " +
            (label.service >= 0 ? std::to_string(label.service) : std::string("null"));
-    AppendFigures(out, f.resources[r].data(), kResourceKeys.size(), kResourceKeys.data(),
-                  true);
+    AppendFigures(out, f.resources[r], kResourceFigures, true);
     out += "}";
   }
   out += "]}\n";
@@ -156,31 +205,29 @@ std::string JsonReport(const std::string& path, const stats::ScenarioLabels& lab
 }
 
 std::string CsvReport(const stats::ScenarioLabels& labels, const stats::RunFigures& f) {
-  std::string out;
-  for (std::string_view key : stats::kRunKeys) out += std::string(key) + ",";
-  out += "notice\n";
+  std::string keys;
+  AppendKeys(keys, kRunFigures);
+  std::string out = keys.substr(1) + ",notice\n";
   std::string row;
-  AppendFigures(row, f.run.data(), f.run.size(), stats::kRunKeys.data(), false);
+  AppendFigures(row, f.run, kRunFigures, false);
   out += row.substr(1) + "," + CsvField(f.notice) + "\n\ncode,name,unit";
-  for (std::string_view key : kServiceKeys) (out += ',') += key;
+  AppendKeys(out, kServiceFigures);
   out += "\n";
   for (std::size_t s = 0; s < labels.services.size(); ++s) {
     const stats::ServiceLabel& label = labels.services[s];
     out += std::to_string(label.code) + "," + CsvField(label.name) + "," +
            CsvField(label.unit);
-    AppendFigures(out, f.services[s].data(), kServiceKeys.size(), kServiceKeys.data(),
-                  false);
+    AppendFigures(out, f.services[s], kServiceFigures, false);
     out += "\n";
   }
   out += "\ncode,name,service";
-  for (std::string_view key : kResourceKeys) (out += ',') += key;
+  AppendKeys(out, kResourceFigures);
   out += "\n";
   for (std::size_t r = 0; r < labels.resources.size(); ++r) {
     const stats::ResourceLabel& label = labels.resources[r];
     out += std::to_string(label.code) + "," + CsvField(label.name) + "," +
            (label.service >= 0 ? std::to_string(label.service) : std::string());
-    AppendFigures(out, f.resources[r].data(), kResourceKeys.size(), kResourceKeys.data(),
-                  false);
+    AppendFigures(out, f.resources[r], kResourceFigures, false);
     out += "\n";
   }
   return out;

@@ -24,8 +24,8 @@ std::vector<RowPair> PairByCode(const Labels& base, const Labels& variant) {
 FiguresTally::FiguresTally(std::size_t services, std::size_t resources)
     : services_(services),
       resources_(resources),
-      width_(kRunKeys.size() + services * kServiceKeys.size() +
-             resources * kResourceKeys.size()) {}
+      width_(kRunFigures.size() + services * kServiceFigures.size() +
+             resources * kResourceFigures.size()) {}
 
 void FiguresTally::Add(const RunFigures& figures) {
   if (figures.services.size() != services_ ||
@@ -56,14 +56,14 @@ FiguresSummary FiguresTally::Summarize() const {
   out.replications = replications_;
   out.notices = notices_;
   std::size_t at = 0;
-  for (std::size_t k = 0; k < kRunKeys.size(); ++k) out.run.push_back(column(at++));
+  for (std::size_t k = 0; k < kRunFigures.size(); ++k) out.run.push_back(column(at++));
   for (std::size_t s = 0; s < services_; ++s) {
     std::vector<Summary>& row = out.services.emplace_back();
-    for (std::size_t k = 0; k < kServiceKeys.size(); ++k) row.push_back(column(at++));
+    for (std::size_t k = 0; k < kServiceFigures.size(); ++k) row.push_back(column(at++));
   }
   for (std::size_t r = 0; r < resources_; ++r) {
     std::vector<Summary>& row = out.resources.emplace_back();
-    for (std::size_t k = 0; k < kResourceKeys.size(); ++k) row.push_back(column(at++));
+    for (std::size_t k = 0; k < kResourceFigures.size(); ++k) row.push_back(column(at++));
   }
   return out;
 }
@@ -72,9 +72,9 @@ DifferenceTally::DifferenceTally(const ScenarioLabels& base,
                                  const ScenarioLabels& variant)
     : service_pairs_(PairByCode(base.services, variant.services)),
       resource_pairs_(PairByCode(base.resources, variant.resources)),
-      run_(kRunKeys.size()),
-      services_(service_pairs_.size(), std::vector<Triple>(kServiceKeys.size())),
-      resources_(resource_pairs_.size(), std::vector<Triple>(kResourceKeys.size())) {}
+      run_(kRunFigures.size()),
+      services_(service_pairs_.size(), std::vector<Triple>(kServiceFigures.size())),
+      resources_(resource_pairs_.size(), std::vector<Triple>(kResourceFigures.size())) {}
 
 void DifferenceTally::Add(const RunFigures& base, const RunFigures& variant) {
   ++count_;
@@ -82,12 +82,12 @@ void DifferenceTally::Add(const RunFigures& base, const RunFigures& variant) {
   for (std::size_t i = 0; i < service_pairs_.size(); ++i) {
     const ServiceRow& b = base.services.at(service_pairs_[i].base);
     const ServiceRow& v = variant.services.at(service_pairs_[i].variant);
-    for (std::size_t k = 0; k < kServiceKeys.size(); ++k) services_[i][k].Add(b[k], v[k]);
+    for (std::size_t k = 0; k < kServiceFigures.size(); ++k) services_[i][k].Add(b[k], v[k]);
   }
   for (std::size_t i = 0; i < resource_pairs_.size(); ++i) {
     const ResourceRow& b = base.resources.at(resource_pairs_[i].base);
     const ResourceRow& v = variant.resources.at(resource_pairs_[i].variant);
-    for (std::size_t k = 0; k < kResourceKeys.size(); ++k) resources_[i][k].Add(b[k], v[k]);
+    for (std::size_t k = 0; k < kResourceFigures.size(); ++k) resources_[i][k].Add(b[k], v[k]);
   }
 }
 

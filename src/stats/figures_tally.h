@@ -15,9 +15,9 @@ namespace zuv::stats {
 struct FiguresSummary {
   std::size_t replications = 0;
   std::size_t notices = 0;  // replications in which the endless-run notice fired
-  std::vector<Summary> run;                    // kRunKeys
-  std::vector<std::vector<Summary>> services;  // per service, kServiceKeys
-  std::vector<std::vector<Summary>> resources; // per resource, kResourceKeys
+  std::vector<Summary> run;                    // kRunFigures
+  std::vector<std::vector<Summary>> services;  // per service, kServiceFigures
+  std::vector<std::vector<Summary>> resources; // per resource, kResourceFigures
 };
 
 // Summarises the figures of replications of one scenario, added in

@@ -1,51 +1,196 @@
 // The figures of one run, as zuvlab reports them: a few for the whole run,
 // one row per service and one row per resource, in the order of the
 // scenario file. Every figure is a double (counts are whole numbers), so
-// that replications can summarise any of them the same way. The keys below
-// are the data outputs' names (CSV columns, JSON keys), in output order.
+// that replications can summarise any of them the same way.
+//
+// The three tables below are the one place that names a figure: its key
+// (the data outputs' name, a CSV column or a JSON key), its Slovak words
+// and unit for the text reports, its kind, whether it is written as a
+// whole number, whether a run may leave it without a value, and the
+// function that takes it from what the run's statistics collected. Every
+// output walks the tables in their order or looks a figure up by its key;
+// adding a figure is one entry here and its collection in RunStatistics.
 #ifndef ZUV_STATS_RUN_FIGURES_H_
 #define ZUV_STATS_RUN_FIGURES_H_
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace zuv::stats {
 
-inline constexpr std::array<std::string_view, 4> kRunKeys = {
-    "seed", "elapsed", "steps", "revenue"};
+// What a figure measures. A share is a fraction in the data and shows as a
+// per cent in the text reports.
+enum class FigureKind { kCount, kTime, kShare, kMoney };
 
-inline constexpr std::array<std::string_view, 16> kServiceKeys = {
-    "arrivals",   "started",  "completed", "waiting_at_end",
-    "revenue",    "wait_mean", "wait_p50", "wait_p90",
-    "wait_p95",   "wait_max", "age_mean",  "age_max",
-    "queue_mean", "queue_max", "arrivals_per_hour", "gap_per_hour"};
+// What the figures of a run are taken from, once the run has ended. Times
+// are in seconds; money in ten-thousandths of its unit; `span` is the time
+// the figures count over (the run after its warm-up).
+struct RunTotals {
+  std::uint32_t seed = 0;
+  std::int64_t end = 0;
+  std::uint64_t steps = 0;
+  std::uint64_t revenue = 0;
+};
+struct ServiceTotals {
+  std::int64_t end = 0;
+  std::int64_t span = 0;
+  bool before_warmup = false;  // the run ended before its warm-up
+  std::uint64_t arrivals = 0;
+  std::uint64_t started = 0;
+  std::uint64_t completed = 0;
+  std::uint64_t waiting = 0;  // at the end
+  std::uint64_t revenue = 0;
+  std::vector<double> waits;  // of the started requests, sorted
+  double age_sum = 0;         // of the requests waiting at the end
+  double age_max = 0;
+  double queue_integral = 0;  // request-seconds
+  std::uint64_t queue_max = 0;
+  std::uint16_t mean_gap = 0;  // the scenario's, in seconds
+};
+struct ResourceTotals {
+  std::int64_t span = 0;
+  std::uint64_t started = 0;
+  std::uint64_t completed = 0;
+  double busy = 0;  // seconds
+  std::uint64_t revenue = 0;
+};
 
-inline constexpr std::array<std::string_view, 5> kResourceKeys = {
-    "started", "completed", "busy", "utilisation", "revenue"};
+template <typename Totals>
+struct Figure {
+  std::string_view key;
+  std::string_view words;  // Slovak, without the unit
+  std::string_view unit;   // shown after the words in parentheses, if any
+  FigureKind kind;
+  bool whole;           // written without decimals
+  bool may_be_missing;  // NaN when the run gives it no value
+  double (*take)(const Totals&);
+};
 
-// Which figures are whole numbers (written without decimals).
-inline constexpr std::array<bool, 4> kRunIntegral = {true, true, true, false};
-inline constexpr std::array<bool, 16> kServiceIntegral = {
-    true,  true,  true,  true,  false, false, true,  true,
-    true,  true,  false, true,  false, true,  false, false};
-inline constexpr std::array<bool, 5> kResourceIntegral = {true, true, true,
-                                                         false, false};
-// Which figures may have no value (see RunStatistics): those of the waits
-// and of the ages, and the means and rates over the run's span. Every other
-// figure always has one.
-inline constexpr std::array<bool, 16> kServiceMayBeMissing = {
-    false, false, false, false, false, true,  true,  true,
-    true,  true,  true,  true,  true,  false, true,  false};
-inline constexpr std::array<bool, 5> kResourceMayBeMissing = {false, false, false,
-                                                             true, false};
+using RunFigure = Figure<RunTotals>;
+using ServiceFigure = Figure<ServiceTotals>;
+using ResourceFigure = Figure<ResourceTotals>;
 
-using RunRow = std::array<double, kRunKeys.size()>;
-using ServiceRow = std::array<double, kServiceKeys.size()>;
-using ResourceRow = std::array<double, kResourceKeys.size()>;
+// How each figure is taken; see run_figures.cpp.
+namespace take {
+double Seed(const RunTotals&);
+double End(const RunTotals&);
+double Steps(const RunTotals&);
+double RunRevenue(const RunTotals&);
+
+double Arrivals(const ServiceTotals&);
+double Started(const ServiceTotals&);
+double Completed(const ServiceTotals&);
+double Waiting(const ServiceTotals&);
+double Revenue(const ServiceTotals&);
+double WaitMean(const ServiceTotals&);
+double WaitP50(const ServiceTotals&);
+double WaitP90(const ServiceTotals&);
+double WaitP95(const ServiceTotals&);
+double WaitMax(const ServiceTotals&);
+double AgeMean(const ServiceTotals&);
+double AgeMax(const ServiceTotals&);
+double QueueMean(const ServiceTotals&);
+double QueueMax(const ServiceTotals&);
+double ArrivalsPerHour(const ServiceTotals&);
+double GapPerHour(const ServiceTotals&);
+
+double ResourceStarted(const ResourceTotals&);
+double ResourceCompleted(const ResourceTotals&);
+double Busy(const ResourceTotals&);
+double Utilisation(const ResourceTotals&);
+double ResourceRevenue(const ResourceTotals&);
+#ifdef ZUV_TEST_FIGURE
+double WaitingPerStart(const ServiceTotals&);
+#endif
+}  // namespace take
+
+inline constexpr std::array kRunFigures = {
+    RunFigure{"seed", "semienko", "", FigureKind::kCount, true, false, take::Seed},
+    RunFigure{"elapsed", "cas na konci", "s", FigureKind::kTime, true, false, take::End},
+    RunFigure{"steps", "kroky", "", FigureKind::kCount, true, false, take::Steps},
+    RunFigure{"revenue", "trzba", "", FigureKind::kMoney, false, false, take::RunRevenue},
+};
+
+inline constexpr std::array kServiceFigures = {
+    ServiceFigure{"arrivals", "prichody", "", FigureKind::kCount, true, false, take::Arrivals},
+    ServiceFigure{"started", "zacate", "", FigureKind::kCount, true, false, take::Started},
+    ServiceFigure{"completed", "dokoncene", "", FigureKind::kCount, true, false, take::Completed},
+    ServiceFigure{"waiting_at_end", "cakajuce na konci", "", FigureKind::kCount, true, false,
+                  take::Waiting},
+    ServiceFigure{"revenue", "trzba", "", FigureKind::kMoney, false, false, take::Revenue},
+    ServiceFigure{"wait_mean", "cakanie priemer", "s", FigureKind::kTime, false, true, take::WaitMean},
+    ServiceFigure{"wait_p50", "cakanie median", "s", FigureKind::kTime, true, true, take::WaitP50},
+    ServiceFigure{"wait_p90", "cakanie 90 %", "s", FigureKind::kTime, true, true, take::WaitP90},
+    ServiceFigure{"wait_p95", "cakanie 95 %", "s", FigureKind::kTime, true, true, take::WaitP95},
+    ServiceFigure{"wait_max", "cakanie najviac", "s", FigureKind::kTime, true, true, take::WaitMax},
+    ServiceFigure{"age_mean", "vek cakajucich priemer", "s", FigureKind::kTime, false, true,
+                  take::AgeMean},
+    ServiceFigure{"age_max", "vek cakajucich najviac", "s", FigureKind::kTime, true, true, take::AgeMax},
+    ServiceFigure{"queue_mean", "rad priemer", "", FigureKind::kCount, false, true, take::QueueMean},
+    ServiceFigure{"queue_max", "rad najviac", "", FigureKind::kCount, true, false, take::QueueMax},
+    ServiceFigure{"arrivals_per_hour", "prichody za hodinu", "", FigureKind::kCount, false, true,
+                  take::ArrivalsPerHour},
+    ServiceFigure{"gap_per_hour", "prichody za hodinu z medzicasu", "", FigureKind::kCount, false, false,
+                  take::GapPerHour},
+#ifdef ZUV_TEST_FIGURE
+    // A figure that only a test build has: it shows that one entry here
+    // reaches every output.
+    ServiceFigure{"waiting_per_start", "cakajuce na zaciatok", "", FigureKind::kCount, false, true,
+                  take::WaitingPerStart},
+#endif
+};
+
+inline constexpr std::array kResourceFigures = {
+    ResourceFigure{"started", "zacate", "", FigureKind::kCount, true, false, take::ResourceStarted},
+    ResourceFigure{"completed", "dokoncene", "", FigureKind::kCount, true, false,
+                   take::ResourceCompleted},
+    ResourceFigure{"busy", "praca", "s", FigureKind::kTime, true, false, take::Busy},
+    ResourceFigure{"utilisation", "vytazenie", "%", FigureKind::kShare, false, true, take::Utilisation},
+    ResourceFigure{"revenue", "trzba", "", FigureKind::kMoney, false, false, take::ResourceRevenue},
+};
+
+// The index of the figure with this key in its table; a key that is not
+// there does not compile.
+template <typename Totals, std::size_t N>
+consteval std::size_t IndexOf(const std::array<Figure<Totals>, N>& table,
+                              std::string_view key) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (table[i].key == key) return i;
+  }
+  throw "no figure with this key";
+}
+consteval std::size_t RunIndex(std::string_view key) { return IndexOf(kRunFigures, key); }
+consteval std::size_t ServiceIndex(std::string_view key) {
+  return IndexOf(kServiceFigures, key);
+}
+consteval std::size_t ResourceIndex(std::string_view key) {
+  return IndexOf(kResourceFigures, key);
+}
+
+// The words of a text report: "cakanie priemer (s)".
+template <typename Totals>
+std::string Words(const Figure<Totals>& figure) {
+  std::string out(figure.words);
+  if (!figure.unit.empty()) (((out += " (") += figure.unit) += ")");
+  return out;
+}
+
+// What the text reports multiply a figure by: a share shows as a per cent.
+constexpr double TextScale(FigureKind kind) { return kind == FigureKind::kShare ? 100 : 1; }
+
+using RunRow = std::array<double, kRunFigures.size()>;
+using ServiceRow = std::array<double, kServiceFigures.size()>;
+using ResourceRow = std::array<double, kResourceFigures.size()>;
+
+// Every figure of a section taken from its totals, in table order.
+RunRow TakeRow(const RunTotals& totals);
+ServiceRow TakeRow(const ServiceTotals& totals);
+ResourceRow TakeRow(const ResourceTotals& totals);
 
 // What identifies a service and a resource in a report: the scenario's own
 // bytes (names and units as cut by the reader).

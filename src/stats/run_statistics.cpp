@@ -12,27 +12,6 @@
 
 namespace zuv::stats {
 
-namespace {
-
-constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
-
-// The smallest value that at least `percent` % of the sorted values do not
-// exceed; none for none.
-double NearestRank(const std::vector<double>& sorted, unsigned percent) {
-  if (sorted.empty()) return kNone;
-  std::size_t rank = (sorted.size() * percent + 99) / 100;  // 1-based
-  return sorted[rank - 1];
-}
-
-double Money(std::uint64_t tenThousandths) {
-  return static_cast<double>(tenThousandths) / 10000.0;
-}
-
-double PerHour(double count, Elapsed seconds) {
-  return seconds > 0 ? count * 3600.0 / static_cast<double>(seconds) : kNone;
-}
-
-}  // namespace
 
 RunStatistics::RunStatistics(const World& world, bool keepTimeline,
                              Elapsed warmup)
@@ -163,49 +142,35 @@ void RunStatistics::OnStepEnd(Elapsed elapsed) {
 RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
                                   std::uint64_t steps,
                                   std::string notice) const {
-  std::uint64_t revenue = 0;
-  for (const ServiceTally& tally : services_) revenue += tally.revenue;
+  RunTotals run{seed, end, steps, 0};
+  for (const ServiceTally& tally : services_) run.revenue += tally.revenue;
   RunFigures figures;
-  figures.run = {static_cast<double>(seed), static_cast<double>(end),
-                 static_cast<double>(steps), Money(revenue)};
+  figures.run = TakeRow(run);
   figures.notice = std::move(notice);
   // The time the figures count over.
   const Elapsed span = end - std::min(warmup_, end);
-  const double spanSeconds = static_cast<double>(span);
 
-  for (std::size_t row = 0; row < services_.size(); ++row) {
-    const ServiceTally& tally = services_[row];
-    double ageSum = 0;
-    double ageMax = 0;
+  for (const ServiceTally& tally : services_) {
+    ServiceTotals totals;
+    totals.end = end;
+    totals.span = span;
+    totals.before_warmup = end < warmup_;
+    totals.arrivals = tally.arrivals;
+    totals.started = tally.started;
+    totals.completed = tally.completed;
+    totals.waiting = tally.waiting;
+    totals.revenue = tally.revenue;
+    totals.waits = tally.waits;
+    std::sort(totals.waits.begin(), totals.waits.end());
     for (const auto& [request, arrival] : tally.queue) {
       double age = static_cast<double>(end) - arrival;
-      ageSum += age;
-      ageMax = std::max(ageMax, age);
+      totals.age_sum += age;
+      totals.age_max = std::max(totals.age_max, age);
     }
-    std::vector<double> waits = tally.waits;
-    std::sort(waits.begin(), waits.end());
-    double waitSum = 0;
-    for (double wait : waits) waitSum += wait;
-    auto count = static_cast<double>(waits.size());
-    auto waiting = static_cast<double>(tally.waiting);
-    figures.services.push_back(ServiceRow{
-        static_cast<double>(tally.arrivals),
-        static_cast<double>(tally.started),
-        static_cast<double>(tally.completed),
-        waiting,
-        Money(tally.revenue),
-        waits.empty() ? kNone : waitSum / count,
-        NearestRank(waits, 50),
-        NearestRank(waits, 90),
-        NearestRank(waits, 95),
-        waits.empty() ? kNone : waits.back(),
-        tally.waiting == 0 ? kNone : ageSum / waiting,
-        tally.waiting == 0 ? kNone : ageMax,
-        span > 0 ? tally.queueIntegral / spanSeconds : kNone,
-        end < warmup_ ? kNone : static_cast<double>(tally.queueMax),
-        PerHour(static_cast<double>(tally.arrivals), span),
-        tally.meanGap > 0 ? 3600.0 / tally.meanGap : 0,
-    });
+    totals.queue_integral = tally.queueIntegral;
+    totals.queue_max = tally.queueMax;
+    totals.mean_gap = tally.meanGap;
+    figures.services.push_back(TakeRow(totals));
   }
 
   for (const ResourceTally& tally : resources_) {
@@ -214,14 +179,8 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
       busy += std::max<Elapsed>(
           0, std::min(tally.due, end) - std::max(tally.start, warmup_));
     }
-    auto seconds = static_cast<double>(busy);
-    figures.resources.push_back(ResourceRow{
-        static_cast<double>(tally.started),
-        static_cast<double>(tally.completed),
-        seconds,
-        span > 0 ? seconds / spanSeconds : kNone,
-        Money(tally.revenue),
-    });
+    figures.resources.push_back(TakeRow(ResourceTotals{
+        span, tally.started, tally.completed, static_cast<double>(busy), tally.revenue}));
   }
   return figures;
 }

@@ -20,10 +20,15 @@
 namespace zuv::lab {
 namespace {
 
-constexpr std::size_t kArrivals = 0, kStarted = 1, kCompleted = 2,
-                      kWaiting = 3, kRevenue = 4, kAgeMean = 10,
-                      kQueueMean = 12;
-constexpr std::size_t kResStarted = 0, kResCompleted = 1, kResRevenue = 4;
+using stats::ResourceIndex;
+using stats::ServiceIndex;
+constexpr std::size_t kArrivals = ServiceIndex("arrivals"), kStarted = ServiceIndex("started"),
+                      kCompleted = ServiceIndex("completed"),
+                      kWaiting = ServiceIndex("waiting_at_end"), kRevenue = ServiceIndex("revenue"),
+                      kAgeMean = ServiceIndex("age_mean"), kQueueMean = ServiceIndex("queue_mean");
+constexpr std::size_t kResStarted = ResourceIndex("started"),
+                      kResCompleted = ResourceIndex("completed"),
+                      kResRevenue = ResourceIndex("revenue");
 
 struct Generated {
   std::string text;
