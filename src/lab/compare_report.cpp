@@ -33,11 +33,21 @@ std::string Cell(const Summary& d, double scale) {
          (stats::ExcludesZero(d) ? " *" : "  ");
 }
 
+// The base's and the variant's means and the differences' statistics, as
+// fields of a record after its count.
+std::string DiffFields(const Summary& b, const Summary& w, const Summary& d,
+                       const Printer& printer) {
+  std::string out;
+  for (auto [key, value] : {std::pair{"base_mean", b.mean}, {"variant_mean", w.mean},
+                            {"mean", d.mean}, {"sd", d.sd}, {"half_width", d.half_width}}) {
+    out += printer.Field(key, printer.Number(value));
+  }
+  return out + printer.Field("excludes_zero", stats::ExcludesZero(d) ? "true" : "false");
+}
+
 std::string JsonDiff(const Summary& b, const Summary& w, const Summary& d) {
-  return "{\"n\": " + std::to_string(d.n) + ", \"base_mean\": " + JsonNumber(b.mean) +
-         ", \"variant_mean\": " + JsonNumber(w.mean) + ", \"mean\": " + JsonNumber(d.mean) +
-         ", \"sd\": " + JsonNumber(d.sd) + ", \"half_width\": " + JsonNumber(d.half_width) +
-         ", \"excludes_zero\": " + (stats::ExcludesZero(d) ? "true" : "false") + "}";
+  return "{\"n\": " + std::to_string(d.n) + DiffFields(b, w, d, PrinterFor(Format::kJson)) +
+         "}";
 }
 
 }  // namespace
@@ -157,9 +167,7 @@ std::string CompareReport::Csv() const {
                              : std::to_string(base_labels.resources[f.row].code);
       std::string_view key = FigureKey(f.section, f.key);
       out += CsvField(paths[v + 1]) + "," + section + "," + code + "," + std::string(key) + "," +
-             std::to_string(d->n) + "," + DataNumber(b->mean) + "," + DataNumber(w->mean) + "," +
-             DataNumber(d->mean) + "," + DataNumber(d->sd) + "," + DataNumber(d->half_width) +
-             "," + (stats::ExcludesZero(*d) ? "true" : "false") + "\n";
+             std::to_string(d->n) + DiffFields(*b, *w, *d, PrinterFor(Format::kCsv)) + "\n";
     }
   }
   out += "\nscenario,replication,seed\n";

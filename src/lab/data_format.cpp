@@ -1,7 +1,5 @@
 #include "lab/data_format.h"
 
-#include <charconv>
-#include <cmath>
 
 namespace zuv::lab {
 
@@ -85,14 +83,6 @@ std::string JsonString(std::string_view bytes) {
   return out;
 }
 
-std::string DataNumber(double value) {
-  if (!std::isfinite(value)) return {};
-  if (value == 0) value = 0;  // no "-0"
-  char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
 std::string JsonSeeds(const std::vector<std::uint16_t>& seeds) {
   std::string out = "[";
   for (std::size_t k = 0; k < seeds.size(); ++k) {
@@ -100,11 +90,6 @@ std::string JsonSeeds(const std::vector<std::uint16_t>& seeds) {
     out += std::to_string(seeds[k]);
   }
   return out + "]";
-}
-
-std::string JsonNumber(double value) {
-  if (!std::isfinite(value)) return "null";
-  return DataNumber(value);
 }
 
 }  // namespace zuv::lab

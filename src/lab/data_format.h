@@ -1,6 +1,6 @@
 // The pieces of zuvlab's data output for scripts: a CSV field quoted as
-// RFC 4180 asks, a JSON string that stays valid UTF-8 whatever the bytes,
-// and numbers written so that they read back as the same double.
+// RFC 4180 asks and read back, a JSON string that stays valid UTF-8
+// whatever the bytes (the printers' numbers are in printer.h).
 #ifndef ZUV_LAB_DATA_FORMAT_H_
 #define ZUV_LAB_DATA_FORMAT_H_
 
@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "lab/printer.h"
 
 namespace zuv::lab {
 
@@ -25,14 +27,6 @@ bool ReadCsvRecord(std::string_view text, std::size_t& pos,
 // Latin-1 character (bytes from 0x80 become two-byte UTF-8), '"' and '\'
 // are escaped, and control characters are written as \n, \t ... or \u00XX.
 std::string JsonString(std::string_view bytes);
-
-// The shortest text that reads back as the same double ("3", "0.1",
-// "1e+300"); an empty text for NaN and infinities, so that a CSV field is
-// empty where there is no value.
-std::string DataNumber(double value);
-
-// The same for JSON: NaN and infinities become null.
-std::string JsonNumber(double value);
 
 // A JSON array of seeds: "[1, 35295, 63200]".
 std::string JsonSeeds(const std::vector<std::uint16_t>& seeds);

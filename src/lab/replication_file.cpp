@@ -251,14 +251,15 @@ std::string FormatHeader(const ReplicationFileHeader& header) {
 
 std::string FormatRow(const ReplicationRow& row) {
   const stats::RunFigures& f = row.figures;
+  const Printer& csv = PrinterFor(Format::kCsv);
   std::string line = std::to_string(row.replication);
-  for (double v : f.run) (line += ',') += DataNumber(v);
-  (line += ',') += CsvField(f.notice);
+  for (double v : f.run) line += csv.Field({}, csv.Number(v));
+  line += csv.Field("notice", csv.Text(f.notice));
   for (const stats::ServiceRow& s : f.services) {
-    for (double v : s) (line += ',') += DataNumber(v);
+    for (double v : s) line += csv.Field({}, csv.Number(v));
   }
   for (const stats::ResourceRow& r : f.resources) {
-    for (double v : r) (line += ',') += DataNumber(v);
+    for (double v : r) line += csv.Field({}, csv.Number(v));
   }
   return line + "\n";
 }

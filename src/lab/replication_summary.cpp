@@ -37,27 +37,26 @@ std::string TextRow(Section section, std::size_t key, const Summary& s, bool int
   return line + "\n";
 }
 
+// The statistics of a summary as fields of a record, after its count.
+std::string SummaryFields(const Summary& s, const Printer& printer) {
+  std::string out;
+  for (auto [key, value] : {std::pair{"mean", s.mean}, {"sd", s.sd},
+                            {"half_width", s.half_width}, {"min", s.min}, {"max", s.max}}) {
+    out += printer.Field(key, printer.Number(value));
+  }
+  return out;
+}
+
 std::string CsvRow(std::string_view section, std::string code, std::string_view key,
                    const Summary& s) {
-  std::string line = std::string(section) + "," + code + "," + std::string(key) + "," +
-                     std::to_string(s.n);
-  for (double v : {s.mean, s.sd, s.half_width, s.min, s.max}) (line += ',') += DataNumber(v);
-  return line + "\n";
+  return std::string(section) + "," + code + "," + std::string(key) + "," +
+         std::to_string(s.n) + SummaryFields(s, PrinterFor(Format::kCsv)) + "\n";
 }
 
 }  // namespace
 
-Format ParseFormat(const std::string& text) {
-  if (text == "text") return Format::kText;
-  if (text == "csv") return Format::kCsv;
-  if (text == "json") return Format::kJson;
-  throw UsageError{"--format chce text, csv alebo json, nie '" + text + "'"};
-}
-
 std::string JsonSummary(const Summary& s) {
-  return "{\"n\": " + std::to_string(s.n) + ", \"mean\": " + JsonNumber(s.mean) +
-         ", \"sd\": " + JsonNumber(s.sd) + ", \"half_width\": " + JsonNumber(s.half_width) +
-         ", \"min\": " + JsonNumber(s.min) + ", \"max\": " + JsonNumber(s.max) + "}";
+  return "{\"n\": " + std::to_string(s.n) + SummaryFields(s, PrinterFor(Format::kJson)) + "}";
 }
 
 ReplicationSummary::ReplicationSummary(std::string scenario,

@@ -28,17 +28,13 @@
 #include <vector>
 
 #include "lab/figure_names.h"
+#include "lab/printer.h"
 #include "lab/replication_plan.h"
 #include "stats/figures_tally.h"
 #include "stats/run_figures.h"
 #include "stats/summary.h"
 
 namespace zuv::lab {
-
-enum class Format { kText, kCsv, kJson };
-
-// Parses "text", "csv" or "json"; throws UsageError.
-Format ParseFormat(const std::string& text);
 
 // `labels` must outlive the summary. The plan's metric must name a figure
 // of the labels (checked by the caller with FindFigure).

@@ -59,8 +59,10 @@ bool Shown(std::string_view key) {
   return false;
 }
 
-std::string Fixed(double value, int decimals) { return TextNumber(value, decimals); }
-std::string Whole(double value) { return TextNumber(value, 0); }
+std::string Fixed(double value, int decimals) {
+  return PrinterFor(Format::kText).Number(value, decimals);
+}
+std::string Whole(double value) { return Fixed(value, 0); }
 
 std::string ServiceName(const stats::ServiceLabel& label) {
   return std::to_string(label.code) + " " + Visible(label.name);
@@ -158,16 +160,12 @@ std::string TextReport(const std::string& path, const stats::ScenarioLabels& lab
   return out;
 }
 
-// The figures of one row in table order: ", key: value" for JSON, ",value"
-// for CSV.
+// The figures of one row in table order, as fields of its record.
 template <typename Row, typename Table>
-void AppendFigures(std::string& out, const Row& values, const Table& table, bool json) {
+void AppendFigures(std::string& out, const Row& values, const Table& table,
+                   const Printer& printer) {
   for (std::size_t k = 0; k < table.size(); ++k) {
-    if (json) {
-      out += ", " + JsonString(table[k].key) + ": " + JsonNumber(values[k]);
-    } else {
-      (out += ',') += DataNumber(values[k]);
-    }
+    out += printer.Field(table[k].key, printer.Number(values[k]));
   }
 }
 
@@ -178,8 +176,9 @@ void AppendKeys(std::string& out, const Table& table) {
 
 std::string JsonReport(const std::string& path, const stats::ScenarioLabels& labels,
                        const stats::RunFigures& f) {
+  const Printer& json = PrinterFor(Format::kJson);
   std::string out = "{\"scenario\": " + JsonString(path);
-  AppendFigures(out, f.run, kRunFigures, true);
+  AppendFigures(out, f.run, kRunFigures, json);
   out += ", \"notice\": " + (f.notice.empty() ? std::string("null") : JsonString(f.notice));
   out += ",\n \"services\": [";
   for (std::size_t s = 0; s < labels.services.size(); ++s) {
@@ -187,7 +186,7 @@ std::string JsonReport(const std::string& path, const stats::ScenarioLabels& lab
     out += s == 0 ? "\n  " : ",\n  ";
     out += "{\"code\": " + std::to_string(label.code) + ", \"name\": " +
            JsonString(label.name) + ", \"unit\": " + JsonString(label.unit);
-    AppendFigures(out, f.services[s], kServiceFigures, true);
+    AppendFigures(out, f.services[s], kServiceFigures, json);
     out += "}";
   }
   out += "],\n \"resources\": [";
@@ -197,7 +196,7 @@ std::string JsonReport(const std::string& path, const stats::ScenarioLabels& lab
     out += "{\"code\": " + std::to_string(label.code) + ", \"name\": " +
            JsonString(label.name) + ", \"service\": " +
            (label.service >= 0 ? std::to_string(label.service) : std::string("null"));
-    AppendFigures(out, f.resources[r], kResourceFigures, true);
+    AppendFigures(out, f.resources[r], kResourceFigures, json);
     out += "}";
   }
   out += "]}\n";
@@ -205,11 +204,12 @@ std::string JsonReport(const std::string& path, const stats::ScenarioLabels& lab
 }
 
 std::string CsvReport(const stats::ScenarioLabels& labels, const stats::RunFigures& f) {
+  const Printer& csv = PrinterFor(Format::kCsv);
   std::string keys;
   AppendKeys(keys, kRunFigures);
   std::string out = keys.substr(1) + ",notice\n";
   std::string row;
-  AppendFigures(row, f.run, kRunFigures, false);
+  AppendFigures(row, f.run, kRunFigures, csv);
   out += row.substr(1) + "," + CsvField(f.notice) + "\n\ncode,name,unit";
   AppendKeys(out, kServiceFigures);
   out += "\n";
@@ -217,7 +217,7 @@ std::string CsvReport(const stats::ScenarioLabels& labels, const stats::RunFigur
     const stats::ServiceLabel& label = labels.services[s];
     out += std::to_string(label.code) + "," + CsvField(label.name) + "," +
            CsvField(label.unit);
-    AppendFigures(out, f.services[s], kServiceFigures, false);
+    AppendFigures(out, f.services[s], kServiceFigures, csv);
     out += "\n";
   }
   out += "\ncode,name,service";
@@ -227,7 +227,7 @@ std::string CsvReport(const stats::ScenarioLabels& labels, const stats::RunFigur
     const stats::ResourceLabel& label = labels.resources[r];
     out += std::to_string(label.code) + "," + CsvField(label.name) + "," +
            (label.service >= 0 ? std::to_string(label.service) : std::string());
-    AppendFigures(out, f.resources[r], kResourceFigures, false);
+    AppendFigures(out, f.resources[r], kResourceFigures, csv);
     out += "\n";
   }
   return out;

@@ -1,20 +1,10 @@
 #include "lab/text_table.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 #include "platform/visible_text.h"
 
 namespace zuv::lab {
-
-std::string TextNumber(double value, int decimals) {
-  if (!std::isfinite(value)) return "-";
-  if (value == 0) value = 0;  // no "-0.00"
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  return buffer;
-}
 
 std::string AlignLeft(std::string_view text, std::size_t width) {
   std::string out(std::max(width, text.size()), ' ');

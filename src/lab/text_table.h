@@ -1,5 +1,5 @@
-// The pieces of zuvlab's text reports: numbers with two decimals, columns
-// padded to a width, and the titles of a report's sections, so that every
+// The pieces of zuvlab's text reports (their numbers are the text
+// printer's, in printer.h): columns padded to a width, and the titles of a report's sections, so that every
 // table reads the same.
 #ifndef ZUV_LAB_TEXT_TABLE_H_
 #define ZUV_LAB_TEXT_TABLE_H_
@@ -12,15 +12,13 @@
 #include <vector>
 
 #include "lab/experiment.h"
+#include "lab/printer.h"
 #include "stats/run_figures.h"
 
 namespace zuv::lab {
 
 // The width of the first column, the words of a figure.
 inline constexpr std::size_t kWordsWidth = 32;
-
-// Fixed decimals (two unless told); "-" where there is no value (NaN).
-std::string TextNumber(double value, int decimals = 2);
 
 // The text filled with blanks to `width`, on the right (AlignLeft) or on
 // the left (AlignRight); a longer text stays whole.

@@ -1,0 +1,49 @@
+// zuvlab's three output formats and the one way each writes a value: the
+// text reports for a reader, CSV (RFC 4180) and JSON for scripts. Every
+// command writes its numbers and the scenario's bytes through a Printer,
+// so the rounding and escaping rules below are the only ones.
+#ifndef ZUV_LAB_PRINTER_H_
+#define ZUV_LAB_PRINTER_H_
+
+#include <string>
+#include <string_view>
+
+namespace zuv::lab {
+
+enum class Format { kText, kCsv, kJson };
+
+// Parses "text", "csv" or "json"; throws UsageError.
+Format ParseFormat(const std::string& text);
+
+class Printer {
+ public:
+  virtual ~Printer() = default;
+
+  virtual Format format() const = 0;
+  // A number. Text rounds it to `decimals` (half away from zero as the C
+  // library's %f decides, on its exact binary value) and shows "-" where
+  // there is no value (NaN); the data formats keep every digit, the
+  // shortest text that reads back as the same double, with no value empty
+  // in CSV and null in JSON. A zero is written without a sign.
+  virtual std::string Number(double value, int decimals = 2) const = 0;
+  // Bytes from a scenario or the command line: text shows their control
+  // bytes escaped, CSV quotes the field where it must, JSON writes a string
+  // literal.
+  virtual std::string Text(std::string_view bytes) const = 0;
+  // One more value of a record after those before it: ",value" in CSV,
+  // `separator` "\"key\": value" in JSON, " value" in text.
+  virtual std::string Field(std::string_view key, const std::string& value,
+                            std::string_view separator = ", ") const = 0;
+};
+
+// The printer of a format; it lives as long as the program.
+const Printer& PrinterFor(Format format);
+
+// The printers' numbers, for code that knows its format.
+std::string TextNumber(double value, int decimals = 2);
+std::string DataNumber(double value);
+std::string JsonNumber(double value);
+
+}  // namespace zuv::lab
+
+#endif  // ZUV_LAB_PRINTER_H_
