@@ -60,8 +60,8 @@ void RunProgram(const std::string& scenario, const std::string& log,
         std::chrono::steady_clock::now() - start;
     figures.steps.push_back(took.count());
   }
-  for (zuv::ListItem* item = simulation.queue->First(); item != nullptr;
-       item = simulation.queue->Next()) {
+  for (zuv::ListItem* item = simulation.world.queue->First(); item != nullptr;
+       item = simulation.world.queue->Next()) {
     ++figures.waiting;
   }
   figures.heapAtEnd = HeapInUse();

@@ -38,23 +38,23 @@ constexpr double kMaxArrivals = 50000;
 // An upper bound of the requests that the next step can bring.
 double ArrivalBound(zuv::Simulation& simulation) {
   double bound = 0;
-  for (zuv::ListItem* item = simulation.services->First(); item != nullptr;
-       item = simulation.services->Next()) {
+  for (zuv::ListItem* item = simulation.world.services->First(); item != nullptr;
+       item = simulation.world.services->Next()) {
     auto* service = zuv::As<zuv::Service>(item);
     if (service->meanGap() == 0) continue;
-    bound += static_cast<double>(simulation.stepLength) / service->meanGap() + 2;
+    bound += static_cast<double>(simulation.control.stepLength) / service->meanGap() + 2;
   }
   return bound;
 }
 
 // Whether counted work is in progress that will become due.
 bool CountedWorkWillBeDue(zuv::Simulation& simulation) {
-  if (simulation.stepLength == 0) return false;
-  for (zuv::ListItem* item = simulation.actions->First(); item != nullptr;
-       item = simulation.actions->Next()) {
+  if (simulation.control.stepLength == 0) return false;
+  for (zuv::ListItem* item = simulation.world.actions->First(); item != nullptr;
+       item = simulation.world.actions->Next()) {
     const zuv::Service* service =
         zuv::As<zuv::Action>(item)->resource()->GetService();
-    if (simulation.countedServices.Contains(service->code())) return true;
+    if (simulation.control.countedServices.Contains(service->code())) return true;
   }
   return false;
 }
@@ -62,10 +62,10 @@ bool CountedWorkWillBeDue(zuv::Simulation& simulation) {
 // Whether only the budget keeps the run going: the time target is reached,
 // or the clock stands still.
 bool OnlyBudgetLeft(zuv::Simulation& simulation) {
-  if (simulation.actionBudget == 0) return false;
-  auto next = zuv::ClockPlus(simulation.clock, simulation.stepLength);
-  return simulation.stepLength == 0 ||
-         !zuv::NotBefore(simulation.timeTarget, zuv::ClockPlus(next, 1));
+  if (simulation.control.actionBudget == 0) return false;
+  auto next = zuv::ClockPlus(simulation.world.clock, simulation.control.stepLength);
+  return simulation.control.stepLength == 0 ||
+         !zuv::NotBefore(simulation.control.timeTarget, zuv::ClockPlus(next, 1));
 }
 
 bool EndsLines(const std::string& text) {
@@ -122,10 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       platform.output.clear();  // keeps long interactive runs small
       if (next == zuv::Simulation::Next::kStep) {
         arrivals += ArrivalBound(simulation);
-        std::uint16_t budget = simulation.actionBudget;
+        std::uint16_t budget = simulation.control.actionBudget;
         simulation.Step();
         ++steps;
-        if (simulation.actionBudget < budget) lastCounted = steps;
+        if (simulation.control.actionBudget < budget) lastCounted = steps;
       }
     }
     if (steps >= kMaxSteps && OnlyBudgetLeft(simulation) &&
@@ -136,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                    "run_fuzzer: %ld steps with a budget of %u left and no "
                    "counted completion since step %ld, and the endless-run "
                    "test did not fire\n",
-                   steps, static_cast<unsigned>(simulation.actionBudget),
+                   steps, static_cast<unsigned>(simulation.control.actionBudget),
                    lastCounted);
       std::abort();
     }
@@ -157,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
 
   auto log = platform.files.find(logName);
-  if (simulation.interactive) {
+  if (simulation.control.interactive) {
     if (log != platform.files.end()) std::abort();  // the log is the console
   } else if (log == platform.files.end() || !EndsLines(log->second)) {
     std::abort();

@@ -29,13 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   // Right after Init the counted sets are every code read, and the work
   // lists are empty.
-  if (!(simulation.countedServices == simulation.allServices) ||
-      !(simulation.countedResources == simulation.allResources) ||
-      !simulation.queue->IsEmpty() || !simulation.actions->IsEmpty()) {
+  if (!(simulation.control.countedServices == simulation.world.allServices) ||
+      !(simulation.consoleState.countedResources == simulation.world.allResources) ||
+      !simulation.world.queue->IsEmpty() || !simulation.world.actions->IsEmpty()) {
     std::abort();
   }
-  simulation.services->PrintAll(*simulation.eventLog);
-  simulation.resources->PrintAll(*simulation.eventLog);
+  simulation.world.services->PrintAll(*simulation.world.eventLog);
+  simulation.world.resources->PrintAll(*simulation.world.eventLog);
   simulation.Done();
   return 0;
 }

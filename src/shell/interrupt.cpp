@@ -5,11 +5,11 @@
 namespace zuv {
 
 void Simulation::Interrupt(int signal) {
-  if (!interactive || signal != kKeyboardSignal) throw RunInterrupted{signal};
+  if (!control.interactive || signal != kKeyboardSignal) throw RunInterrupted{signal};
   // At the prompt, or the step just taken ended the advance: nothing to do.
   if (control.Decide(world) == RunControl::Decision::kConsole) return;
   WriteStretchRevenue();
-  control.EndAdvance(clock);
+  control.EndAdvance(world.clock);
 }
 
 }  // namespace zuv

@@ -12,16 +12,16 @@ Simulation::Simulation(Platform& platform)
 
 void Simulation::Init(const std::string& scenarioName,
                       const std::string& eventLogName) {
-  random.SeedFromTimeOfDay(platform_.CurrentTimeOfDay());
+  world.random.SeedFromTimeOfDay(platform_.CurrentTimeOfDay());
   control = RunControl();
-  revenue = 0;
+  world.revenue = 0;
 
   std::unique_ptr<InputStream> file;
   int code = platform_.OpenForReading(scenarioName, file);
   if (code != 0) Fail(code, kOpenFailed, scenarioName);
-  clock = 0;
-  allServices.MakeEmpty();
-  allResources.MakeEmpty();
+  world.clock = 0;
+  world.allServices.MakeEmpty();
+  world.allResources.MakeEmpty();
   ScenarioOutcome outcome;
   {
     LineReader reader(*file, scenarioName, LineReader::Substitute::kEndsText);
@@ -34,23 +34,23 @@ void Simulation::Init(const std::string& scenarioName,
   code = file->Close();
   if (code != 0) Fail(code, kCloseFailed, scenarioName);
 
-  if (interactive) {
-    timeTarget = 0;
-    actionBudget = 0;
+  if (control.interactive) {
+    control.timeTarget = 0;
+    control.actionBudget = 0;
   }
-  countedServices = allServices;
-  countedResources = allResources;
+  control.countedServices = world.allServices;
+  consoleState.countedResources = world.allResources;
 
-  eventLogName_ = interactive ? std::string() : eventLogName;
+  eventLogName_ = control.interactive ? std::string() : eventLogName;
   if (eventLogName_.empty()) {
-    eventLog = &console;
+    world.eventLog = &console;
     return;
   }
   code = platform_.CreateForWriting(eventLogName_, logStream_);
   if (code != 0) Fail(code, kCreateFailed, eventLogName_);
   logFile_ = std::make_unique<TextOutput>(*logStream_, eventLogName_,
                                           TextOutput::Flushing::kWhenFull);
-  eventLog = logFile_.get();
+  world.eventLog = logFile_.get();
 }
 
 void Simulation::Run() {
@@ -78,11 +78,11 @@ Simulation::Next Simulation::Control() {
     case RunControl::Decision::kConsole:
       return fromConsole();
     case RunControl::Decision::kEndless:
-      if (interactive) {
+      if (control.interactive) {
         // End the advance as if its targets were met, and offer the console.
         WriteStretchRevenue();
         console.Text(kEndlessNotice).EndLine();
-        control.EndAdvance(clock);
+        control.EndAdvance(world.clock);
         return fromConsole();
       }
       console.Text(kEndlessNotice).EndLine();
@@ -99,8 +99,8 @@ void Simulation::Step() {
 }
 
 void Simulation::WriteStretchRevenue() {
-  console.Text("TRZBA: ").Real(revenue).EndLine();
-  revenue = 0;
+  console.Text("TRZBA: ").Real(world.revenue).EndLine();
+  world.revenue = 0;
 }
 
 void Simulation::WriteEndOfRunReport() { world.WriteEndOfRunReport(); }
@@ -115,10 +115,10 @@ void Simulation::Done() {
   }
   // The actions refer to the resources, the requests and resources to the
   // services: the lists go in that order, each before what its items name.
-  actions.reset();
-  queue.reset();
-  resources.reset();
-  services.reset();
+  world.actions.reset();
+  world.queue.reset();
+  world.resources.reset();
+  world.services.reset();
 }
 
 void Simulation::SalvageOutput() noexcept {

@@ -81,25 +81,6 @@ class Simulation {
   // What the console keeps between rounds.
   Console consoleState{console, commands};
 
-  // The state under the names the whole program gives it; each is a field
-  // of the world, the run control or the console.
-  ClockValue& clock = world.clock;
-  std::unique_ptr<ServiceList>& services = world.services;
-  std::unique_ptr<ResourceList>& resources = world.resources;
-  std::unique_ptr<RequestQueue>& queue = world.queue;
-  std::unique_ptr<ActionList>& actions = world.actions;
-  TextOutput*& eventLog = world.eventLog;
-  ClockValue& timeTarget = control.timeTarget;
-  std::uint16_t& actionBudget = control.actionBudget;
-  bool& interactive = control.interactive;
-  CodeSet& countedServices = control.countedServices;
-  CodeSet& allServices = world.allServices;
-  CodeSet& allResources = world.allResources;
-  std::uint16_t& stepLength = control.stepLength;
-  double& revenue = world.revenue;
-  RandomSource& random = world.random;
-  CodeSet& countedResources = consoleState.countedResources;
-
  private:
   void WriteEndOfRunReport();
   void WriteStretchRevenue();

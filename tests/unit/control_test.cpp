@@ -27,27 +27,27 @@ constexpr char kEmptyReport[] =
 // A simulation without a scenario, its event log captured apart from
 // standard output.
 struct Bench {
-  Bench() { simulation.eventLog = &log.out; }
+  Bench() { simulation.world.eventLog = &log.out; }
 
   Service* AddService(std::uint8_t code, std::uint16_t meanGap,
                       std::uint16_t price = 100) {
     auto service =
         std::make_unique<Service>(code, 100, 100, meanGap, price, "A", "m");
     Service* raw = service.get();
-    simulation.services->Append(std::move(service));
-    simulation.allServices.Include(code);
-    simulation.countedServices.Include(code);
+    simulation.world.services->Append(std::move(service));
+    simulation.world.allServices.Include(code);
+    simulation.control.countedServices.Include(code);
     return raw;
   }
   void AddDuration(std::uint8_t code, const Service* service,
                    std::uint16_t duration) {
-    simulation.resources->Append(
+    simulation.world.resources->Append(
         std::make_unique<DurationResource>(code, service, "D", duration));
-    simulation.allResources.Include(code);
-    simulation.countedResources.Include(code);
+    simulation.world.allResources.Include(code);
+    simulation.consoleState.countedResources.Include(code);
   }
   void Wait(const Service* service, std::uint16_t quantity) {
-    simulation.queue->Append(std::make_unique<Request>(service, quantity));
+    simulation.world.queue->Append(std::make_unique<Request>(service, quantity));
   }
 
   const std::string& Log() { return log.Text(); }
@@ -96,10 +96,10 @@ TEST(ControlTest, DecisionTable) {
     bench.AddDuration(1, service, 5);
     bench.platform.input = "q\n";
     Simulation& s = bench.simulation;
-    s.interactive = c.interactive;
-    s.actionBudget = c.budget;
-    s.clock = c.clock;
-    s.timeTarget = static_cast<ClockValue>(c.clock + s.stepLength + c.a);
+    s.control.interactive = c.interactive;
+    s.control.actionBudget = c.budget;
+    s.world.clock = c.clock;
+    s.control.timeTarget = static_cast<ClockValue>(c.clock + s.control.stepLength + c.a);
     Simulation::Next next = s.Control();
     std::string what = std::string(c.interactive ? "interactive" : "batch") +
                        ", budget " + std::to_string(c.budget) + ", a " +
@@ -113,26 +113,26 @@ TEST(ControlTest, DecisionTable) {
         << what;
     EXPECT_EQ(bench.Log(), c.outcome == Outcome::kEnd ? kEmptyReport : "")
         << what;
-    EXPECT_EQ(s.clock, c.clock) << what;
+    EXPECT_EQ(s.world.clock, c.clock) << what;
   }
 }
 
 TEST(ControlTest, BatchRunStopsBeforeTheStepThatReachesTheTarget) {
   Bench bench;
-  bench.simulation.timeTarget = 1000;
-  bench.simulation.actionBudget = 0;
+  bench.simulation.control.timeTarget = 1000;
+  bench.simulation.control.actionBudget = 0;
   bench.simulation.Run();
-  EXPECT_EQ(bench.simulation.clock, 990);
+  EXPECT_EQ(bench.simulation.world.clock, 990);
   EXPECT_EQ(bench.Log(), kEmptyReport);
 }
 
 TEST(ControlTest, TargetReachedAtTheStartTakesNoStep) {
   for (std::uint16_t target : {0, 40000}) {
     Bench bench;
-    bench.simulation.timeTarget = target;
-    bench.simulation.actionBudget = 0;
+    bench.simulation.control.timeTarget = target;
+    bench.simulation.control.actionBudget = 0;
     bench.simulation.Run();
-    EXPECT_EQ(bench.simulation.clock, 0) << target;
+    EXPECT_EQ(bench.simulation.world.clock, 0) << target;
     EXPECT_EQ(bench.Log(), kEmptyReport) << target;
     EXPECT_EQ(bench.platform.output, "") << target;
   }
@@ -144,12 +144,12 @@ TEST(ControlTest, ReportListsAllWorkWhateverCounts) {
   bench.AddDuration(4, service, 100);
   bench.Wait(service, 100);
   bench.Wait(service, 200);
-  bench.simulation.countedServices.MakeEmpty();
-  bench.simulation.countedResources.MakeEmpty();
-  bench.simulation.timeTarget = 20;
-  bench.simulation.actionBudget = 0;
+  bench.simulation.control.countedServices.MakeEmpty();
+  bench.simulation.consoleState.countedResources.MakeEmpty();
+  bench.simulation.control.timeTarget = 20;
+  bench.simulation.control.actionBudget = 0;
   bench.simulation.Run();
-  EXPECT_EQ(bench.simulation.clock, 10);
+  EXPECT_EQ(bench.simulation.world.clock, 10);
   EXPECT_EQ(bench.Log(),
             "ZAC cas: 0\tsluzba:  A\tobsluha: D\tmn.: 1.00m\tcena: 2.50\r\n"
             "TRZBA: 2.50\r\n"
@@ -161,9 +161,9 @@ TEST(ControlTest, ReportListsAllWorkWhateverCounts) {
 
 TEST(ControlTest, RevenueLineOfTheReport) {
   Bench bench;
-  bench.simulation.revenue = 1234.5;
-  bench.simulation.timeTarget = 10;
-  bench.simulation.actionBudget = 0;
+  bench.simulation.world.revenue = 1234.5;
+  bench.simulation.control.timeTarget = 10;
+  bench.simulation.control.actionBudget = 0;
   EXPECT_EQ(bench.simulation.Control(), Simulation::Next::kEnd);
   EXPECT_EQ(bench.Log(),
             "TRZBA: 1234.50\r\nVYKONAVA SA\r\nCAKA NA VYKONANIE\r\n");
@@ -209,10 +209,10 @@ TEST(EndlessRunTest, BudgetIsJudgedOnlyOnceTheTargetIsReached) {
   // usual, then gives up with the requests still waiting.
   Bench bench;
   bench.AddService(1, 20);
-  bench.simulation.timeTarget = 50;
-  bench.simulation.actionBudget = 3;
+  bench.simulation.control.timeTarget = 50;
+  bench.simulation.control.actionBudget = 3;
   bench.simulation.Run();
-  EXPECT_EQ(bench.simulation.clock, 40);
+  EXPECT_EQ(bench.simulation.world.clock, 40);
   EXPECT_EQ(bench.platform.output, kNotice);
   const std::string waiting = "sluzba: A\tmn.: 1.00m\tcena: 1.00\r\n";
   EXPECT_EQ(bench.Log(), "TRZBA: 0.00\r\nVYKONAVA SA\r\nCAKA NA VYKONANIE\r\n" +
@@ -223,11 +223,11 @@ TEST(EndlessRunTest, CompletionsOfServicesThatDoNotCountCannotSpendTheBudget) {
   Bench bench;
   Service* service = bench.AddService(1, 20);
   bench.AddDuration(1, service, 5);
-  bench.simulation.countedServices.MakeEmpty();
-  bench.simulation.timeTarget = 0;
-  bench.simulation.actionBudget = 2;
+  bench.simulation.control.countedServices.MakeEmpty();
+  bench.simulation.control.timeTarget = 0;
+  bench.simulation.control.actionBudget = 2;
   bench.simulation.Run();
-  EXPECT_EQ(bench.simulation.clock, 0);
+  EXPECT_EQ(bench.simulation.world.clock, 0);
   EXPECT_EQ(bench.platform.output, kNotice);
   EXPECT_EQ(bench.Log(), kEmptyReport);
 }
@@ -240,11 +240,11 @@ TEST(EndlessRunTest, WaitingWorkAndWorkInProgressKeepTheRunGoing) {
   bench.AddDuration(1, service, 25);
   bench.Wait(service, 100);
   bench.Wait(service, 100);
-  bench.simulation.timeTarget = 0;
-  bench.simulation.actionBudget = 2;
+  bench.simulation.control.timeTarget = 0;
+  bench.simulation.control.actionBudget = 2;
   bench.simulation.Run();
   EXPECT_EQ(bench.platform.output, "");
-  EXPECT_EQ(bench.simulation.clock, 60);
+  EXPECT_EQ(bench.simulation.world.clock, 60);
   const std::string start = "\tsluzba:  A\tobsluha: D\tmn.: 1.00m\tcena: 1.00\r\n";
   const std::string end = "\tsluzba: A\tobsluha: D\r\n";
   EXPECT_EQ(bench.Log(), "ZAC cas: 0" + start + "KON cas: 25" + end +
@@ -259,10 +259,10 @@ TEST(EndlessRunTest, StepLengthZeroWithBudgetStillEnds) {
   Bench bench;
   Service* service = bench.AddService(1, 10);
   bench.AddDuration(1, service, 0);
-  bench.simulation.stepLength = 0;
-  bench.simulation.timeTarget = 0;
-  bench.simulation.actionBudget = 3;
-  bench.simulation.random.SetSeed(0);
+  bench.simulation.control.stepLength = 0;
+  bench.simulation.control.timeTarget = 0;
+  bench.simulation.control.actionBudget = 3;
+  bench.simulation.world.random.SetSeed(0);
   bench.simulation.Run();
   EXPECT_EQ(bench.platform.output, "");
   const std::string work =

@@ -455,8 +455,8 @@ TEST(FailureTest, WaitingRequestKeepsABudgetRunAlive) {
   std::string scenario = "s.inp";
   std::string log = "log.out";
   simulation.Init(scenario, log);
-  const auto* service = As<Service>(simulation.services->First());
-  simulation.queue->Append(std::make_unique<Request>(service, 100));
+  const auto* service = As<Service>(simulation.world.services->First());
+  simulation.world.queue->Append(std::make_unique<Request>(service, 100));
   simulation.Run();
   simulation.Done();
   EXPECT_EQ(platform.output, "");

@@ -30,7 +30,7 @@ struct Loaded {
 
   std::vector<const Service*> Services() {
     std::vector<const Service*> found;
-    ServiceList& list = *simulation.services;
+    ServiceList& list = *simulation.world.services;
     for (ListItem* item = list.First(); item != nullptr; item = list.Next()) {
       found.push_back(As<Service>(item));
     }
@@ -50,7 +50,7 @@ struct Loaded {
            << ':' << s->name() << ':' << s->unit();
       lines.push_back(line.str());
     }
-    ResourceList& list = *simulation.resources;
+    ResourceList& list = *simulation.world.resources;
     for (ListItem* item = list.First(); item != nullptr; item = list.Next()) {
       const auto* resource = As<Resource>(item);
       std::ostringstream line;
@@ -234,12 +234,12 @@ TEST(ScenarioReaderTest, ControlLines) {
     Loaded loaded(c.text);
     const Simulation& s = loaded.simulation;
     std::string text = ::testing::PrintToString(std::string(c.text));
-    EXPECT_EQ(s.timeTarget, c.timeTarget) << text;
-    EXPECT_EQ(s.actionBudget, c.actionBudget) << text;
-    EXPECT_EQ(s.stepLength, c.stepLength) << text;
-    EXPECT_EQ(s.random.seed(), c.seed) << text;
-    EXPECT_EQ(s.interactive, c.interactive) << text;
-    EXPECT_EQ(s.clock, 0) << text;
+    EXPECT_EQ(s.control.timeTarget, c.timeTarget) << text;
+    EXPECT_EQ(s.control.actionBudget, c.actionBudget) << text;
+    EXPECT_EQ(s.control.stepLength, c.stepLength) << text;
+    EXPECT_EQ(s.world.random.seed(), c.seed) << text;
+    EXPECT_EQ(s.control.interactive, c.interactive) << text;
+    EXPECT_EQ(s.world.clock, 0) << text;
   }
 }
 

@@ -37,20 +37,20 @@ class SimulationInitTest : public ::testing::Test {
 TEST_F(SimulationInitTest, EmptyFileKeepsTheDefaultsAndCreatesTheEventLog) {
   platform.files[eventLogName] = "an old event log";
   Init("");
-  EXPECT_TRUE(simulation.services->IsEmpty());
-  EXPECT_TRUE(simulation.resources->IsEmpty());
-  EXPECT_TRUE(simulation.queue->IsEmpty());
-  EXPECT_TRUE(simulation.actions->IsEmpty());
-  EXPECT_TRUE(simulation.allServices.IsEmpty());
-  EXPECT_TRUE(simulation.allResources.IsEmpty());
-  EXPECT_TRUE(simulation.countedServices.IsEmpty());
-  EXPECT_TRUE(simulation.countedResources.IsEmpty());
-  EXPECT_EQ(simulation.timeTarget, 1000);
-  EXPECT_EQ(simulation.actionBudget, 100);
-  EXPECT_EQ(simulation.stepLength, 10);
-  EXPECT_FALSE(simulation.interactive);
-  EXPECT_EQ(simulation.revenue, 0.0);
-  EXPECT_NE(simulation.eventLog, &simulation.console);
+  EXPECT_TRUE(simulation.world.services->IsEmpty());
+  EXPECT_TRUE(simulation.world.resources->IsEmpty());
+  EXPECT_TRUE(simulation.world.queue->IsEmpty());
+  EXPECT_TRUE(simulation.world.actions->IsEmpty());
+  EXPECT_TRUE(simulation.world.allServices.IsEmpty());
+  EXPECT_TRUE(simulation.world.allResources.IsEmpty());
+  EXPECT_TRUE(simulation.control.countedServices.IsEmpty());
+  EXPECT_TRUE(simulation.consoleState.countedResources.IsEmpty());
+  EXPECT_EQ(simulation.control.timeTarget, 1000);
+  EXPECT_EQ(simulation.control.actionBudget, 100);
+  EXPECT_EQ(simulation.control.stepLength, 10);
+  EXPECT_FALSE(simulation.control.interactive);
+  EXPECT_EQ(simulation.world.revenue, 0.0);
+  EXPECT_NE(simulation.world.eventLog, &simulation.console);
   EXPECT_EQ(platform.files[eventLogName], "");
   simulation.Done();
   EXPECT_EQ(platform.files[eventLogName], "");
@@ -64,13 +64,13 @@ TEST_F(SimulationInitTest, CodeSetsHoldEachDeclaredCodeOnce) {
       "3:100:100:10:100:C:m\r\n"
       "ZDROJE1\r\n7:1:50:R\r\n"
       "ZDROJE2\r\n7:3:5:S\r\n9:42:5:T\r\n");
-  EXPECT_EQ(Members(simulation.allServices), (std::vector<int>{1, 3}));
-  EXPECT_EQ(Members(simulation.allResources), (std::vector<int>{7, 9}));
-  EXPECT_EQ(simulation.countedServices, simulation.allServices);
-  EXPECT_EQ(simulation.countedResources, simulation.allResources);
+  EXPECT_EQ(Members(simulation.world.allServices), (std::vector<int>{1, 3}));
+  EXPECT_EQ(Members(simulation.world.allResources), (std::vector<int>{7, 9}));
+  EXPECT_EQ(simulation.control.countedServices, simulation.world.allServices);
+  EXPECT_EQ(simulation.consoleState.countedResources, simulation.world.allResources);
   int services = 0;
-  for (ListItem* item = simulation.services->First(); item != nullptr;
-       item = simulation.services->Next()) {
+  for (ListItem* item = simulation.world.services->First(); item != nullptr;
+       item = simulation.world.services->Next()) {
     ++services;
   }
   EXPECT_EQ(services, 3);
@@ -78,11 +78,11 @@ TEST_F(SimulationInitTest, CodeSetsHoldEachDeclaredCodeOnce) {
 
 TEST_F(SimulationInitTest, InteractiveClearsTheTargetsAndLogsToTheConsole) {
   Init("RIADENIE\r\n0:500\r\n2:7\r\nINTERAKT\r\nRIADENIE\r\n1:30\r\n");
-  EXPECT_TRUE(simulation.interactive);
-  EXPECT_EQ(simulation.timeTarget, 0);
-  EXPECT_EQ(simulation.actionBudget, 0);
-  EXPECT_EQ(simulation.stepLength, 7);
-  EXPECT_EQ(simulation.eventLog, &simulation.console);
+  EXPECT_TRUE(simulation.control.interactive);
+  EXPECT_EQ(simulation.control.timeTarget, 0);
+  EXPECT_EQ(simulation.control.actionBudget, 0);
+  EXPECT_EQ(simulation.control.stepLength, 7);
+  EXPECT_EQ(simulation.world.eventLog, &simulation.console);
   EXPECT_EQ(platform.files.count(eventLogName), 0u);
 }
 

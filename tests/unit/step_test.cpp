@@ -24,34 +24,34 @@ using Lines = std::vector<std::string>;
 // A simulation without a scenario: the event log is captured apart from
 // standard output, and services, resources and requests are added by hand.
 struct Bench {
-  Bench() { simulation.eventLog = &log.out; }
+  Bench() { simulation.world.eventLog = &log.out; }
 
   Service* AddService(std::uint8_t code, const char* name,
                       std::uint16_t meanGap = 0, std::uint16_t price = 100) {
     auto service =
         std::make_unique<Service>(code, 100, 100, meanGap, price, name, "m");
     Service* raw = service.get();
-    simulation.services->Append(std::move(service));
-    simulation.allServices.Include(code);
+    simulation.world.services->Append(std::move(service));
+    simulation.world.allServices.Include(code);
     return raw;
   }
   void AddDuration(const Service* service, const char* name,
                    std::uint16_t duration) {
-    simulation.resources->Append(
+    simulation.world.resources->Append(
         std::make_unique<DurationResource>(1, service, name, duration));
   }
   void AddSpeed(const Service* service, const char* name, double speed) {
-    simulation.resources->Append(
+    simulation.world.resources->Append(
         std::make_unique<SpeedResource>(2, service, name, speed));
   }
   void Wait(const Service* service, std::uint16_t quantity) {
-    simulation.queue->Append(std::make_unique<Request>(service, quantity));
+    simulation.world.queue->Append(std::make_unique<Request>(service, quantity));
   }
 
   // The waiting requests as "name quantity".
   Lines Queue() {
     Lines lines;
-    RequestQueue& queue = *simulation.queue;
+    RequestQueue& queue = *simulation.world.queue;
     for (ListItem* item = queue.First(); item != nullptr; item = queue.Next()) {
       const auto* request = As<Request>(item);
       lines.push_back(request->service()->name() + " " +
@@ -85,9 +85,9 @@ double Price(std::uint16_t quantity, std::uint16_t price) {
 
 TEST(StepTest, EmptyStepOnlyAdvancesTheClockAndWraps) {
   Bench bench;
-  bench.simulation.clock = 65530;
+  bench.simulation.world.clock = 65530;
   bench.simulation.Step();
-  EXPECT_EQ(bench.simulation.clock, 4);
+  EXPECT_EQ(bench.simulation.world.clock, 4);
   EXPECT_EQ(bench.Log(), "");
   EXPECT_EQ(bench.platform.output, "");
 }
@@ -106,15 +106,15 @@ TEST(StepTest, EveryWaitingRequestIsOfferedOnceInQueueOrder) {
   bench.Wait(a, 300);
   bench.Wait(a, 400);
   bench.Wait(b, 500);
-  bench.simulation.clock = 20;
+  bench.simulation.world.clock = 20;
   bench.simulation.Step();
   EXPECT_EQ(bench.Log(), Start(20, "A", "A1", "1.00", "1.00") +
                              Start(20, "B", "B1", "2.00", "2.00") +
                              Start(20, "A", "A2", "3.00", "3.00"));
   EXPECT_EQ(bench.Queue(), (Lines{"A 400", "B 500"}));
-  EXPECT_EQ(bench.simulation.revenue,
+  EXPECT_EQ(bench.simulation.world.revenue,
             Price(300, 100) + (Price(200, 100) + (Price(100, 100) + 0)));
-  EXPECT_EQ(bench.simulation.clock, 30);
+  EXPECT_EQ(bench.simulation.world.clock, 30);
 }
 
 TEST(StepTest, RequestRefusedForItsEndTimeDoesNotHoldBackTheNext) {
@@ -129,7 +129,7 @@ TEST(StepTest, RequestRefusedForItsEndTimeDoesNotHoldBackTheNext) {
   EXPECT_EQ(bench.Log(),
             "ZAC cas: 0\tsluzba: A\tobsluha: S\tmn.: 0.01m\t  cena: 0.01\r\n");
   EXPECT_EQ(bench.Queue(), (Lines{"A 65535"}));
-  ListItem* first = bench.simulation.actions->First();
+  ListItem* first = bench.simulation.world.actions->First();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(As<Action>(first)->endTime(), 100);
 }
@@ -140,14 +140,14 @@ TEST(StepTest, WorkEndingWithinTheStepCompletesInIt) {
   bench.AddDuration(a, "R", 5);
   bench.Wait(a, 100);
   bench.Wait(a, 200);
-  bench.simulation.clock = 20;
+  bench.simulation.world.clock = 20;
   bench.simulation.Step();
   EXPECT_EQ(bench.Log(),
             Start(20, "A", "R", "1.00", "1.00") + End(25, "A", "R"));
-  EXPECT_EQ(bench.simulation.clock, 30);
+  EXPECT_EQ(bench.simulation.world.clock, 30);
   // The freed resource takes the next request only at the next step.
   EXPECT_EQ(bench.Queue(), (Lines{"A 200"}));
-  EXPECT_TRUE(bench.simulation.actions->IsEmpty());
+  EXPECT_TRUE(bench.simulation.world.actions->IsEmpty());
   bench.simulation.Step();
   EXPECT_EQ(bench.Log(), Start(20, "A", "R", "1.00", "1.00") +
                              End(25, "A", "R") +
@@ -162,8 +162,8 @@ TEST(StepTest, CompletionsComeByEndTimeThenByStart) {
   bench.AddDuration(a, "early", 10);
   bench.AddDuration(a, "second", 15);
   for (int i = 0; i < 3; ++i) bench.Wait(a, 100);
-  bench.simulation.clock = 10;
-  bench.simulation.stepLength = 20;
+  bench.simulation.world.clock = 10;
+  bench.simulation.control.stepLength = 20;
   bench.simulation.Step();
   EXPECT_EQ(bench.Log(), Start(10, "A", "first", "1.00", "1.00") +
                              Start(10, "A", "early", "1.00", "1.00") +
@@ -189,7 +189,7 @@ TEST(StepTest, OnlyCountedCompletionsLowerTheBudgetAndNeverBelowZero) {
     Bench bench;
     Service* counted = bench.AddService(1, "A");
     Service* other = bench.AddService(2, "B");
-    bench.simulation.countedServices.Include(1);
+    bench.simulation.control.countedServices.Include(1);
     for (int i = 0; i < c.counted; ++i) {
       bench.AddDuration(counted, "R", 5);
       bench.Wait(counted, 100);
@@ -198,9 +198,9 @@ TEST(StepTest, OnlyCountedCompletionsLowerTheBudgetAndNeverBelowZero) {
       bench.AddDuration(other, "R", 5);
       bench.Wait(other, 100);
     }
-    bench.simulation.actionBudget = c.budget;
+    bench.simulation.control.actionBudget = c.budget;
     bench.simulation.Step();
-    EXPECT_EQ(bench.simulation.actionBudget, c.expected)
+    EXPECT_EQ(bench.simulation.control.actionBudget, c.expected)
         << c.budget << " with " << c.counted << " counted and " << c.uncounted
         << " other completions";
   }
@@ -211,11 +211,11 @@ TEST(StepTest, WorkAcrossTheClockWrap) {
   Service* a = bench.AddService(1, "A");
   bench.AddDuration(a, "R", 20);
   bench.Wait(a, 100);
-  bench.simulation.clock = 65530;
-  bench.simulation.stepLength = 1;
+  bench.simulation.world.clock = 65530;
+  bench.simulation.control.stepLength = 1;
   const std::string started = Start(65530, "A", "R", "1.00", "1.00");
   for (int step = 1; step < 20; ++step) bench.simulation.Step();
-  EXPECT_EQ(bench.simulation.clock, 13);
+  EXPECT_EQ(bench.simulation.world.clock, 13);
   EXPECT_EQ(bench.Log(), started);
   bench.simulation.Step();
   EXPECT_EQ(bench.Log(), started + End(14, "A", "R"));
@@ -226,9 +226,9 @@ TEST(StepTest, WorkEndingJustBeforeTheWrapCompletesAfterIt) {
   Service* a = bench.AddService(1, "A");
   bench.AddDuration(a, "R", 4);
   bench.Wait(a, 100);
-  bench.simulation.clock = 65530;
+  bench.simulation.world.clock = 65530;
   bench.simulation.Step();
-  EXPECT_EQ(bench.simulation.clock, 4);
+  EXPECT_EQ(bench.simulation.world.clock, 4);
   EXPECT_EQ(bench.Log(), Start(65530, "A", "R", "1.00", "1.00") +
                              End(65534, "A", "R"));
 }
@@ -238,10 +238,10 @@ TEST(StepTest, RevenueGrowsByThePriceOfEachStart) {
   Service* a = bench.AddService(1, "A", 0, 1200);
   bench.AddDuration(a, "R", 100);
   bench.Wait(a, 250);
-  bench.simulation.revenue = 1.5;
+  bench.simulation.world.revenue = 1.5;
   bench.simulation.Step();
   EXPECT_EQ(bench.Log(), Start(0, "A", "R", "2.50", "30.00"));
-  EXPECT_EQ(bench.simulation.revenue, Price(250, 1200) + 1.5);
+  EXPECT_EQ(bench.simulation.world.revenue, Price(250, 1200) + 1.5);
 }
 
 TEST(StepTest, StepLengthZeroStillDispatchesCompletesAndGeneratesArrivals) {
@@ -249,11 +249,11 @@ TEST(StepTest, StepLengthZeroStillDispatchesCompletesAndGeneratesArrivals) {
   Service* a = bench.AddService(1, "A", 10);
   bench.AddDuration(a, "R", 0);
   bench.Wait(a, 100);
-  bench.simulation.clock = 50;
-  bench.simulation.stepLength = 0;
-  bench.simulation.random.SetSeed(16);  // first draw 16451 / 32767: one arrival
+  bench.simulation.world.clock = 50;
+  bench.simulation.control.stepLength = 0;
+  bench.simulation.world.random.SetSeed(16);  // first draw 16451 / 32767: one arrival
   bench.simulation.Step();
-  EXPECT_EQ(bench.simulation.clock, 50);
+  EXPECT_EQ(bench.simulation.world.clock, 50);
   EXPECT_EQ(bench.Log(),
             Start(50, "A", "R", "1.00", "1.00") + End(50, "A", "R"));
   EXPECT_EQ(bench.Queue(), (Lines{"A 100"}));
@@ -296,17 +296,17 @@ TEST(StepTest, StretchReportEndsAnInteractiveAdvance) {
     Service* a = bench.AddService(1, "A");
     bench.AddDuration(a, "R", 100);
     bench.Wait(a, 100);
-    bench.simulation.interactive = c.interactive;
-    bench.simulation.actionBudget = c.budget;
-    bench.simulation.timeTarget = 100;
-    bench.simulation.clock = c.clock;
-    bench.simulation.revenue = 12.5;
+    bench.simulation.control.interactive = c.interactive;
+    bench.simulation.control.actionBudget = c.budget;
+    bench.simulation.control.timeTarget = 100;
+    bench.simulation.world.clock = c.clock;
+    bench.simulation.world.revenue = 12.5;
     bench.simulation.Step();
     std::string what = std::string(c.interactive ? "interactive" : "batch") +
                        ", budget " + std::to_string(c.budget) + ", clock " +
                        std::to_string(c.clock);
     EXPECT_EQ(bench.platform.output, c.report) << what;
-    EXPECT_EQ(bench.simulation.revenue, *c.report != '\0' ? 0.0 : 13.5)
+    EXPECT_EQ(bench.simulation.world.revenue, *c.report != '\0' ? 0.0 : 13.5)
         << what;
     EXPECT_EQ(bench.Log(),
               Start(c.clock, "A", "R", "1.00", "1.00"))
