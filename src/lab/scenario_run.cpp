@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "engine/batch_run.h"
 #include "engine/run_control.h"
 #include "engine/world.h"
 #include "platform/fatal.h"
@@ -92,21 +93,6 @@ class WorldLease {
   WorldScope::Worlds* worlds_;
   std::unique_ptr<ReadWorld> read_;
 };
-
-// How many further steps a batch run with no action budget takes for
-// certain, each ending before the time target: step k from `clock` is
-// taken while (target - clock - 1 - k x step) mod 65536 stays below
-// 32767. With a budget the run may go on past the target, and is left to
-// decide step by step.
-std::uint64_t StepsBeforeTarget(const RunControl& control, ClockValue clock) {
-  if (control.actionBudget != 0 || control.stepLength == 0 ||
-      control.stepLength >= kHalfRange) {
-    return 0;
-  }
-  auto ahead = static_cast<ClockValue>(control.timeTarget - clock - 1);
-  if (ahead >= kHalfRange) return 0;
-  return ahead / control.stepLength;
-}
 
 }  // namespace
 
@@ -257,7 +243,7 @@ RunResult LoadedScenario::RunDetailed(const RunOptions& options,
   control.interactive = false;
   control.arrivals = settings_.arrivals;
   control.work = settings_.work;
-  control.countedServices = world.allServices;
+  PrepareRun(world, control);
   world.eventLog = eventLog;
   stats::RunStatistics statistics(world, keepTimeline, options.warmup);
   world.observer = &statistics;
@@ -271,40 +257,11 @@ RunResult LoadedScenario::RunDetailed(const RunOptions& options,
     }
   } detach{world};
 
-  std::string notice;
-  std::uint64_t steps = 0;
-  if (options.until) {
-    // Steps while the next one ends before the horizon, as a time target.
-    while (world.elapsed + control.stepLength < *options.until) {
-      if (control.stepLength == 0) {
-        notice = kEndlessNotice;
-        break;
-      }
-      world.Step(control);
-      ++steps;
-      // The steps left: while elapsed + k x step < until.
-      auto left = static_cast<std::uint64_t>(
-          (*options.until - 1 - world.elapsed) / control.stepLength);
-      steps += world.SkipIdleSteps(control, left);
-      StopWhenAsked();
-    }
-  } else {
-    for (;;) {
-      RunControl::Decision decision = control.Decide(world);
-      if (decision != RunControl::Decision::kStep) {
-        if (decision == RunControl::Decision::kEndless) notice = kEndlessNotice;
-        break;
-      }
-      world.Step(control);
-      ++steps;
-      steps += world.SkipIdleSteps(control, StepsBeforeTarget(control, world.clock));
-      StopWhenAsked();
-    }
-  }
-  world.WriteEndOfRunReport();
+  const BatchEnd end = RunBatch(
+      world, control, options.until, [this] { StopWhenAsked(); }, [] {});
   RunResult result;
-  result.figures =
-      statistics.Figures(seed, world.elapsed, steps, std::move(notice));
+  result.figures = statistics.Figures(seed, world.elapsed, end.steps,
+                                      end.endless ? kEndlessNotice : std::string());
   result.timeline = statistics.TakeTimeline(world.elapsed);
   world.observer = nullptr;
   world.eventLog = nullptr;

@@ -1,5 +1,6 @@
 #include "shell/simulation.h"
 
+#include "engine/batch_run.h"
 #include "platform/fatal.h"
 #include "scenario/scenario_reader.h"
 
@@ -34,11 +35,7 @@ void Simulation::Init(const std::string& scenarioName,
   code = file->Close();
   if (code != 0) Fail(code, kCloseFailed, scenarioName);
 
-  if (control.interactive) {
-    control.timeTarget = 0;
-    control.actionBudget = 0;
-  }
-  control.countedServices = world.allServices;
+  PrepareRun(world, control);
   consoleState.countedResources = world.allResources;
 
   eventLogName_ = control.interactive ? std::string() : eventLogName;
@@ -54,9 +51,17 @@ void Simulation::Init(const std::string& scenarioName,
 }
 
 void Simulation::Run() {
+  auto lookForStop = [this] {
+    if (int signal = platform_.TakeInterrupt()) Interrupt(signal);
+  };
+  if (!control.interactive) {
+    RunBatch(world, control, std::nullopt, lookForStop,
+             [this] { console.Text(kEndlessNotice).EndLine(); });
+    return;
+  }
   for (Next next = Control(); next != Next::kEnd; next = Control()) {
     if (next == Next::kStep) Step();
-    if (int signal = platform_.TakeInterrupt()) Interrupt(signal);
+    lookForStop();
   }
 }
 

@@ -44,8 +44,9 @@ class Simulation {
   // throws ScenarioRejected.
   void Init(const std::string& scenarioName, const std::string& eventLogName);
 
-  // Alternates Control and Step until the run is over. A stop signal is
-  // looked at after each step and each console round (see Interrupt).
+  // A batch run steps to its end (RunBatch); an interactive one alternates
+  // Control and Step until the console quits. A stop signal is looked at
+  // after each step and each console round (see Interrupt).
   void Run();
 
   // A stop signal received during a step or at the prompt: Ctrl-C at the
