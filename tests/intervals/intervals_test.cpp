@@ -309,7 +309,8 @@ TEST(Intervals, WarmupOfAPoissonQueueCutsWhereItsCurveFlattens) {
 // interval of the mean wait from n = 20 replications of a sweep covers the
 // mean of every seed in 1000 sweeps with other base seeds about as often as
 // it claims; a little less at worst, as a run's mean wait is skewed to the
-// right. A run's mean wait is a ratio (the waits over the number of jobs)
+// right (a skewness of about 1), which costs a t interval of 20 a point or
+// so of coverage. A run's mean wait is a ratio (the waits over the number of jobs)
 // from a finite stretch, and the jobs still waiting at the end are not in
 // it; both bias it low by an amount of order 1 / (until - warmup): under 1 %
 // at 20000 s, and within the interval of 8192 seeds at 80000 s.
