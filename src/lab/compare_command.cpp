@@ -6,6 +6,7 @@
 #include "lab/compare_report.h"
 #include "lab/progress.h"
 #include "lab/replication_pool.h"
+#include "lab/scenario_run.h"
 #include "lab/replication_seeds.h"
 #include "lab/replication_summary.h"
 #include "lab/scenario_loading.h"
@@ -139,10 +140,11 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
                     context.err_is_terminal && !a.Flag("--quiet"), n);
   // Job k is scenario k mod m on replication k / m: every variant of one
   // replication comes in before the next replication.
+  std::vector<WorldCache> worlds(jobs);  // each worker reads a scenario once
   RunJobsInOrder(
       context.platform, n * m, jobs,
-      [&](std::size_t k) {
-        return scenarios[k % m]->Run(seeds[k % m][k / m], span);
+      [&](std::size_t k, unsigned worker) {
+        return scenarios[k % m]->Run(seeds[k % m][k / m], span, &worlds[worker]);
       },
       [&](std::size_t k, stats::RunFigures&& figures) {
         group[k % m] = std::move(figures);

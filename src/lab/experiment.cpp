@@ -28,8 +28,10 @@ class ScenarioExperiment final : public Experiment {
     scenario_->ChooseRules(rules);
   }
 
-  stats::RunFigures Run(std::uint16_t seed, const RunSpan& span) const override {
+  stats::RunFigures Run(std::uint16_t seed, const RunSpan& span,
+                        WorldCache* worlds) const override {
     RunOptions options;
+    options.worlds = worlds;
     options.seed = seed;
     options.until = span.until;
     options.warmup = span.warmup;

@@ -21,6 +21,8 @@ class Platform;
 
 namespace zuv::lab {
 
+class WorldCache;
+
 // The arrival rule and the work rule that --arrivals and --work choose for
 // one command, in place of the scenario's keys 4 and 5; none: the
 // scenario's.
@@ -55,8 +57,10 @@ class Experiment {
       const Experiment& /*other*/) const {
     return std::nullopt;
   }
-  // One batch run of the scenario with `seed` as its seed.
-  virtual stats::RunFigures Run(std::uint16_t seed, const RunSpan& span) const = 0;
+  // One batch run of the scenario with `seed` as its seed; `worlds`, when
+  // given, is the cache of the worker that runs it.
+  virtual stats::RunFigures Run(std::uint16_t seed, const RunSpan& span,
+                                WorldCache* worlds) const = 0;
   // The number of requests waiting, over all services, after each step's
   // dispatch, step by step, in a run to `until`; and the step length.
   virtual std::vector<double> QueueCurve(std::uint16_t seed, std::int64_t until) const = 0;

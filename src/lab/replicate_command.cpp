@@ -9,6 +9,7 @@
 #include "lab/progress.h"
 #include "lab/replication_file.h"
 #include "lab/replication_pool.h"
+#include "lab/scenario_run.h"
 #include "lab/replication_summary.h"
 #include "lab/scenario_loading.h"
 #include "platform/fatal.h"
@@ -191,9 +192,12 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   Progress progress(context.platform, context.err,
                     context.err_is_terminal && !a.Flag("--quiet"), seeds.size());
   std::size_t rows = 0;
+  std::vector<WorldCache> worlds(jobs);  // each worker reads the scenario once
   RunInOrder(
       context.platform, seeds, jobs,
-      [&](std::uint16_t seed) { return scenario->Run(seed, plan.span); },
+      [&](std::uint16_t seed, unsigned worker) {
+        return scenario->Run(seed, plan.span, &worlds[worker]);
+      },
       [&](std::size_t k, stats::RunFigures&& figures) {
         if (out) out->Write(FormatRow({replications[k], figures}));
         ++rows;

@@ -7,7 +7,6 @@
 #include <mutex>
 #include <optional>
 
-#include "lab/scenario_run.h"
 #include "platform/fatal.h"
 #include "platform/platform.h"
 
@@ -29,10 +28,9 @@ void StopWhenAsked(Platform& platform) {
 void RunJobsInOrder(Platform& platform, std::size_t count, unsigned threads,
                     const JobFunction& run, const ConsumeFunction& consume) {
   if (threads <= 1 || count <= 1) {
-    WorldScope scope;
     for (std::size_t k = 0; k < count; ++k) {
       StopWhenAsked(platform);
-      if (!consume(k, run(k))) return;
+      if (!consume(k, run(k, 0))) return;
     }
     return;
   }
@@ -54,9 +52,8 @@ void RunJobsInOrder(Platform& platform, std::size_t count, unsigned threads,
   // taken will never come in.
   std::exception_ptr broken;
 
-  auto work = [&]() noexcept {
+  auto work = [&](unsigned worker) noexcept {
     try {
-      WorldScope scope;  // each worker reads a scenario once
       std::vector<Slot> done;
       std::unique_lock lock(mutex);
       for (;;) {
@@ -72,7 +69,7 @@ void RunJobsInOrder(Platform& platform, std::size_t count, unsigned threads,
         for (std::size_t k = begin; k < end; ++k) {
           try {
             StopWhenAsked(platform);
-            done[k - begin].figures = run(k);
+            done[k - begin].figures = run(k, worker);
           } catch (...) {
             // The consumer stops here; the later jobs of the run are not made.
             done[k - begin].error = std::current_exception();
@@ -98,7 +95,9 @@ void RunJobsInOrder(Platform& platform, std::size_t count, unsigned threads,
     workers.reserve(threads);
     for (unsigned t = 0; t < threads; ++t) {
       std::unique_ptr<Thread> worker;
-      if (int code = platform.StartThread(work, worker)) Fail(code, kThreadFailed);
+      if (int code = platform.StartThread([&work, t] { work(t); }, worker)) {
+        Fail(code, kThreadFailed);
+      }
       workers.push_back(std::move(worker));
     }
     std::vector<stats::RunFigures> batch;
@@ -145,7 +144,7 @@ void RunInOrder(Platform& platform, const std::vector<std::uint16_t>& seeds,
                 unsigned threads, const RunFunction& run,
                 const ConsumeFunction& consume) {
   RunJobsInOrder(
-      platform, seeds.size(), threads, [&](std::size_t k) { return run(seeds[k]); },
+      platform, seeds.size(), threads, [&](std::size_t k, unsigned worker) { return run(seeds[k], worker); },
       consume);
 }
 

@@ -17,16 +17,18 @@ class Platform;
 
 namespace zuv::lab {
 
-// One run from a seed; called from several threads at once.
-using RunFunction = std::function<stats::RunFigures(std::uint16_t seed)>;
+// One run from a seed on worker `worker` (0 up to the thread count); called
+// from several threads at once, but never from two for one worker, so that
+// a job may keep what its runs share in state of its worker's own.
+using RunFunction = std::function<stats::RunFigures(std::uint16_t seed, unsigned worker)>;
 
 // Receives the figures of the k-th job, on the calling thread, for k = 0,
 // 1, 2 ... in order; returns false to stop (no later k is passed on).
 using ConsumeFunction =
     std::function<bool(std::size_t k, stats::RunFigures&& figures)>;
 
-// One job of many, by its number; called from several threads at once.
-using JobFunction = std::function<stats::RunFigures(std::size_t k)>;
+// One job of many, by its number, on a worker as for RunFunction.
+using JobFunction = std::function<stats::RunFigures(std::size_t k, unsigned worker)>;
 
 // Runs jobs 0 .. count-1 on `threads` threads (at least one; the calling
 // thread only consumes) started through `platform`, and passes each result

@@ -126,11 +126,13 @@ std::vector<stats::RunFigures> RunAll(const LoadedScenario& scenario,
                                       const RunOptions& options, unsigned jobs,
                                       Platform& platform) {
   std::vector<stats::RunFigures> all;
+  std::vector<WorldCache> worlds(jobs);  // each worker reads the scenario once
   RunInOrder(
       platform, seeds, jobs,
-      [&](std::uint16_t seed) {
+      [&](std::uint16_t seed, unsigned worker) {
         RunOptions run = options;
         run.seed = seed;
+        run.worlds = &worlds[worker];
         return scenario.Run(run);
       },
       [&](std::size_t, stats::RunFigures&& figures) {

@@ -36,23 +36,17 @@ struct ReadWorld {
   RunControl control;
 };
 
-// The scope serving this thread, or none. A plain pointer: a thread-local
-// object with a destructor would make the thread's start allocate.
-thread_local WorldScope* currentScope = nullptr;
-
 }  // namespace
 
-struct WorldScope::Worlds {
+struct WorldCache::Worlds {
   static constexpr std::size_t kKept = 4;
   std::vector<std::unique_ptr<ReadWorld>> read;  // most recent last
 };
 
-WorldScope::WorldScope()
-    : worlds_(std::make_unique<Worlds>()), outer_(currentScope) {
-  currentScope = this;
-}
-
-WorldScope::~WorldScope() { currentScope = outer_; }
+WorldCache::WorldCache() : worlds_(std::make_unique<Worlds>()) {}
+WorldCache::~WorldCache() = default;
+WorldCache::WorldCache(WorldCache&&) noexcept = default;
+WorldCache& WorldCache::operator=(WorldCache&&) noexcept = default;
 
 namespace {
 
@@ -61,7 +55,7 @@ namespace {
 class WorldLease {
  public:
   WorldLease(std::uint64_t scenario, const std::string& path,
-             const std::string& bytes, WorldScope::Worlds* worlds)
+             const std::string& bytes, WorldCache::Worlds* worlds)
       : worlds_(worlds) {
     if (worlds_ != nullptr) {
       auto& read = worlds_->read;
@@ -81,7 +75,7 @@ class WorldLease {
   ~WorldLease() {
     if (worlds_ == nullptr) return;
     auto& read = worlds_->read;
-    if (read.size() >= WorldScope::Worlds::kKept) read.erase(read.begin());
+    if (read.size() >= WorldCache::Worlds::kKept) read.erase(read.begin());
     try {
       read.push_back(std::move(read_));
     } catch (const std::bad_alloc&) {
@@ -90,7 +84,7 @@ class WorldLease {
   ReadWorld& operator*() { return *read_; }
 
  private:
-  WorldScope::Worlds* worlds_;
+  WorldCache::Worlds* worlds_;
   std::unique_ptr<ReadWorld> read_;
 };
 
@@ -225,7 +219,7 @@ RunResult LoadedScenario::RunDetailed(const RunOptions& options,
                                       TextOutput* eventLog,
                                       bool keepTimeline) const {
   WorldLease read(id_, path_, bytes_,
-                  currentScope != nullptr ? currentScope->worlds_.get() : nullptr);
+                  options.worlds != nullptr ? options.worlds->worlds_.get() : nullptr);
   World& world = (*read).world;
   world.Reset();
   RunControl control = (*read).control;

@@ -30,10 +30,13 @@ struct ScenarioRejectedError {
 };
 
 // Options of one run beyond the scenario's own.
+class WorldCache;
+
 struct RunOptions {
   std::optional<std::uint16_t> seed;  // replaces the scenario's key 3
   std::optional<std::int64_t> until;  // a horizon in elapsed seconds
   std::int64_t warmup = 0;            // the figures count from this elapsed time on
+  WorldCache* worlds = nullptr;       // the worker's, if it keeps its worlds
 };
 
 // A run's figures and, when asked for, its timeline.
@@ -67,29 +70,28 @@ struct ResourceDetail {
   double setting = 0;  // speed: hundredths per second; duration: seconds
 };
 
-// While one exists on a thread, the runs on that thread keep the world each
-// scenario was read into, reset, for the scenario's next run: reading a
-// scenario anew would cost more than many a short run. Without one, every
-// run reads its scenario. Made on the stack of the thread it serves; scopes
-// nest. The worlds go with the scope.
-class WorldScope {
+// The worlds a worker keeps between its runs: the runs given the cache
+// keep the world each scenario was read into, reset, for the scenario's
+// next run, since reading a scenario anew would cost more than many a
+// short run. A run without one reads its scenario. One worker (one thread
+// at a time) uses a cache; a pool's job gets its worker's.
+class WorldCache {
  public:
-  WorldScope();
-  ~WorldScope();
-  WorldScope(const WorldScope&) = delete;
-  WorldScope& operator=(const WorldScope&) = delete;
+  WorldCache();
+  ~WorldCache();
+  WorldCache(WorldCache&&) noexcept;
+  WorldCache& operator=(WorldCache&&) noexcept;
 
   struct Worlds;
 
  private:
   friend class LoadedScenario;
   std::unique_ptr<Worlds> worlds_;
-  WorldScope* outer_;
 };
 
 // Holds the file's bytes and what was read from them. Immutable after Load:
 // Run may be called from several threads at once and shares nothing
-// mutable between threads; under a WorldScope a thread reads the scenario
+// mutable between threads; with a WorldCache a worker reads the scenario
 // once and resets that world for every further run. The platform must
 // outlive the scenario (it gives the time of day for a run without a seed).
 class LoadedScenario {
@@ -153,7 +155,7 @@ class LoadedScenario {
   void StopWhenAsked() const;
 
   Platform& platform_;
-  std::uint64_t id_;  // tells the scenario's worlds apart in a thread's cache
+  std::uint64_t id_;  // tells the scenario's worlds apart in a worker's cache
   std::string path_;
   std::string bytes_;
   stats::ScenarioLabels labels_;

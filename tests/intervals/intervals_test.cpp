@@ -40,11 +40,13 @@ std::vector<stats::RunFigures> Population(const LoadedScenario& scenario, const 
   for (std::size_t s = 0; s < count; ++s) seeds.push_back(static_cast<std::uint16_t>(s));
   std::vector<stats::RunFigures> all;
   testing::FakePlatform threads;  // the pool's threads
+  std::vector<WorldCache> worlds(4);
   RunInOrder(
       threads, seeds, 4,
-      [&](std::uint16_t seed) {
+      [&](std::uint16_t seed, unsigned worker) {
         RunOptions options;
         options.seed = seed;
+        options.worlds = &worlds[worker];
         options.until = span.until;
         options.warmup = span.warmup;
         return scenario.Run(options);
@@ -222,7 +224,7 @@ TEST(Intervals, WarmupGivesASteadyStateAnswer) {
     ReplicationSeeds sweep(static_cast<std::uint16_t>(5000 + e * 301));
     stats::Tally tally;
     for (std::size_t i = 0; i < 20; ++i) {
-      tally.Add(FigureValue(experiment->Run(sweep(i), span), wait));
+      tally.Add(FigureValue(experiment->Run(sweep(i), span, nullptr), wait));
     }
     stats::Summary s = tally.Summarize();
     if (std::fabs(s.mean - truth) <= s.half_width) ++covered;

@@ -60,7 +60,7 @@ class FakeExperiment final : public Experiment {
     return curve;
   }
   std::uint16_t StepLength() const override { return 1; }
-  stats::RunFigures Run(std::uint16_t seed, const RunSpan&) const override {
+  stats::RunFigures Run(std::uint16_t seed, const RunSpan&, WorldCache*) const override {
     stats::RunFigures f;
     double noise = constant_ ? 0 : std::sin(seed * 12.9898) * 43758.5453;
     noise -= std::floor(noise);

@@ -187,11 +187,11 @@ TEST(LabStatsTest, UntilIsAHorizonInElapsedSeconds) {
 }
 
 }  // namespace
-// Under a world scope a thread reads a scenario once and resets its world
+// With a world cache a worker reads a scenario once and resets its world
 // for the next run: every run must be the one a fresh world gives, whatever
-// ran before on the same thread.
+// ran before with the same cache.
 TEST(LabStatsTest, RunsAfterOtherRunsOnTheSameThreadAreTheSame) {
-  WorldScope scope;
+  WorldCache worlds;
   testing::FakePlatform platform;
   platform.files["a.inp"] = kByHand;
   std::string busy = kByHand;
@@ -199,8 +199,10 @@ TEST(LabStatsTest, RunsAfterOtherRunsOnTheSameThreadAreTheSame) {
   platform.files["b.inp"] = busy;
   auto a = LoadedScenario::Load("a.inp", platform);
   auto b = LoadedScenario::Load("b.inp", platform);
-  auto figures = [](const LoadedScenario& scenario, std::uint16_t seed) {
-    return scenario.RunDetailed(SeededOptions(seed), nullptr, true);
+  auto figures = [&worlds](const LoadedScenario& scenario, std::uint16_t seed) {
+    RunOptions options = SeededOptions(seed);
+    options.worlds = &worlds;
+    return scenario.RunDetailed(options, nullptr, true);
   };
   RunResult first = figures(*b, 3);
   for (std::uint16_t seed : {3, 5, 3}) {

@@ -15,7 +15,7 @@
 namespace zuv::lab {
 namespace {
 
-stats::RunFigures SlowRun(std::uint16_t seed) {
+stats::RunFigures SlowRun(std::uint16_t seed, unsigned = 0) {
   // Later seeds finish first now and then, so that order must be restored.
   std::this_thread::sleep_for(std::chrono::microseconds((seed * 7919) % 500));
   stats::RunFigures f;
@@ -46,7 +46,7 @@ TEST(ReplicationPool, StopsWhereTheConsumerSays) {
   std::size_t consumed = 0;
   RunInOrder(
       platform, seeds, 4,
-      [&](std::uint16_t seed) {
+      [&](std::uint16_t seed, unsigned) {
         ++runs;
         return SlowRun(seed);
       },
@@ -67,7 +67,7 @@ TEST(ReplicationPool, EarliestFailureIsRethrownAfterAllThreadsEnd) {
     try {
       RunInOrder(
           platform, seeds, threads,
-          [](std::uint16_t seed) {
+          [](std::uint16_t seed, unsigned) {
             if (seed == 30 || seed == 31) throw std::runtime_error(std::to_string(seed));
             return SlowRun(seed);
           },
@@ -94,7 +94,7 @@ TEST(ReplicationPool, AStopSignalStartsNoFurtherJob) {
     try {
       RunInOrder(
           platform, seeds, threads,
-          [&](std::uint16_t seed) {
+          [&](std::uint16_t seed, unsigned) {
             if (++runs == 40) platform.Raise(kTerminateSignal);
             return SlowRun(seed);
           },
