@@ -56,18 +56,18 @@ void World::Reset() {
   revenue = 0;
 }
 
-void World::WriteEndOfRunReport() {
+void World::WriteEndOfRunReport(const std::function<void()>& beforeLine) {
   if (eventLog == nullptr) return;
   eventLog->Text("TRZBA: ").Real(revenue).EndLine();
-  DumpState();
+  DumpState(beforeLine);
 }
 
-void World::DumpState() {
+void World::DumpState(const std::function<void()>& beforeLine) {
   if (eventLog == nullptr) return;
   eventLog->Text("VYKONAVA SA").EndLine();
-  actions->PrintForResources(*eventLog, allResources);
+  actions->PrintForResources(*eventLog, allResources, beforeLine);
   eventLog->Text("CAKA NA VYKONANIE").EndLine();
-  queue->PrintForServices(*eventLog, allServices);
+  queue->PrintForServices(*eventLog, allServices, beforeLine);
 }
 
 // Every waiting request is offered, in queue order, to the resources of its

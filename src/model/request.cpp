@@ -18,10 +18,13 @@ void Request::Print(TextOutput& out) const {
   out.EndLine();
 }
 
-void RequestQueue::PrintForServices(TextOutput& out, CodeSet codes) {
+void RequestQueue::PrintForServices(TextOutput& out, CodeSet codes,
+                                    const std::function<void()>& beforeLine) {
   for (ListItem* item = First(); item != nullptr; item = Next()) {
     auto* request = As<Request>(item);
-    if (codes.Contains(request->service()->code())) request->Print(out);
+    if (!codes.Contains(request->service()->code())) continue;
+    if (beforeLine) beforeLine();
+    request->Print(out);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "model/block_pool.h"
@@ -47,8 +48,10 @@ class Request final : public ListItem, public Pooled<Request> {
 class RequestQueue final : public RemovableList {
  public:
   // Writes, in queue order, the line of each request whose service's code is
-  // in `codes`. Walks the list.
-  void PrintForServices(TextOutput& out, CodeSet codes);
+  // in `codes`. Walks the list. `beforeLine`, when given, is called before
+  // each line; it may throw to end the listing there.
+  void PrintForServices(TextOutput& out, CodeSet codes,
+                        const std::function<void()>& beforeLine = {});
 
   // The node of the earliest waiting request of `service`, or none. The
   // node's `peer` is the node of the next request of the same service, and
