@@ -56,10 +56,16 @@ bool RunControl::CountedCompletionPossible(const World& world) const {
     if (service->meanGap() > 0) {
       least = service->SmallestQuantity();
     } else {
-      for (const ListNode* node = world.queue->EarliestOf(*service);
-           node != nullptr; node = node->peer) {
-        std::uint16_t quantity = As<Request>(node->item)->quantity();
-        if (!least || quantity < *least) least = quantity;
+      // The bands ascend by quantity: the lowest that holds a request holds
+      // the smallest.
+      const RequestQueue& queue = *world.queue;
+      for (std::size_t band = 0; !least && band < queue.BandCount(*service);
+           ++band) {
+        for (const ListNode* node = queue.EarliestOf(*service, band);
+             node != nullptr; node = node->peer) {
+          std::uint16_t quantity = As<Request>(node->item)->quantity();
+          if (!least || quantity < *least) least = quantity;
+        }
       }
     }
     if (!least) continue;

@@ -81,6 +81,7 @@ class World {
     ListNode* node;
     const ResourceGroup* group;
     std::uint64_t order;  // the node's, kept here for the heap's comparisons
+    std::size_t band;     // the node's quantity band
     std::uint16_t largest;  // no free resource of the group takes more
   };
   std::vector<Candidate> candidates_;  // the dispatch's heap, kept for reuse

@@ -209,7 +209,8 @@ TEST_F(RequestActionTest, QueueKeepsEachServicesRequestsInQueueOrder) {
 // walked, listed and removed as any other, but outside the service's chain.
 TEST_F(RequestActionTest, RequestsNoResourceCanTakeWaitOutsideTheChain) {
   RequestQueue queue;
-  queue.LimitChain(cutting, 150);
+  const std::uint16_t limit[] = {150};
+  queue.SplitChain(cutting, limit);
   std::vector<const ListItem*> all;
   for (auto [service, quantity] : {std::pair{&cutting, 100}, {&cutting, 200},
                                    {&cutting, 150}, {&washing, 900}}) {
