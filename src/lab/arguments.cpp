@@ -1,5 +1,6 @@
 #include "lab/arguments.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace zuv::lab {
@@ -56,12 +57,20 @@ std::uint16_t ParseSeedFrom(const Arguments& arguments) {
       ParseWhole("--seed-from", arguments.Value("--seed-from"), 0, 65535));
 }
 
-void CheckSeedRange(std::uint16_t seed_from, std::size_t count) {
-  if (seed_from + count - 1 > 65535) {
-    throw UsageError{"semienka " + std::to_string(seed_from) + " az " +
-                     std::to_string(seed_from + count - 1) +
-                     " presahuju 65535 (semienko je 16-bitove); zmensite -n alebo --seed-from"};
+RunSpan ParseRunSpan(const Arguments& arguments) {
+  constexpr std::int64_t kLongest = std::int64_t{1} << 50;
+  RunSpan span;
+  if (arguments.Has("--until")) {
+    span.until = ParseWhole("--until", arguments.Value("--until"), 0, kLongest);
   }
+  if (arguments.Has("--warmup")) {
+    span.warmup = ParseWhole("--warmup", arguments.Value("--warmup"), 0,
+                             span.until ? std::max<std::int64_t>(*span.until - 1, 0) : kLongest);
+    if (span.until && span.warmup > 0 && span.warmup >= *span.until) {
+      throw UsageError{"--warmup musi byt mensie ako --until"};
+    }
+  }
+  return span;
 }
 
 int ReportUsage(LabContext& context, std::string_view command,

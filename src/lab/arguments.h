@@ -61,11 +61,13 @@ std::int64_t ParseWhole(const std::string& option, const std::string& text,
                         std::int64_t min, std::int64_t max);
 
 // The options that replicate and compare share: --jobs J (default: the
-// machine's threads), --seed-from S (default 1), and the check that the
-// seeds S .. S+count-1 stay within 0..65535.
+// machine's threads) and --seed-from S, the base seed (default 1).
 unsigned ParseJobs(const Arguments& arguments, unsigned hardware_threads);
 std::uint16_t ParseSeedFrom(const Arguments& arguments);
-void CheckSeedRange(std::uint16_t seed_from, std::size_t count);
+
+// --until T (a horizon in elapsed seconds) and --warmup W (0 to T - 1),
+// for the commands that accept them.
+RunSpan ParseRunSpan(const Arguments& arguments);
 
 // Prints "zuvlab CMD: message (pomoc: zuvlab CMD --help)", one line, on
 // standard error; returns 2.

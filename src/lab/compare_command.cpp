@@ -6,6 +6,7 @@
 #include "lab/compare_report.h"
 #include "lab/progress.h"
 #include "lab/replication_pool.h"
+#include "lab/replication_seeds.h"
 #include "lab/replication_summary.h"
 #include "lab/scenario_loading.h"
 #include "stats/figures_tally.h"
@@ -16,16 +17,20 @@ namespace {
 constexpr std::string_view kHelp =
     "Pouzitie: zuvlab compare ZAKLAD VARIANT... -n N [volby]\n"
     "Spusti zakladny scenar a kazdy variant s tymi istymi N semienkami\n"
-    "(spolocne nahodne cisla) a pre kazdy ukazovatel vypise priemer rozdielu\n"
-    "variant - zaklad s polsirkou 95 % intervalu spolahlivosti; '*' znaci\n"
-    "interval, ktory nezahrna 0. Sluzby a zdroje sa paruju podla kodu.\n"
-    "Varianty musia mat tie iste sluzby s rovnakymi prichodmi a rovnaky krok.\n"
+    "(spolocne nahodne cisla; replikacia i so semienkom P(i) ako v replicate)\n"
+    "a pre kazdy ukazovatel vypise priemer rozdielu variant - zaklad\n"
+    "s polsirkou 95 % intervalu spolahlivosti; '*' znaci interval, ktory\n"
+    "nezahrna 0. Sluzby a zdroje sa paruju podla kodu. Varianty musia mat\n"
+    "tie iste sluzby s rovnakymi prichodmi a rovnaky krok.\n"
     "\n"
     "  -n N               pocet replikacii\n"
-    "  --seed-from S      semienko prvej replikacie (0 az 65535, predvolene 1)\n"
+    "  --seed-from S      zakladne semienko (0 az 65535, predvolene 1)\n"
     "  --jobs J           pocet vlakien (predvolene vsetky jadra)\n"
-    "  --independent      porovna aj varianty s inymi prichodmi (nie na\n"
-    "                     spolocnych nahodnych cislach)\n"
+    "  --until SEKUNDY    kazdy beh az po tento cas namiesto cielov scenara\n"
+    "  --warmup SEKUNDY   ukazovatele sa pocitaju az od tohto casu (zahrievanie)\n"
+    "  --independent      nezavisle vzorky: variant v dostane replikacie v*N az\n"
+    "                     v*N+N-1 permutacie, ziadne semienko dvakrat; porovna\n"
+    "                     aj varianty s inymi prichodmi\n"
     "  --format F         text (predvolene), csv alebo json\n"
     "  --quiet            bez riadku priebehu na chybovom vystupe\n";
 
@@ -36,9 +41,10 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
   Format format = Format::kText;
   std::size_t n = 0;
   std::uint16_t seed_from = 1;
+  RunSpan span;
   unsigned jobs = 1;
   try {
-    a = ParseArguments(args, {"-n", "--seed-from", "--jobs", "--format"},
+    a = ParseArguments(args, {"-n", "--seed-from", "--jobs", "--format", "--until", "--warmup"},
                        {"--independent", "--quiet"});
     if (a.Flag("--help")) {
       WriteOut(context, kHelp);
@@ -48,7 +54,11 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
     if (!a.Has("-n")) throw UsageError{"chyba pocet replikacii -n N"};
     n = static_cast<std::size_t>(ParseWhole("-n", a.Value("-n"), 1, 65536));
     seed_from = ParseSeedFrom(a);
-    CheckSeedRange(seed_from, n);
+    span = ParseRunSpan(a);
+    if (a.Flag("--independent") && n * a.positional.size() > kSeedCount) {
+      throw UsageError{"s --independent potrebuje " + std::to_string(a.positional.size()) +
+                       " x " + std::to_string(n) + " roznych semienok, je ich len 65536"};
+    }
     jobs = ParseJobs(a, context.hardware_threads);
     if (a.Has("--format")) format = ParseFormat(a.Value("--format"));
   } catch (const UsageError& error) {
@@ -78,6 +88,14 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
   }
 
   const std::size_t m = scenarios.size();
+  const bool independent = a.Flag("--independent");
+  // Scenario j's seed in replication i: the same for all on common random
+  // numbers, else the replications j*n .. j*n+n-1 of the permutation.
+  const ReplicationSeeds permutation(seed_from);
+  std::vector<std::vector<std::uint16_t>> seeds(m);
+  for (std::size_t j = 0; j < m; ++j) {
+    for (std::size_t i = 0; i < n; ++i) seeds[j].push_back(permutation((independent ? j * n : 0) + i));
+  }
   stats::FiguresTally base_tally(base.labels().services.size(), base.labels().resources.size());
   std::vector<stats::DifferenceTally> tallies;
   for (std::size_t v = 1; v < m; ++v) tallies.emplace_back(base.labels(), scenarios[v]->labels());
@@ -88,7 +106,7 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
   RunJobsInOrder(
       n * m, jobs,
       [&](std::size_t k) {
-        return scenarios[k % m]->Run(static_cast<std::uint16_t>(seed_from + k / m));
+        return scenarios[k % m]->Run(seeds[k % m][k / m], span);
       },
       [&](std::size_t k, stats::RunFigures&& figures) {
         group[k % m] = std::move(figures);
@@ -102,7 +120,8 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
   progress.Finish();
 
   std::vector<std::string> paths = a.AllPositional();
-  CompareReport report{paths, seed_from, n, base.labels(), base_tally.Summarize(), {}, same};
+  CompareReport report{paths,          seed_from, n, independent, span, seeds, base.labels(),
+                       base_tally.Summarize(), {}, same};
   for (const stats::DifferenceTally& t : tallies) report.diffs.push_back(t.Summarize());
   switch (format) {
     case Format::kText:

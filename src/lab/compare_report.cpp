@@ -66,9 +66,15 @@ std::string CompareReport::Text() const {
     if (!same_arrivals[v - 1]) out += " (ine prichody: nie na spolocnych nahodnych cislach)";
     out += '\n';
   }
-  ((out += "Replikacie: ") += std::to_string(n)) += " (semienka ";
-  ((out += std::to_string(seed_from)) += " az ") += std::to_string(seed_from + n - 1);
-  out += "), rozdiel variant - zaklad s polsirkou 95 % intervalu; * interval nezahrna 0\n";
+  out += "Replikacie: " + std::to_string(n) + ", semienka z permutacie so zakladom " +
+         std::to_string(seed_from);
+  out += independent ? ", kazdy scenar ine (nezavisle vzorky: variant v replikacie v*" +
+                           std::to_string(n) + " az v*" + std::to_string(n) + "+" +
+                           std::to_string(n - 1) + ")"
+                     : ", rovnake pre vsetky scenare";
+  out += " (zoznam na konci), rozdiel variant - zaklad s polsirkou 95 % intervalu; * interval "
+         "nezahrna 0\n";
+  out += SpanLine(span);
   auto header = [&](const std::string& title) {
     std::string line = "\n";
     line += AlignLeft(title, kWordsWidth);
@@ -89,6 +95,16 @@ std::string CompareReport::Text() const {
       const Summary* d = Diff(v, section, r, key);
       line += AlignRight(d ? Cell(*d) : std::string("-  "), kCellWidth);
     }
+    // Where some replications had no value: the base's count and the pairs'.
+    std::string counts = std::to_string(base_summary.n);
+    bool fewer = base_summary.n < n;
+    for (std::size_t v = 0; v + 1 < paths.size(); ++v) {
+      const Summary* d = Diff(v, section, r, key);
+      if (!d) continue;
+      (counts += '/') += std::to_string(d->n);
+      fewer = fewer || d->n < n;
+    }
+    if (fewer) line += "   n = " + counts;
     return line += '\n';
   };
   out += header("Beh");
@@ -108,6 +124,11 @@ std::string CompareReport::Text() const {
     for (std::size_t k = 0; k < stats::kResourceKeys.size(); ++k) {
       out += row(Section::kResource, r, k, base.resources[r][k]);
     }
+  }
+  for (std::size_t j = 0; j < (independent ? paths.size() : 1); ++j) {
+    out += "\nSemienka replikacii";
+    if (independent) out += j == 0 ? " zakladu" : " variantu " + std::to_string(j);
+    out += " (na zaciatku riadku cislo prvej z nich)\n" + SeedLines(seeds[j], 0, 1);
   }
   return out;
 }
@@ -137,6 +158,13 @@ std::string CompareReport::Csv() const {
              "," + (stats::ExcludesZero(*d) ? "true" : "false") + "\n";
     }
   }
+  out += "\nscenario,replication,seed\n";
+  for (std::size_t j = 0; j < paths.size(); ++j) {
+    for (std::size_t k = 0; k < seeds[j].size(); ++k) {
+      out += CsvField(paths[j]) + "," + std::to_string(k) + "," + std::to_string(seeds[j][k]) +
+             "\n";
+    }
+  }
   return out;
 }
 
@@ -147,13 +175,17 @@ std::string CompareReport::Json() const {
   std::string out = "{\n  \"base\": " + JsonString(paths[0]) +
                     ",\n  \"replications\": " + std::to_string(n) +
                     ",\n  \"seed_from\": " + std::to_string(seed_from) +
+                    ",\n  \"until\": " + (span.until ? std::to_string(*span.until) : "null") +
+                    ",\n  \"warmup\": " + std::to_string(span.warmup) +
                     ",\n  \"confidence\": 0.95,\n  \"common_random_numbers\": " +
-                    (common ? "true" : "false") + ",\n  \"variants\": [";
+                    (common && !independent ? "true" : "false") +
+                    ",\n  \"independent\": " + (independent ? "true" : "false") +
+                    ",\n  \"seeds\": " + JsonSeeds(seeds[0]) + ",\n  \"variants\": [";
   for (std::size_t v = 0; v + 1 < paths.size(); ++v) {
     const DifferenceSummary& d = diffs[v];
     out += v ? ",\n    {" : "\n    {";
     out += "\"scenario\": " + JsonString(paths[v + 1]) + ", \"same_arrivals\": " +
-           (same_arrivals[v] ? "true" : "false");
+           (same_arrivals[v] ? "true" : "false") + ", \"seeds\": " + JsonSeeds(seeds[v + 1]);
     for (std::size_t k = 0; k < stats::kRunKeys.size(); ++k) {
       out += ",\n     " + JsonString(stats::kRunKeys[k]) + ": " +
              JsonDiff(d.base_run[k], d.variant_run[k], d.run[k]);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "lab/experiment.h"
 #include "lab/figure_names.h"
 #include "stats/figures_tally.h"
 
@@ -20,8 +21,11 @@ namespace zuv::lab {
 // `paths` and `base_labels` must outlive the report.
 struct CompareReport {
   const std::vector<std::string>& paths;  // the base first, then the variants
-  std::uint16_t seed_from;
+  std::uint16_t seed_from;  // the base seed
   std::size_t n;
+  bool independent;  // each scenario on seeds of its own
+  RunSpan span;
+  const std::vector<std::vector<std::uint16_t>>& seeds;  // per scenario, by replication
   const stats::ScenarioLabels& base_labels;
   stats::FiguresSummary base;
   std::vector<stats::DifferenceSummary> diffs;  // per variant

@@ -93,6 +93,15 @@ std::string DataNumber(double value) {
   return std::string(buffer, result.ptr);
 }
 
+std::string JsonSeeds(const std::vector<std::uint16_t>& seeds) {
+  std::string out = "[";
+  for (std::size_t k = 0; k < seeds.size(); ++k) {
+    if (k) out += ", ";
+    out += std::to_string(seeds[k]);
+  }
+  return out + "]";
+}
+
 std::string JsonNumber(double value) {
   if (!std::isfinite(value)) return "null";
   return DataNumber(value);

@@ -4,6 +4,7 @@
 #ifndef ZUV_LAB_DATA_FORMAT_H_
 #define ZUV_LAB_DATA_FORMAT_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,9 @@ std::string DataNumber(double value);
 
 // The same for JSON: NaN and infinities become null.
 std::string JsonNumber(double value);
+
+// A JSON array of seeds: "[1, 35295, 63200]".
+std::string JsonSeeds(const std::vector<std::uint16_t>& seeds);
 
 }  // namespace zuv::lab
 

@@ -18,11 +18,17 @@ class ScenarioExperiment final : public Experiment {
     auto* scenario = dynamic_cast<const ScenarioExperiment*>(&other);
     return scenario != nullptr && scenario_->SameArrivals(*scenario->scenario_);
   }
-  stats::RunFigures Run(std::uint16_t seed) const override {
+  stats::RunFigures Run(std::uint16_t seed, const RunSpan& span) const override {
     RunOptions options;
     options.seed = seed;
+    options.until = span.until;
+    options.warmup = span.warmup;
     return scenario_->Run(options);
   }
+  std::vector<double> QueueCurve(std::uint16_t seed, std::int64_t until) const override {
+    return scenario_->QueueCurve(seed, until);
+  }
+  std::uint16_t StepLength() const override { return scenario_->settings().stepLength; }
 
  private:
   std::unique_ptr<LoadedScenario> scenario_;

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "stats/run_figures.h"
 
@@ -16,6 +18,12 @@ class Platform;
 }
 
 namespace zuv::lab {
+
+// How long a run lasts and from when its figures count.
+struct RunSpan {
+  std::optional<std::int64_t> until;  // a horizon in elapsed seconds, else the scenario's targets
+  std::int64_t warmup = 0;            // the figures count from this elapsed time on
+};
 
 // Immutable once made; Run may be called from several threads at once.
 class Experiment {
@@ -28,7 +36,11 @@ class Experiment {
   virtual bool interactive() const = 0;
   virtual bool SameArrivals(const Experiment& other) const = 0;
   // One batch run of the scenario with `seed` as its seed.
-  virtual stats::RunFigures Run(std::uint16_t seed) const = 0;
+  virtual stats::RunFigures Run(std::uint16_t seed, const RunSpan& span) const = 0;
+  // The number of requests waiting, over all services, after each step's
+  // dispatch, step by step, in a run to `until`; and the step length.
+  virtual std::vector<double> QueueCurve(std::uint16_t seed, std::int64_t until) const = 0;
+  virtual std::uint16_t StepLength() const = 0;
 };
 
 // Loads the scenario at a path. Throws as LoadedScenario::Load does.

@@ -15,13 +15,14 @@ struct Command {
   std::string_view summary;
 };
 
-constexpr std::array<Command, 6> kCommands = {{
+constexpr std::array<Command, 7> kCommands = {{
     {"stats", StatsCommand, "ukazovatele jedneho behu scenara"},
     {"check", CheckCommand, "pravdepodobne chyby v scenari"},
     {"report", ReportCommand, "stranka HTML s grafmi"},
     {"replicate", ReplicateCommand, "mnoho replikacii s intervalmi spolahlivosti"},
     {"compare", CompareCommand, "porovnanie variantov na spolocnych nahodnych cislach"},
     {"merge", MergeCommand, "zlucenie casti replikacii z viacerych strojov"},
+    {"warmup", WarmupCommand, "dlzka zahrievania pre ustaleny stav (MSER-5)"},
 }};
 
 std::string Help() {

@@ -18,19 +18,27 @@ namespace {
 
 constexpr std::string_view kHelp =
     "Pouzitie: zuvlab replicate SCENAR -n N [volby]\n"
-    "Spusti N replikacii scenara (replikacia i so semienkom S+i) a pre kazdy\n"
-    "ukazovatel behu, sluzieb a zdrojov vypise priemer, polsirku 95 % intervalu\n"
-    "spolahlivosti (Studentovo t), smerodajnu odchylku, minimum a maximum.\n"
+    "Spusti N replikacii scenara a pre kazdy ukazovatel behu, sluzieb a zdrojov\n"
+    "vypise priemer, polsirku 95 % intervalu spolahlivosti (Studentovo t),\n"
+    "smerodajnu odchylku, minimum a maximum. Replikacia i dostane semienko P(i)\n"
+    "z pevnej permutacie cisel 0 az 65535 urcenej zakladnym semienkom S\n"
+    "(P(0) = S); semienko kazdej replikacie je vo vystupe.\n"
     "\n"
-    "  -n N               pocet replikacii (pri --precision najmenej tolko, aspon 10)\n"
-    "  --seed-from S      semienko prvej replikacie (0 az 65535, predvolene 1)\n"
+    "  -n N               pocet replikacii (pri --precision pilot, aspon 20)\n"
+    "  --seed-from S      zakladne semienko (0 az 65535, predvolene 1)\n"
     "  --jobs J           pocet vlakien (predvolene vsetky jadra); vysledok je\n"
     "                     rovnaky pre kazde J\n"
-    "  --precision P%     pridava replikacie, kym polsirka intervalu ukazovatela\n"
-    "                     nie je najviac P % jeho priemeru\n"
+    "  --until SEKUNDY    kazdy beh az po tento cas (kroky, kym dalsi skonci pred\n"
+    "                     nim) namiesto cielov scenara\n"
+    "  --warmup SEKUNDY   ukazovatele sa pocitaju az od tohto casu (zahrievanie)\n"
+    "  --precision P%     dvojstupnovy postup: z pilota -n replikacii urci, kolko\n"
+    "                     dalsich treba, aby chyba priemeru ukazovatela bola\n"
+    "                     s 95 % istotou najviac P % (polsirka najviac P/(1+P) %\n"
+    "                     priemeru); suhrn je z tych dalsich, bez pilota\n"
     "  --metric NAZOV     ukazovatel pre --precision (predvolene revenue; aj napr.\n"
     "                     service_1_wait_mean, resource_10_utilisation)\n"
-    "  --max M            najviac replikacii pri --precision (predvolene 1000)\n"
+    "  --max M            najviac replikacii s pilotom pri --precision (aspon 40,\n"
+    "                     predvolene 1000)\n"
     "  --out SUBOR.csv    zapise jeden riadok na replikaciu (pre zuvlab merge)\n"
     "  --shard K/N        len replikacie i, kde i mod N = K (beh na viacerych\n"
     "                     strojoch; zluci ich zuvlab merge)\n"
@@ -67,17 +75,19 @@ void ParseShard(const std::string& text, ReplicationPlan& plan) {
 ReplicationPlan ParsePlan(const Arguments& a) {
   ReplicationPlan plan;
   plan.seed_from = ParseSeedFrom(a);
+  plan.span = ParseRunSpan(a);
   if (a.Has("--precision")) {
     plan.precision_percent = ParsePercent(a.Value("--precision"));
     if (a.Has("--metric")) plan.metric = a.Value("--metric");
     if (a.Has("--max")) {
       plan.max = static_cast<std::size_t>(ParseWhole("--max", a.Value("--max"),
-                                                     kLeastForPrecision, 65536));
+                                                     2 * kLeastForPrecision, 65536));
     }
     plan.count = kLeastForPrecision;
     if (a.Has("-n")) {
       plan.count = static_cast<std::size_t>(
-          ParseWhole("-n", a.Value("-n"), kLeastForPrecision, static_cast<std::int64_t>(plan.max)));
+          ParseWhole("-n", a.Value("-n"), kLeastForPrecision,
+                     static_cast<std::int64_t>(plan.max / 2)));
     }
     if (a.Has("--shard")) {
       throw UsageError{"--precision sa neda rozdelit na --shard (pravidlo zastavenia "
@@ -90,7 +100,6 @@ ReplicationPlan ParsePlan(const Arguments& a) {
     if (!a.Has("-n")) throw UsageError{"chyba pocet replikacii -n N"};
     plan.count = static_cast<std::size_t>(ParseWhole("-n", a.Value("-n"), 1, 65536));
   }
-  CheckSeedRange(plan.seed_from, plan.Limit());
   if (a.Has("--shard")) ParseShard(a.Value("--shard"), plan);
   return plan;
 }
@@ -104,10 +113,12 @@ class OutFile {
     }
   }
   void Write(const std::string& text) {
+    digest_.Add(text);
     if (int code = stream_->Write(text.data(), text.size())) {
       Fail(code, code == kDiskFull ? kDiskFullText : kWriteFailed, name_);
     }
   }
+  const FileDigest& digest() const { return digest_; }
   void Close() {
     if (int code = stream_->Close()) Fail(code, kCloseFailed, name_);
   }
@@ -115,6 +126,7 @@ class OutFile {
  private:
   const std::string& name_;
   std::unique_ptr<OutputStream> stream_;
+  FileDigest digest_;
 };
 
 }  // namespace
@@ -126,7 +138,7 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   try {
     a = ParseArguments(args,
                        {"-n", "--seed-from", "--jobs", "--precision", "--metric", "--max",
-                        "--out", "--shard", "--format"},
+                        "--out", "--shard", "--format", "--until", "--warmup"},
                        {"--quiet"});
     if (a.Flag("--help")) {
       WriteOut(context, kHelp);
@@ -174,7 +186,7 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   Progress progress(context.err, context.err_is_terminal && !a.Flag("--quiet"), seeds.size());
   std::size_t rows = 0;
   RunInOrder(
-      seeds, jobs, [&](std::uint16_t seed) { return scenario->Run(seed); },
+      seeds, jobs, [&](std::uint16_t seed) { return scenario->Run(seed, plan.span); },
       [&](std::size_t k, stats::RunFigures&& figures) {
         if (out) out->Write(FormatRow({replications[k], figures}));
         ++rows;
@@ -184,7 +196,7 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
       });
   progress.Finish();
   if (out) {
-    out->Write(FormatEnd(rows));
+    out->Write(FormatEnd(rows, out->digest()));
     out->Close();
   }
   WriteOut(context, summary.Report(format));

@@ -20,6 +20,7 @@ constexpr std::string_view kShard = "# shard: ";
 constexpr std::string_view kService = "# service: ";
 constexpr std::string_view kResource = "# resource: ";
 constexpr std::string_view kEnd = "# end: ";
+constexpr std::string_view kDigest = "# digest: fnv1a64:";
 
 std::vector<std::string> Columns(const stats::ScenarioLabels& labels) {
   std::vector<std::string> columns = {"replication"};
@@ -53,15 +54,16 @@ class Reader {
   [[noreturn]] void CutShort() const { Bad("subor je neuplny (konci predcasne)"); }
 
   bool AtEnd() const { return pos_ >= text_.size(); }
+  std::size_t position() const { return pos_; }
   bool StartsWith(std::string_view prefix) const {
     return text_.substr(pos_, prefix.size()) == prefix;
   }
   // The rest of the line after `prefix`, which must begin it.
   std::string Line(std::string_view prefix) {
     if (AtEnd()) CutShort();
-    if (!StartsWith(prefix)) NotOurs();
     std::size_t end = text_.find('\n', pos_);
     if (end == std::string_view::npos) CutShort();
+    if (!StartsWith(prefix)) NotOurs();
     std::string line(text_.substr(pos_ + prefix.size(), end - pos_ - prefix.size()));
     pos_ = end + 1;
     return line;
@@ -99,7 +101,8 @@ bool ParseValue(const std::string& text, double& value) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
-// Reads the options as OptionsText writes them.
+// Reads the options as OptionsText writes them: pairs of an option and its
+// value, in that order; anything else, or in another order, is refused.
 bool ParseOptions(const std::string& text, ReplicationPlan& plan) {
   std::vector<std::string> words;
   for (std::size_t i = 0; i < text.size();) {
@@ -108,31 +111,60 @@ bool ParseOptions(const std::string& text, ReplicationPlan& plan) {
     words.push_back(text.substr(i, end - i));
     i = end + 1;
   }
-  if (words.size() != 4 && words.size() != 10) return false;
-  if (words[0] != "-n" || !ParseInt(words[1], plan.count)) return false;
-  if (words[2] != "--seed-from" || !ParseInt(words[3], plan.seed_from)) return false;
-  if (words.size() == 4) return plan.OptionsText() == text;
-  std::string percent = words[5];
-  if (words[4] != "--precision" || percent.empty() || percent.back() != '%') return false;
-  percent.pop_back();
-  double value = 0;
-  if (!ParseValue(percent, value) || !std::isfinite(value)) return false;
-  plan.precision_percent = value;
-  if (words[6] != "--metric") return false;
-  plan.metric = words[7];
-  if (words[8] != "--max" || !ParseInt(words[9], plan.max)) return false;
+  if (words.size() % 2 != 0) return false;
+  for (std::size_t w = 0; w < words.size(); w += 2) {
+    const std::string& option = words[w];
+    const std::string& value = words[w + 1];
+    bool ok = true;
+    if (option == "-n") {
+      ok = ParseInt(value, plan.count);
+    } else if (option == "--seed-from") {
+      ok = ParseInt(value, plan.seed_from);
+    } else if (option == "--precision") {
+      std::string percent = value;
+      double number = 0;
+      ok = !percent.empty() && percent.back() == '%';
+      if (ok) percent.pop_back();
+      ok = ok && ParseValue(percent, number) && std::isfinite(number);
+      plan.precision_percent = number;
+    } else if (option == "--metric") {
+      plan.metric = value;
+    } else if (option == "--max") {
+      ok = ParseInt(value, plan.max);
+    } else if (option == "--until") {
+      std::int64_t until = 0;
+      ok = ParseInt(value, until);
+      plan.span.until = until;
+    } else if (option == "--warmup") {
+      ok = ParseInt(value, plan.span.warmup);
+    } else {
+      ok = false;
+    }
+    if (!ok) return false;
+  }
   return plan.OptionsText() == text;
+}
+
+// The digest of a file's text up to its digest line.
+std::string Digest(std::string_view text) {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(ContentHash(text)));
+  return hex;
 }
 
 }  // namespace
 
-std::uint64_t ContentHash(std::string_view bytes) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
+void FileDigest::Add(std::string_view bytes) {
   for (char c : bytes) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 0x100000001b3ull;
+    hash_ ^= static_cast<unsigned char>(c);
+    hash_ *= 0x100000001b3ull;
   }
-  return hash;
+}
+
+std::uint64_t ContentHash(std::string_view bytes) {
+  FileDigest digest;
+  digest.Add(bytes);
+  return digest.value();
 }
 
 std::string FormatHeader(const ReplicationFileHeader& header) {
@@ -170,8 +202,12 @@ std::string FormatRow(const ReplicationRow& row) {
   return line + "\n";
 }
 
-std::string FormatEnd(std::size_t rows) {
-  return std::string(kEnd) + std::to_string(rows) + "\n";
+std::string FormatEnd(std::size_t rows, FileDigest digest) {
+  std::string end = std::string(kEnd) + std::to_string(rows) + "\n";
+  digest.Add(end);
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest.value()));
+  return end + std::string(kDigest) + hex + "\n";
 }
 
 ReplicationFile ReadReplicationFile(std::string_view text, const std::string& name) {
@@ -251,6 +287,11 @@ ReplicationFile ReadReplicationFile(std::string_view text, const std::string& na
   std::size_t count = 0;
   if (!ParseInt(end, count)) in.NotOurs();
   if (count != file.rows.size()) in.CutShort();
+  std::size_t digested = in.position();
+  std::string digest = in.Line(kDigest);
+  if (digest != Digest(text.substr(0, digested))) {
+    in.Bad("obsah suboru nesedi s jeho digestom (riadky boli zmenene alebo poskodene)");
+  }
   if (!in.AtEnd()) in.Bad("za koncom suboru nasleduje dalsi text");
   return file;
 }

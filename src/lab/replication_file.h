@@ -2,8 +2,10 @@
 // run figure beginning with the seed, the notice, then
 // service_<code>_<key> and resource_<code>_<key>) after comment lines that
 // record what the rows belong to (program version, scenario, its content
-// hash, the options, the shard, the labels), and a last comment line with
-// the number of rows, so that a file cut short is told from a whole one.
+// hash, the options, the shard, the labels), a comment line with the number
+// of rows, so that a file cut short is told from a whole one, and last the
+// digest (64-bit FNV-1a) of every byte before it, so that a file whose rows
+// were edited or damaged is told from one as written.
 // pandas reads it with read_csv(path, comment='#').
 #ifndef ZUV_LAB_REPLICATION_FILE_H_
 #define ZUV_LAB_REPLICATION_FILE_H_
@@ -22,6 +24,16 @@ namespace zuv::lab {
 // 64-bit FNV-1a of the bytes, the scenario's content hash.
 std::uint64_t ContentHash(std::string_view bytes);
 
+// The same, over text given in pieces: the digest of what a writer wrote.
+class FileDigest {
+ public:
+  void Add(std::string_view bytes);
+  std::uint64_t value() const { return hash_; }
+
+ private:
+  std::uint64_t hash_ = 0xcbf29ce484222325ull;
+};
+
 struct ReplicationFileHeader {
   std::string version;
   std::string scenario;  // the path given to replicate
@@ -38,7 +50,9 @@ struct ReplicationRow {
 // The comment lines and the CSV header row.
 std::string FormatHeader(const ReplicationFileHeader& header);
 std::string FormatRow(const ReplicationRow& row);
-std::string FormatEnd(std::size_t rows);
+// The row count and the digest line; `digest` has taken every byte written
+// before.
+std::string FormatEnd(std::size_t rows, FileDigest digest);
 
 // Thrown by ReadReplicationFile with a Slovak message naming the file.
 struct BadReplicationFile {

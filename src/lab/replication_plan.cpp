@@ -10,13 +10,20 @@ std::vector<std::size_t> ReplicationPlan::Replications() const {
   return out;
 }
 
+std::string SpanText(const RunSpan& span) {
+  std::string text;
+  if (span.until) text += " --until " + std::to_string(*span.until);
+  if (span.warmup > 0) text += " --warmup " + std::to_string(span.warmup);
+  return text;
+}
+
 std::string ReplicationPlan::OptionsText() const {
   std::string text = "-n " + std::to_string(count) + " --seed-from " + std::to_string(seed_from);
   if (precision_percent) {
     text += " --precision " + DataNumber(*precision_percent) + "% --metric " + metric +
             " --max " + std::to_string(max);
   }
-  return text;
+  return text + SpanText(span);
 }
 
 }  // namespace zuv::lab

@@ -21,10 +21,13 @@ std::string TextHeader(std::string_view title) {
   return line + "\n";
 }
 
-std::string TextRow(std::string_view words, const Summary& s, bool integral) {
+// The count follows where some replications had no value of the figure.
+std::string TextRow(std::string_view words, const Summary& s, bool integral,
+                    std::size_t replications) {
   std::string line = AlignLeft("  " + std::string(words), kWordsWidth);
   for (double v : {s.mean, s.half_width, s.sd}) line += AlignRight(TextNumber(v), kNumberWidth);
   for (double v : {s.min, s.max}) line += AlignRight(TextNumber(v, integral ? 0 : 2), kNumberWidth);
+  if (s.n < replications) line += "   n = " + std::to_string(s.n);
   return line + "\n";
 }
 
@@ -60,17 +63,45 @@ ReplicationSummary::ReplicationSummary(std::string scenario,
       metric_(FindFigure(labels, plan.metric).value_or(FigureRef{})),
       tally_(labels.services.size(), labels.resources.size()) {}
 
+double ReplicationSummary::PrecisionTarget() const {
+  double gamma = plan_.precision_percent.value_or(0) / 100;
+  return gamma / (1 + gamma);
+}
+
+std::size_t ReplicationSummary::PilotSize() const {
+  return std::min(std::max(plan_.count, kLeastForPrecision), plan_.max);
+}
+
 bool ReplicationSummary::Add(const stats::RunFigures& figures) {
-  tally_.Add(figures);
-  if (!plan_.precision_percent) return true;
-  metric_tally_.Add(FigureValue(figures, metric_));
-  if (metric_tally_.count() < std::max(plan_.count, kLeastForPrecision)) return true;
-  Summary s = metric_tally_.Summarize();
-  if (s.half_width <= *plan_.precision_percent / 100 * std::fabs(s.mean)) {
-    reached_ = true;
-    return false;
+  if (!plan_.precision_percent) {
+    tally_.Add(figures);
+    seeds_.push_back(static_cast<std::uint16_t>(figures.run[0]));
+    return true;
   }
-  return metric_tally_.count() < plan_.max;
+  const std::size_t pilot = PilotSize();
+  if (pilot_count_ < pilot) {
+    pilot_tally_.Add(FigureValue(figures, metric_));
+    if (++pilot_count_ < pilot) return true;
+    // The production stage's size from the pilot's half-width and mean; a
+    // pilot without an interval (fewer than two values) takes the most.
+    Summary s = pilot_tally_.Summarize();
+    double ratio = s.half_width / (PrecisionTarget() * std::fabs(s.mean));
+    double wanted = std::ceil(static_cast<double>(pilot) * ratio * ratio);
+    const std::size_t most = plan_.max - pilot;
+    // A NaN ratio fails the comparison too.
+    std::size_t asked = wanted <= static_cast<double>(most)
+                            ? std::max(pilot, static_cast<std::size_t>(wanted))
+                            : most;
+    planned_ = std::min(asked, most);
+    return planned_ > 0;
+  }
+  tally_.Add(figures);
+  seeds_.push_back(static_cast<std::uint16_t>(figures.run[0]));
+  metric_tally_.Add(FigureValue(figures, metric_));
+  if (tally_.count() < planned_) return true;
+  Summary s = metric_tally_.Summarize();
+  reached_ = s.half_width <= PrecisionTarget() * std::fabs(s.mean);
+  return false;
 }
 
 std::string ReplicationSummary::Report(Format format) const {
@@ -92,24 +123,25 @@ std::string ReplicationSummary::TextReport() const {
   out += "Replikacie: " + std::to_string(n);
   if (n > 0 && plan_.shards > 1) {
     // A shard: every N-th replication, from the K-th.
-    std::size_t first = plan_.seed_from + plan_.shard;
+    std::size_t first = plan_.shard;
     out += " (cast " + std::to_string(plan_.shard) + "/" + std::to_string(plan_.shards) +
-           ": semienk" + (n == 1 ? "o " : "a ") + std::to_string(first);
+           ": replikaci" + (n == 1 ? "a " : "e ") + std::to_string(first);
     if (n > 1) {
       out += ", " + std::to_string(first + plan_.shards) + " ... " +
              std::to_string(first + (n - 1) * plan_.shards);
     }
     out += ")";
-  } else if (n > 0) {
-    out += " (semienka " + std::to_string(plan_.seed_from) + " az " +
-           std::to_string(plan_.seed_from + n - 1) + ")";
   }
-  out += ", interval spolahlivosti 95 % zo Studentovho t\n";
+  out += ", semienka z permutacie so zakladom " + std::to_string(plan_.seed_from) +
+         " (zoznam na konci), interval spolahlivosti 95 % zo Studentovho t\n";
+  out += SpanLine(plan_.span);
   if (plan_.precision_percent) {
-    out += "Presnost: polsirka intervalu " + plan_.metric + " najviac " +
-           DataNumber(*plan_.precision_percent) + " % priemeru ";
-    out += reached_ ? "dosiahnuta po " + std::to_string(n) + " replikaciach\n"
-                    : "nedosiahnuta ani po " + std::to_string(n) + " replikaciach (--max)\n";
+    out += "Presnost: dvojstupnovy postup, chyba priemeru " + plan_.metric + " najviac " +
+           DataNumber(*plan_.precision_percent) + " %, teda polsirka najviac " +
+           TextNumber(100 * PrecisionTarget(), 2) + " % priemeru; pilot " +
+           std::to_string(pilot_count_) + " replikacii (mimo suhrnu) urcil " +
+           std::to_string(n) + " dalsich, ";
+    out += reached_ ? "presnost dosiahnuta\n" : "presnost nedosiahnuta\n";
   }
   if (sum.notices > 0) {
     out += "Upozornenie na nekonecny beh: v " + std::to_string(sum.notices) + " z " +
@@ -117,14 +149,14 @@ std::string ReplicationSummary::TextReport() const {
   }
   (out += '\n') += TextHeader("Beh");
   for (std::size_t k = 1; k < stats::kRunKeys.size(); ++k) {  // the seed is in the header
-    out += TextRow(FigureWords(Section::kRun, k), sum.run[k], stats::kRunIntegral[k]);
+    out += TextRow(FigureWords(Section::kRun, k), sum.run[k], stats::kRunIntegral[k], n);
   }
   for (std::size_t s = 0; s < labels_.services.size(); ++s) {
     const stats::ServiceLabel& label = labels_.services[s];
     (out += '\n') += TextHeader(ServiceTitle(label));
     for (std::size_t k = 0; k < stats::kServiceKeys.size(); ++k) {
       out += TextRow(FigureWords(Section::kService, k), sum.services[s][k],
-                     stats::kServiceIntegral[k]);
+                     stats::kServiceIntegral[k], n);
     }
   }
   for (std::size_t r = 0; r < labels_.resources.size(); ++r) {
@@ -132,8 +164,13 @@ std::string ReplicationSummary::TextReport() const {
     (out += '\n') += TextHeader(ResourceTitle(label));
     for (std::size_t k = 0; k < stats::kResourceKeys.size(); ++k) {
       out += TextRow(FigureWords(Section::kResource, k), sum.resources[r][k],
-                     stats::kResourceIntegral[k]);
+                     stats::kResourceIntegral[k], n);
     }
+  }
+  if (!seeds_.empty()) {
+    out += "\nSemienka replikacii (na zaciatku riadku cislo prvej z nich";
+    if (plan_.shards > 1) out += ", v riadku kazda " + std::to_string(plan_.shards) + ".";
+    out += ")\n" + SeedLines(seeds_, pilot_count_ + plan_.shard, plan_.shards);
   }
   return out;
 }
@@ -156,6 +193,11 @@ std::string ReplicationSummary::CsvReport() const {
                     stats::kResourceKeys[k], sum.resources[r][k]);
     }
   }
+  out += "\nreplication,seed\n";
+  for (std::size_t k = 0; k < seeds_.size(); ++k) {
+    out += std::to_string(pilot_count_ + plan_.shard + k * plan_.shards) + "," +
+           std::to_string(seeds_[k]) + "\n";
+  }
   return out;
 }
 
@@ -165,10 +207,20 @@ std::string ReplicationSummary::JsonReport() const {
                     ",\n  \"replications\": " + std::to_string(sum.replications) +
                     ",\n  \"seed_from\": " + std::to_string(plan_.seed_from) +
                     ",\n  \"confidence\": 0.95";
+  out += ",\n  \"until\": " + (plan_.span.until ? std::to_string(*plan_.span.until) : "null");
+  out += ",\n  \"warmup\": " + std::to_string(plan_.span.warmup);
   if (plan_.precision_percent) {
-    out += ",\n  \"precision\": {\"percent\": " + JsonNumber(*plan_.precision_percent) +
-           ", \"metric\": " + JsonString(plan_.metric) + ", \"max\": " +
-           std::to_string(plan_.max) + ", \"reached\": " + (reached_ ? "true" : "false") + "}";
+    out += ",\n  \"precision\": {\"procedure\": \"two-stage\", \"percent\": " +
+           JsonNumber(*plan_.precision_percent) + ", \"half_width_bound\": " +
+           JsonNumber(PrecisionTarget()) + ", \"metric\": " + JsonString(plan_.metric) +
+           ", \"pilot\": " + std::to_string(pilot_count_) +
+           ", \"max\": " + std::to_string(plan_.max) +
+           ", \"reached\": " + (reached_ ? "true" : "false") + "}";
+  }
+  out += ",\n  \"seeds\": " + JsonSeeds(seeds_);
+  if (plan_.shards > 1) {
+    out += ",\n  \"shard\": {\"k\": " + std::to_string(plan_.shard) + ", \"of\": " +
+           std::to_string(plan_.shards) + "}";
   }
   out += ",\n  \"notices\": " + std::to_string(sum.notices);
   for (std::size_t k = 0; k < stats::kRunKeys.size(); ++k) {

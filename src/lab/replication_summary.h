@@ -1,12 +1,30 @@
 // The summary of a replicate run or of merged shards: the figures of each
 // replication added in replication order, the stopping rule of --precision
-// decided after each one, and the report in text, CSV or JSON. Whatever
-// adds the same replications in the same order prints the same bytes.
+// decided after each one, and the report in text, CSV or JSON, with the
+// seed of every replication. Whatever adds the same replications in the
+// same order prints the same bytes.
+//
+// --precision P% is a two-stage procedure (after C. Stein, Annals of
+// Mathematical Statistics 16, 1945, with the corrected relative target of
+// Law and Kelton, Simulation Modeling and Analysis, 3rd ed., 9.4.1). With
+// gamma = P / 100 the target of the relative half-width is gamma / (1 +
+// gamma), which bounds the error of the mean by gamma of the true mean.
+// A pilot of n0 = max(-n, 20) replications estimates the half-width h0 and
+// the mean m0; the production stage is then N = max(n0, ceil(n0 (h0 /
+// (target |m0|))^2)) further replications (at most --max - n0), and the
+// report summarises the production stage alone. Its replications are
+// independent of the pilot that chose their number, so every interval of
+// the report keeps its nominal coverage; a procedure that stops as soon as
+// the interval looks narrow enough stops on lucky stretches of low
+// variance and covers less (on skewed figures 92 % instead of 95 %). The
+// report says whether the production stage reached the target.
 #ifndef ZUV_LAB_REPLICATION_SUMMARY_H_
 #define ZUV_LAB_REPLICATION_SUMMARY_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "lab/figure_names.h"
 #include "lab/replication_plan.h"
@@ -29,10 +47,20 @@ class ReplicationSummary {
                      const ReplicationPlan& plan);
 
   // Adds the next replication; returns false once the plan needs no more
-  // (the precision reached, or its maximum made).
+  // (the production stage made).
   bool Add(const stats::RunFigures& figures);
+  // The replications summarised: with --precision, the production stage.
   std::size_t count() const { return tally_.count(); }
+  // The pilot's replications, which the report leaves out (0 without
+  // --precision).
+  std::size_t pilot() const { return pilot_count_; }
   bool precision_reached() const { return reached_; }
+  // The summary of --precision's figure over the replications added.
+  stats::Summary MetricSummary() const { return metric_tally_.Summarize(); }
+  // The bound of the relative half-width at which --precision stops.
+  double PrecisionTarget() const;
+  // The pilot's number of replications.
+  std::size_t PilotSize() const;
 
   std::string Report(Format format) const;
 
@@ -47,7 +75,11 @@ class ReplicationSummary {
   FigureRef metric_;
   stats::FiguresTally tally_;
   stats::Tally metric_tally_;
+  std::vector<std::uint16_t> seeds_;  // of the replications added, in order
   bool reached_ = false;
+  stats::Tally pilot_tally_;      // of the metric over the pilot
+  std::size_t pilot_count_ = 0;   // replications of the pilot so far
+  std::size_t planned_ = 0;       // of the production stage, once known
 };
 
 // The JSON object of one summary: n, mean, sd, half_width, min, max.

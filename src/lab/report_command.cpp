@@ -1,16 +1,20 @@
 // zuvlab report: one HTML page with the charts of a run, and with -n and
 // --compare those of its replications and of variants.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 
 #include "lab/arguments.h"
 #include "lab/commands.h"
 #include "lab/replication_pool.h"
+#include "lab/replication_seeds.h"
 #include "lab/scenario_loading.h"
 #include "lab/scenario_run.h"
 #include "platform/fatal.h"
 #include "report/page.h"
 #include "stats/figures_tally.h"
+#include "stats/truncation.h"
 
 namespace zuv::lab {
 namespace {
@@ -22,11 +26,14 @@ constexpr std::string_view kHelp =
     "sluzieb. Stranka nema skript a nic nenacitava: otvori sa aj bez siete.\n"
     "\n"
     "  -o SUBOR.html          kam zapisat stranku\n"
-    "  --seed N               semienko behu (0 az 65535); s -n prve semienko\n"
-    "                         replikacii (predvolene 1)\n"
+    "  --seed N               semienko behu (0 az 65535); s -n zakladne semienko\n"
+    "                         replikacii ako v replicate (predvolene 1)\n"
     "  --until SEKUNDY        namiesto cielov behu kroky, kym dalsi skonci pred\n"
     "                         tymto casom (aj za 32767, napr. 86400 za den)\n"
-    "  -n N                   aj N replikacii: priemery s 95 % intervalmi\n"
+    "  --warmup SEKUNDY       ukazovatele sa pocitaju az od tohto casu (zahrievanie)\n"
+    "  -n N                   aj N replikacii: priemery s 95 % intervalmi; s --until\n"
+    "                         aj krivka priemerneho radu s navrhom zahrievania\n"
+    "                         (MSER-5, ako zuvlab warmup)\n"
     "  --compare VARIANT.inp  porovna variant so scenarom na rovnakych semienkach\n"
     "                         (aj viac variantov; bez -n 20 replikacii)\n"
     "  --svg ADRESAR          kazdy graf aj ako samostatny subor SVG\n"
@@ -77,7 +84,7 @@ report::ReportData RunData(const LoadedScenario& scenario, const RunResult& resu
   }
   const ScenarioSettings& settings = scenario.settings();
   data.control = {settings.timeTarget, settings.actionBudget, settings.stepLength,
-                  settings.interactive, options.until};
+                  settings.interactive, options.until, options.warmup};
 
   const stats::RunFigures& figures = result.figures;
   data.seeds.push_back(static_cast<std::uint32_t>(figures.run[0]));
@@ -102,16 +109,17 @@ report::ReportData RunData(const LoadedScenario& scenario, const RunResult& resu
          static_cast<int>(action.service)});
   }
   for (std::size_t r = 0; r < labels.resources.size(); ++r) {
-    data.resource_runs[r].utilisation = figures.resources[r][kUtilisation];
+    // No value over no time: the chart draws 0.
+    const double utilisation = figures.resources[r][kUtilisation];
+    data.resource_runs[r].utilisation = std::isnan(utilisation) ? 0 : utilisation;
   }
   return data;
 }
 
-std::vector<std::uint16_t> Seeds(std::uint16_t from, std::size_t count) {
+std::vector<std::uint16_t> Seeds(std::uint16_t base, std::size_t count) {
+  ReplicationSeeds permutation(base);
   std::vector<std::uint16_t> seeds;
-  for (std::size_t i = 0; i < count; ++i) {
-    seeds.push_back(static_cast<std::uint16_t>(from + i));
-  }
+  for (std::size_t i = 0; i < count; ++i) seeds.push_back(permutation(i));
   return seeds;
 }
 
@@ -209,6 +217,21 @@ report::ComparisonSummary Comparison(const stats::ScenarioLabels& base,
   return out;
 }
 
+// The mean queue curve of the replications and the MSER-5 suggestion.
+report::WarmupCurve WarmupOf(const LoadedScenario& scenario,
+                             const std::vector<std::uint16_t>& seeds, std::int64_t until,
+                             std::int64_t used) {
+  report::WarmupCurve out;
+  out.runs = static_cast<int>(seeds.size());
+  out.step = scenario.settings().stepLength;
+  out.rule = "MSER-5";
+  out.queue = stats::MeanCurve(
+      seeds.size(), [&](std::size_t i) { return scenario.QueueCurve(seeds[i], until); });
+  out.suggested = static_cast<double>(stats::Mser5(out.queue).observations) * out.step;
+  out.used = static_cast<double>(used);
+  return out;
+}
+
 void WriteFile(LabContext& context, const std::string& name, const std::string& text) {
   std::unique_ptr<OutputStream> stream;
   if (int code = context.platform.CreateForWriting(name, stream)) {
@@ -229,15 +252,15 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   unsigned jobs = 1;
   std::vector<std::string> variants;
   try {
-    a = ParseArguments(args, {"-o", "--seed", "--until", "-n", "--compare", "--svg", "--jobs"}, {});
+    a = ParseArguments(
+        args, {"-o", "--seed", "--until", "--warmup", "-n", "--compare", "--svg", "--jobs"}, {});
     if (a.Flag("--help")) {
       WriteOut(context, kHelp);
       return 0;
     }
-    if (a.Has("--until")) {
-      options.until = ParseWhole("--until", a.Value("--until"), 0,
-                                 std::int64_t{1} << 50);
-    }
+    RunSpan span = ParseRunSpan(a);
+    options.until = span.until;
+    options.warmup = span.warmup;
     variants = a.Repeated("--compare");
     // "--compare A.inp B.inp": the files after the first are variants too.
     if (!variants.empty()) {
@@ -256,10 +279,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     } else if (!variants.empty()) {
       count = kCompareRuns;
     }
-    if (count > 0) {
-      if (!options.seed) options.seed = 1;
-      CheckSeedRange(*options.seed, count);
-    }
+    if (count > 0 && !options.seed) options.seed = 1;
     jobs = ParseJobs(a, context.hardware_threads);
   } catch (const UsageError& error) {
     return ReportUsage(context, "report", error);
@@ -288,6 +308,9 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     data.seeds.assign(seeds.begin(), seeds.end());
     std::vector<stats::RunFigures> base = RunAll(*scenario, seeds, options, jobs);
     data.replications = Replications(scenario->labels(), base);
+    if (options.until && scenario->settings().stepLength > 0) {
+      data.warmup = WarmupOf(*scenario, seeds, *options.until, options.warmup);
+    }
     if (!others.empty()) {
       std::vector<stats::DifferenceSummary> differences;
       for (const auto& other : others) {

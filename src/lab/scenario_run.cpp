@@ -162,6 +162,29 @@ stats::RunFigures LoadedScenario::Run(const RunOptions& options) const {
   return RunDetailed(options, nullptr, false).figures;
 }
 
+std::vector<double> LoadedScenario::QueueCurve(std::uint16_t seed,
+                                               std::int64_t until) const {
+  RunOptions options;
+  options.seed = seed;
+  options.until = until;
+  RunResult result = RunDetailed(options, nullptr, true);
+  // Each service's queue is a list of changes; the curve samples their sum
+  // at the dispatch of every step.
+  const std::int64_t step = settings_.stepLength;
+  const auto steps = static_cast<std::size_t>(result.figures.run[2]);
+  std::vector<double> curve(steps, 0.0);
+  for (const std::vector<stats::QueuePoint>& points : result.timeline.queues) {
+    std::size_t at = 0;
+    std::uint64_t length = 0;
+    for (std::size_t k = 0; k < steps; ++k) {
+      const std::int64_t time = static_cast<std::int64_t>(k) * step;
+      while (at < points.size() && points[at].time <= time) length = points[at++].length;
+      curve[k] += static_cast<double>(length);
+    }
+  }
+  return curve;
+}
+
 RunResult LoadedScenario::RunDetailed(const RunOptions& options,
                                       TextOutput* eventLog,
                                       bool keepTimeline) const {
@@ -184,7 +207,7 @@ RunResult LoadedScenario::RunDetailed(const RunOptions& options,
   control.interactive = false;
   control.countedServices = world.allServices;
   world.eventLog = eventLog;
-  stats::RunStatistics statistics(world, keepTimeline);
+  stats::RunStatistics statistics(world, keepTimeline, options.warmup);
   world.observer = &statistics;
 
   std::string notice;

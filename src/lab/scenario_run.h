@@ -31,6 +31,7 @@ struct ScenarioRejectedError {
 struct RunOptions {
   std::optional<std::uint16_t> seed;  // replaces the scenario's key 3
   std::optional<std::int64_t> until;  // a horizon in elapsed seconds
+  std::int64_t warmup = 0;            // the figures count from this elapsed time on
 };
 
 // A run's figures and, when asked for, its timeline.
@@ -114,6 +115,10 @@ class LoadedScenario {
   // reports it, so that it can be repeated.
   RunResult RunDetailed(const RunOptions& options, TextOutput* eventLog,
                         bool keepTimeline) const;
+
+  // The number of requests waiting, over all services, after each step's
+  // dispatch, step by step, in a run with `seed` to `until`.
+  std::vector<double> QueueCurve(std::uint16_t seed, std::int64_t until) const;
 
  private:
   struct Arrivals {

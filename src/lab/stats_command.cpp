@@ -25,6 +25,9 @@ constexpr std::string_view kHelp =
     "  --seed N           semienko namiesto riadku 3:N scenara (0 az 65535)\n"
     "  --until SEKUNDY    namiesto cielov behu kroky, kym dalsi skonci pred\n"
     "                     tymto casom (moze byt aj za 32767, napr. 604800)\n"
+    "  --warmup SEKUNDY   ukazovatele sa pocitaju az od tohto casu (zahrievanie):\n"
+    "                     prichody, zaciatky, trzba a praca od neho, cakanie\n"
+    "                     poziadaviek, ktore prisli od neho\n"
     "  --log SUBOR        zapise zaznam udalosti ako zuv pre ten isty beh\n"
     "  --format F         text (predvolene), csv alebo json\n"
     "\n"
@@ -43,10 +46,14 @@ std::string ServiceName(const stats::ServiceLabel& label) {
 }
 
 std::string TextReport(const std::string& path, const stats::ScenarioLabels& labels,
-                       const stats::RunFigures& f, std::uint16_t stepLength) {
+                       const stats::RunFigures& f, std::uint16_t stepLength,
+                       std::int64_t warmup) {
   std::string out = "Scenar: " + path + "\n";
   out += "Semienko " + Whole(f.run[0]) + ", koniec v case " + Whole(f.run[1]) +
          " s po " + Whole(f.run[2]) + " krokoch, trzba " + Fixed(f.run[3], 2) + "\n";
+  if (warmup > 0) {
+    out += "Ukazovatele od casu " + std::to_string(warmup) + " s (zahrievanie)\n";
+  }
   if (!f.notice.empty()) out += "Upozornenie: " + f.notice + "\n";
 
   out += "\nSluzba                       prichody  zacate dokoncene  cakaju      trzba\n";
@@ -84,7 +91,8 @@ std::string TextReport(const std::string& path, const stats::ScenarioLabels& lab
     out += AlignLeft(std::to_string(label.code) + " " + label.name, 28) +
            AlignRight(label.service >= 0 ? std::to_string(label.service) : "---", 7) +
            AlignRight(Whole(row[0]), 8) + AlignRight(Whole(row[1]), 10) + AlignRight(Whole(row[2]), 11) +
-           AlignRight(Fixed(row[3] * 100, 1) + " %", 11) + AlignRight(Fixed(row[4], 2), 11) + "\n";
+           AlignRight(std::isnan(row[3]) ? "-" : Fixed(row[3] * 100, 1) + " %", 11) +
+           AlignRight(Fixed(row[4], 2), 11) + "\n";
   }
   // Each step draws round(step / gap + U) arrivals: the step length changes
   // the rate that the mean gap alone gives.
@@ -183,7 +191,7 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
   RunOptions options;
   Format format = Format::kText;
   try {
-    a = ParseArguments(args, {"--seed", "--until", "--log", "--format"}, {});
+    a = ParseArguments(args, {"--seed", "--until", "--warmup", "--log", "--format"}, {});
     if (a.Flag("--help")) {
       WriteOut(context, kHelp);
       return 0;
@@ -193,10 +201,9 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
       options.seed = static_cast<std::uint16_t>(
           ParseWhole("--seed", a.Value("--seed"), 0, 65535));
     }
-    if (a.Has("--until")) {
-      options.until = ParseWhole("--until", a.Value("--until"), 0,
-                                 std::int64_t{1} << 50);
-    }
+    RunSpan span = ParseRunSpan(a);
+    options.until = span.until;
+    options.warmup = span.warmup;
     if (a.Has("--format")) format = ParseFormat(a.Value("--format"));
   } catch (const UsageError& error) {
     return ReportUsage(context, "stats", error);
@@ -224,7 +231,7 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
   switch (format) {
     case Format::kText:
       WriteOut(context, TextReport(path, labels, result.figures,
-                                   scenario->settings().stepLength));
+                                   scenario->settings().stepLength, options.warmup));
       break;
     case Format::kCsv:
       WriteOut(context, CsvReport(labels, result.figures));

@@ -26,6 +26,29 @@ std::string AlignRight(std::string_view text, std::size_t width) {
   return out;
 }
 
+std::string SeedLines(const std::vector<std::uint16_t>& seeds, std::size_t first,
+                      std::size_t stride) {
+  constexpr std::size_t kPerLine = 10;
+  std::string out;
+  for (std::size_t k = 0; k < seeds.size(); ++k) {
+    if (k % kPerLine == 0) out += AlignRight(std::to_string(first + k * stride), 7) + ":";
+    out += AlignRight(std::to_string(seeds[k]), 7);
+    if (k % kPerLine == kPerLine - 1 || k + 1 == seeds.size()) out += '\n';
+  }
+  return out;
+}
+
+std::string SpanLine(const RunSpan& span) {
+  if (!span.until && span.warmup == 0) return {};
+  std::string line = "Beh";
+  if (span.until) line += " do casu " + std::to_string(*span.until) + " s";
+  if (span.warmup > 0) {
+    if (span.until) line += ',';
+    line += " ukazovatele od casu " + std::to_string(span.warmup) + " s (zahrievanie)";
+  }
+  return line + "\n";
+}
+
 std::string ServiceTitle(const stats::ServiceLabel& label) {
   std::string title = "Sluzba ";
   title += std::to_string(label.code);

@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include <cstdint>
+#include <vector>
+
+#include "lab/experiment.h"
 #include "stats/run_figures.h"
 
 namespace zuv::lab {
@@ -22,6 +26,15 @@ std::string TextNumber(double value, int decimals = 2);
 // the left (AlignRight); a longer text stays whole.
 std::string AlignLeft(std::string_view text, std::size_t width);
 std::string AlignRight(std::string_view text, std::size_t width);
+
+// The seeds of replications first, first + stride, ... ten to a line, each
+// line led by the number of its first replication.
+std::string SeedLines(const std::vector<std::uint16_t>& seeds, std::size_t first,
+                      std::size_t stride);
+
+// "Beh do casu T s, ukazovatele od casu W s (zahrievanie)\n", or the parts
+// given; empty for the scenario's own run.
+std::string SpanLine(const RunSpan& span);
 
 // "Sluzba 1 Strihanie (ks)", "Zdroj 10 Jana (sluzba 1)".
 std::string ServiceTitle(const stats::ServiceLabel& label);

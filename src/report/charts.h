@@ -41,6 +41,10 @@ std::string ReplicatedUtilisationChart(const ReportData& data);
 // data.comparison.
 std::string ComparisonChart(const ReportData& data);
 
+// The mean queue curve of a long run over replications, with the suggested
+// warm-up (and the one used, if any) marked. Needs data.warmup.
+std::string WarmupChart(const ReportData& data);
+
 struct Chart {
   std::string name;  // a file name stem: "obsadenost", "front", ...
   std::string svg;   // the <svg> element

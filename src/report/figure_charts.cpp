@@ -1,5 +1,7 @@
 // The bar charts of the run's figures and of their means over
 // replications.
+#include <cmath>
+
 #include "report/bar_chart.h"
 #include "report/charts.h"
 
@@ -7,8 +9,9 @@ namespace zuv::report {
 
 namespace {
 
+// None where the list has no entry or the figure no value in any run.
 const Estimate* At(const std::vector<Estimate>& list, std::size_t i) {
-  return i < list.size() ? &list[i] : nullptr;
+  return i < list.size() && !std::isnan(list[i].mean) ? &list[i] : nullptr;
 }
 
 int ResourceService(const ReportData& data, std::size_t r) {

@@ -105,6 +105,9 @@ void Header(Html& html, const ReportData& data) {
   html.Row({"pocet akcii", c.action_budget ? std::to_string(c.action_budget) : "-"}, {false, true});
   html.Row({"dlzka kroku [s]", std::to_string(c.step_length)}, {false, true});
   if (c.horizon) html.Row({"horizont [s]", std::to_string(*c.horizon)}, {false, true});
+  if (c.warmup > 0) {
+    html.Row({"zahrievanie [s] (ukazovatele od)", std::to_string(c.warmup)}, {false, true});
+  }
   html.Row({"rezim", c.interactive ? "interaktivny scenar, spusteny davkovo" : "davkovy"},
            {false, false});
   html.EndTable();
@@ -126,6 +129,7 @@ std::vector<Chart> ReportCharts(const ReportData& data) {
     charts.push_back({"vytazenie-priemer", ReplicatedUtilisationChart(data)});
   }
   if (data.comparison) charts.push_back({"porovnanie", ComparisonChart(data)});
+  if (data.warmup) charts.push_back({"zahrievanie", WarmupChart(data)});
   return charts;
 }
 

@@ -52,6 +52,7 @@ struct ControlInfo {
   std::int64_t step_length = 0;    // seconds (key 2)
   bool interactive = false;        // the file asks for a console run
   std::optional<std::int64_t> horizon;  // --until, seconds, when given
+  std::int64_t warmup = 0;              // --warmup, seconds; 0: none
 };
 
 // One action of a resource: from its start to its end (which may lie
@@ -121,6 +122,18 @@ struct ComparisonSummary {
   std::vector<ComparedFigure> figures;
 };
 
+// The mean number of waiting requests (all services) after each step's
+// dispatch, over replications of a run to a horizon, and the warm-up that a
+// truncation rule suggests for it.
+struct WarmupCurve {
+  int runs = 0;
+  double step = 0;            // seconds from one point to the next, from 0
+  std::vector<double> queue;  // waiting requests, one point per step
+  std::string rule;           // the truncation rule's name, e.g. "MSER-5"
+  double suggested = 0;       // seconds
+  double used = 0;            // the warm-up the figures count from; 0: none
+};
+
 struct ReportData {
   // The header.
   std::string scenario;  // the scenario's file name as given
@@ -138,6 +151,7 @@ struct ReportData {
 
   std::optional<ReplicationSummary> replications;
   std::optional<ComparisonSummary> comparison;
+  std::optional<WarmupCurve> warmup;
 };
 
 }  // namespace zuv::report

@@ -1,6 +1,7 @@
 #include "stats/run_statistics.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "engine/world.h"
@@ -13,10 +14,12 @@ namespace zuv::stats {
 
 namespace {
 
+constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+
 // The smallest value that at least `percent` % of the sorted values do not
-// exceed; 0 for none.
+// exceed; none for none.
 double NearestRank(const std::vector<Elapsed>& sorted, unsigned percent) {
-  if (sorted.empty()) return 0;
+  if (sorted.empty()) return kNone;
   std::size_t rank = (sorted.size() * percent + 99) / 100;  // 1-based
   return static_cast<double>(sorted[rank - 1]);
 }
@@ -26,14 +29,16 @@ double Money(std::uint64_t tenThousandths) {
 }
 
 double PerHour(double count, Elapsed seconds) {
-  return seconds > 0 ? count * 3600.0 / static_cast<double>(seconds) : 0;
+  return seconds > 0 ? count * 3600.0 / static_cast<double>(seconds) : kNone;
 }
 
 }  // namespace
 
-RunStatistics::RunStatistics(const World& world, bool keepTimeline)
+RunStatistics::RunStatistics(const World& world, bool keepTimeline,
+                             Elapsed warmup)
     : services_(world.services->Count()),
       resources_(world.resources->Count()),
+      warmup_(warmup),
       keepTimeline_(keepTimeline) {
   ServiceList& services = *world.services;
   for (ListItem* item = services.First(); item != nullptr;
@@ -49,7 +54,7 @@ RunStatistics::RunStatistics(const World& world, bool keepTimeline)
 
 void RunStatistics::OnArrival(const Request& request, Elapsed elapsed) {
   ServiceTally& tally = services_[request.service()->index()];
-  ++tally.arrivals;
+  if (elapsed >= warmup_) ++tally.arrivals;
   ++tally.waiting;
   ++tally.arrivedInStep;
   tally.queue.emplace_back(&request, elapsed);
@@ -75,14 +80,16 @@ void RunStatistics::OnStart(const Request& request, const Action& action,
   std::size_t row = request.service()->index();
   ServiceTally& service = services_[row];
   Elapsed arrival = Leave(service, request);
-  ++service.started;
-  std::uint64_t price =
-      std::uint64_t{request.quantity()} * request.service()->price();
-  service.revenue += price;
-  service.waits.push_back(elapsed - arrival);
+  if (arrival >= warmup_) service.waits.push_back(elapsed - arrival);
   ResourceTally& resource = resources_[action.resource()->index()];
-  ++resource.started;
-  resource.revenue += price;
+  if (elapsed >= warmup_) {
+    std::uint64_t price =
+        std::uint64_t{request.quantity()} * request.service()->price();
+    ++service.started;
+    service.revenue += price;
+    ++resource.started;
+    resource.revenue += price;
+  }
   resource.running = true;
   resource.start = elapsed;
   resource.due = action.due();
@@ -96,9 +103,9 @@ void RunStatistics::OnStart(const Request& request, const Action& action,
 void RunStatistics::Finished(const Action& action, Elapsed elapsed,
                              bool completed) {
   ResourceTally& resource = resources_[action.resource()->index()];
-  resource.busy += elapsed - resource.start;
+  resource.busy += std::max<Elapsed>(0, elapsed - std::max(resource.start, warmup_));
   resource.running = false;
-  if (completed) {
+  if (completed && elapsed >= warmup_) {
     ++resource.completed;
     ++services_[action.resource()->GetService()->index()].completed;
   }
@@ -119,13 +126,14 @@ void RunStatistics::OnClear(const Request& request, Elapsed) {
 }
 
 void RunStatistics::OnStepEnd(Elapsed elapsed) {
-  Elapsed length = elapsed - lastStepEnd_;
+  // The part of the step from the warm-up on.
+  Elapsed length = std::max<Elapsed>(0, elapsed - std::max(lastStepEnd_, warmup_));
   for (std::size_t row = 0; row < services_.size(); ++row) {
     ServiceTally& tally = services_[row];
     std::uint64_t afterDispatch = tally.waiting - tally.arrivedInStep;
     tally.queueIntegral +=
         static_cast<double>(afterDispatch) * static_cast<double>(length);
-    tally.queueMax = std::max(tally.queueMax, tally.waiting);
+    if (elapsed >= warmup_) tally.queueMax = std::max(tally.queueMax, tally.waiting);
     tally.arrivedInStep = 0;
     if (keepTimeline_) {
       std::vector<QueuePoint>& points = timeline_.queues[row];
@@ -146,6 +154,9 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
   figures.run = {static_cast<double>(seed), static_cast<double>(end),
                  static_cast<double>(steps), Money(revenue)};
   figures.notice = std::move(notice);
+  // The time the figures count over.
+  const Elapsed span = end - std::min(warmup_, end);
+  const double spanSeconds = static_cast<double>(span);
 
   for (std::size_t row = 0; row < services_.size(); ++row) {
     const ServiceTally& tally = services_[row];
@@ -167,29 +178,32 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
         static_cast<double>(tally.completed),
         waiting,
         Money(tally.revenue),
-        waits.empty() ? 0 : waitSum / count,
+        waits.empty() ? kNone : waitSum / count,
         NearestRank(waits, 50),
         NearestRank(waits, 90),
         NearestRank(waits, 95),
-        waits.empty() ? 0 : static_cast<double>(waits.back()),
-        tally.waiting == 0 ? 0 : ageSum / waiting,
-        static_cast<double>(ageMax),
-        end > 0 ? tally.queueIntegral / static_cast<double>(end) : 0,
+        waits.empty() ? kNone : static_cast<double>(waits.back()),
+        tally.waiting == 0 ? kNone : ageSum / waiting,
+        tally.waiting == 0 ? kNone : static_cast<double>(ageMax),
+        span > 0 ? tally.queueIntegral / spanSeconds : kNone,
         static_cast<double>(tally.queueMax),
-        PerHour(static_cast<double>(tally.arrivals), end),
+        PerHour(static_cast<double>(tally.arrivals), span),
         tally.meanGap > 0 ? 3600.0 / tally.meanGap : 0,
     });
   }
 
   for (const ResourceTally& tally : resources_) {
     Elapsed busy = tally.busy;
-    if (tally.running) busy += std::min(tally.due, end) - tally.start;
+    if (tally.running) {
+      busy += std::max<Elapsed>(
+          0, std::min(tally.due, end) - std::max(tally.start, warmup_));
+    }
     auto seconds = static_cast<double>(busy);
     figures.resources.push_back(ResourceRow{
         static_cast<double>(tally.started),
         static_cast<double>(tally.completed),
         seconds,
-        end > 0 ? seconds / static_cast<double>(end) : 0,
+        span > 0 ? seconds / spanSeconds : kNone,
         Money(tally.revenue),
     });
   }

@@ -54,9 +54,18 @@ struct Timeline {
 // - revenue is earned at the start, quantity x price / 10000 exactly.
 // So the sum of the waits and of the ages at the end equals the integral of
 // the queue lengths, and the services' revenues add up to the run's.
+//
+// With a warm-up W, the figures count from elapsed W on: arrivals, starts,
+// completions and revenue at W or later, the waits of the requests that
+// arrived at W or later, busy time and the queue integral over [W, end],
+// and the means and rates over end - W. The requests waiting at the end
+// count whenever they came.
+//
+// A figure that has no value in a run (the waits of a service that started
+// nobody, the ages when nobody waits, a mean over no time) is NaN.
 class RunStatistics final : public RunObserver {
  public:
-  RunStatistics(const World& world, bool keepTimeline);
+  RunStatistics(const World& world, bool keepTimeline, Elapsed warmup = 0);
 
   void OnArrival(const Request& request, Elapsed elapsed) override;
   void OnStart(const Request& request, const Action& action,
@@ -118,6 +127,7 @@ class RunStatistics final : public RunObserver {
   std::vector<ServiceTally> services_;
   std::vector<ResourceTally> resources_;
   Elapsed lastStepEnd_ = 0;
+  Elapsed warmup_;
   bool keepTimeline_;
   Timeline timeline_;
 };

@@ -8,14 +8,29 @@
 namespace zuv::stats {
 
 double StudentTQuantile(double p, double dof) {
-  // In double throughout: promoting to long double gains nothing that a
-  // printed interval shows, and fails where long double is only double
+  // Boost's inverse stops some 1e-9 short at moderate degrees of freedom;
+  // Newton steps on the smaller tail probability, whose value Boost gives
+  // to a few ulps, bring it to the last bits. In double throughout:
+  // promoting to long double fails where long double is only double
   // (valgrind's machine).
   using Policy = boost::math::policies::policy<boost::math::policies::promote_double<false>>;
-  return boost::math::quantile(boost::math::students_t_distribution<double, Policy>(dof), p);
+  if (p < 0.5) return -StudentTQuantile(1 - p, dof);
+  if (p == 0.5) return 0;
+  boost::math::students_t_distribution<double, Policy> t(dof);
+  const double tail = 1 - p;
+  double x = boost::math::quantile(t, p);
+  for (int step = 0; step < 3; ++step) {
+    double density = boost::math::pdf(t, x);
+    if (!(density > 0)) break;
+    double next = x + (boost::math::cdf(boost::math::complement(t, x)) - tail) / density;
+    if (next == x) break;
+    x = next;
+  }
+  return x;
 }
 
 void Tally::Add(double value) {
+  if (std::isnan(value)) return;  // no value in this replication
   ++n_;
   if (n_ == 1) {
     mean_ = value;

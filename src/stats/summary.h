@@ -12,7 +12,7 @@ namespace zuv::stats {
 inline constexpr double kConfidence = 0.95;
 
 // The p-quantile of Student's t distribution with `dof` degrees of freedom
-// (exact, not the normal approximation). Requires 0 < p < 1 and dof > 0.
+// (exact to about 1e-14 relative). Requires 0 < p < 1 and dof > 0.
 double StudentTQuantile(double p, double dof);
 
 // sd and half_width are NaN below two values; everything is NaN at none.
@@ -25,7 +25,8 @@ struct Summary {
   double max = 0;
 };
 
-// Accumulates values one by one (Welford's update). The result depends on
+// Accumulates values one by one (Welford's update); a NaN is a replication
+// without a value and is left out, so that n counts those that had one. The result depends on
 // the order of the values only: adding the same values in the same order
 // gives the same bits, which is why callers add in replication order.
 class Tally {

@@ -47,7 +47,16 @@ class FakeExperiment final : public Experiment {
   bool SameArrivals(const Experiment& other) const override {
     return arrivals_key_ == static_cast<const FakeExperiment&>(other).arrivals_key_;
   }
-  stats::RunFigures Run(std::uint16_t seed) const override {
+  std::vector<double> QueueCurve(std::uint16_t seed, std::int64_t until) const override {
+    // Rises to its level over the first 100 steps, with noise.
+    std::vector<double> curve;
+    for (std::int64_t k = 0; k < until; ++k) {
+      curve.push_back(std::min<double>(k, 100) / 10 + std::sin((seed + k) * 12.9898));
+    }
+    return curve;
+  }
+  std::uint16_t StepLength() const override { return 1; }
+  stats::RunFigures Run(std::uint16_t seed, const RunSpan&) const override {
     stats::RunFigures f;
     double noise = constant_ ? 0 : std::sin(seed * 12.9898) * 43758.5453;
     noise -= std::floor(noise);
@@ -57,6 +66,7 @@ class FakeExperiment final : public Experiment {
       stats::ServiceRow row{};
       for (std::size_t k = 0; k < row.size(); ++k) row[k] = noise * (k + s + 1) / 3;
       row[6] = std::nan("");  // a figure without a value
+      if (seed % 3 == 0) row[7] = std::nan("");  // one that some runs lack
       f.services.push_back(row);
     }
     for (std::size_t r = 0; r < labels_.resources.size(); ++r) {
@@ -136,6 +146,15 @@ TEST_F(LabCommandsTest, MergedShardsEqualOneRun) {
     EXPECT_EQ(Out(merge), once) << format;
     EXPECT_EQ(Out({"merge", "whole.csv", "--format", format}), once) << format;
   }
+  // A horizon and a warm-up are options of the file too.
+  std::string spanned = Out({"replicate", "salon.inp", "-n", "5", "--until", "7200", "--warmup",
+                             "600", "--out", "span.csv"});
+  EXPECT_NE(spanned.find("\nBeh do casu 7200 s, ukazovatele od casu 600 s (zahrievanie)\n"),
+            std::string::npos) << spanned;
+  EXPECT_NE(platform.files["span.csv"].find("# options: -n 5 --seed-from 1 --until 7200 "
+                                            "--warmup 600\n"),
+            std::string::npos);
+  EXPECT_EQ(Out({"merge", "span.csv"}), spanned);
   // The file records what it belongs to, and quotes the scenario's names.
   const std::string& file = platform.files["whole.csv"];
   EXPECT_NE(file.find("# options: -n 23 --seed-from 9\n"), std::string::npos);
@@ -143,7 +162,7 @@ TEST_F(LabCommandsTest, MergedShardsEqualOneRun) {
   EXPECT_NE(file.find("\nreplication,seed,elapsed,steps,revenue,notice,service_1_arrivals,"),
             std::string::npos);
   EXPECT_NE(file.find(",resource_11_revenue\n0,9,28800,16,"), std::string::npos);
-  EXPECT_EQ(file.substr(file.size() - 10), "# end: 23\n");
+  EXPECT_EQ(file.substr(file.size() - 46, 29), "\n# end: 23\n# digest: fnv1a64:") << file;
 }
 
 TEST_F(LabCommandsTest, MergeRefusesShardsThatDoNotBelongTogether) {
@@ -162,8 +181,13 @@ TEST_F(LabCommandsTest, MergeRefusesShardsThatDoNotBelongTogether) {
   platform.files["foreign.csv"] = "a,b,c\n1,2,3\n";
   platform.files["empty.csv"] = "";
   std::string edited = whole;
-  edited.replace(edited.find("\n1,2,"), 5, "\n1,x,");
+  edited.replace(edited.find("\n1,") + 3, 1, "x");
   platform.files["edited.csv"] = edited;
+  // A digit changed into another: still numbers, but not the rows written.
+  std::string damaged = whole;
+  std::size_t digit = damaged.find_first_of("123456789", damaged.find("\n3,") + 3);
+  damaged[digit] = damaged[digit] == '9' ? '8' : static_cast<char>(damaged[digit] + 1);
+  platform.files["damaged.csv"] = damaged;
   struct Case {
     std::vector<std::string> files;
     std::string message;
@@ -180,6 +204,7 @@ TEST_F(LabCommandsTest, MergeRefusesShardsThatDoNotBelongTogether) {
            {{"foreign.csv"}, "foreign.csv: nie je subor replikacii zuvlab"},
            {{"empty.csv"}, "empty.csv: subor je prazdny"},
            {{"edited.csv"}, "nie je cislo"},
+           {{"a.csv", "damaged.csv"}, "damaged.csv: obsah suboru nesedi s jeho digestom"},
        }) {
     std::vector<std::string> args = {"merge"};
     args.insert(args.end(), c.files.begin(), c.files.end());
@@ -205,7 +230,11 @@ TEST_F(LabCommandsTest, UsageErrorsExitTwoWithAHint) {
            {{"replicate", "salon.inp"}, "chyba pocet replikacii"},
            {{"replicate", "salon.inp", "-n", "0"}, "-n musi byt od 1"},
            {{"replicate", "salon.inp", "-n", "ten"}, "-n chce cele cislo"},
-           {{"replicate", "salon.inp", "-n", "100", "--seed-from", "65500"}, "presahuju 65535"},
+           {{"compare", "salon.inp", "salon.inp", "-n", "40000", "--independent"},
+            "je ich len 65536"},
+           {{"replicate", "salon.inp", "-n", "5", "--until", "100", "--warmup", "100"},
+            "--warmup musi byt od 0 do 99"},
+           {{"warmup", "salon.inp", "-n", "5"}, "chyba dlzka behu --until"},
            {{"replicate", "salon.inp", "-n", "1", "--seed-from", "65536"}, "--seed-from musi byt"},
            {{"replicate", "salon.inp", "-n", "8", "--shard", "8/8"}, "--shard K musi byt od 0 do 7"},
            {{"replicate", "salon.inp", "-n", "8", "--shard", "3"}, "--shard chce K/N"},
@@ -236,7 +265,7 @@ TEST_F(LabCommandsTest, UsageErrorsExitTwoWithAHint) {
 
 TEST_F(LabCommandsTest, EveryCommandHasHelp) {
   for (std::string command :
-       {"stats", "check", "report", "replicate", "compare", "merge"}) {
+       {"stats", "check", "report", "replicate", "compare", "merge", "warmup"}) {
     std::string help = Out({command, "--help"});
     EXPECT_EQ(help.rfind("Pouzitie: zuvlab " + command, 0), 0u) << help;
   }
@@ -245,23 +274,48 @@ TEST_F(LabCommandsTest, EveryCommandHasHelp) {
 }
 
 TEST_F(LabCommandsTest, PrecisionStopsAtTheSameReplicationOnEveryThreadCount) {
-  // A constant revenue is precise at once: the least number, 10.
+  // A constant revenue is precise at once: the pilot of 20, then as many.
   std::string flat = Out({"replicate", "flat.inp", "--precision", "1%", "--format", "json"});
-  EXPECT_NE(flat.find("\"replications\": 10,"), std::string::npos) << flat;
+  EXPECT_NE(flat.find("\"replications\": 20,"), std::string::npos) << flat;
+  EXPECT_NE(flat.find("\"pilot\": 20,"), std::string::npos);
   EXPECT_NE(flat.find("\"reached\": true"), std::string::npos);
-  // A noisy one needs more, and as many whatever the threads.
+  // A noisy one needs more, and as many whatever the threads; the summary
+  // is of the replications after the pilot.
   std::string one = Out({"replicate", "salon.inp", "--precision", "0.5%"}, 1);
-  EXPECT_NE(one.find("dosiahnuta po "), std::string::npos) << one;
-  EXPECT_EQ(one.find("po 10 replikaciach"), std::string::npos) << one;
+  EXPECT_NE(one.find("pilot 20 replikacii (mimo suhrnu) urcil "), std::string::npos) << one;
+  EXPECT_EQ(one.find("urcil 20 dalsich"), std::string::npos) << one;
+  EXPECT_NE(one.find("\n     20:"), std::string::npos) << one;
+  EXPECT_EQ(one.find("\n      0:"), std::string::npos) << one;
   for (unsigned threads : {2u, 9u}) {
     EXPECT_EQ(Out({"replicate", "salon.inp", "--precision", "0.5%"}, threads), one);
   }
-  // Unreachable: stops at --max and says so.
-  std::string capped = Out({"replicate", "salon.inp", "--precision", "0.001%", "--max", "25"});
-  EXPECT_NE(capped.find("nedosiahnuta ani po 25 replikaciach"), std::string::npos) << capped;
+  // Unreachable: stops at --max, pilot included, and says so.
+  std::string capped = Out({"replicate", "salon.inp", "--precision", "0.001%", "--max", "45"});
+  EXPECT_NE(capped.find("urcil 25 dalsich, presnost nedosiahnuta"), std::string::npos) << capped;
   // Its file merges back to the same report.
   Out({"replicate", "salon.inp", "--precision", "0.5%", "--out", "p.csv"});
   EXPECT_EQ(Out({"merge", "p.csv"}), one);
+}
+
+// The fake's queue curve rises for 100 steps and then stays level: MSER-5
+// cuts near there, and the text draws the curve with the cut marked.
+TEST_F(LabCommandsTest, WarmupSuggestsWhereTheCurveFlattens) {
+  std::string text = Out({"warmup", "salon.inp", "--until", "2001", "-n", "20"});
+  const std::string rule = "Pravidlo MSER-5 (White 1997): zahrievanie ";
+  std::size_t at = text.find(rule);
+  ASSERT_NE(at, std::string::npos) << text;
+  int warmup = std::stoi(text.substr(at + rule.size()));
+  EXPECT_GE(warmup, 70) << text;
+  EXPECT_LE(warmup, 150) << text;
+  EXPECT_NE(text.find("Pouzitie: --until 2001 --warmup " + std::to_string(warmup) + "\n"),
+            std::string::npos);
+  // Marked in the row of steps 51 to 101.
+  EXPECT_NE(text.find("\n          51     7.59  ###"), std::string::npos) << text;
+  const std::size_t row = text.find("\n          51 ");
+  EXPECT_EQ(text.find("<- zahrievanie\n"), text.find('\n', row + 1) - 14) << text;
+  std::string csv = Out({"warmup", "salon.inp", "--until", "2001", "-n", "20", "--format", "csv"});
+  EXPECT_EQ(csv.rfind("time,queue_mean\n0,", 0), 0u);
+  EXPECT_NE(csv.find("\nMSER-5," + std::to_string(warmup) + ","), std::string::npos) << csv;
 }
 
 TEST_F(LabCommandsTest, CompareOnCommonRandomNumbers) {
@@ -288,6 +342,86 @@ TEST_F(LabCommandsTest, CompareOnCommonRandomNumbers) {
   EXPECT_NE(json.find("\"excludes_zero\": true"), std::string::npos);
   EXPECT_EQ(Out({"compare", "salon.inp", "salon_three.inp", "-n", "12", "--format", "json"}, 1),
             json);
+}
+
+// The seeds in every output: the same for base and variants on common
+// random numbers, and never one twice with --independent.
+TEST_F(LabCommandsTest, CompareSeedsAreSharedOrDisjoint) {
+  auto seeds_of = [](const std::string& json) {
+    std::vector<std::vector<int>> all;
+    for (std::size_t at = json.find("\"seeds\": ["); at != std::string::npos;
+         at = json.find("\"seeds\": [", at + 1)) {
+      std::vector<int>& list = all.emplace_back();
+      std::size_t end = json.find(']', at);
+      for (std::size_t p = at + 10; p < end;) {
+        list.push_back(std::stoi(json.substr(p, end - p)));
+        p = json.find_first_of(",]", p);
+        p = p == end ? end : p + 2;
+      }
+    }
+    return all;
+  };
+  std::vector<std::string> args = {"compare", "salon.inp", "salon_three.inp", "salon.inp",
+                                   "-n", "300", "--format", "json"};
+  std::vector<std::vector<int>> common = seeds_of(Out(args));
+  ASSERT_EQ(common.size(), 3u);
+  EXPECT_EQ(common[0].size(), 300u);
+  EXPECT_EQ(common[1], common[0]);
+  EXPECT_EQ(common[2], common[0]);
+  args.push_back("--independent");
+  std::string json = Out(args);
+  EXPECT_NE(json.find("\"independent\": true"), std::string::npos);
+  EXPECT_NE(json.find("\"common_random_numbers\": false"), std::string::npos);
+  std::vector<std::vector<int>> apart = seeds_of(json);
+  ASSERT_EQ(apart.size(), 3u);
+  EXPECT_EQ(apart[0], common[0]);  // the base keeps replicate's seeds
+  std::vector<bool> seen(65536, false);
+  for (const std::vector<int>& list : apart) {
+    EXPECT_EQ(list.size(), 300u);
+    for (int seed : list) {
+      EXPECT_FALSE(seen[seed]) << seed;
+      seen[seed] = true;
+    }
+  }
+  std::string text = Out({"compare", "salon.inp", "salon_three.inp", "-n", "12", "--independent"});
+  EXPECT_NE(text.find("kazdy scenar ine (nezavisle vzorky"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nSemienka replikacii variantu 1"), std::string::npos) << text;
+}
+
+// A figure that some runs lack is summarised over those that have it, and
+// one that none has is no value: null, an empty field, a count in the text.
+TEST_F(LabCommandsTest, FiguresWithoutAValueAreMissingNotZero) {
+  std::string json = Out({"replicate", "salon.inp", "-n", "30", "--format", "json"});
+  std::size_t service = json.find("\"services\": [");
+  std::size_t p50 = json.find("\"wait_p50\": ", service);
+  EXPECT_EQ(json.substr(p50, 100).substr(0, json.substr(p50, 100).find('}') + 1),
+            "\"wait_p50\": {\"n\": 0, \"mean\": null, \"sd\": null, \"half_width\": null, "
+            "\"min\": null, \"max\": null}");
+  std::size_t p90 = json.find("\"wait_p90\": {\"n\": ", service);
+  ASSERT_NE(p90, std::string::npos);
+  int had = std::stoi(json.substr(p90 + 18));
+  EXPECT_GT(had, 10);
+  EXPECT_LT(had, 30);
+  std::string text = Out({"replicate", "salon.inp", "-n", "30"});
+  EXPECT_NE(text.find("   n = " + std::to_string(had) + "\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("   n = 0\n"), std::string::npos);
+  Out({"replicate", "salon.inp", "-n", "3", "--seed-from", "3", "--out", "r.csv"});
+  // Replication 0 has seed 3, a multiple of 3: both fields empty.
+  const std::string& file = platform.files["r.csv"];
+  std::size_t row = file.find("\n0,3,");
+  ASSERT_NE(row, std::string::npos) << file;
+  std::string line = file.substr(row + 1, file.find('\n', row + 1) - row - 1);
+  std::vector<std::string> fields;
+  for (std::size_t at = 0;;) {
+    std::size_t comma = line.find(',', at);
+    fields.push_back(line.substr(at, comma - at));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  // replication, 4 run figures, notice, then service 1's arrivals...
+  EXPECT_EQ(fields[6 + 6], "");
+  EXPECT_EQ(fields[6 + 7], "");
+  EXPECT_NE(fields[6 + 5], "");
 }
 
 TEST_F(LabCommandsTest, CompareRefusesOtherArrivalsUnlessIndependent) {

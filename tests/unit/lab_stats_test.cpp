@@ -17,6 +17,10 @@
 // Queue integral 0+0+10+20+20+30 = 80 = waits 0+20 + ages at 60 of
 // R3..R6 30+20+10+0. Jana is busy 35-10 + 60-40 = 45 s of 60. Farba has
 // no arrivals and Monika nothing to do.
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +45,23 @@ constexpr char kByHand[] =
     "2:10\n"
     "3:7\n";
 
+// Figures compared bit for bit, so that a figure without a value (NaN)
+// equals itself.
+template <std::size_t N>
+std::vector<std::uint64_t> Bits(const std::array<double, N>& row) {
+  std::vector<std::uint64_t> bits;
+  for (double v : row) bits.push_back(std::bit_cast<std::uint64_t>(v));
+  return bits;
+}
+template <std::size_t N>
+std::vector<std::uint64_t> Bits(const std::vector<std::array<double, N>>& rows) {
+  std::vector<std::uint64_t> bits;
+  for (const auto& row : rows) {
+    for (std::uint64_t b : Bits(row)) bits.push_back(b);
+  }
+  return bits;
+}
+
 RunOptions SeededOptions(std::uint16_t seed) {
   RunOptions options;
   options.seed = seed;
@@ -63,7 +84,10 @@ TEST(LabStatsTest, FiguresAndTimelineOfARunWorkedOutByHand) {
   //                      arr st co wt rev mean p50 p90 p95 max agem agex
   EXPECT_EQ(f.services[0], (stats::ServiceRow{6, 2, 1, 4, 30, 10, 0, 20, 20, 20, 15, 30,
                                               80.0 / 60, 4, 360, 180}));
-  EXPECT_EQ(f.services[1], stats::ServiceRow{});
+  // Nobody came: no waits, no ages; counts, rates and the queue are 0.
+  const double none = std::nan("");
+  EXPECT_EQ(Bits(f.services[1]), Bits(stats::ServiceRow{0, 0, 0, 0, 0, none, none, none, none,
+                                                        none, none, none, 0, 0, 0, 0}));
   ASSERT_EQ(f.resources.size(), 2u);
   EXPECT_EQ(f.resources[0], (stats::ResourceRow{2, 1, 45, 0.75, 30}));
   EXPECT_EQ(f.resources[1], stats::ResourceRow{});
@@ -79,6 +103,24 @@ TEST(LabStatsTest, FiguresAndTimelineOfARunWorkedOutByHand) {
   EXPECT_EQ(queue, (std::vector<std::pair<Elapsed, std::uint64_t>>{
                        {0, 0}, {20, 1}, {30, 2}, {50, 3}}));
   EXPECT_EQ(t.waits[0], (std::vector<Elapsed>{0, 20}));
+}
+
+// A warm-up of 25 s on the same run: counts from 25 on (R3..R6 arrive, R2
+// starts at 40, R1 is done at 35), no wait of a request that arrived from
+// 25 on (R2 came at 20), the ages at the end as before, the queue integral
+// 5 + 20 + 20 + 30 = 75 over the 35 s from 25 to 60, and Jana busy
+// 35 - 25 + 60 - 40 = 30 s of them.
+TEST(LabStatsTest, WarmupCountsFromItsEndOn) {
+  RunOptions options;
+  options.warmup = 25;
+  RunResult result = RunText(kByHand, options);
+  const double none = std::nan("");
+  EXPECT_EQ(Bits(result.figures.services[0]),
+            Bits(stats::ServiceRow{4, 1, 1, 4, 15, none, none, none, none, none, 15, 30,
+                                   75.0 / 35, 4, 4 * 3600.0 / 35, 180}));
+  EXPECT_EQ(result.figures.resources[0], (stats::ResourceRow{1, 1, 30, 30.0 / 35, 15}));
+  // The run itself is the same: it still ends at 60 after 6 steps.
+  EXPECT_EQ(result.figures.run, (stats::RunRow{7, 60, 6, 15}));
 }
 
 // --until replaces the target: the same run as target 61, and with steps of
@@ -132,11 +174,12 @@ TEST(LabStatsTest, RunsAfterOtherRunsOnTheSameThreadAreTheSame) {
     RunResult again = figures(*b, seed);
     RunResult other = figures(*a, seed);
     if (seed == 3) {
-      EXPECT_EQ(again.figures.services, first.figures.services);
+      EXPECT_EQ(Bits(again.figures.services), Bits(first.figures.services));
       EXPECT_EQ(again.figures.resources, first.figures.resources);
       EXPECT_EQ(again.timeline.actions.size(), first.timeline.actions.size());
     }
-    EXPECT_EQ(other.figures.services, RunText(kByHand, SeededOptions(seed)).figures.services);
+    EXPECT_EQ(Bits(other.figures.services),
+              Bits(RunText(kByHand, SeededOptions(seed)).figures.services));
   }
 }
 

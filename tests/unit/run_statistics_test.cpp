@@ -118,7 +118,7 @@ TEST(RunStatisticsTest, WaitsAndAgesAddUpToTheQueueIntegralAndRevenuesAddUp) {
       long long waits = 0;
       for (Elapsed wait : timeline.waits[s]) waits += static_cast<long long>(wait);
       ASSERT_EQ(timeline.waits[s].size(), row[kStarted]);
-      long long ages = std::llround(row[kAgeMean] * row[kWaiting]);
+      long long ages = row[kWaiting] == 0 ? 0 : std::llround(row[kAgeMean] * row[kWaiting]);
       // The queue's step function, integrated from its points.
       long long integral = 0;
       const std::vector<stats::QueuePoint>& points = timeline.queues[s];

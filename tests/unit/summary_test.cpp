@@ -12,18 +12,31 @@
 namespace zuv::stats {
 namespace {
 
-TEST(StudentT, MatchesTableValues) {
+TEST(StudentT, ExactToTheLastBits) {
   struct Case {
     double p, dof, quantile;
   };
-  // Two-sided 95 % (p = 0.975) and 99 % (p = 0.995) critical values.
-  for (Case c : {Case{0.975, 1, 12.7062047}, Case{0.975, 2, 4.3026527}, Case{0.975, 4, 2.7764451},
-                 Case{0.975, 9, 2.2621572}, Case{0.975, 29, 2.0452296}, Case{0.975, 120, 1.9799304},
-                 Case{0.995, 10, 3.1692727}, Case{0.5, 7, 0.0}}) {
-    EXPECT_NEAR(StudentTQuantile(c.p, c.dof), c.quantile, 5e-7) << c.p << " " << c.dof;
+  // Computed independently with 50 significant digits (the regularized
+  // incomplete beta function of the upper tail, solved for x), for p as the
+  // double it is; the interval's p = 0.975 over the degrees of freedom that
+  // replications give, and a few other levels.
+  for (Case c : {Case{0.975, 1, 12.706204736174693314}, Case{0.975, 2, 4.3026527297494617894},
+                 Case{0.975, 3, 3.1824463052837084359}, Case{0.975, 4, 2.7764451051977934898},
+                 Case{0.975, 5, 2.5705818356363147828}, Case{0.975, 9, 2.2621571627982049992},
+                 Case{0.975, 19, 2.0930240544083093201}, Case{0.975, 29, 2.0452296421327038745},
+                 Case{0.975, 39, 2.0226909200367607237}, Case{0.975, 45, 2.0141033888808462877},
+                 Case{0.975, 52, 2.0066468050616879392}, Case{0.975, 99, 1.9842169515864171029},
+                 Case{0.975, 199, 1.9719565442517534484}, Case{0.975, 999, 1.9623414611334495975},
+                 Case{0.975, 9999, 1.9602012636213573003}, Case{0.975, 65535, 1.96000018373589519},
+                 Case{0.995, 10, 3.1692726726169507118}, Case{0.995, 40, 2.7044592674331621022},
+                 Case{0.9, 7, 1.4149239276505086353}, Case{0.999, 3, 10.214531852407383456},
+                 Case{0.75, 47, 0.67974557328545473378}}) {
+    EXPECT_NEAR(StudentTQuantile(c.p, c.dof), c.quantile, 1e-12 * c.quantile)
+        << c.p << " " << c.dof;
   }
   // Symmetric about 0.
-  EXPECT_DOUBLE_EQ(StudentTQuantile(0.025, 5), -StudentTQuantile(0.975, 5));
+  EXPECT_EQ(StudentTQuantile(0.025, 5), -StudentTQuantile(0.975, 5));
+  EXPECT_EQ(StudentTQuantile(0.5, 7), 0);
 }
 
 TEST(Tally, TwoValuesByHand) {
@@ -75,6 +88,17 @@ TEST(Tally, TooFewValuesHaveNoInterval) {
   EXPECT_TRUE(std::isnan(s.sd));
   EXPECT_TRUE(std::isnan(s.half_width));
   EXPECT_FALSE(ExcludesZero(s));
+}
+
+TEST(Tally, ReplicationsWithoutAValueAreLeftOut) {
+  // The same as 1 and 3 alone: a missing value is no 0.
+  Tally t;
+  for (double v : {std::nan(""), 1.0, std::nan(""), 3.0}) t.Add(v);
+  Summary s = t.Summarize();
+  EXPECT_EQ(s.n, 2u);
+  EXPECT_EQ(s.mean, 2);
+  EXPECT_EQ(s.min, 1);
+  EXPECT_DOUBLE_EQ(s.sd, std::sqrt(2.0));
 }
 
 RunFigures Figures(double revenue, double wait, double busy) {
@@ -148,6 +172,23 @@ TEST(DifferenceTally, PairedByHandAndByCode) {
 TEST(FiguresTally, RefusesRowsOfAnotherShape) {
   FiguresTally tally(1, 2);
   EXPECT_THROW(tally.Add(Figures(1, 2, 3)), std::invalid_argument);
+}
+
+TEST(DifferenceTally, PairsOnlyReplicationsWhereBothHaveAValue) {
+  ScenarioLabels labels = Labels({10});
+  DifferenceTally d(labels, labels);
+  const double none = std::nan("");
+  // Waits (base, variant): only the first and the last pair are whole.
+  for (auto [b, v] : std::initializer_list<std::pair<double, double>>{
+           {10, 13}, {none, 5}, {7, none}, {20, 21}}) {
+    d.Add(Figures(100, b, 0), Figures(100, v, 0));
+  }
+  DifferenceSummary s = d.Summarize();
+  EXPECT_EQ(s.services[0][5].n, 2u);
+  EXPECT_EQ(s.services[0][5].mean, 2);
+  EXPECT_EQ(s.base_services[0][5].n, 3u);
+  EXPECT_EQ(s.variant_services[0][5].n, 3u);
+  EXPECT_EQ(s.variant_services[0][5].mean, 13);
 }
 
 }  // namespace

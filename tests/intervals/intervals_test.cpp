@@ -1,0 +1,233 @@
+// The intervals over replications, tried as a modeller would: the coverage
+// of replicate's interval on a one-draw scenario, the independence of its
+// outcome across replications, the coverage that --precision keeps on a
+// skewed and on a rare figure, and a steady-state answer with a warm-up.
+// Every scenario is small enough that all 65536 seeds can be run, so the
+// true mean is known exactly: the mean over every seed.
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "lab/experiment.h"
+#include "lab/figure_names.h"
+#include "lab/replication_plan.h"
+#include "lab/replication_pool.h"
+#include "lab/replication_seeds.h"
+#include "lab/replication_summary.h"
+#include "lab/scenario_run.h"
+#include "stats/summary.h"
+#include "stats/truncation.h"
+#include "support/fake_platform.h"
+
+namespace zuv::lab {
+namespace {
+
+std::unique_ptr<LoadedScenario> Load(const std::string& text, testing::FakePlatform& platform) {
+  platform.files["s.inp"] = text;
+  return LoadedScenario::Load("s.inp", platform);
+}
+
+// The figures of every seed, by seed.
+std::vector<stats::RunFigures> Population(const LoadedScenario& scenario, const RunSpan& span,
+                                          std::size_t count = kSeedCount) {
+  std::vector<std::uint16_t> seeds;
+  for (std::size_t s = 0; s < count; ++s) seeds.push_back(static_cast<std::uint16_t>(s));
+  std::vector<stats::RunFigures> all;
+  RunInOrder(
+      seeds, 4,
+      [&](std::uint16_t seed) {
+        RunOptions options;
+        options.seed = seed;
+        options.until = span.until;
+        options.warmup = span.warmup;
+        return scenario.Run(options);
+      },
+      [&](std::size_t, stats::RunFigures&& f) {
+        all.push_back(std::move(f));
+        return true;
+      });
+  return all;
+}
+
+double Mean(const std::vector<double>& values) {
+  double sum = 0;
+  for (double v : values) sum += v;
+  return sum / static_cast<double>(values.size());
+}
+
+// One service, two steps: the first draws the count (always 1) and the
+// quantity, the second starts that request; the revenue is the quantity,
+// from one draw.
+constexpr char kOneDraw[] =
+    "SLUZBY\n"
+    "1:0:10000:20:100:Jedna:ks\n"
+    "ZDROJE2\n"
+    "10:1:5:Jana\n"
+    "RIADENIE\n"
+    "0:21\n"
+    "2:10\n";
+
+TEST(Intervals, ReplicateCoversOnAOneDrawScenario) {
+  testing::FakePlatform platform;
+  auto scenario = Load(kOneDraw, platform);
+  std::vector<stats::RunFigures> all = Population(*scenario, {});
+  std::vector<double> outcome;
+  for (const stats::RunFigures& f : all) outcome.push_back(f.run[3]);
+  const double truth = Mean(outcome);
+
+  // 1000 experiments of n = 20, each a sweep with its own base seed.
+  int covered = 0;
+  for (unsigned e = 0; e < 1000; ++e) {
+    ReplicationSeeds seeds(static_cast<std::uint16_t>(e * 65 + 7));
+    stats::Tally tally;
+    for (std::size_t i = 0; i < 20; ++i) tally.Add(outcome[seeds(i)]);
+    stats::Summary s = tally.Summarize();
+    if (std::fabs(s.mean - truth) <= s.half_width) ++covered;
+  }
+  std::printf("coverage of n = 20 over 1000 experiments: %.1f %%\n", covered / 10.0);
+  EXPECT_GE(covered, 930);
+  EXPECT_LE(covered, 970);
+
+  // Over replication index 0..65535 of one sweep the outcome is not
+  // correlated at lags 1 to 64: independence gives a standard error of
+  // 1 / 256 for each, and 4.5 of them bound 64 lags together.
+  ReplicationSeeds seeds(1);
+  std::vector<double> series;
+  for (std::size_t i = 0; i < kSeedCount; ++i) series.push_back(outcome[seeds(i)] - truth);
+  double variance = 0;
+  for (double v : series) variance += v * v;
+  double worst = 0;
+  for (std::size_t lag = 1; lag <= 64; ++lag) {
+    double sum = 0;
+    for (std::size_t i = 0; i + lag < series.size(); ++i) sum += series[i] * series[i + lag];
+    worst = std::max(worst, std::fabs(sum / variance));
+  }
+  std::printf("largest autocorrelation, lags 1 to 64: %.4f\n", worst);
+  EXPECT_LT(worst, 4.5 / 256);
+}
+
+struct PrecisionCase {
+  const char* name;
+  const char* text;
+  const char* metric;
+  double percent;
+};
+
+// A busy salon whose mean wait is skewed over runs, and a service that gets
+// a customer in one step of eight.
+const PrecisionCase kPrecisionCases[] = {
+    {"skewed waits",
+     "SLUZBY\n1:100:100:900:1500:Strih:ks\nZDROJE2\n10:1:1700:Jana\n11:1:1700:Eva\n"
+     "RIADENIE\n0:28801\n2:600\n",
+     "service_1_wait_mean", 3},
+    {"rare arrivals",
+     "SLUZBY\n1:100:5000:4800:1500:Farba:g\nZDROJE2\n10:1:60:Monika\nRIADENIE\n0:7201\n2:600\n",
+     "revenue", 4},
+};
+
+TEST(Intervals, PrecisionKeepsItsCoverage) {
+  for (const PrecisionCase& c : kPrecisionCases) {
+    testing::FakePlatform platform;
+    auto scenario = Load(c.text, platform);
+    std::vector<stats::RunFigures> all = Population(*scenario, {});
+    FigureRef metric = *FindFigure(scenario->labels(), c.metric);
+    stats::Tally everything;
+    for (const stats::RunFigures& f : all) everything.Add(FigureValue(f, metric));
+    const double truth = everything.Summarize().mean;
+
+    int covered = 0;
+    std::size_t replications = 0;
+    int reached = 0;
+    for (unsigned e = 0; e < 1000; ++e) {
+      ReplicationPlan plan;
+      plan.seed_from = static_cast<std::uint16_t>(e * 65 + 3);
+      plan.precision_percent = c.percent;
+      plan.metric = c.metric;
+      plan.count = kLeastForPrecision;
+      plan.max = 5000;
+      ReplicationSummary summary("s.inp", scenario->labels(), plan);
+      std::size_t i = 0;
+      while (summary.Add(all[plan.Seed(i)])) ++i;
+      stats::Summary s = summary.MetricSummary();
+      reached += summary.precision_reached() ? 1 : 0;
+      if (std::fabs(s.mean - truth) <= s.half_width) ++covered;
+      replications += summary.count();
+    }
+    std::printf("%s: --precision %g%% covers in %.1f %% of 1000, %.1f replications each, reached %d\n",
+                c.name, c.percent, covered / 10.0, replications / 1000.0, reached);
+    EXPECT_GE(covered, 940) << c.name;
+  }
+}
+
+// One service, step 1, three duration resources of 5 s: a request a second
+// with probability 0.51, load 0.85. (A single resource would not do: work
+// starts only at a dispatch and a step brings b or b + 1 requests, so one
+// resource either never queues or is overloaded.) A run from empty starts
+// below its steady queue; the warm-up helper's rule cuts where the mean
+// curve flattens, and the interval of the mean wait with that warm-up
+// covers the steady mean of many more replications.
+constexpr char kSteady[] =
+    "SLUZBY\n1:100:100:100:1500:Kopia:ks\nZDROJE2\n10:1:5:A\n11:1:5:B\n12:1:5:C\n"
+    "RIADENIE\n0:10\n2:1\n";
+
+TEST(Intervals, WarmupGivesASteadyStateAnswer) {
+  testing::FakePlatform platform;
+  auto scenario = Load(kSteady, platform);
+  const std::int64_t until = 3000;
+
+  // The helper's curve over 400 replications, and its suggestion.
+  std::unique_ptr<Experiment> experiment = ScenarioLoader(platform)("s.inp");
+  ReplicationSeeds seeds(1);
+  std::vector<double> curve;
+  for (std::size_t i = 0; i < 400; ++i) {
+    std::vector<double> run = experiment->QueueCurve(seeds(i), until);
+    curve.resize(run.size());
+    for (std::size_t k = 0; k < run.size(); ++k) curve[k] += run[k] / 400;
+  }
+  stats::Truncation cut = stats::Mser5(curve);
+  const auto warmup = static_cast<std::int64_t>(cut.observations);  // steps of 1 s
+  auto mean_of = [&](std::size_t from, std::size_t to) {
+    double sum = 0;
+    for (std::size_t k = from; k < to; ++k) sum += curve[k];
+    return sum / static_cast<double>(to - from);
+  };
+  const double steady = mean_of(curve.size() / 2, curve.size());
+  std::printf("warm-up %lld s; queue: first 50 s %.3f, after the warm-up %.3f, second half %.3f\n",
+              static_cast<long long>(warmup), mean_of(0, 50), cut.mean_after, steady);
+  // The start lies well below the steady level, the curve after the cut
+  // at it; and the cut is no later than the first half.
+  EXPECT_LT(mean_of(0, 20), 0.5 * steady);
+  EXPECT_GT(warmup, 0);
+  EXPECT_LT(warmup, until / 2);
+  EXPECT_NEAR(cut.mean_after, steady, 0.1 * steady);
+  EXPECT_NEAR(mean_of(cut.observations, cut.observations + 200), steady, 0.15 * steady);
+
+  // The mean wait of the steady state from 4000 replications with that
+  // warm-up, and 200 intervals of n = 20 from sweeps of other base seeds.
+  RunSpan span{until, warmup};
+  FigureRef wait = *FindFigure(scenario->labels(), "service_1_wait_mean");
+  std::vector<stats::RunFigures> many = Population(*scenario, span, 4000);
+  stats::Tally reference;
+  for (const stats::RunFigures& f : many) reference.Add(FigureValue(f, wait));
+  const double truth = reference.Summarize().mean;
+  int covered = 0;
+  for (unsigned e = 0; e < 200; ++e) {
+    ReplicationSeeds sweep(static_cast<std::uint16_t>(5000 + e * 301));
+    stats::Tally tally;
+    for (std::size_t i = 0; i < 20; ++i) {
+      tally.Add(FigureValue(experiment->Run(sweep(i), span), wait));
+    }
+    stats::Summary s = tally.Summarize();
+    if (std::fabs(s.mean - truth) <= s.half_width) ++covered;
+  }
+  std::printf("steady mean wait %.4f s; n = 20 with the warm-up covers in %.1f %% of 200\n",
+              truth, covered / 2.0);
+  EXPECT_GE(covered, 180);
+}
+
+}  // namespace
+}  // namespace zuv::lab
