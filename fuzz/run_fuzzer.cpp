@@ -20,13 +20,14 @@
 // step bound with only its budget left, no counted completion able to
 // come, and no notice at the next decision. A run that is merely slow (a
 // budget spent one rare request at a time) is no finding.
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -106,33 +107,33 @@ bool CountedCompletionCanCome(zuv::Simulation& simulation) {
     clock = zuv::ClockPlus(clock, step);
   } while (step > 0 && clock != simulation.clock);
 
-  // The smallest quantity of each service that waits or can still come.
-  std::map<const zuv::Service*, std::uint16_t> least;
-  auto consider = [&](const zuv::Service* service, std::uint16_t quantity) {
-    auto [at, added] = least.emplace(service, quantity);
-    if (!added && quantity < at->second) at->second = quantity;
-  };
+  // The smallest quantity of each service that waits; with the drawn ones
+  // (worked out for the services that have a resource) below.
+  std::map<const zuv::Service*, std::uint16_t> waiting;
   for (zuv::ListItem* item = simulation.queue->First(); item != nullptr;
        item = simulation.queue->Next()) {
     const auto* request = zuv::As<zuv::Request>(item);
-    consider(request->service(), request->quantity());
+    auto [at, added] = waiting.emplace(request->service(), request->quantity());
+    if (!added) at->second = std::min(at->second, request->quantity());
   }
   std::map<std::pair<std::uint16_t, std::uint16_t>, std::uint16_t> drawn;
-  for (zuv::ListItem* item = simulation.services->First(); item != nullptr;
-       item = simulation.services->Next()) {
-    const auto* service = zuv::As<zuv::Service>(item);
-    if (service->meanGap() == 0) continue;
+  auto least = [&](const zuv::Service* service) -> std::optional<std::uint16_t> {
+    std::optional<std::uint16_t> smallest;
+    if (auto found = waiting.find(service); found != waiting.end()) {
+      smallest = found->second;
+    }
+    if (service->meanGap() == 0) return smallest;
     auto key = std::pair(service->lowQuantity(), service->highQuantity());
     auto found = drawn.find(key);
     if (found == drawn.end()) {
-      std::uint16_t smallest = 65535;
+      std::uint16_t lowest = 65535;
       for (std::uint16_t k = 0; k < zuv::kFractionSteps; ++k) {
-        smallest = std::min(smallest, service->QuantityFor(zuv::FractionOf(k)));
+        lowest = std::min(lowest, service->QuantityFor(zuv::FractionOf(k)));
       }
-      found = drawn.emplace(key, smallest).first;
+      found = drawn.emplace(key, lowest).first;
     }
-    consider(service, found->second);
-  }
+    return smallest ? std::min(*smallest, found->second) : found->second;
+  };
 
   // Resources that behave alike are tried once: a duration resource takes
   // any quantity at any clock in its duration, a speed resource depends on
@@ -146,22 +147,22 @@ bool CountedCompletionCanCome(zuv::Simulation& simulation) {
         !simulation.countedServices.Contains(service->code())) {
       continue;
     }
-    auto quantity = least.find(service);
-    if (quantity == least.end()) continue;
+    std::optional<std::uint16_t> quantity = least(service);
+    if (!quantity) continue;
     if (step == 0) {
       // Only a free resource, with work that takes no time at all.
-      auto work = resource->WorkTime(quantity->second, simulation.clock);
+      auto work = resource->WorkTime(*quantity, simulation.clock);
       if (resource->IsFree() && work && *work == 0) return true;
       continue;
     }
     const auto* speed = dynamic_cast<const zuv::SpeedResource*>(resource);
     if (speed == nullptr) {
-      if (resource->WorkTime(quantity->second, clocks.front())) return true;
+      if (resource->WorkTime(*quantity, clocks.front())) return true;
       continue;
     }
-    if (!tried.emplace(quantity->second, speed->speed()).second) continue;
+    if (!tried.emplace(*quantity, speed->speed()).second) continue;
     for (zuv::ClockValue at : clocks) {
-      if (resource->WorkTime(quantity->second, at)) return true;
+      if (resource->WorkTime(*quantity, at)) return true;
     }
   }
   return false;
