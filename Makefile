@@ -13,7 +13,7 @@ EXAMPLE     ?= examples/kadernictvo.inp
 # -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON.
 CMAKE_FLAGS ?=
 
-.PHONY: all build program run test test-release test-sanitize test-thread bench fuzz install clean screenshot
+.PHONY: all build program run test test-release test-sanitize test-thread bench fuzz mutate install clean screenshot
 
 all: build
 
@@ -73,6 +73,11 @@ bench:
 
 fuzz:
 	BUILD=$(BUILD) JOBS=$(JOBS) bash fuzz/run.sh
+
+# The faults of tests/mutate/mutants.txt, one at a time, in a copy of the
+# source under $(BUILD)/mutate: which of them the release tests catch.
+mutate:
+	python3 tests/mutate/mutate.py . $(BUILD)/mutate $(JOBS)
 
 # The README's screenshot of a report of the shipped example (headless
 # Chromium, Debian package chromium).

@@ -11,7 +11,9 @@
 # - zuvlab stats against a zuv batch run of the same scenario, goal at most
 #   1.3 times;
 # - against the hair salon written with SimPy (bench/kadernictvo_simpy.py):
-#   replications per second per core, goal at least 100 times SimPy's.
+#   replications per second per core, goal at least 100 times SimPy's;
+# - the same for the typical scenario with Poisson arrivals (its file with
+#   a 4:1 line) against bench/typical_simpy.py, goal 100.
 # Environment: BENCH_RUNS (best of, default 5), LAB_REPLICATIONS (the
 # most per thread, default 50000), SIMPY_REPLICATIONS (default 100).
 set -euo pipefail
@@ -88,6 +90,17 @@ if "$python" -c 'import simpy' 2>/dev/null; then
                awk -F= '$1 == "replications_per_s" {print $2}')
   r=$(ratio "$rate1" "$simpy_rate")
   echo "  hair salon per core: zuvlab $rate1 replications/s, SimPy $simpy_rate: ratio $r (goal 100): $(verdict "$r" 100)"
+  # The typical scenario with Poisson arrivals, against its SimPy model.
+  poisson=$out/typical_poisson.inp
+  { cat bench/scenarios/typical.inp; echo 4:1; } > "$poisson"
+  probe=$(rate "$poisson" 20 1)
+  n1=$(awk -v r="$probe" -v most="$PER_CORE" 'BEGIN {
+    n = int(r); if (n > most) n = most; if (n > 65536) n = 65536; if (n < 10) n = 10; print n}')
+  poisson_rate=$(rate "$poisson" "$n1" 1)
+  simpy_rate=$("$python" bench/typical_simpy.py "$SIMPY_N" | tr ' ' '\n' |
+               awk -F= '$1 == "replications_per_s" {print $2}')
+  r=$(ratio "$poisson_rate" "$simpy_rate")
+  echo "  typical with Poisson arrivals per core: zuvlab $poisson_rate replications/s, SimPy $simpy_rate: ratio $r (goal 100): $(verdict "$r" 100)"
 else
   echo "  SimPy comparison skipped: python3-simpy3 is missing"
 fi

@@ -14,7 +14,8 @@
 // The endless-run test is checked against a search of its own, which tries
 // every case instead of reasoning about them: every quantity that the
 // draws can give, every clock value that the run can still reach, every
-// resource of every counted service (CountedCompletionCanCome). A finding
+// resource of every counted service (CountedCompletionCanCome), under
+// either rule of arrivals and of work. A finding
 // is a run where the two disagree: the notice that the run can never end
 // came while a counted completion could still come, or a run reached the
 // step bound with only its budget left, no counted completion able to
@@ -33,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/arrivals.h"
 #include "engine/run_control.h"
 #include "model/clock.h"
 #include "model/fraction.h"
@@ -82,12 +84,10 @@ bool OnlyBudgetLeft(zuv::Simulation& simulation) {
 // Whether a completion of a counted service can still come: counted work
 // in progress that can become due, or a counted service's request, waiting
 // or still to come, that one of its resources can take, at a clock value
-// still to come, with work that can become due. Quantities: a resource
-// that takes a quantity takes every smaller one, at least as fast (the
-// resources' own tests hold them to that), so the smallest waiting or
-// drawable quantity stands for all; it is found by drawing every fraction.
-// Clock values: every one that the steps still reach, tried one by one.
-// A duration resource's work takes the same time at every clock.
+// still to come, with work that can become due. The smallest quantity and
+// work size that wait or can come stand for all (below); the drawable
+// quantities are found by drawing, the clock values still to come are
+// tried one by one.
 bool CountedCompletionCanCome(zuv::Simulation& simulation) {
   const std::uint16_t step = simulation.stepLength;
   for (zuv::ListItem* item = simulation.actions->First(); item != nullptr;
@@ -107,36 +107,73 @@ bool CountedCompletionCanCome(zuv::Simulation& simulation) {
     clock = zuv::ClockPlus(clock, step);
   } while (step > 0 && clock != simulation.clock);
 
-  // The smallest quantity of each service that waits; with the drawn ones
-  // (worked out for the services that have a resource) below.
-  std::map<const zuv::Service*, std::uint16_t> waiting;
+  // What can still be offered to a service's resources: the requests that
+  // wait, and those still to come. Each resource depends on the quantity
+  // (a speed resource) or on the work size (a duration resource) alone,
+  // and takes a smaller one whenever it takes a larger one, at least as
+  // fast (the resources' own tests hold them to that), so the smallest of
+  // each stands for all.
+  struct Offer {
+    std::uint16_t quantity;
+    float size;
+  };
+  std::map<const zuv::Service*, Offer> waiting;
   for (zuv::ListItem* item = simulation.queue->First(); item != nullptr;
        item = simulation.queue->Next()) {
     const auto* request = zuv::As<zuv::Request>(item);
-    auto [at, added] = waiting.emplace(request->service(), request->quantity());
-    if (!added) at->second = std::min(at->second, request->quantity());
+    auto [at, added] = waiting.emplace(
+        request->service(), Offer{request->quantity(), request->workSize()});
+    if (!added) {
+      at->second.quantity = std::min(at->second.quantity, request->quantity());
+      at->second.size = std::min(at->second.size, request->workSize());
+    }
   }
+  const bool poisson = simulation.control.arrivals == zuv::ArrivalRule::kPoisson;
+  // Exponential work sizes come as close to 0 as one likes.
+  const float drawnSize =
+      simulation.control.work == zuv::WorkRule::kExponential ? 1e-30f : 1.0f;
   std::map<std::pair<std::uint16_t, std::uint16_t>, std::uint16_t> drawn;
-  auto least = [&](const zuv::Service* service) -> std::optional<std::uint16_t> {
-    std::optional<std::uint16_t> smallest;
+  // The smallest quantity that the draws can give, found by drawing: the
+  // step rule's fractions one by one; for the Poisson rule's fractions in
+  // [0, 1), one that rounds to each value low + k that the range reaches.
+  auto smallestDrawn = [&](const zuv::Service& service) {
+    auto key = std::pair(service.lowQuantity(), service.highQuantity());
+    auto found = drawn.find(key);
+    if (found != drawn.end()) return found->second;
+    std::uint16_t lowest = 65535;
+    if (!poisson) {
+      for (std::uint16_t k = 0; k < zuv::kFractionSteps; ++k) {
+        lowest = std::min(lowest, service.QuantityFor(zuv::FractionOf(k)));
+      }
+    } else {
+      double span = static_cast<std::uint16_t>(service.highQuantity() -
+                                               service.lowQuantity());
+      lowest = service.QuantityFor(0.0);
+      for (double k = 1; k < span; ++k) {
+        lowest = std::min(lowest, service.QuantityFor(k / span));
+      }
+      if (span > 0) {
+        lowest = std::min(lowest, service.QuantityFor((span - 0.25) / span));
+      }
+    }
+    drawn.emplace(key, lowest);
+    return lowest;
+  };
+  auto least = [&](const zuv::Service* service) -> std::optional<Offer> {
+    std::optional<Offer> smallest;
     if (auto found = waiting.find(service); found != waiting.end()) {
       smallest = found->second;
     }
-    if (service->meanGap() == 0) return smallest;
-    auto key = std::pair(service->lowQuantity(), service->highQuantity());
-    auto found = drawn.find(key);
-    if (found == drawn.end()) {
-      std::uint16_t lowest = 65535;
-      for (std::uint16_t k = 0; k < zuv::kFractionSteps; ++k) {
-        lowest = std::min(lowest, service->QuantityFor(zuv::FractionOf(k)));
-      }
-      found = drawn.emplace(key, lowest).first;
-    }
-    return smallest ? std::min(*smallest, found->second) : found->second;
+    // A Poisson arrival comes only in a step that moves the clock.
+    if (service->meanGap() == 0 || (poisson && step == 0)) return smallest;
+    Offer coming{smallestDrawn(*service), drawnSize};
+    if (!smallest) return coming;
+    return Offer{std::min(smallest->quantity, coming.quantity),
+                 std::min(smallest->size, coming.size)};
   };
 
-  // Resources that behave alike are tried once: a duration resource takes
-  // any quantity at any clock in its duration, a speed resource depends on
+  // Resources that behave alike are tried once: a duration resource's
+  // work takes the same time at every clock, a speed resource's depends on
   // its speed alone.
   std::set<std::pair<std::uint16_t, double>> tried;
   for (zuv::ListItem* item = simulation.resources->First(); item != nullptr;
@@ -147,22 +184,25 @@ bool CountedCompletionCanCome(zuv::Simulation& simulation) {
         !simulation.countedServices.Contains(service->code())) {
       continue;
     }
-    std::optional<std::uint16_t> quantity = least(service);
-    if (!quantity) continue;
+    std::optional<Offer> offer = least(service);
+    if (!offer) continue;
     if (step == 0) {
       // Only a free resource, with work that takes no time at all.
-      auto work = resource->WorkTime(*quantity, simulation.clock);
+      auto work =
+          resource->SizedWorkTime(offer->quantity, offer->size, simulation.clock);
       if (resource->IsFree() && work && *work == 0) return true;
       continue;
     }
     const auto* speed = dynamic_cast<const zuv::SpeedResource*>(resource);
     if (speed == nullptr) {
-      if (resource->WorkTime(*quantity, clocks.front())) return true;
+      if (resource->SizedWorkTime(offer->quantity, offer->size, clocks.front())) {
+        return true;
+      }
       continue;
     }
-    if (!tried.emplace(*quantity, speed->speed()).second) continue;
+    if (!tried.emplace(offer->quantity, speed->speed()).second) continue;
     for (zuv::ClockValue at : clocks) {
-      if (resource->WorkTime(*quantity, at)) return true;
+      if (resource->WorkTime(offer->quantity, at)) return true;
     }
   }
   return false;

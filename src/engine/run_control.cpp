@@ -1,5 +1,6 @@
 #include "engine/run_control.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include <cstddef>
@@ -30,12 +31,14 @@ bool RunControl::IsEndless(const World& world, ClockValue next) const {
   return !CountedCompletionPossible(world);
 }
 
-// Whether a completion of a counted service can still come. Requests come
-// only from services with a mean gap above 0, whose draws can give any of
-// their possible quantities again; besides, the requests already waiting
-// can be started. A resource takes a smaller quantity whenever it takes a
-// larger one, and sooner; so the smallest quantity that is waiting or can
-// still come stands for all of them.
+// Whether a completion of a counted service can still come. Requests still
+// come from services with a mean gap above 0, unless Poisson arrivals meet
+// a clock that stands still; their draws can give any of their possible
+// quantities and work sizes again. Besides, the requests already waiting
+// can be started. A resource takes a smaller quantity (or work size)
+// whenever it takes a larger one, and sooner; so the smallest quantity and
+// the smallest work size that are waiting or can still come stand for all
+// of them.
 bool RunControl::CountedCompletionPossible(const World& world) const {
   ActionList& actions = *world.actions;
   for (ListItem* item = actions.First(); item != nullptr;
@@ -47,24 +50,27 @@ bool RunControl::CountedCompletionPossible(const World& world) const {
       return true;
     }
   }
+  bool poisson = arrivals == ArrivalRule::kPoisson;
   for (const ResourceGroup& group : world.resources->Groups()) {
     const Service* service = group.service();
     if (!countedServices.Contains(service->code())) continue;
-    // Drawn quantities are never below the smallest the draws can give;
-    // without arrivals, only the requests already waiting can come.
+    // Drawn quantities are never below the smallest the draws can give,
+    // drawn work sizes come as close to 0 as one likes; without arrivals,
+    // only the requests already waiting can come.
     std::optional<std::uint16_t> least;
-    if (service->meanGap() > 0) {
-      least = service->SmallestQuantity();
+    float leastSize = work == WorkRule::kExponential ? 0.0f : 1.0f;
+    if (service->meanGap() > 0 && (!poisson || stepLength > 0)) {
+      least = service->SmallestQuantity(poisson);
     } else {
-      // The bands ascend by quantity: the lowest that holds a request holds
-      // the smallest.
+      leastSize = 1.0f;
+      // Every band, since the smallest size may wait in any of them.
       const RequestQueue& queue = *world.queue;
-      for (std::size_t band = 0; !least && band < queue.BandCount(*service);
-           ++band) {
+      for (std::size_t band = 0; band < queue.BandCount(*service); ++band) {
         for (const ListNode* node = queue.EarliestOf(*service, band);
              node != nullptr; node = node->peer) {
-          std::uint16_t quantity = As<Request>(node->item)->quantity();
-          if (!least || quantity < *least) least = quantity;
+          const auto* request = As<Request>(node->item);
+          if (!least || request->quantity() < *least) least = request->quantity();
+          leastSize = std::min(leastSize, request->workSize());
         }
       }
     }
@@ -84,8 +90,8 @@ bool RunControl::CountedCompletionPossible(const World& world) const {
       } else if (member->IsFree()) {
         // The clock stands still: only work that takes no time at all can
         // complete.
-        auto work = member->WorkTime(*least, world.clock);
-        if (work && *work == 0) return true;
+        auto taken = member->SizedWorkTime(*least, leastSize, world.clock);
+        if (taken && *taken == 0) return true;
       }
     }
   }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/arrivals.h"
 #include "engine/world.h"
 #include "model/clock.h"
 #include "model/code_set.h"
@@ -40,6 +41,8 @@ class RunControl {
   std::uint16_t actionBudget = 100;
   std::uint16_t stepLength = 10;
   bool interactive = false;
+  ArrivalRule arrivals = ArrivalRule::kStep;
+  WorkRule work = WorkRule::kFixed;
   // The services whose completions count against the budget.
   CodeSet countedServices;
 

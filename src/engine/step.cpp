@@ -1,5 +1,7 @@
 // The simulation step.
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "engine/arrivals.h"
 #include "engine/observer.h"
@@ -22,8 +24,16 @@ bool World::Step(RunControl& control) {
     }
     chainsLimited_ = true;
   }
+  bool sized = control.work == WorkRule::kExponential;
+  bool poisson = control.arrivals == ArrivalRule::kPoisson;
+  if (!customersStarted_ && (sized || poisson)) {
+    // Nothing has been drawn yet: the seed is the run's.
+    customers_.Start(*services, random.seed());
+    customersStarted_ = true;
+  }
   Dispatch();
 
+  Elapsed from = elapsed;
   clock = ClockPlus(clock, control.stepLength);
   elapsed += control.stepLength;
 
@@ -41,11 +51,50 @@ bool World::Step(RunControl& control) {
     }
   }
 
-  GenerateArrivals(control.stepLength, *services, *queue, random, observer,
-                   elapsed);
+  if (poisson) {
+    customers_.Arrive(from, elapsed, sized, *queue, observer);
+  } else {
+    GenerateArrivals(control.stepLength, *services, *queue, random, observer,
+                     elapsed, sized ? &customers_ : nullptr);
+  }
   if (observer != nullptr) observer->OnStepEnd(elapsed);
 
   return control.StretchEnds(clock);
+}
+
+std::uint64_t World::SkipIdleSteps(const RunControl& control,
+                                   std::uint64_t most) {
+  if (!customersStarted_ || control.arrivals != ArrivalRule::kPoisson ||
+      control.stepLength == 0 || most == 0) {
+    return 0;
+  }
+  // The dispatch offers requests only to services with a free resource:
+  // without such a request, it starts nothing.
+  for (const ResourceGroup& group : resources->Groups()) {
+    if (group.HasFree() && queue->EarliestOf(*group.service()) != nullptr) {
+      return 0;
+    }
+  }
+  auto step = static_cast<Elapsed>(control.stepLength);
+  std::uint64_t count = most;
+  // Step k ends at elapsed + k x step; it completes the actions due by then
+  // and brings the arrivals before then.
+  if (std::optional<Elapsed> due = actions->FirstDue()) {
+    count = std::min<std::uint64_t>(
+        count, static_cast<std::uint64_t>((*due - elapsed - 1) / step));
+  }
+  if (std::optional<double> next = customers_.NextArrival()) {
+    double steps = std::floor((*next - static_cast<double>(elapsed)) /
+                              static_cast<double>(step));
+    if (steps < static_cast<double>(count)) {
+      count = static_cast<std::uint64_t>(std::max(steps, 0.0));
+    }
+  }
+  if (count == 0) return 0;
+  elapsed += static_cast<Elapsed>(count) * step;
+  clock = ClockPlus(clock, static_cast<ClockValue>(count * control.stepLength));
+  if (observer != nullptr) observer->OnStepEnd(elapsed);
+  return count;
 }
 
 void World::Reset() {
@@ -54,6 +103,7 @@ void World::Reset() {
   clock = 0;
   elapsed = 0;
   revenue = 0;
+  customersStarted_ = false;
 }
 
 void World::WriteEndOfRunReport(const std::function<void()>& beforeLine) {

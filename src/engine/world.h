@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/arrivals.h"
 #include "engine/random_source.h"
 #include "model/action.h"
 #include "model/clock.h"
@@ -41,15 +42,27 @@ class World {
   World& operator=(const World&) = delete;
 
   // One step of `control.stepLength` seconds: dispatch, clock advance,
-  // completions (counted ones lower `control.actionBudget`), arrivals.
+  // completions (counted ones lower `control.actionBudget`), arrivals by
+  // `control.arrivals`, with work sizes by `control.work`. The first step
+  // of a run seeds the services' own streams from the random source's
+  // seed, when either rule needs them.
   // Returns whether an interactive advance has reached its targets with it,
   // so that the caller reports the stretch's revenue.
   bool Step(RunControl& control);
 
+  // With Poisson arrivals, after the first step: the steps of
+  // `control.stepLength` seconds, at most `most`, that would each only
+  // move the clock (no request waits for a service with a free resource,
+  // none arrives, no action is due) are taken at once, and the observer
+  // hears of their end only. Returns how many; 0 by the step rule, whose
+  // steps draw.
+  std::uint64_t SkipIdleSteps(const RunControl& control, std::uint64_t most);
+
   // Makes the world as the scenario left it, for another run: no request
   // waits, no action is in progress (every resource free), clock, elapsed
   // time and revenue 0. The services, resources and codes stay; the random
-  // source, the event log and the observer are the caller's to set.
+  // source, the event log and the observer are the caller's to set (the
+  // services' streams start again from the seed at the next step).
   void Reset();
 
   // The end-of-run report to the event log: the revenue, then the actions
@@ -84,6 +97,8 @@ class World {
     std::size_t band;     // the node's quantity band
     std::uint16_t largest;  // no free resource of the group takes more
   };
+  CustomerSource customers_;
+  bool customersStarted_ = false;
   std::vector<Candidate> candidates_;  // the dispatch's heap, kept for reuse
   // Whether the queue has been told which quantities each service's
   // resources can take at all (at the first step: the scenario is read).

@@ -7,7 +7,8 @@ namespace zuv::lab {
 
 Arguments ParseArguments(std::span<const std::string> args,
                          const std::set<std::string>& valued,
-                         const std::set<std::string>& flags) {
+                         const std::set<std::string>& flags,
+                         const std::set<std::string>& repeatable) {
   Arguments out;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -22,7 +23,12 @@ Arguments ParseArguments(std::span<const std::string> args,
     if (arg == "--help" || flags.count(arg)) {
       out.flags.insert(arg);
     } else if (valued.count(arg)) {
-      if (i + 1 >= args.size()) throw UsageError{"volbe " + arg + " chyba hodnota"};
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        throw UsageError{"volbe " + arg + " chyba hodnota"};
+      }
+      if (out.values.count(arg) != 0 && repeatable.count(arg) == 0) {
+        throw UsageError{"volba " + arg + " je zadana viac ako raz"};
+      }
       out.values[arg] = &args[++i];
       out.every[arg].push_back(out.values[arg]);
     } else {
@@ -44,6 +50,36 @@ std::int64_t ParseWhole(const std::string& option, const std::string& text,
                      std::to_string(max) + ", nie " + text};
   }
   return value;
+}
+
+std::set<std::string> WithRuleOptions(std::set<std::string> valued) {
+  valued.insert(kRuleOptions.begin(), kRuleOptions.end());
+  return valued;
+}
+
+RuleChoice ParseRules(const Arguments& arguments) {
+  RuleChoice rules;
+  if (arguments.Has("--arrivals")) {
+    const std::string& value = arguments.Value("--arrivals");
+    if (value == "poisson") {
+      rules.arrivals = ArrivalRule::kPoisson;
+    } else if (value == "step") {
+      rules.arrivals = ArrivalRule::kStep;
+    } else {
+      throw UsageError{"--arrivals chce poisson alebo step, nie '" + value + "'"};
+    }
+  }
+  if (arguments.Has("--work")) {
+    const std::string& value = arguments.Value("--work");
+    if (value == "exponential") {
+      rules.work = WorkRule::kExponential;
+    } else if (value == "fixed") {
+      rules.work = WorkRule::kFixed;
+    } else {
+      throw UsageError{"--work chce exponential alebo fixed, nie '" + value + "'"};
+    }
+  }
+  return rules;
 }
 
 unsigned ParseJobs(const Arguments& arguments, unsigned hardware_threads) {
@@ -71,6 +107,15 @@ RunSpan ParseRunSpan(const Arguments& arguments) {
     }
   }
   return span;
+}
+
+void CheckWarmupBeforeEnd(const RunSpan& span, std::int64_t step) {
+  if (!span.until || span.warmup == 0 || step <= 0) return;
+  const std::int64_t end = *span.until > 0 ? (*span.until - 1) / step * step : 0;
+  if (span.warmup < end) return;
+  throw UsageError{"--warmup musi byt mensie ako koniec behu: s krokom " + std::to_string(step) +
+                   " s konci beh do casu " + std::to_string(*span.until) + " v case " +
+                   std::to_string(end) + " s"};
 }
 
 int ReportUsage(LabContext& context, std::string_view command,

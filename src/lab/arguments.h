@@ -50,11 +50,13 @@ struct Arguments {
   }
 };
 
-// Throws UsageError for an unknown option or a missing value. "--help" is
-// always a flag.
+// Throws UsageError for an unknown option, a missing or empty value, and a
+// valued option given twice unless it is `repeatable`. "--help" is always a
+// flag.
 Arguments ParseArguments(std::span<const std::string> args,
                          const std::set<std::string>& valued,
-                         const std::set<std::string>& flags);
+                         const std::set<std::string>& flags,
+                         const std::set<std::string>& repeatable = {});
 
 // A whole number within [min, max] given to `option`; throws UsageError.
 std::int64_t ParseWhole(const std::string& option, const std::string& text,
@@ -68,6 +70,25 @@ std::uint16_t ParseSeedFrom(const Arguments& arguments);
 // --until T (a horizon in elapsed seconds) and --warmup W (0 to T - 1),
 // for the commands that accept them.
 RunSpan ParseRunSpan(const Arguments& arguments);
+
+// The options of every command that runs scenarios: --arrivals
+// poisson|step and --work exponential|fixed, as the help texts show them
+// (kRuleOptionsHelp), and their names for ParseArguments.
+inline constexpr std::string_view kRuleOptionsHelp =
+    "  --arrivals PRAVIDLO poisson alebo step: prichody namiesto kluca 4\n"
+    "                     scenara (Poissonov proces alebo pocet za krok)\n"
+    "  --work PRAVIDLO    exponential alebo fixed: doba prace namiesto kluca 5\n"
+    "                     (nahodna velkost prace alebo pevna doba)\n";
+inline const std::set<std::string> kRuleOptions = {"--arrivals", "--work"};
+// The valued options `valued` and the rule options together.
+std::set<std::string> WithRuleOptions(std::set<std::string> valued);
+// What --arrivals and --work chose; throws UsageError for another value.
+RuleChoice ParseRules(const Arguments& arguments);
+// With a horizon, a run in steps of `step` s (0: endless, not checked) ends
+// at the last step end before the horizon, which may lie up to a step short
+// of it; throws UsageError when the warm-up is not before that end, so that
+// nothing of the run would count.
+void CheckWarmupBeforeEnd(const RunSpan& span, std::int64_t step);
 
 // Prints "zuvlab CMD: message (pomoc: zuvlab CMD --help)", one line, on
 // standard error; returns 2.

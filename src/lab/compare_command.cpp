@@ -21,7 +21,10 @@ constexpr std::string_view kHelp =
     "a pre kazdy ukazovatel vypise priemer rozdielu variant - zaklad\n"
     "s polsirkou 95 % intervalu spolahlivosti; '*' znaci interval, ktory\n"
     "nezahrna 0. Sluzby a zdroje sa paruju podla kodu. Varianty musia mat\n"
-    "tie iste sluzby s rovnakymi prichodmi a rovnaky krok.\n"
+    "tie iste sluzby s rovnakymi prichodmi a rovnaky krok; pri Poissonovych\n"
+    "prichodoch (kluc 4:1) ma kazda sluzba zakaznikov svojich, nezavislych od\n"
+    "kroku, zdrojov aj inych sluzieb, a porovnanie vypise, ktore sluzby ich\n"
+    "maju spolocne.\n"
     "\n"
     "  -n N               pocet replikacii\n"
     "  --seed-from S      zakladne semienko (0 az 65535, predvolene 1)\n"
@@ -32,24 +35,27 @@ constexpr std::string_view kHelp =
     "                     v*N+N-1 permutacie, ziadne semienko dvakrat; porovna\n"
     "                     aj varianty s inymi prichodmi\n"
     "  --format F         text (predvolene), csv alebo json\n"
+
     "  --quiet            bez riadku priebehu na chybovom vystupe\n";
 
 }  // namespace
 
 int CompareCommand(std::span<const std::string> args, LabContext& context) {
   Arguments a;
+  RuleChoice rules;
   Format format = Format::kText;
   std::size_t n = 0;
   std::uint16_t seed_from = 1;
   RunSpan span;
   unsigned jobs = 1;
   try {
-    a = ParseArguments(args, {"-n", "--seed-from", "--jobs", "--format", "--until", "--warmup"},
+    a = ParseArguments(args, WithRuleOptions({"-n", "--seed-from", "--jobs", "--format", "--until", "--warmup"}),
                        {"--independent", "--quiet"});
     if (a.Flag("--help")) {
-      WriteOut(context, kHelp);
+      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp));
       return 0;
     }
+    rules = ParseRules(a);
     if (a.positional.size() < 2) throw UsageError{"chce zakladny scenar a aspon jeden variant"};
     if (!a.Has("-n")) throw UsageError{"chyba pocet replikacii -n N"};
     n = static_cast<std::size_t>(ParseWhole("-n", a.Value("-n"), 1, 65536));
@@ -67,21 +73,50 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
 
   std::vector<std::unique_ptr<Experiment>> scenarios;
   for (const std::string* path : a.positional) {
-    scenarios.push_back(LoadForCommand(context, *path));
+    scenarios.push_back(LoadForCommand(context, *path, rules));
     if (!scenarios.back()) return kUsageStatus;
+    try {
+      CheckWarmupBeforeEnd(span, scenarios.back()->StepLength());
+    } catch (const UsageError& error) {
+      return ReportUsage(context, "compare", UsageError{*path + ": " + error.message});
+    }
   }
   const Experiment& base = *scenarios[0];
   std::vector<bool> same;
   for (std::size_t v = 1; v < scenarios.size(); ++v) {
+    std::optional<std::vector<int>> shared = base.SharedCustomers(*scenarios[v]);
+    if (shared && !a.Flag("--independent")) {
+      // Poisson customers depend on their own service alone: say which
+      // services the comparison pairs on common random numbers.
+      std::size_t count = base.labels().services.size();
+      std::string codes;
+      for (int code : *shared) codes += (codes.empty() ? "" : ", ") + std::to_string(code);
+      same.push_back(shared->size() == count && base.SameArrivals(*scenarios[v]));
+      if (shared->empty()) {
+        WriteErr(context, "zuvlab compare: " + a.Positional(v) + " nema so " + a.Positional(0) +
+                              " spolocnych zakaznikov v ziadnej sluzbe (pravidlo prichodov, "
+                              "poradie, kody, mnozstva alebo medzicasy sluzieb sa lisia), "
+                              "porovnanie by nebolo na spolocnych nahodnych cislach; "
+                              "s --independent sa spravi aj tak\n");
+        return kUsageStatus;
+      }
+      WriteErr(context, "zuvlab compare: " + a.Positional(v) + ": spolocnych zakaznikov so " +
+                            a.Positional(0) + " maju " +
+                            (shared->empty() ? std::string("ziadne sluzby")
+                             : shared->size() == count ? "vsetky sluzby (" + codes + ")"
+                                                       : "sluzby " + codes + ", ostatne nie") +
+                            "\n");
+      continue;
+    }
     same.push_back(base.SameArrivals(*scenarios[v]));
     if (same.back()) continue;
     if (!a.Flag("--independent")) {
-      WriteErr(context, "zuvlab compare: " + a.Positional(v) + " nema tie iste prichody ako " +
-                            a.Positional(0) +
-                            " (sluzby, ich kody, mnozstva a medzicasy alebo dlzka kroku sa "
-                            "lisia), porovnanie by nebolo na spolocnych nahodnych cislach; "
-                            "s --independent sa spravi aj tak\n");
-      return kUsageStatus;
+      return ReportUsage(context, "compare",
+                         UsageError{a.Positional(v) + " nema tie iste prichody ako " +
+                                    a.Positional(0) +
+                                    " (sluzby, ich kody, mnozstva a medzicasy alebo dlzka "
+                                    "kroku sa lisia), porovnanie by nebolo na spolocnych "
+                                    "nahodnych cislach; s --independent sa spravi aj tak"});
     }
     WriteErr(context, "zuvlab compare: " + a.Positional(v) +
                           ": porovnanie nie je na spolocnych nahodnych cislach (ine prichody)\n");
@@ -100,11 +135,12 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
   std::vector<stats::DifferenceTally> tallies;
   for (std::size_t v = 1; v < m; ++v) tallies.emplace_back(base.labels(), scenarios[v]->labels());
   std::vector<stats::RunFigures> group(m);
-  Progress progress(context.err, context.err_is_terminal && !a.Flag("--quiet"), n);
+  Progress progress(context.platform, context.err,
+                    context.err_is_terminal && !a.Flag("--quiet"), n);
   // Job k is scenario k mod m on replication k / m: every variant of one
   // replication comes in before the next replication.
   RunJobsInOrder(
-      n * m, jobs,
+      context.platform, n * m, jobs,
       [&](std::size_t k) {
         return scenarios[k % m]->Run(seeds[k % m][k / m], span);
       },

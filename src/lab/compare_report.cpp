@@ -4,6 +4,7 @@
 
 #include "lab/data_format.h"
 #include "lab/text_table.h"
+#include "platform/visible_text.h"
 
 namespace zuv::lab {
 namespace {
@@ -27,8 +28,9 @@ std::string Signed(double value) {
 constexpr std::size_t kBaseWidth = 13;
 constexpr std::size_t kCellWidth = 26;
 
-std::string Cell(const Summary& d) {
-  return Signed(d.mean) + " +- " + TextNumber(d.half_width) + (stats::ExcludesZero(d) ? " *" : "  ");
+std::string Cell(const Summary& d, double scale) {
+  return Signed(d.mean * scale) + " +- " + TextNumber(d.half_width * scale) +
+         (stats::ExcludesZero(d) ? " *" : "  ");
 }
 
 std::string JsonDiff(const Summary& b, const Summary& w, const Summary& d) {
@@ -59,10 +61,10 @@ const Summary* CompareReport::Diff(std::size_t v, Section section, std::size_t r
 
 std::string CompareReport::Text() const {
   std::string out = "Zaklad: ";
-  (out += paths[0]) += '\n';
+  (out += Visible(paths[0])) += '\n';
   for (std::size_t v = 1; v < paths.size(); ++v) {
     ((out += "Variant ") += std::to_string(v)) += ": ";
-    out += paths[v];
+    out += Visible(paths[v]);
     if (!same_arrivals[v - 1]) out += " (ine prichody: nie na spolocnych nahodnych cislach)";
     out += '\n';
   }
@@ -90,10 +92,11 @@ std::string CompareReport::Text() const {
     std::string words = "  ";
     words += FigureWords(section, key);
     std::string line = AlignLeft(std::move(words), kWordsWidth);
-    line += AlignRight(TextNumber(base_summary.mean), kBaseWidth);
+    const double scale = TextScale(section, key);
+    line += AlignRight(TextNumber(base_summary.mean * scale), kBaseWidth);
     for (std::size_t v = 0; v + 1 < paths.size(); ++v) {
       const Summary* d = Diff(v, section, r, key);
-      line += AlignRight(d ? Cell(*d) : std::string("-  "), kCellWidth);
+      line += AlignRight(d ? Cell(*d, scale) : std::string("-  "), kCellWidth);
     }
     // Where some replications had no value: the base's count and the pairs'.
     std::string counts = std::to_string(base_summary.n);
@@ -105,6 +108,8 @@ std::string CompareReport::Text() const {
       fewer = fewer || d->n < n;
     }
     if (fewer) line += "   n = " + counts;
+    // The room kept for the last column's mark is not written at the end.
+    while (!line.empty() && line.back() == ' ') line.pop_back();
     return line += '\n';
   };
   out += header("Beh");

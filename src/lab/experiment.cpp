@@ -18,6 +18,16 @@ class ScenarioExperiment final : public Experiment {
     auto* scenario = dynamic_cast<const ScenarioExperiment*>(&other);
     return scenario != nullptr && scenario_->SameArrivals(*scenario->scenario_);
   }
+  std::optional<std::vector<int>> SharedCustomers(
+      const Experiment& other) const override {
+    auto* scenario = dynamic_cast<const ScenarioExperiment*>(&other);
+    if (scenario == nullptr) return std::nullopt;
+    return scenario_->SharedCustomers(*scenario->scenario_);
+  }
+  void ChooseRules(const RuleChoice& rules) override {
+    scenario_->ChooseRules(rules);
+  }
+
   stats::RunFigures Run(std::uint16_t seed, const RunSpan& span) const override {
     RunOptions options;
     options.seed = seed;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/arrivals.h"
+
 #include "stats/run_figures.h"
 
 namespace zuv {
@@ -19,13 +21,21 @@ class Platform;
 
 namespace zuv::lab {
 
+// The arrival rule and the work rule that --arrivals and --work choose for
+// one command, in place of the scenario's keys 4 and 5; none: the
+// scenario's.
+struct RuleChoice {
+  std::optional<ArrivalRule> arrivals;
+  std::optional<WorkRule> work;
+};
+
 // How long a run lasts and from when its figures count.
 struct RunSpan {
   std::optional<std::int64_t> until;  // a horizon in elapsed seconds, else the scenario's targets
   std::int64_t warmup = 0;            // the figures count from this elapsed time on
 };
 
-// Immutable once made; Run may be called from several threads at once.
+// Immutable once made (the rules chosen first); Run may be called from several threads at once.
 class Experiment {
  public:
   virtual ~Experiment() = default;
@@ -35,6 +45,16 @@ class Experiment {
   virtual const stats::ScenarioLabels& labels() const = 0;
   virtual bool interactive() const = 0;
   virtual bool SameArrivals(const Experiment& other) const = 0;
+  // Runs by `rules` where they choose, by the scenario's keys elsewhere.
+  // Called before the first run, if at all.
+  virtual void ChooseRules(const RuleChoice& /*rules*/) {}
+  // The codes of the services whose customers are the same in `other`
+  // for the same seed, when customers depend on their own service alone
+  // (Poisson arrivals in either); none when SameArrivals alone tells.
+  virtual std::optional<std::vector<int>> SharedCustomers(
+      const Experiment& /*other*/) const {
+    return std::nullopt;
+  }
   // One batch run of the scenario with `seed` as its seed.
   virtual stats::RunFigures Run(std::uint16_t seed, const RunSpan& span) const = 0;
   // The number of requests waiting, over all services, after each step's

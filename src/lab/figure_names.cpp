@@ -21,7 +21,8 @@ constexpr std::array<std::string_view, kServiceKeys.size()> kServiceWords = {
     "rad priemer",        "rad najviac",
     "prichody za hodinu", "prichody za hodinu z medzicasu"};
 constexpr std::array<std::string_view, kResourceKeys.size()> kResourceWords = {
-    "zacate", "dokoncene", "praca (s)", "vytazenie", "trzba"};
+    "zacate", "dokoncene", "praca (s)", "vytazenie (%)", "trzba"};
+static_assert(kResourceKeys[3] == "utilisation");
 
 }  // namespace
 
@@ -97,6 +98,10 @@ std::string_view FigureWords(Section section, std::size_t key) {
       return kResourceWords[key];
   }
   return {};
+}
+
+double TextScale(Section section, std::size_t key) {
+  return section == Section::kResource && kResourceKeys[key] == "utilisation" ? 100 : 1;
 }
 
 }  // namespace zuv::lab

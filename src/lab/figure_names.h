@@ -36,6 +36,10 @@ bool FigureIntegral(FigureRef figure);
 // The Slovak words for a key of a section, e.g. "cakanie priemer (s)".
 std::string_view FigureWords(Section section, std::size_t key);
 
+// What the text reports multiply a figure by: a resource's utilisation, a
+// fraction in the data, shows as a per cent there, as in zuvlab stats.
+double TextScale(Section section, std::size_t key);
+
 }  // namespace zuv::lab
 
 #endif  // ZUV_LAB_FIGURE_NAMES_H_

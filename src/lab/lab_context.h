@@ -11,6 +11,7 @@
 
 #include "lab/experiment.h"
 #include "platform/platform.h"
+#include "platform/replacing_file.h"
 
 namespace zuv::lab {
 
@@ -22,16 +23,23 @@ struct LabContext {
   unsigned hardware_threads = 1;  // the default of --jobs
   ExperimentLoader load;
   std::string today;  // the date, as reports print it (YYYY-MM-DD)
+  std::string_view command = {};  // the command being run, for its messages
 };
 
 // The signature of every command: the arguments after the command's name.
 // Returns the exit status.
 using CommandFunction = int (*)(std::span<const std::string> args, LabContext& context);
 
-// Writes to standard output; a failed write is the fatal report.
+// Writes to standard output; a failed write is the fatal report, and so is
+// a pending stop signal (nothing is written then).
 void WriteOut(LabContext& context, std::string_view text);
-// Writes a diagnostic to standard error; a failure there is ignored, as
-// there is nowhere left to say it.
+// Puts a finished output file in place, unless a stop signal is pending:
+// then the file is not put in place and the interruption error is thrown.
+void CommitFile(LabContext& context, ReplacingFile& file);
+
+// Writes a diagnostic line to standard error, its control bytes (those of
+// a file name, say) escaped but for the line end at its end; a failure
+// there is ignored, as there is nowhere left to say it.
 void WriteErr(LabContext& context, std::string_view text);
 
 // The whole content of a file; a failure to open or read it is the fatal

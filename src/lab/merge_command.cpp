@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 
 #include "lab/arguments.h"
@@ -13,8 +14,8 @@ constexpr std::string_view kHelp =
     "Zluci subory replikacii z zuvlab replicate --out (napr. casti --shard K/N\n"
     "z viacerych strojov) a vypise suhrn, rovnaky ako keby sa vsetky replikacie\n"
     "spustili naraz. Subory musia patrit k tomu istemu scenaru (rovnaky hash\n"
-    "obsahu), k tym istym volbam a verzii programu; ziadna replikacia nesmie\n"
-    "byt dvakrat a ziadna nesmie chybat.\n"
+    "obsahu a hlavicka), k tym istym volbam a verzii programu; ziadna\n"
+    "replikacia nesmie byt dvakrat a ziadna nesmie chybat.\n"
     "\n"
     "  --format F         text (predvolene), csv alebo json\n";
 
@@ -47,8 +48,7 @@ int MergeCommand(std::span<const std::string> args, LabContext& context) {
   }
 
   auto bad = [&](const std::string& message) {
-    WriteErr(context, "zuvlab merge: " + message + "\n");
-    return kUsageStatus;
+    return ReportUsage(context, "merge", UsageError{message});
   };
   std::vector<ReplicationFile> files;
   for (const std::string* name : a.positional) {
@@ -83,6 +83,17 @@ int MergeCommand(std::span<const std::string> args, LabContext& context) {
                  std::to_string(file.header.plan.shards) + " casti; " + first.options + " /" +
                  std::to_string(first.header.plan.shards) + " casti)");
     }
+    // Every other line of the header too, but for the shard's own and the
+    // scenario's name (a shard may name it by another path).
+    for (std::size_t i = 0; i < std::max(file.header_lines.size(), first.header_lines.size()); ++i) {
+      const std::string none;
+      const std::string& line = i < file.header_lines.size() ? file.header_lines[i] : none;
+      const std::string& want = i < first.header_lines.size() ? first.header_lines[i] : none;
+      if (line != want && line.rfind("# shard: ", 0) != 0 && line.rfind("# scenario: ", 0) != 0) {
+        return bad(name + " a " + first_name + " sa lisia v riadku hlavicky " +
+                   std::to_string(i + 1) + ": '" + line + "' a '" + want + "'");
+      }
+    }
     const ReplicationPlan& plan = file.header.plan;
     for (const ReplicationRow& row : file.rows) {
       if (row.replication >= plan.Limit() || row.replication % plan.shards != plan.shard ||
@@ -114,12 +125,17 @@ int MergeCommand(std::span<const std::string> args, LabContext& context) {
   }
 
   ReplicationSummary summary(first.header.scenario, first.header.labels, plan);
+  bool more = true;  // whether the plan asks for another replication
   for (const auto& [replication, place] : owner) {
-    bool more = summary.Add(place.row->figures);
+    more = summary.Add(place.row->figures);
     if (!more && replication + 1 != expected) {
       return bad("pravidlo --precision by skoncilo uz po replikacii " +
                  std::to_string(replication) + ": subory nie su z jedneho behu");
     }
+  }
+  if (plan.precision_percent && more) {
+    return bad("pravidlo --precision po " + std::to_string(expected) +
+               " replikaciach este neskoncilo: chybaju dalsie replikacie");
   }
   WriteOut(context, summary.Report(format));
   return 0;

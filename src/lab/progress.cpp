@@ -4,17 +4,22 @@
 
 namespace zuv::lab {
 
-Progress::Progress(OutputStream& err, bool enabled, std::size_t total)
-    : err_(err), enabled_(enabled), total_(total), start_(Clock::now()), last_(start_) {}
+Progress::Progress(Platform& clock, OutputStream& err, bool enabled, std::size_t total)
+    : clock_(clock),
+      err_(err),
+      enabled_(enabled),
+      total_(total),
+      start_(clock.MonotonicSeconds()),
+      last_(start_) {}
 
 Progress::~Progress() { Finish(); }
 
 void Progress::Update(std::size_t done) {
   if (!enabled_) return;
-  Clock::time_point now = Clock::now();
-  if (drawn_ && done < total_ && now - last_ < std::chrono::milliseconds(200)) return;
+  double now = clock_.MonotonicSeconds();
+  if (drawn_ && done < total_ && now - last_ < 0.2) return;
   last_ = now;
-  double seconds = std::chrono::duration<double>(now - start_).count();
+  double seconds = now - start_;
   double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
   char line[128];
   int size;

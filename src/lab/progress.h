@@ -5,17 +5,17 @@
 #ifndef ZUV_LAB_PROGRESS_H_
 #define ZUV_LAB_PROGRESS_H_
 
-#include <chrono>
 #include <cstddef>
 
 #include "platform/platform.h"
 
 namespace zuv::lab {
 
-// `err` must outlive the Progress.
+// `clock` (the platform, for its monotonic clock) and `err` must outlive
+// the Progress.
 class Progress {
  public:
-  Progress(OutputStream& err, bool enabled, std::size_t total);
+  Progress(Platform& clock, OutputStream& err, bool enabled, std::size_t total);
   ~Progress();
 
   void Update(std::size_t done);
@@ -23,13 +23,13 @@ class Progress {
   void Finish();
 
  private:
-  using Clock = std::chrono::steady_clock;
+  Platform& clock_;
   OutputStream& err_;
   bool enabled_;
   bool drawn_ = false;
   std::size_t total_;
-  Clock::time_point start_;
-  Clock::time_point last_;
+  double start_;  // seconds on the monotonic clock
+  double last_;
 };
 
 }  // namespace zuv::lab

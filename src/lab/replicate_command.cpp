@@ -45,10 +45,13 @@ constexpr std::string_view kHelp =
     "  --format F         text (predvolene), csv alebo json\n"
     "  --quiet            bez riadku priebehu na chybovom vystupe\n";
 
-// "5%" or "5": a percentage above 0.
+// "5%": a percentage above 0, with its sign.
 double ParsePercent(const std::string& text) {
   std::string number = text;
-  if (!number.empty() && number.back() == '%') number.pop_back();
+  if (number.empty() || number.back() != '%') {
+    throw UsageError{"--precision chce percento so znakom %, napr. 5%, nie '" + text + "'"};
+  }
+  number.pop_back();
   double value = 0;
   std::size_t used = 0;
   try {
@@ -104,28 +107,20 @@ ReplicationPlan ParsePlan(const Arguments& a) {
   return plan;
 }
 
-// The --out file, written as the replications come.
+// The --out file, written as the replications come and put in place when
+// complete, with the digest of what it holds.
 class OutFile {
  public:
-  OutFile(LabContext& context, const std::string& name) : name_(name) {
-    if (int code = context.platform.CreateForWriting(name, stream_)) {
-      Fail(code, kCreateFailed, name_);
-    }
-  }
+  OutFile(Platform& platform, const std::string& name) : file_(platform, name) {}
   void Write(const std::string& text) {
     digest_.Add(text);
-    if (int code = stream_->Write(text.data(), text.size())) {
-      Fail(code, code == kDiskFull ? kDiskFullText : kWriteFailed, name_);
-    }
+    file_.Write(text);
   }
   const FileDigest& digest() const { return digest_; }
-  void Close() {
-    if (int code = stream_->Close()) Fail(code, kCloseFailed, name_);
-  }
+  ReplacingFile& file() { return file_; }
 
  private:
-  const std::string& name_;
-  std::unique_ptr<OutputStream> stream_;
+  ReplacingFile file_;
   FileDigest digest_;
 };
 
@@ -135,17 +130,21 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   ReplicationPlan plan;
   Format format = Format::kText;
   Arguments a;
+  RuleChoice rules;
   try {
     a = ParseArguments(args,
-                       {"-n", "--seed-from", "--jobs", "--precision", "--metric", "--max",
-                        "--out", "--shard", "--format", "--until", "--warmup"},
+                       WithRuleOptions({"-n", "--seed-from", "--jobs", "--precision", "--metric",
+                                        "--max", "--out", "--shard", "--format", "--until",
+                                        "--warmup"}),
                        {"--quiet"});
     if (a.Flag("--help")) {
-      WriteOut(context, kHelp);
+      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp));
       return 0;
     }
+    rules = ParseRules(a);
     if (a.positional.size() != 1) throw UsageError{"chce prave jeden scenar"};
     plan = ParsePlan(a);
+    plan.rules = rules;
     if (a.Has("--format")) format = ParseFormat(a.Value("--format"));
   } catch (const UsageError& error) {
     return ReportUsage(context, "replicate", error);
@@ -158,8 +157,13 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   }
 
   const std::string& path = a.Positional(0);
-  std::unique_ptr<Experiment> scenario = LoadForCommand(context, path);
+  std::unique_ptr<Experiment> scenario = LoadForCommand(context, path, rules);
   if (!scenario) return kUsageStatus;
+  try {
+    CheckWarmupBeforeEnd(plan.span, scenario->StepLength());
+  } catch (const UsageError& error) {
+    return ReportUsage(context, "replicate", error);
+  }
   const stats::ScenarioLabels& labels = scenario->labels();
   if (plan.precision_percent && !FindFigure(labels, plan.metric)) {
     return ReportUsage(context, "replicate",
@@ -171,9 +175,10 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
                                   "_wait_mean)"});
   }
 
+  // Written as the replications come, put in place when complete.
   std::optional<OutFile> out;
   if (a.Has("--out")) {
-    out.emplace(context, a.Value("--out"));
+    out.emplace(context.platform, a.Value("--out"));
     ReplicationFileHeader header{std::string(LabVersion()), path, ContentHash(scenario->bytes()),
                                  plan, labels};
     out->Write(FormatHeader(header));
@@ -183,10 +188,12 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   std::vector<std::size_t> replications = plan.Replications();
   std::vector<std::uint16_t> seeds;
   for (std::size_t i : replications) seeds.push_back(plan.Seed(i));
-  Progress progress(context.err, context.err_is_terminal && !a.Flag("--quiet"), seeds.size());
+  Progress progress(context.platform, context.err,
+                    context.err_is_terminal && !a.Flag("--quiet"), seeds.size());
   std::size_t rows = 0;
   RunInOrder(
-      seeds, jobs, [&](std::uint16_t seed) { return scenario->Run(seed, plan.span); },
+      context.platform, seeds, jobs,
+      [&](std::uint16_t seed) { return scenario->Run(seed, plan.span); },
       [&](std::size_t k, stats::RunFigures&& figures) {
         if (out) out->Write(FormatRow({replications[k], figures}));
         ++rows;
@@ -195,11 +202,10 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
         return more;
       });
   progress.Finish();
-  if (out) {
-    out->Write(FormatEnd(rows, out->digest()));
-    out->Close();
-  }
-  WriteOut(context, summary.Report(format));
+  if (out) out->Write(FormatEnd(rows, out->digest()));
+  std::string report = summary.Report(format);
+  if (out) CommitFile(context, out->file());
+  WriteOut(context, report);
   return 0;
 }
 

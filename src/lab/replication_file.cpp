@@ -65,6 +65,7 @@ class Reader {
     if (end == std::string_view::npos) CutShort();
     if (!StartsWith(prefix)) NotOurs();
     std::string line(text_.substr(pos_ + prefix.size(), end - pos_ - prefix.size()));
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // CR LF line ends
     pos_ = end + 1;
     return line;
   }
@@ -80,6 +81,19 @@ class Reader {
     return Record();
   }
 
+  // The lines read so far, without their line ends.
+  std::vector<std::string> LinesSoFar() const {
+    std::vector<std::string> lines;
+    for (std::size_t from = 0; from < pos_;) {
+      std::size_t end = text_.find('\n', from);
+      std::string line(text_.substr(from, end - from));
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(std::move(line));
+      from = end + 1;
+    }
+    return lines;
+  }
+
  private:
   std::string_view text_;
   const std::string& name_;
@@ -93,12 +107,27 @@ bool ParseInt(const std::string& text, Int& value) {
 }
 
 bool ParseValue(const std::string& text, double& value) {
-  if (text.empty()) {
-    value = std::numeric_limits<double>::quiet_NaN();
-    return true;
-  }
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size();
+  return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+}
+
+// What a figure of a replication's row may be.
+struct FigureRule {
+  bool may_be_missing = false;  // an empty field: no value
+  bool share = false;           // at most 1
+};
+
+std::vector<FigureRule> Rules(std::size_t services, std::size_t resources) {
+  std::vector<FigureRule> rules(stats::kRunKeys.size());
+  for (std::size_t s = 0; s < services; ++s) {
+    for (bool missing : stats::kServiceMayBeMissing) rules.push_back({missing, false});
+  }
+  for (std::size_t r = 0; r < resources; ++r) {
+    for (std::size_t k = 0; k < stats::kResourceKeys.size(); ++k) {
+      rules.push_back({stats::kResourceMayBeMissing[k], stats::kResourceKeys[k] == "utilisation"});
+    }
+  }
+  return rules;
 }
 
 // Reads the options as OptionsText writes them: pairs of an option and its
@@ -137,12 +166,30 @@ bool ParseOptions(const std::string& text, ReplicationPlan& plan) {
       plan.span.until = until;
     } else if (option == "--warmup") {
       ok = ParseInt(value, plan.span.warmup);
+    } else if (option == "--arrivals") {
+      ok = value == "poisson" || value == "step";
+      plan.rules.arrivals = value == "poisson" ? ArrivalRule::kPoisson : ArrivalRule::kStep;
+    } else if (option == "--work") {
+      ok = value == "exponential" || value == "fixed";
+      plan.rules.work = value == "exponential" ? WorkRule::kExponential : WorkRule::kFixed;
     } else {
       ok = false;
     }
     if (!ok) return false;
   }
   return plan.OptionsText() == text;
+}
+
+// The text with CR LF line ends as LF: a file whose only change is its
+// line ends keeps its digest.
+std::string WithLineFeeds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
 }
 
 // The digest of a file's text up to its digest line.
@@ -252,44 +299,65 @@ ReplicationFile ReadReplicationFile(std::string_view text, const std::string& na
     h.labels.resources.push_back(std::move(label));
   }
   if (in.AtEnd()) in.CutShort();
-  if (in.Record() != Columns(h.labels)) in.NotOurs();
+  const std::vector<std::string> columns = Columns(h.labels);
+  if (in.Record() != columns) in.NotOurs();
+  file.header_lines = in.LinesSoFar();
 
   const std::size_t services = h.labels.services.size();
   const std::size_t resources = h.labels.resources.size();
-  const std::size_t width = 1 + stats::kRunKeys.size() + 1 + services * stats::kServiceKeys.size() +
-                            resources * stats::kResourceKeys.size();
+  const std::vector<FigureRule> rules = Rules(services, resources);
   for (;;) {
     if (in.AtEnd()) in.CutShort();
     if (in.StartsWith(kEnd)) break;
     std::vector<std::string> f = in.Record();
-    std::size_t line_no = file.rows.size() + 1;
-    if (f.size() != width) {
-      in.Bad("riadok replikacie " + std::to_string(line_no) + " nema " + std::to_string(width) +
-             " poli");
+    const std::string row_name = "riadok replikacie " + std::to_string(file.rows.size() + 1);
+    if (f.size() != columns.size()) {
+      in.Bad(row_name + " nema " + std::to_string(columns.size()) + " poli");
     }
     ReplicationRow row;
-    bool ok = ParseInt(f[0], row.replication);
-    std::size_t i = 1;
-    for (double& v : row.figures.run) ok = ParseValue(f[i++], v) && ok;
-    row.figures.notice = f[i++];
+    if (!ParseInt(f[0], row.replication)) {
+      in.Bad(row_name + ", pole replication: '" + f[0] + "' nie je cele cislo");
+    }
+    row.figures.notice = f[1 + stats::kRunKeys.size()];
     row.figures.services.resize(services);
-    for (stats::ServiceRow& s : row.figures.services) {
-      for (double& v : s) ok = ParseValue(f[i++], v) && ok;
-    }
     row.figures.resources.resize(resources);
-    for (stats::ResourceRow& r : row.figures.resources) {
-      for (double& v : r) ok = ParseValue(f[i++], v) && ok;
+    std::vector<double*> values;
+    for (double& v : row.figures.run) values.push_back(&v);
+    for (stats::ServiceRow& s : row.figures.services) {
+      for (double& v : s) values.push_back(&v);
     }
-    if (!ok) in.Bad("riadok replikacie " + std::to_string(line_no) + " ma pole, ktore nie je cislo");
+    for (stats::ResourceRow& r : row.figures.resources) {
+      for (double& v : r) values.push_back(&v);
+    }
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      // The run's figures, the notice, then the rows' figures.
+      const std::size_t column = k < stats::kRunKeys.size() ? 1 + k : 2 + k;
+      const std::string& text = f[column];
+      const std::string field = row_name + ", pole " + columns[column];
+      if (text.empty()) {
+        if (!rules[k].may_be_missing) in.Bad(field + " je prazdne");
+        *values[k] = std::numeric_limits<double>::quiet_NaN();
+      } else if (!ParseValue(text, *values[k])) {
+        in.Bad(field + ": '" + text + "' nie je cislo");
+      } else if (*values[k] < 0) {
+        in.Bad(field + ": '" + text + "' je zaporne");
+      } else if (rules[k].share && *values[k] > 1) {
+        in.Bad(field + ": '" + text + "' je viac ako 1");
+      }
+    }
     file.rows.push_back(std::move(row));
   }
   std::string end = in.Line(kEnd);
   std::size_t count = 0;
   if (!ParseInt(end, count)) in.NotOurs();
-  if (count != file.rows.size()) in.CutShort();
+  if (count != file.rows.size()) {
+    in.Bad(std::string(count > file.rows.size() ? "subor je neuplny: " : "") +
+           "pocet riadkov replikacii je " + std::to_string(file.rows.size()) +
+           ", ale posledny riadok hlasi " + std::to_string(count));
+  }
   std::size_t digested = in.position();
   std::string digest = in.Line(kDigest);
-  if (digest != Digest(text.substr(0, digested))) {
+  if (digest != Digest(WithLineFeeds(text.substr(0, digested)))) {
     in.Bad("obsah suboru nesedi s jeho digestom (riadky boli zmenene alebo poskodene)");
   }
   if (!in.AtEnd()) in.Bad("za koncom suboru nasleduje dalsi text");

@@ -62,12 +62,18 @@ struct BadReplicationFile {
 struct ReplicationFile {
   ReplicationFileHeader header;
   std::string options;  // the recorded options, as written
+  // Every line up to the column names, without line ends: what shards
+  // merged together must share (but for the shard line).
+  std::vector<std::string> header_lines;
   std::vector<ReplicationRow> rows;
 };
 
 // Reads the whole text of a file written by FormatHeader, FormatRow and
-// FormatEnd; `name` is for messages. Throws BadReplicationFile for a file
-// that is not one of these or is cut short.
+// FormatEnd, with LF or CR LF line ends; `name` is for messages. Throws
+// BadReplicationFile for a file that is not one of these, is cut short, has
+// more rows than its end line counts, or holds a figure that no run gives
+// (not a finite number, negative, a share above 1, or missing where the
+// figure always has a value).
 ReplicationFile ReadReplicationFile(std::string_view text, const std::string& name);
 
 }  // namespace zuv::lab

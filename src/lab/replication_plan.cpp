@@ -23,7 +23,14 @@ std::string ReplicationPlan::OptionsText() const {
     text += " --precision " + DataNumber(*precision_percent) + "% --metric " + metric +
             " --max " + std::to_string(max);
   }
-  return text + SpanText(span);
+  text += SpanText(span);
+  if (rules.arrivals) {
+    text += *rules.arrivals == ArrivalRule::kPoisson ? " --arrivals poisson" : " --arrivals step";
+  }
+  if (rules.work) {
+    text += *rules.work == WorkRule::kExponential ? " --work exponential" : " --work fixed";
+  }
+  return text;
 }
 
 }  // namespace zuv::lab

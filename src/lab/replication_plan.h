@@ -30,6 +30,7 @@ struct ReplicationPlan {
   std::string metric = "revenue";           // a figure name (figure_names.h)
   std::size_t max = kDefaultMaxForPrecision;  // with precision only
   RunSpan span;
+  RuleChoice rules;  // --arrivals and --work, when given
   std::size_t shard = 0;
   std::size_t shards = 1;
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "lab/scenario_run.h"
+#include "platform/fatal.h"
+#include "platform/platform.h"
 
 namespace zuv::lab {
 namespace {
@@ -17,13 +19,19 @@ struct Slot {
   std::exception_ptr error;
 };
 
+// Throws the interruption error of a pending stop signal.
+void StopWhenAsked(Platform& platform) {
+  if (int signal = platform.PendingInterrupt()) throw InterruptionError(signal);
+}
+
 }  // namespace
 
-void RunJobsInOrder(std::size_t count, unsigned threads, const JobFunction& run,
-                    const ConsumeFunction& consume) {
+void RunJobsInOrder(Platform& platform, std::size_t count, unsigned threads,
+                    const JobFunction& run, const ConsumeFunction& consume) {
   if (threads <= 1 || count <= 1) {
     WorldScope scope;
     for (std::size_t k = 0; k < count; ++k) {
+      StopWhenAsked(platform);
       if (!consume(k, run(k))) return;
     }
     return;
@@ -42,45 +50,63 @@ void RunJobsInOrder(std::size_t count, unsigned threads, const JobFunction& run,
   std::size_t next_to_take = 0;  // the next job a worker starts
   std::size_t consumed = 0;      // results handed on
   bool stop = false;
+  // A worker's failure outside its jobs (its memory, say): jobs it had
+  // taken will never come in.
+  std::exception_ptr broken;
 
-  auto work = [&] {
-    WorldScope scope;  // each worker reads a scenario once
-    std::vector<Slot> done;
-    std::unique_lock lock(mutex);
-    for (;;) {
-      room.wait(lock, [&] {
-        return stop || next_to_take >= count || next_to_take < consumed + window;
-      });
-      if (stop || next_to_take >= count) return;
-      std::size_t begin = next_to_take;
-      std::size_t end = std::min(count, begin + chunk);
-      next_to_take = end;
-      lock.unlock();
-      done.assign(end - begin, Slot{});
-      for (std::size_t k = begin; k < end; ++k) {
-        try {
-          done[k - begin].figures = run(k);
-        } catch (...) {
-          // The consumer stops here; the later jobs of the run are not made.
-          done[k - begin].error = std::current_exception();
-          break;
+  auto work = [&]() noexcept {
+    try {
+      WorldScope scope;  // each worker reads a scenario once
+      std::vector<Slot> done;
+      std::unique_lock lock(mutex);
+      for (;;) {
+        room.wait(lock, [&] {
+          return stop || next_to_take >= count || next_to_take < consumed + window;
+        });
+        if (stop || next_to_take >= count) return;
+        std::size_t begin = next_to_take;
+        std::size_t end = std::min(count, begin + chunk);
+        next_to_take = end;
+        lock.unlock();
+        done.assign(end - begin, Slot{});
+        for (std::size_t k = begin; k < end; ++k) {
+          try {
+            StopWhenAsked(platform);
+            done[k - begin].figures = run(k);
+          } catch (...) {
+            // The consumer stops here; the later jobs of the run are not made.
+            done[k - begin].error = std::current_exception();
+            break;
+          }
         }
+        lock.lock();
+        for (std::size_t k = begin; k < end; ++k) slots[k] = std::move(done[k - begin]);
+        ready.notify_one();
       }
-      lock.lock();
-      for (std::size_t k = begin; k < end; ++k) slots[k] = std::move(done[k - begin]);
-      ready.notify_one();
+    } catch (...) {
+      std::lock_guard lock(mutex);
+      if (!broken) broken = std::current_exception();
+      stop = true;
+      ready.notify_all();
+      room.notify_all();
     }
   };
 
-  std::vector<std::thread> workers;
+  std::vector<std::unique_ptr<Thread>> workers;
   std::exception_ptr error;
   try {
     workers.reserve(threads);
-    for (unsigned t = 0; t < threads; ++t) workers.emplace_back(work);
+    for (unsigned t = 0; t < threads; ++t) {
+      std::unique_ptr<Thread> worker;
+      if (int code = platform.StartThread(work, worker)) Fail(code, kThreadFailed);
+      workers.push_back(std::move(worker));
+    }
     std::vector<stats::RunFigures> batch;
     std::unique_lock lock(mutex);
     while (consumed < count) {
-      ready.wait(lock, [&] { return slots[consumed].figures || slots[consumed].error; });
+      ready.wait(lock, [&] {
+        return slots[consumed].figures || slots[consumed].error || broken;
+      });
       // Everything ready in a row is handed on outside the lock.
       std::size_t first = consumed;
       batch.clear();
@@ -88,7 +114,9 @@ void RunJobsInOrder(std::size_t count, unsigned threads, const JobFunction& run,
         batch.push_back(std::move(*slots[k].figures));
         slots[k].figures.reset();
       }
-      if (batch.empty()) std::rethrow_exception(slots[first].error);
+      if (batch.empty()) {
+        std::rethrow_exception(slots[first].error ? slots[first].error : broken);
+      }
       lock.unlock();
       bool more = true;
       std::size_t handed = 0;
@@ -109,14 +137,16 @@ void RunJobsInOrder(std::size_t count, unsigned threads, const JobFunction& run,
     stop = true;
   }
   room.notify_all();
-  for (std::thread& worker : workers) worker.join();
+  for (std::unique_ptr<Thread>& worker : workers) worker->Join();
   if (error) std::rethrow_exception(error);
 }
 
-void RunInOrder(const std::vector<std::uint16_t>& seeds, unsigned threads,
-                const RunFunction& run, const ConsumeFunction& consume) {
+void RunInOrder(Platform& platform, const std::vector<std::uint16_t>& seeds,
+                unsigned threads, const RunFunction& run,
+                const ConsumeFunction& consume) {
   RunJobsInOrder(
-      seeds.size(), threads, [&](std::size_t k) { return run(seeds[k]); }, consume);
+      platform, seeds.size(), threads, [&](std::size_t k) { return run(seeds[k]); },
+      consume);
 }
 
 }  // namespace zuv::lab

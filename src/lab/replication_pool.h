@@ -11,6 +11,10 @@
 
 #include "stats/run_figures.h"
 
+namespace zuv {
+class Platform;
+}
+
 namespace zuv::lab {
 
 // One run from a seed; called from several threads at once.
@@ -25,16 +29,20 @@ using ConsumeFunction =
 using JobFunction = std::function<stats::RunFigures(std::size_t k)>;
 
 // Runs jobs 0 .. count-1 on `threads` threads (at least one; the calling
-// thread only consumes) and passes each result to `consume` in job order.
-// At most a few results per thread wait for their turn. An exception thrown
-// by a job or by `consume` stops the pool and is rethrown here, after every
-// thread has ended; the earliest job's exception wins.
-void RunJobsInOrder(std::size_t count, unsigned threads, const JobFunction& job,
-                    const ConsumeFunction& consume);
+// thread only consumes) started through `platform`, and passes each result
+// to `consume` in job order. At most a few results per thread wait for
+// their turn. An exception thrown by a job or by `consume` stops the pool
+// and is rethrown here, after every thread has ended; the earliest job's
+// exception wins. No job starts once a stop signal is pending: the first
+// job not started throws its interruption error instead. A thread that
+// cannot be started is the fatal error with the platform's error number.
+void RunJobsInOrder(Platform& platform, std::size_t count, unsigned threads,
+                    const JobFunction& job, const ConsumeFunction& consume);
 
 // The same, job k being a run with the k-th of `seeds`.
-void RunInOrder(const std::vector<std::uint16_t>& seeds, unsigned threads,
-                const RunFunction& run, const ConsumeFunction& consume);
+void RunInOrder(Platform& platform, const std::vector<std::uint16_t>& seeds,
+                unsigned threads, const RunFunction& run,
+                const ConsumeFunction& consume);
 
 }  // namespace zuv::lab
 

@@ -5,6 +5,7 @@
 #include "lab/arguments.h"
 #include "lab/data_format.h"
 #include "lab/text_table.h"
+#include "platform/visible_text.h"
 
 namespace zuv::lab {
 namespace {
@@ -22,11 +23,16 @@ std::string TextHeader(std::string_view title) {
 }
 
 // The count follows where some replications had no value of the figure.
-std::string TextRow(std::string_view words, const Summary& s, bool integral,
+std::string TextRow(Section section, std::size_t key, const Summary& s, bool integral,
                     std::size_t replications) {
-  std::string line = AlignLeft("  " + std::string(words), kWordsWidth);
-  for (double v : {s.mean, s.half_width, s.sd}) line += AlignRight(TextNumber(v), kNumberWidth);
-  for (double v : {s.min, s.max}) line += AlignRight(TextNumber(v, integral ? 0 : 2), kNumberWidth);
+  std::string line = AlignLeft("  " + std::string(FigureWords(section, key)), kWordsWidth);
+  const double scale = TextScale(section, key);
+  for (double v : {s.mean, s.half_width, s.sd}) {
+    line += AlignRight(TextNumber(v * scale), kNumberWidth);
+  }
+  for (double v : {s.min, s.max}) {
+    line += AlignRight(TextNumber(v * scale, integral ? 0 : 2), kNumberWidth);
+  }
   if (s.n < replications) line += "   n = " + std::to_string(s.n);
   return line + "\n";
 }
@@ -119,7 +125,7 @@ std::string ReplicationSummary::Report(Format format) const {
 std::string ReplicationSummary::TextReport() const {
   stats::FiguresSummary sum = tally_.Summarize();
   std::size_t n = sum.replications;
-  std::string out = "Scenar: " + scenario_ + "\n";
+  std::string out = "Scenar: " + Visible(scenario_) + "\n";
   out += "Replikacie: " + std::to_string(n);
   if (n > 0 && plan_.shards > 1) {
     // A shard: every N-th replication, from the K-th.
@@ -149,22 +155,21 @@ std::string ReplicationSummary::TextReport() const {
   }
   (out += '\n') += TextHeader("Beh");
   for (std::size_t k = 1; k < stats::kRunKeys.size(); ++k) {  // the seed is in the header
-    out += TextRow(FigureWords(Section::kRun, k), sum.run[k], stats::kRunIntegral[k], n);
+    out += TextRow(Section::kRun, k, sum.run[k], stats::kRunIntegral[k], n);
   }
   for (std::size_t s = 0; s < labels_.services.size(); ++s) {
     const stats::ServiceLabel& label = labels_.services[s];
     (out += '\n') += TextHeader(ServiceTitle(label));
     for (std::size_t k = 0; k < stats::kServiceKeys.size(); ++k) {
-      out += TextRow(FigureWords(Section::kService, k), sum.services[s][k],
-                     stats::kServiceIntegral[k], n);
+      out += TextRow(Section::kService, k, sum.services[s][k], stats::kServiceIntegral[k], n);
     }
   }
   for (std::size_t r = 0; r < labels_.resources.size(); ++r) {
     const stats::ResourceLabel& label = labels_.resources[r];
     (out += '\n') += TextHeader(ResourceTitle(label));
     for (std::size_t k = 0; k < stats::kResourceKeys.size(); ++k) {
-      out += TextRow(FigureWords(Section::kResource, k), sum.resources[r][k],
-                     stats::kResourceIntegral[k], n);
+      out += TextRow(Section::kResource, k, sum.resources[r][k], stats::kResourceIntegral[k],
+                     n);
     }
   }
   if (!seeds_.empty()) {

@@ -16,8 +16,9 @@
 // independent of the pilot that chose their number, so every interval of
 // the report keeps its nominal coverage; a procedure that stops as soon as
 // the interval looks narrow enough stops on lucky stretches of low
-// variance and covers less (on skewed figures 92 % instead of 95 %). The
-// report says whether the production stage reached the target.
+// variance and covers a little less (on skewed waits 94.1 % against 94.9 %
+// over every base seed). The report says whether the production stage
+// reached the target.
 #ifndef ZUV_LAB_REPLICATION_SUMMARY_H_
 #define ZUV_LAB_REPLICATION_SUMMARY_H_
 

@@ -26,8 +26,9 @@ constexpr std::string_view kHelp =
     "sluzieb. Stranka nema skript a nic nenacitava: otvori sa aj bez siete.\n"
     "\n"
     "  -o SUBOR.html          kam zapisat stranku\n"
-    "  --seed N               semienko behu (0 az 65535); s -n zakladne semienko\n"
-    "                         replikacii ako v replicate (predvolene 1)\n"
+    "  --seed N               semienko behu (0 az 65535; predvolene to zo scenara);\n"
+    "                         s -n aj zakladne semienko replikacii ako v replicate\n"
+    "                         (predvolene 1)\n"
     "  --until SEKUNDY        namiesto cielov behu kroky, kym dalsi skonci pred\n"
     "                         tymto casom (aj za 32767, napr. 86400 za den)\n"
     "  --warmup SEKUNDY       ukazovatele sa pocitaju az od tohto casu (zahrievanie)\n"
@@ -87,7 +88,7 @@ report::ReportData RunData(const LoadedScenario& scenario, const RunResult& resu
                   settings.interactive, options.until, options.warmup};
 
   const stats::RunFigures& figures = result.figures;
-  data.seeds.push_back(static_cast<std::uint32_t>(figures.run[0]));
+  data.run_seed = static_cast<std::uint32_t>(figures.run[0]);
   data.run_end = figures.run[1];
   const stats::Timeline& timeline = result.timeline;
   for (std::size_t s = 0; s < labels.services.size(); ++s) {
@@ -96,7 +97,7 @@ report::ReportData RunData(const LoadedScenario& scenario, const RunResult& resu
       run.queue.push_back({static_cast<double>(point.time),
                            static_cast<std::int64_t>(point.length)});
     }
-    for (Elapsed wait : timeline.waits[s]) run.waits.push_back(static_cast<double>(wait));
+    run.waits.insert(run.waits.end(), timeline.waits[s].begin(), timeline.waits[s].end());
     run.wait_mean = figures.services[s][kWaitMean];
     run.wait_p95 = figures.services[s][8];
     run.revenue = figures.services[s][kServiceRevenue];
@@ -125,10 +126,11 @@ std::vector<std::uint16_t> Seeds(std::uint16_t base, std::size_t count) {
 
 std::vector<stats::RunFigures> RunAll(const LoadedScenario& scenario,
                                       const std::vector<std::uint16_t>& seeds,
-                                      const RunOptions& options, unsigned jobs) {
+                                      const RunOptions& options, unsigned jobs,
+                                      Platform& platform) {
   std::vector<stats::RunFigures> all;
   RunInOrder(
-      seeds, jobs,
+      platform, seeds, jobs,
       [&](std::uint16_t seed) {
         RunOptions run = options;
         run.seed = seed;
@@ -232,32 +234,26 @@ report::WarmupCurve WarmupOf(const LoadedScenario& scenario,
   return out;
 }
 
-void WriteFile(LabContext& context, const std::string& name, const std::string& text) {
-  std::unique_ptr<OutputStream> stream;
-  if (int code = context.platform.CreateForWriting(name, stream)) {
-    Fail(code, kCreateFailed, name);
-  }
-  if (int code = stream->Write(text.data(), text.size())) {
-    Fail(code, code == kDiskFull ? kDiskFullText : kWriteFailed, name);
-  }
-  if (int code = stream->Close()) Fail(code, kCloseFailed, name);
-}
-
 }  // namespace
 
 int ReportCommand(std::span<const std::string> args, LabContext& context) {
   Arguments a;
+  RuleChoice rules;
   RunOptions options;
   std::size_t count = 0;
+  std::uint16_t seed_base = 1;  // of the replications' permutation
   unsigned jobs = 1;
   std::vector<std::string> variants;
   try {
     a = ParseArguments(
-        args, {"-o", "--seed", "--until", "--warmup", "-n", "--compare", "--svg", "--jobs"}, {});
+        args,
+        WithRuleOptions({"-o", "--seed", "--until", "--warmup", "-n", "--compare", "--svg", "--jobs"}),
+        {}, {"--compare"});
     if (a.Flag("--help")) {
-      WriteOut(context, kHelp);
+      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp));
       return 0;
     }
+    rules = ParseRules(a);
     RunSpan span = ParseRunSpan(a);
     options.until = span.until;
     options.warmup = span.warmup;
@@ -279,18 +275,23 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     } else if (!variants.empty()) {
       count = kCompareRuns;
     }
-    if (count > 0 && !options.seed) options.seed = 1;
+    if (count > 0) seed_base = options.seed.value_or(1);
     jobs = ParseJobs(a, context.hardware_threads);
   } catch (const UsageError& error) {
     return ReportUsage(context, "report", error);
   }
 
   const std::string& path = a.Positional(0);
-  std::unique_ptr<LoadedScenario> scenario = LoadScenarioForCommand(context, path);
+  std::unique_ptr<LoadedScenario> scenario = LoadScenarioForCommand(context, path, rules);
   if (!scenario) return kUsageStatus;
+  try {
+    CheckWarmupBeforeEnd({options.until, options.warmup}, scenario->settings().stepLength);
+  } catch (const UsageError& error) {
+    return ReportUsage(context, "report", error);
+  }
   std::vector<std::unique_ptr<LoadedScenario>> others;
   for (const std::string& variant : variants) {
-    others.push_back(LoadScenarioForCommand(context, variant));
+    others.push_back(LoadScenarioForCommand(context, variant, rules));
     if (!others.back()) return kUsageStatus;
     if (!scenario->SameArrivals(*others.back())) {
       return ReportUsage(context, "report",
@@ -304,9 +305,10 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   RunResult result = scenario->RunDetailed(options, nullptr, true);
   report::ReportData data = RunData(*scenario, result, options, context);
   if (count > 0) {
-    std::vector<std::uint16_t> seeds = Seeds(*options.seed, count);
-    data.seeds.assign(seeds.begin(), seeds.end());
-    std::vector<stats::RunFigures> base = RunAll(*scenario, seeds, options, jobs);
+    std::vector<std::uint16_t> seeds = Seeds(seed_base, count);
+    data.seed_base = seed_base;
+    std::vector<stats::RunFigures> base =
+        RunAll(*scenario, seeds, options, jobs, context.platform);
     data.replications = Replications(scenario->labels(), base);
     if (options.until && scenario->settings().stepLength > 0) {
       data.warmup = WarmupOf(*scenario, seeds, *options.until, options.warmup);
@@ -314,7 +316,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     if (!others.empty()) {
       std::vector<stats::DifferenceSummary> differences;
       for (const auto& other : others) {
-        std::vector<stats::RunFigures> runs = RunAll(*other, seeds, options, jobs);
+        std::vector<stats::RunFigures> runs = RunAll(*other, seeds, options, jobs, context.platform);
         stats::DifferenceTally tally(scenario->labels(), other->labels());
         for (std::size_t i = 0; i < count; ++i) tally.Add(base[i], runs[i]);
         differences.push_back(tally.Summarize());
@@ -323,14 +325,25 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     }
   }
 
-  WriteFile(context, a.Value("-o"), report::ReportPage(data));
+  // Every file is written whole before any is put in place.
+  std::vector<std::string> names;
+  std::vector<std::string> contents;
+  names.push_back(a.Value("-o"));
+  contents.push_back(report::ReportPage(data));
   if (a.Has("--svg")) {
     const std::string& folder = a.Value("--svg");
-    for (const report::SvgFile& file : report::ChartFiles(data)) {
-      std::string name = folder + "/" + file.name;
-      WriteFile(context, name, file.content);
+    if (int code = context.platform.MakeDirectory(folder)) Fail(code, kCreateFailed, folder);
+    for (report::SvgFile& file : report::ChartFiles(data)) {
+      names.push_back(folder + "/" + file.name);
+      contents.push_back(std::move(file.content));
     }
   }
+  std::vector<std::unique_ptr<ReplacingFile>> files;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    files.push_back(std::make_unique<ReplacingFile>(context.platform, names[i]));
+    files.back()->Write(contents[i]);
+  }
+  for (auto& file : files) CommitFile(context, *file);
   return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "lab/scenario_loading.h"
 
+#include "lab/arguments.h"
+
 namespace zuv::lab {
 namespace {
 
@@ -12,8 +14,9 @@ auto Loaded(LabContext& context, const std::string& path, Load load)
   try {
     loaded = load();
   } catch (const ScenarioRejectedError& rejected) {
-    WriteErr(context, "zuvlab: " + path + ": riadok " + std::to_string(rejected.line) + ": " +
-                          rejected.reason + "\n");
+    ReportUsage(context, context.command,
+                UsageError{path + ": riadok " + std::to_string(rejected.line) + ": " +
+                           rejected.reason});
     return nullptr;
   }
   if (loaded->interactive()) {
@@ -25,13 +28,23 @@ auto Loaded(LabContext& context, const std::string& path, Load load)
 
 }  // namespace
 
-std::unique_ptr<Experiment> LoadForCommand(LabContext& context, const std::string& path) {
-  return Loaded(context, path, [&] { return context.load(path); });
+std::unique_ptr<Experiment> LoadForCommand(LabContext& context, const std::string& path,
+                                           const RuleChoice& rules) {
+  return Loaded(context, path, [&] {
+    std::unique_ptr<Experiment> loaded = context.load(path);
+    if (loaded) loaded->ChooseRules(rules);
+    return loaded;
+  });
 }
 
 std::unique_ptr<LoadedScenario> LoadScenarioForCommand(LabContext& context,
-                                                       const std::string& path) {
-  return Loaded(context, path, [&] { return LoadedScenario::Load(path, context.platform); });
+                                                       const std::string& path,
+                                                       const RuleChoice& rules) {
+  return Loaded(context, path, [&] {
+    std::unique_ptr<LoadedScenario> loaded = LoadedScenario::Load(path, context.platform);
+    loaded->ChooseRules(rules);
+    return loaded;
+  });
 }
 
 }  // namespace zuv::lab

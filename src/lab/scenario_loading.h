@@ -13,12 +13,14 @@
 namespace zuv::lab {
 
 // Returns null after printing the reason on standard error when the
-// scenario is rejected.
-std::unique_ptr<Experiment> LoadForCommand(LabContext& context, const std::string& path);
+// scenario is rejected. The scenario runs by `rules` where they choose.
+std::unique_ptr<Experiment> LoadForCommand(LabContext& context, const std::string& path,
+                                           const RuleChoice& rules = {});
 
 // The same for a command that works on the scenario itself.
 std::unique_ptr<LoadedScenario> LoadScenarioForCommand(LabContext& context,
-                                                       const std::string& path);
+                                                       const std::string& path,
+                                                       const RuleChoice& rules = {});
 
 }  // namespace zuv::lab
 

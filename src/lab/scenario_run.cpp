@@ -93,6 +93,21 @@ class WorldLease {
   std::unique_ptr<ReadWorld> read_;
 };
 
+// How many further steps a batch run with no action budget takes for
+// certain, each ending before the time target: step k from `clock` is
+// taken while (target - clock - 1 - k x step) mod 65536 stays below
+// 32767. With a budget the run may go on past the target, and is left to
+// decide step by step.
+std::uint64_t StepsBeforeTarget(const RunControl& control, ClockValue clock) {
+  if (control.actionBudget != 0 || control.stepLength == 0 ||
+      control.stepLength >= kHalfRange) {
+    return 0;
+  }
+  auto ahead = static_cast<ClockValue>(control.timeTarget - clock - 1);
+  if (ahead >= kHalfRange) return 0;
+  return ahead / control.stepLength;
+}
+
 }  // namespace
 
 LoadedScenario::LoadedScenario(Platform& platform, std::string path,
@@ -111,15 +126,21 @@ std::unique_ptr<LoadedScenario> LoadedScenario::Load(const std::string& path,
   world.random.SetSeed(0);
   ScenarioOutcome outcome = Read(path, scenario->bytes_, world, control);
   if (outcome.kind == ScenarioOutcome::Kind::kRejected) {
-    throw ScenarioRejectedError{
-        outcome.line, "neznamy kluc riadenia " + std::to_string(outcome.key) +
-                          " (" + kRejectedNotice + ")"};
+    std::string what =
+        outcome.key <= 5
+            ? "kluc riadenia " + std::to_string(outcome.key) + " s hodnotou " +
+                  std::to_string(outcome.value) + " (len 0 alebo 1)"
+            : "neznamy kluc riadenia " + std::to_string(outcome.key);
+    throw ScenarioRejectedError{outcome.line,
+                                what + " (" + kRejectedNotice + ")"};
   }
   ScenarioSettings& settings = scenario->settings_;
   settings.timeTarget = control.timeTarget;
   settings.actionBudget = control.actionBudget;
   settings.stepLength = control.stepLength;
   settings.interactive = control.interactive;
+  settings.arrivals = control.arrivals;
+  settings.work = control.work;
   if (outcome.seeded) {
     settings.seed = static_cast<std::uint16_t>(world.random.seed());
   }
@@ -153,9 +174,38 @@ std::unique_ptr<LoadedScenario> LoadedScenario::Load(const std::string& path,
   return scenario;
 }
 
+void LoadedScenario::ChooseRules(const RuleChoice& rules) {
+  if (rules.arrivals) settings_.arrivals = *rules.arrivals;
+  if (rules.work) settings_.work = *rules.work;
+}
+
+void LoadedScenario::StopWhenAsked() const {
+  if (int signal = platform_.PendingInterrupt()) throw InterruptionError(signal);
+}
+
 bool LoadedScenario::SameArrivals(const LoadedScenario& other) const {
+  if (std::optional<std::vector<int>> shared = SharedCustomers(other)) {
+    return shared->size() == arrivals_.size() &&
+           arrivals_.size() == other.arrivals_.size();
+  }
   return arrivals_ == other.arrivals_ &&
          settings_.stepLength == other.settings_.stepLength;
+}
+
+std::optional<std::vector<int>> LoadedScenario::SharedCustomers(
+    const LoadedScenario& other) const {
+  bool poisson = settings_.arrivals == ArrivalRule::kPoisson;
+  bool otherPoisson = other.settings_.arrivals == ArrivalRule::kPoisson;
+  if (!poisson && !otherPoisson) return std::nullopt;
+  std::vector<int> shared;
+  if (!poisson || !otherPoisson) return shared;
+  for (std::size_t place = 0;
+       place < arrivals_.size() && place < other.arrivals_.size(); ++place) {
+    if (arrivals_[place] == other.arrivals_[place]) {
+      shared.push_back(arrivals_[place].code);
+    }
+  }
+  return shared;
 }
 
 stats::RunFigures LoadedScenario::Run(const RunOptions& options) const {
@@ -205,10 +255,21 @@ RunResult LoadedScenario::RunDetailed(const RunOptions& options,
   }
   world.random.SetSeed(seed);
   control.interactive = false;
+  control.arrivals = settings_.arrivals;
+  control.work = settings_.work;
   control.countedServices = world.allServices;
   world.eventLog = eventLog;
   stats::RunStatistics statistics(world, keepTimeline, options.warmup);
   world.observer = &statistics;
+  // A run that ends by an exception (a stop signal, say) leaves the world
+  // watched and logged by nobody.
+  struct Detach {
+    World& world;
+    ~Detach() {
+      world.observer = nullptr;
+      world.eventLog = nullptr;
+    }
+  } detach{world};
 
   std::string notice;
   std::uint64_t steps = 0;
@@ -221,6 +282,11 @@ RunResult LoadedScenario::RunDetailed(const RunOptions& options,
       }
       world.Step(control);
       ++steps;
+      // The steps left: while elapsed + k x step < until.
+      auto left = static_cast<std::uint64_t>(
+          (*options.until - 1 - world.elapsed) / control.stepLength);
+      steps += world.SkipIdleSteps(control, left);
+      StopWhenAsked();
     }
   } else {
     for (;;) {
@@ -231,6 +297,8 @@ RunResult LoadedScenario::RunDetailed(const RunOptions& options,
       }
       world.Step(control);
       ++steps;
+      steps += world.SkipIdleSteps(control, StepsBeforeTarget(control, world.clock));
+      StopWhenAsked();
     }
   }
   world.WriteEndOfRunReport();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/arrivals.h"
+#include "lab/experiment.h"
 #include "stats/run_figures.h"
 #include "stats/run_statistics.h"
 
@@ -47,6 +49,9 @@ struct ScenarioSettings {
   std::uint16_t stepLength = 0;
   std::optional<std::uint16_t> seed;  // the key 3 line's, if any
   bool interactive = false;
+  // Keys 4 and 5, or what the command chose instead (ChooseRules).
+  ArrivalRule arrivals = ArrivalRule::kStep;
+  WorkRule work = WorkRule::kFixed;
 };
 
 // What a scenario declares of each service and resource beyond its labels,
@@ -100,13 +105,27 @@ class LoadedScenario {
   const std::vector<ServiceDetail>& serviceDetails() const { return serviceDetails_; }
   const std::vector<ResourceDetail>& resourceDetails() const { return resourceDetails_; }
   bool interactive() const { return settings_.interactive; }
-  // Whether two scenarios draw the same arrivals from the same seed: the
-  // same services (codes, quantities, mean gaps) in the same order and the
-  // same step length.
+  // Runs by `rules` where they choose. Before the first run only.
+  void ChooseRules(const RuleChoice& rules);
+
+  // Whether two scenarios draw the same arrivals from the same seed. By the
+  // step rule: the same services (codes, quantities, mean gaps) in the same
+  // order and the same step length. By Poisson arrivals: every service
+  // shares its customers (SharedCustomers) and there are no more.
   bool SameArrivals(const LoadedScenario& other) const;
 
+  // When either scenario runs by Poisson arrivals, whose customers depend
+  // on their own service alone: the codes of this scenario's services whose
+  // customers (times, quantities, work sizes) are the same in `other` for
+  // the same seed, which is so when both run by Poisson arrivals and the
+  // service at the same place has the same code, quantities and mean gap.
+  // None when both run by the step rule.
+  std::optional<std::vector<int>> SharedCustomers(const LoadedScenario& other) const;
+
   // One batch run, as zuv runs the scenario in batch mode (an interactive
-  // one with its control lines), without an event log.
+  // one with its control lines), without an event log. A pending stop
+  // signal ends it after the step in progress with the interruption error
+  // (a FatalError), from whichever thread runs it.
   stats::RunFigures Run(const RunOptions& options) const;
 
   // The same, writing zuv's event log to `eventLog` when one is given, and
@@ -130,6 +149,8 @@ class LoadedScenario {
   };
 
   LoadedScenario(Platform& platform, std::string path, std::string bytes);
+  // Throws the interruption error of a pending stop signal.
+  void StopWhenAsked() const;
 
   Platform& platform_;
   std::uint64_t id_;  // tells the scenario's worlds apart in a thread's cache

@@ -12,6 +12,7 @@
 #include "lab/scenario_run.h"
 #include "platform/fatal.h"
 #include "platform/text_output.h"
+#include "platform/visible_text.h"
 
 namespace zuv::lab {
 namespace {
@@ -26,8 +27,8 @@ constexpr std::string_view kHelp =
     "  --until SEKUNDY    namiesto cielov behu kroky, kym dalsi skonci pred\n"
     "                     tymto casom (moze byt aj za 32767, napr. 604800)\n"
     "  --warmup SEKUNDY   ukazovatele sa pocitaju az od tohto casu (zahrievanie):\n"
-    "                     prichody, zaciatky, trzba a praca od neho, cakanie\n"
-    "                     poziadaviek, ktore prisli od neho\n"
+    "                     prichody po nom, zaciatky, trzba a praca od neho,\n"
+    "                     cakanie poziadaviek, ktore prisli od neho\n"
     "  --log SUBOR        zapise zaznam udalosti ako zuv pre ten isty beh\n"
     "  --format F         text (predvolene), csv alebo json\n"
     "\n"
@@ -42,13 +43,13 @@ std::string Fixed(double value, int decimals) { return TextNumber(value, decimal
 std::string Whole(double value) { return TextNumber(value, 0); }
 
 std::string ServiceName(const stats::ServiceLabel& label) {
-  return std::to_string(label.code) + " " + label.name;
+  return std::to_string(label.code) + " " + Visible(label.name);
 }
 
 std::string TextReport(const std::string& path, const stats::ScenarioLabels& labels,
                        const stats::RunFigures& f, std::uint16_t stepLength,
-                       std::int64_t warmup) {
-  std::string out = "Scenar: " + path + "\n";
+                       std::int64_t warmup, bool poisson) {
+  std::string out = "Scenar: " + Visible(path) + "\n";
   out += "Semienko " + Whole(f.run[0]) + ", koniec v case " + Whole(f.run[1]) +
          " s po " + Whole(f.run[2]) + " krokoch, trzba " + Fixed(f.run[3], 2) + "\n";
   if (warmup > 0) {
@@ -88,15 +89,16 @@ std::string TextReport(const std::string& path, const stats::ScenarioLabels& lab
   for (std::size_t r = 0; r < labels.resources.size(); ++r) {
     const stats::ResourceLabel& label = labels.resources[r];
     const stats::ResourceRow& row = f.resources[r];
-    out += AlignLeft(std::to_string(label.code) + " " + label.name, 28) +
+    out += AlignLeft(std::to_string(label.code) + " " + Visible(label.name), 28) +
            AlignRight(label.service >= 0 ? std::to_string(label.service) : "---", 7) +
            AlignRight(Whole(row[0]), 8) + AlignRight(Whole(row[1]), 10) + AlignRight(Whole(row[2]), 11) +
            AlignRight(std::isnan(row[3]) ? "-" : Fixed(row[3] * 100, 1) + " %", 11) +
            AlignRight(Fixed(row[4], 2), 11) + "\n";
   }
   // Each step draws round(step / gap + U) arrivals: the step length changes
-  // the rate that the mean gap alone gives.
-  for (std::size_t s = 0; s < labels.services.size(); ++s) {
+  // the rate that the mean gap alone gives. Poisson arrivals keep that rate
+  // whatever the step.
+  for (std::size_t s = 0; s < labels.services.size() && !poisson; ++s) {
     const stats::ServiceRow& row = f.services[s];
     double observed = row[14];
     double meant = row[15];
@@ -188,14 +190,17 @@ std::string CsvReport(const stats::ScenarioLabels& labels, const stats::RunFigur
 
 int StatsCommand(std::span<const std::string> args, LabContext& context) {
   Arguments a;
+  RuleChoice rules;
   RunOptions options;
   Format format = Format::kText;
   try {
-    a = ParseArguments(args, {"--seed", "--until", "--warmup", "--log", "--format"}, {});
+    a = ParseArguments(args, WithRuleOptions({"--seed", "--until", "--warmup", "--log", "--format"}),
+                       {});
     if (a.Flag("--help")) {
-      WriteOut(context, kHelp);
+      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp));
       return 0;
     }
+    rules = ParseRules(a);
     if (a.positional.size() != 1) throw UsageError{"chce prave jeden scenar"};
     if (a.Has("--seed")) {
       options.seed = static_cast<std::uint16_t>(
@@ -210,19 +215,22 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
   }
 
   const std::string& path = a.Positional(0);
-  std::unique_ptr<LoadedScenario> scenario = LoadScenarioForCommand(context, path);
+  std::unique_ptr<LoadedScenario> scenario = LoadScenarioForCommand(context, path, rules);
   if (!scenario) return kUsageStatus;
+  try {
+    CheckWarmupBeforeEnd({options.until, options.warmup}, scenario->settings().stepLength);
+  } catch (const UsageError& error) {
+    return ReportUsage(context, "stats", error);
+  }
 
   RunResult result;
   if (a.Has("--log")) {
     const std::string& name = a.Value("--log");
-    std::unique_ptr<OutputStream> stream;
-    if (int code = context.platform.CreateForWriting(name, stream)) {
-      Fail(code, kCreateFailed, name);
-    }
-    TextOutput log(*stream, name, TextOutput::Flushing::kWhenFull);
+    ReplacingFile file(context.platform, name);
+    TextOutput log(file.stream(), name, TextOutput::Flushing::kWhenFull);
     result = scenario->RunDetailed(options, &log, false);
-    log.Close();
+    log.Flush();
+    CommitFile(context, file);
   } else {
     result = scenario->RunDetailed(options, nullptr, false);
   }
@@ -231,7 +239,8 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
   switch (format) {
     case Format::kText:
       WriteOut(context, TextReport(path, labels, result.figures,
-                                   scenario->settings().stepLength, options.warmup));
+                                   scenario->settings().stepLength, options.warmup,
+                                   scenario->settings().arrivals == ArrivalRule::kPoisson));
       break;
     case Format::kCsv:
       WriteOut(context, CsvReport(labels, result.figures));

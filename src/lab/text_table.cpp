@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/visible_text.h"
+
 namespace zuv::lab {
 
 std::string TextNumber(double value, int decimals) {
@@ -52,15 +54,15 @@ std::string SpanLine(const RunSpan& span) {
 std::string ServiceTitle(const stats::ServiceLabel& label) {
   std::string title = "Sluzba ";
   title += std::to_string(label.code);
-  (title += ' ') += label.name;
-  ((title += " (") += label.unit) += ')';
+  (title += ' ') += Visible(label.name);
+  ((title += " (") += Visible(label.unit)) += ')';
   return title;
 }
 
 std::string ResourceTitle(const stats::ResourceLabel& label) {
   std::string title = "Zdroj ";
   title += std::to_string(label.code);
-  (title += ' ') += label.name;
+  (title += ' ') += Visible(label.name);
   if (label.service >= 0) (title += " (sluzba ") += std::to_string(label.service) + ")";
   return title;
 }

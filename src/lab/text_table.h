@@ -36,7 +36,8 @@ std::string SeedLines(const std::vector<std::uint16_t>& seeds, std::size_t first
 // given; empty for the scenario's own run.
 std::string SpanLine(const RunSpan& span);
 
-// "Sluzba 1 Strihanie (ks)", "Zdroj 10 Jana (sluzba 1)".
+// "Sluzba 1 Strihanie (ks)", "Zdroj 10 Jana (sluzba 1)"; the scenario's
+// control bytes in them escaped.
 std::string ServiceTitle(const stats::ServiceLabel& label);
 std::string ResourceTitle(const stats::ResourceLabel& label);
 

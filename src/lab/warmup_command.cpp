@@ -10,6 +10,7 @@
 #include "lab/replication_summary.h"
 #include "lab/scenario_loading.h"
 #include "lab/text_table.h"
+#include "platform/visible_text.h"
 #include "stats/truncation.h"
 
 namespace zuv::lab {
@@ -98,7 +99,7 @@ int WarmupCommand(std::span<const std::string> args, LabContext& context) {
     return 0;
   }
 
-  std::string out = "Scenar: " + path + "\n";
+  std::string out = "Scenar: " + Visible(path) + "\n";
   out += "Replikacie: " + std::to_string(n) + ", semienka z permutacie so zakladom " +
          std::to_string(seed_from) + ", beh do casu " + std::to_string(*span.until) +
          " s, " + std::to_string(curve.size()) + " krokov po " + std::to_string(step) + " s\n";

@@ -83,6 +83,11 @@ void ActionList::InsertSorted(std::unique_ptr<Action> action) {
   LinkAfter(before, node);
 }
 
+std::optional<Elapsed> ActionList::FirstDue() const {
+  if (first_ == nullptr) return std::nullopt;
+  return DueOf(*first_);
+}
+
 std::unique_ptr<Action> ActionList::PopDue(Elapsed now) {
   if (first_ != nullptr && DueOf(*first_) <= now) {
     return std::unique_ptr<Action>(As<Action>(Detach(first_).release()));

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "model/block_pool.h"
 #include "model/clock.h"
@@ -68,6 +69,9 @@ class ActionList final : public RemovableList {
   // step inserts only actions due at or after the present time). Leaves
   // the cursor where it is.
   void InsertSorted(std::unique_ptr<Action> action);
+
+  // The time at which the first action is due; none without an action.
+  std::optional<Elapsed> FirstDue() const;
 
   // Detaches and returns the first action when it is due at or before
   // `now`; none otherwise. `now` never goes back.

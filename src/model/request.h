@@ -21,13 +21,23 @@ class Service;
 // A request is made for every arrival: its memory is recycled.
 class Request final : public ListItem, public Pooled<Request> {
  public:
-  // `service` is not owned and must outlive the request's use.
-  Request(const Service* service, std::uint16_t quantity)
-      : service_(service), quantity_(quantity) {}
+  // `service` is not owned and must outlive the request's use. `arrival`
+  // is the run's elapsed time at which the customer came, `workSize` the
+  // factor by which a duration resource's work on it is scaled (1: the
+  // duration itself).
+  Request(const Service* service, std::uint16_t quantity, double arrival = 0,
+          float workSize = 1.0f)
+      : service_(service),
+        arrival_(arrival),
+        quantity_(quantity),
+        workSize_(workSize) {}
 
   const Service* service() const { return service_; }
   // In hundredths of the service's unit.
   std::uint16_t quantity() const { return quantity_; }
+  // Seconds since the start of the run, not rounded to the step.
+  double arrival() const { return arrival_; }
+  float workSize() const { return workSize_; }
 
   // In money units: (quantity / 10000) * the service's price, in that order.
   // The start line, the request line and the revenue all use this value.
@@ -39,7 +49,9 @@ class Request final : public ListItem, public Pooled<Request> {
 
  private:
   const Service* service_;
+  double arrival_;
   std::uint16_t quantity_;
+  float workSize_;
 };
 
 // The waiting requests in arrival order. Besides the chain of all requests

@@ -42,7 +42,8 @@ std::unique_ptr<Action> Resource::TryStart(const Request& request,
   if (service_ == nullptr || request.service() != service_ || !free_) {
     return nullptr;
   }
-  std::optional<Elapsed> work = WorkTime(request.quantity(), now);
+  std::optional<Elapsed> work =
+      SizedWorkTime(request.quantity(), request.workSize(), now);
   if (!work) return nullptr;
   auto action = std::make_unique<Action>(
       this, static_cast<ClockValue>(now + *work), elapsed + *work);
@@ -109,6 +110,16 @@ DurationResource::DurationResource(std::uint8_t code, const Service* service,
 std::optional<Elapsed> DurationResource::WorkTime(std::uint16_t,
                                                   ClockValue) const {
   return Elapsed{duration_};
+}
+
+std::optional<Elapsed> DurationResource::SizedWorkTime(std::uint16_t,
+                                                      float size,
+                                                      ClockValue) const {
+  if (size == 1.0f) return Elapsed{duration_};
+  std::optional<std::int32_t> work = RoundHalfAway(
+      static_cast<double>(duration_) * static_cast<double>(size));
+  if (!work) return std::nullopt;
+  return Elapsed{*work};
 }
 
 void DurationResource::Print(TextOutput& out) const {

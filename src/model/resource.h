@@ -43,6 +43,14 @@ class Resource : public ListItem {
   // range). The work time never grows as the quantity or `now` shrink.
   virtual std::optional<Elapsed> WorkTime(std::uint16_t quantity,
                                           ClockValue now) const = 0;
+  // The same for a request of work size `size` (Request::workSize): only a
+  // duration resource's work time depends on it, and never shrinks as it
+  // grows.
+  virtual std::optional<Elapsed> SizedWorkTime(std::uint16_t quantity,
+                                               float /*size*/,
+                                               ClockValue now) const {
+    return WorkTime(quantity, now);
+  }
 
   const Service* GetService() const { return service_; }
   const std::string& GetName() const { return name_; }
@@ -124,6 +132,9 @@ class DurationResource final : public Resource {
 
   std::optional<Elapsed> WorkTime(std::uint16_t quantity,
                                   ClockValue now) const override;
+  // RoundHalfAway(duration x size) seconds.
+  std::optional<Elapsed> SizedWorkTime(std::uint16_t quantity, float size,
+                                       ClockValue now) const override;
   void Print(TextOutput& out) const override;
 
  private:

@@ -27,6 +27,15 @@ Service::Service(std::uint8_t code, std::uint16_t lowQuantity,
                           static_cast<double>(lowQuantity_));
   };
   smallestQuantity_ = lowQuantity_;
+  // Fine fractions step by far less than one quantity over the span: once
+  // the rounded value reaches 65536 somewhere below 1, it is 65536 exactly
+  // for some fraction, whose wrapped quantity is 0.
+  auto span = static_cast<std::uint16_t>(highQuantity_ - lowQuantity_);
+  smallestFineQuantity_ =
+      *RoundHalfAway(static_cast<double>(span) * (1.0 - 0x1p-53) +
+                     static_cast<double>(lowQuantity_)) >= 65536
+          ? 0
+          : lowQuantity_;
   if (rounded(kFractionSteps - 1) < 65536) return;
   std::uint16_t low = 0;                   // rounded(low) < 65536
   std::uint16_t high = kFractionSteps - 1;  // rounded(high) >= 65536

@@ -35,8 +35,12 @@ class Service final : public ListItem {
   // The quantity of a request drawn with the random fraction `fraction`:
   // low + (high - low) x fraction, rounded, in 16 bits (high below low wraps).
   std::uint16_t QuantityFor(double fraction) const;
-  // The smallest quantity that any of the possible fractions gives.
-  std::uint16_t SmallestQuantity() const { return smallestQuantity_; }
+  // The smallest quantity that any of the possible fractions gives: the
+  // kFractionSteps of the step rule's random source, or (`fine`) every
+  // fraction in [0, 1), which the services' own streams draw.
+  std::uint16_t SmallestQuantity(bool fine = false) const {
+    return fine ? smallestFineQuantity_ : smallestQuantity_;
+  }
 
   // The service's place in its ServiceList, 0 for the first: the key of
   // every per-service index. Set when the service joins the list.
@@ -55,6 +59,7 @@ class Service final : public ListItem {
   std::uint16_t meanGap_;
   std::uint16_t price_;
   std::uint16_t smallestQuantity_;
+  std::uint16_t smallestFineQuantity_;
   std::size_t index_ = 0;
 
   friend class ServiceList;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/visible_text.h"
 
 namespace zuv {
 
@@ -35,18 +36,8 @@ std::size_t FormatFatalReport(const FatalError& error, char* buffer,
   // A name's character, a control character as an escape; an escape that
   // does not fit whole is left out.
   auto putVisible = [&](char c) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7f) {
-      put(std::string_view(&c, 1));
-      return;
-    }
-    char escape[4] = {'\\', 'x', "0123456789abcdef"[byte >> 4],
-                      "0123456789abcdef"[byte & 15]};
-    std::size_t size = 4;
-    if (c == '\t' || c == '\n' || c == '\r') {
-      escape[1] = c == '\t' ? 't' : c == '\n' ? 'n' : 'r';
-      size = 2;
-    }
+    char escape[4];
+    std::size_t size = VisibleByte(c, escape, true);
     if (limit - length >= size) put(std::string_view(escape, size));
   };
   char digits[12];

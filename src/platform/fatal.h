@@ -74,6 +74,7 @@ inline constexpr const char kStdoutFailed[] =
 inline constexpr const char kStdinFailed[] =
     "chyba pri citani standardneho vstupu";
 inline constexpr const char kMemoryFailed[] = "nedostatok pamate";
+inline constexpr const char kThreadFailed[] = "vlakno sa neda spustit";
 inline constexpr const char kHangUpText[] = "prerusenie signalom SIGHUP";
 inline constexpr const char kKeyboardText[] = "prerusenie signalom SIGINT";
 inline constexpr const char kTerminateText[] = "prerusenie signalom SIGTERM";

@@ -1,11 +1,12 @@
-// The one door to the operating system: files, the standard streams and the
-// time of day. Everything above this layer is plain C++ that reaches the
+// The one door to the operating system: files, the standard streams, the
+// clock, threads and the stop signals. Everything above this layer is plain C++ that reaches the
 // outside only through a Platform, so tests can serve files from memory, fix
 // the clock and make any operation fail.
 #ifndef ZUV_PLATFORM_PLATFORM_H_
 #define ZUV_PLATFORM_PLATFORM_H_
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,20 @@ struct TimeOfDay {
   int minute = 0;      // 0..59
   int second = 0;      // 0..59
   int hundredths = 0;  // 0..99
+};
+
+struct Date {
+  int year = 2000;
+  int month = 1;  // 1..12
+  int day = 1;    // 1..31
+};
+
+// A thread started by the platform; it must be joined before it goes.
+class Thread {
+ public:
+  virtual ~Thread() = default;
+  // Waits until the thread's work has returned.
+  virtual void Join() = 0;
 };
 
 // A source of bytes: a file opened for reading, or standard input.
@@ -90,7 +105,40 @@ class Platform {
   virtual OutputStream& StandardOutput() = 0;
   virtual OutputStream& StandardError() = 0;
 
+  // Opens a file that is to take the name `name` only once it is whole.
+  // When `name` is a regular file, or nothing, a new file of a name of its
+  // own is created in the same directory (so that Rename can put it in
+  // place) and `temporary` is set to that name; no existing file is
+  // touched. Anything else (a terminal, a pipe, a device) is opened as it
+  // is, and `temporary` is left empty. Returns 0 and sets `stream`, or
+  // returns the error number.
+  virtual int CreateReplacement(const std::string& name, std::string& temporary,
+                                std::unique_ptr<OutputStream>& stream) = 0;
+
+  // Gives the file `from` the name `to` at once, replacing any file of that
+  // name. Returns 0 or the error number.
+  virtual int Rename(const std::string& from, const std::string& to) = 0;
+
+  // Removes the file. Returns 0 or the error number.
+  virtual int Remove(const std::string& name) = 0;
+
+  // Makes the directory, unless one of that name is there already. Returns
+  // 0 or the error number.
+  virtual int MakeDirectory(const std::string& name) = 0;
+
   virtual TimeOfDay CurrentTimeOfDay() = 0;
+  virtual Date CurrentDate() = 0;
+  // Seconds from some fixed moment on a clock that never goes back, for
+  // measuring how long something takes.
+  virtual double MonotonicSeconds() = 0;
+
+  // Runs `work` on a new thread. Returns 0 and sets `thread`, or returns the
+  // error number (the work is not run then). `work` must not throw.
+  virtual int StartThread(std::function<void()> work,
+                          std::unique_ptr<Thread>& thread) = 0;
+
+  // How many threads the machine runs at once (at least 1).
+  virtual unsigned HardwareThreads() = 0;
 
   // The signal (kHangUpSignal, kKeyboardSignal or kTerminateSignal) that
   // has asked the program to stop since the last call, or 0; taking it
@@ -99,6 +147,10 @@ class Platform {
   // was ignored when the program started stays ignored and never shows
   // here.
   virtual int TakeInterrupt() = 0;
+
+  // The signal that TakeInterrupt would give, left in place: for a program
+  // that a stop signal ends, whose threads all look. Safe on any thread.
+  virtual int PendingInterrupt() = 0;
 };
 
 // The real operating system. The object lives for the whole program; made

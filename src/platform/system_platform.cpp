@@ -7,9 +7,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "platform/platform.h"
 
@@ -274,9 +277,37 @@ void SetUpSignals() {
   }
 }
 
+// The permissions a created file gets: all that the umask allows.
+mode_t CreatedMode() {
+  mode_t mask = ::umask(022);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+class StdThread final : public Thread {
+ public:
+  ~StdThread() override { Join(); }
+  void Join() override {
+    if (thread_.joinable()) thread_.join();
+  }
+  // Returns 0 or the error number of a thread that cannot be had.
+  int Start(std::function<void()> work) {
+    try {
+      thread_ = std::thread(std::move(work));
+      return 0;
+    } catch (const std::system_error& error) {
+      return error.code().value() != 0 ? error.code().value() : EAGAIN;
+    }
+  }
+
+ private:
+  std::thread thread_;
+};
+
 class SystemPlatformImpl final : public Platform {
  public:
-  SystemPlatformImpl() : SystemPlatformImpl(HoldClosedStandardDescriptors()) {
+  SystemPlatformImpl()
+      : SystemPlatformImpl(HoldClosedStandardDescriptors()) {
     SetUpSignals();
   }
 
@@ -309,6 +340,67 @@ class SystemPlatformImpl final : public Platform {
     return 0;
   }
 
+  int CreateReplacement(const std::string& name, std::string& temporary,
+                        std::unique_ptr<OutputStream>& stream) override {
+    temporary.clear();
+    std::string target = name;
+    struct stat status {};
+    errno = 0;
+    if (::lstat(name.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+      // The file the link points to is replaced, not the link.
+      char* resolved = ::realpath(name.c_str(), nullptr);
+      if (resolved != nullptr) {
+        target = resolved;
+        std::free(resolved);
+      }
+    }
+    errno = 0;
+    bool exists = ::stat(target.c_str(), &status) == 0;
+    if (!exists && errno != ENOENT) return LastError();
+    if (exists && !S_ISREG(status.st_mode)) return CreateForWriting(name, stream);
+    std::size_t slash = target.rfind('/');
+    std::string directory =
+        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    // The name must stay within a directory entry's length.
+    if (base.size() > 200) base.resize(200);
+    std::string pattern = directory + "." + base + ".XXXXXX";
+    errno = 0;
+    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) return LastError();
+    if (::fchmod(fd, exists ? (status.st_mode & 07777) : mode_) != 0) {
+      int code = LastError();
+      ::close(fd);
+      ::unlink(pattern.c_str());
+      return code;
+    }
+    temporary = pattern;
+    stream = std::make_unique<FdOutput>(fd, true);
+    return 0;
+  }
+
+  int Rename(const std::string& from, const std::string& to) override {
+    errno = 0;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : LastError();
+  }
+
+  int Remove(const std::string& name) override {
+    errno = 0;
+    return ::unlink(name.c_str()) == 0 ? 0 : LastError();
+  }
+
+  int MakeDirectory(const std::string& name) override {
+    errno = 0;
+    if (::mkdir(name.c_str(), 0777) == 0) return 0;
+    int code = LastError();
+    struct stat status {};
+    if (code == EEXIST && ::stat(name.c_str(), &status) == 0 &&
+        S_ISDIR(status.st_mode)) {
+      return 0;
+    }
+    return code == EEXIST ? ENOTDIR : code;
+  }
+
   InputStream& StandardInput() override { return input_; }
   OutputStream& StandardOutput() override { return output_; }
   OutputStream& StandardError() override { return error_; }
@@ -326,6 +418,41 @@ class SystemPlatformImpl final : public Platform {
     return time;
   }
 
+  Date CurrentDate() override {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    Date date;
+    if (::localtime_r(&now, &local) != nullptr) {
+      date.year = local.tm_year + 1900;
+      date.month = local.tm_mon + 1;
+      date.day = local.tm_mday;
+    }
+    return date;
+  }
+
+  double MonotonicSeconds() override {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+  }
+
+  int StartThread(std::function<void()> work,
+                  std::unique_ptr<Thread>& thread) override {
+    auto made = std::make_unique<StdThread>();
+    if (int code = made->Start(std::move(work))) return code;
+    thread = std::move(made);
+    return 0;
+  }
+
+  unsigned HardwareThreads() override {
+    unsigned count = std::thread::hardware_concurrency();
+    return count > 0 ? count : 1;
+  }
+
+  int PendingInterrupt() override {
+    return pendingSignal.load(std::memory_order_relaxed);
+  }
+
   int TakeInterrupt() override {
     if (pendingSignal.load(std::memory_order_relaxed) == 0) return 0;
     return pendingSignal.exchange(0);
@@ -336,12 +463,14 @@ class SystemPlatformImpl final : public Platform {
       : closed_(closed),
         input_(STDIN_FILENO, false, true, (closed & 1u) != 0),
         output_(STDOUT_FILENO, false, (closed & 2u) != 0),
-        error_(STDERR_FILENO, false, (closed & 4u) != 0) {}
+        error_(STDERR_FILENO, false, (closed & 4u) != 0),
+        mode_(CreatedMode()) {}
 
   unsigned closed_;  // the standard descriptors closed at start-up
   FdInput input_;
   FdOutput output_;
   FdOutput error_;
+  mode_t mode_;
 };
 
 }  // namespace

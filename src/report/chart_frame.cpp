@@ -149,6 +149,26 @@ std::vector<LegendEntry> ServiceLegend(const ReportData& data) {
   return entries;
 }
 
+std::string RunTitle(const ReportData& data, std::string_view title) {
+  return std::string(title) + " (semienko " + std::to_string(data.run_seed) + ")";
+}
+
+double TextWidth(std::string_view text) {
+  return 8.5 * static_cast<double>(text.size());
+}
+
+std::vector<std::string> WrappedLines(std::string_view text, std::size_t limit) {
+  std::vector<std::string> lines;
+  while (text.size() > limit) {
+    std::size_t cut = text.substr(0, limit).find_last_of("/_- ");
+    cut = cut == std::string_view::npos || cut == 0 ? limit : cut + 1;
+    lines.emplace_back(text.substr(0, cut));
+    text.remove_prefix(cut);
+  }
+  lines.emplace_back(text);
+  return lines;
+}
+
 std::string ShortLabel(std::string_view text, std::size_t limit) {
   if (text.size() <= limit) return std::string(text);
   return std::string(text.substr(0, limit - 3)) + "...";

@@ -76,6 +76,18 @@ double LegendHeight(double width, const std::vector<LegendEntry>& entries);
 struct ReportData;
 std::vector<LegendEntry> ServiceLegend(const ReportData& data);
 
+// The title of a chart of the run drawn, which names its seed.
+std::string RunTitle(const ReportData& data, std::string_view title);
+
+// An estimate of the width of `text` at the chart's font size, for room
+// kept beside plots: a wide character's width for each character.
+double TextWidth(std::string_view text);
+
+// `text` broken into lines of at most `limit` characters, after a '/', '_',
+// '-' or blank where one lies within the line, else within a word: a
+// file name is shown whole, on as many lines as it needs.
+std::vector<std::string> WrappedLines(std::string_view text, std::size_t limit = 22);
+
 // A name cut to fit a label column (names are at most 20 characters, so
 // this only shortens unusual input).
 std::string ShortLabel(std::string_view text, std::size_t limit = 22);

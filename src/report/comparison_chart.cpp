@@ -13,10 +13,11 @@ namespace zuv::report {
 namespace {
 
 constexpr double kRowPitch = 22;
+constexpr double kLinePitch = 15;  // of a row's name on several lines
 constexpr double kBlockGap = 52;
 constexpr double kValueLeft = kLabelWidth;
-constexpr double kPlotWidth = 220;
-constexpr double kDifferenceLeft = kValueLeft + kPlotWidth + 60;
+constexpr double kPanelGap = 60;
+constexpr std::size_t kNameLimit = 18;  // characters per line of a row's name
 
 struct FigureText {
   std::string label;
@@ -66,6 +67,17 @@ void Whisker(SvgWriter& svg, const Scale& x, double mid, const Estimate& e,
   svg.Close();
 }
 
+// The text beside a difference: its mean, signed, and '*' when its
+// interval excludes 0.
+std::string DifferenceText(const Estimate& d, bool percent, bool significant) {
+  std::string shown(d.mean >= 0 ? "+" : "");
+  shown += Shown(d.mean, percent);
+  if (significant) shown += " *";
+  return shown;
+}
+
+bool Significant(const Estimate& d) { return std::abs(d.mean) > d.half_width; }
+
 void EndTicks(SvgWriter& svg, const Scale& x, double y, double step, bool percent) {
   for (double v : {x.low, x.high}) {
     svg.Text(x(v), y, TickText(percent ? v * 100 : v, percent ? step * 100 : step),
@@ -78,7 +90,27 @@ void EndTicks(SvgWriter& svg, const Scale& x, double y, double step, bool percen
 std::string ComparisonChart(const ReportData& data) {
   const ComparisonSummary& comparison = *data.comparison;
   const std::size_t variants = comparison.variants.size();
-  const double block = kRowPitch * static_cast<double>(variants + 1) + kBlockGap;
+  // Each row's name whole, on as many lines as it needs, and the row as
+  // tall as its name.
+  std::vector<std::vector<std::string>> names = {{"zaklad"}};
+  std::vector<double> row_top = {0};
+  for (const std::string& variant : comparison.variants) {
+    row_top.push_back(row_top.back() + std::max(kRowPitch, kLinePitch * static_cast<double>(names.back().size()) + 7));
+    names.push_back(WrappedLines(variant, kNameLimit));
+  }
+  const double rows_height =
+      row_top.back() + std::max(kRowPitch, kLinePitch * static_cast<double>(names.back().size()) + 7);
+  // The two panels share what the differences' texts leave of the width.
+  double text_room = 0;
+  for (const ComparedFigure& figure : comparison.figures) {
+    const bool percent = Describe(data, figure).percent;
+    for (const Estimate& d : figure.differences) {
+      text_room = std::max(text_room, TextWidth(DifferenceText(d, percent, Significant(d))));
+    }
+  }
+  const double plot_width = std::max(60.0, (kChartWidth - 12 - text_room - 8 - kValueLeft - kPanelGap) / 2);
+  const double difference_left = kValueLeft + plot_width + kPanelGap;
+  const double block = rows_height + kBlockGap;
   const double top = 92;
   const double height = top + block * static_cast<double>(comparison.figures.size()) + 20;
   const std::string title = "Porovnanie variantov (" +
@@ -90,9 +122,9 @@ std::string ComparisonChart(const ReportData& data) {
       {"zaklad", ServiceColour(3)}, {"variant", ServiceColour(0)},
       {"rozdiel vylucuje 0", kAccentColour}, {"rozdiel nevylucuje 0", "#999999"}};
   Legend(svg, 12, 32, kChartWidth - 24, legend);
-  svg.Text(kValueLeft + kPlotWidth / 2, top - 14, "priemer",
+  svg.Text(kValueLeft + plot_width / 2, top - 14, "priemer",
            {{"class", "axis-label"}, {"text-anchor", "middle"}, {"fill", kInkColour}});
-  svg.Text(kDifferenceLeft + kPlotWidth / 2, top - 14, "rozdiel variant - zaklad",
+  svg.Text(difference_left + plot_width / 2, top - 14, "rozdiel variant - zaklad",
            {{"class", "axis-label"}, {"text-anchor", "middle"}, {"fill", kInkColour}});
 
   for (std::size_t f = 0; f < comparison.figures.size(); ++f) {
@@ -114,29 +146,36 @@ std::string ComparisonChart(const ReportData& data) {
       }
     }
     const std::vector<double> vt = NiceTicks(low, high, 4);
-    const double reach = std::max({std::abs(dlow), std::abs(dhigh), 1e-9});
+    // No difference at all: an axis of one unit (1 %) either side of 0,
+    // not one whose ends both read 0.
+    double reach = std::max(std::abs(dlow), std::abs(dhigh));
+    if (!(reach > 0)) reach = text.percent ? 0.01 : 1;
     const std::vector<double> dt = NiceTicks(-reach, reach, 4);
-    const Scale x{vt.front(), vt.back(), kValueLeft, kValueLeft + kPlotWidth};
-    const Scale dx{dt.front(), dt.back(), kDifferenceLeft, kDifferenceLeft + kPlotWidth};
+    const Scale x{vt.front(), vt.back(), kValueLeft, kValueLeft + plot_width};
+    const Scale dx{dt.front(), dt.back(), difference_left, difference_left + plot_width};
     const double rows_top = block_top + 8;
-    const double rows_bottom = rows_top + kRowPitch * static_cast<double>(variants + 1);
+    const double rows_bottom = rows_top + rows_height;
 
     svg.Open("g", {{"class", "figure"}, {"data-figure", static_cast<int>(f)}});
     svg.Text(12, block_top, text.label,
              {{"class", "panel-title"}, {"font-weight", "bold"}, {"fill", kInkColour}});
-    svg.Line(kValueLeft, rows_bottom, kValueLeft + kPlotWidth, rows_bottom, {{"stroke", kInkColour}});
-    svg.Line(kDifferenceLeft, rows_bottom, kDifferenceLeft + kPlotWidth, rows_bottom, {{"stroke", kInkColour}});
+    svg.Line(kValueLeft, rows_bottom, kValueLeft + plot_width, rows_bottom, {{"stroke", kInkColour}});
+    svg.Line(difference_left, rows_bottom, difference_left + plot_width, rows_bottom, {{"stroke", kInkColour}});
     svg.Line(dx(0), rows_top, dx(0), rows_bottom,
              {{"class", "zero"}, {"stroke", kInkColour}, {"stroke-dasharray", "3 3"}});
     EndTicks(svg, x, rows_bottom + 15, vt[1] - vt[0], text.percent);
     EndTicks(svg, dx, rows_bottom + 15, dt[1] - dt[0], text.percent);
 
     for (std::size_t v = 0; v <= variants; ++v) {
-      const double mid = rows_top + kRowPitch * (static_cast<double>(v) + 0.5);
+      const double pitch = (v < variants ? row_top[v + 1] : rows_height) - row_top[v];
+      const double mid = rows_top + row_top[v] + pitch / 2;
       const std::string name = v == 0 ? "zaklad" : comparison.variants[v - 1];
       svg.Open("g", {{"class", "row"}, {"data-variant", static_cast<int>(v)}});
-      svg.Text(kValueLeft - 8, mid + 4, ShortLabel(name),
-               {{"class", "row-label"}, {"text-anchor", "end"}, {"fill", kInkColour}});
+      const double first_line = mid + 4 - kLinePitch * static_cast<double>(names[v].size() - 1) / 2;
+      for (std::size_t line = 0; line < names[v].size(); ++line) {
+        svg.Text(kValueLeft - 8, first_line + kLinePitch * static_cast<double>(line), names[v][line],
+                 {{"class", "row-label"}, {"text-anchor", "end"}, {"fill", kInkColour}});
+      }
       const Estimate* value = v == 0 ? &figure.base
                               : v - 1 < figure.variants.size() ? &figure.variants[v - 1] : nullptr;
       if (value) {
@@ -146,12 +185,9 @@ std::string ComparisonChart(const ReportData& data) {
       }
       if (v > 0 && v - 1 < figure.differences.size()) {
         const Estimate& d = figure.differences[v - 1];
-        const bool significant = std::abs(d.mean) > d.half_width;
+        const bool significant = Significant(d);
         Whisker(svg, dx, mid, d, significant ? kAccentColour : "#999999", "difference", significant);
-        std::string shown(d.mean >= 0 ? "+" : "");
-        shown += Shown(d.mean, text.percent);
-        if (significant) shown += " *";
-        svg.Text(kDifferenceLeft + kPlotWidth + 8, mid + 4, shown,
+        svg.Text(difference_left + plot_width + 8, mid + 4, DifferenceText(d, text.percent, significant),
                  {{"class", "value"}, {"fill", significant ? kAccentColour : kInkColour}});
       }
       svg.Close();

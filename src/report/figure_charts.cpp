@@ -43,7 +43,7 @@ std::string Runs(const ReportData& data) {
 std::string UtilisationChart(const ReportData& data) {
   BarChartPlan plan = UtilisationPlan(data);
   plan.chart = "vytazenie";
-  plan.title = "Vytazenie zdrojov";
+  plan.title = RunTitle(data, "Vytazenie zdrojov");
   for (std::size_t r = 0; r < data.resources.size(); ++r) {
     const double value = r < data.resource_runs.size() ? data.resource_runs[r].utilisation : 0;
     plan.bars.push_back({data.resources[r].name, value,
@@ -55,7 +55,7 @@ std::string UtilisationChart(const ReportData& data) {
 std::string RevenueChart(const ReportData& data) {
   BarChartPlan plan = ServicePlan(data);
   plan.chart = "trzba";
-  plan.title = "Trzba podla sluzieb";
+  plan.title = RunTitle(data, "Trzba podla sluzieb");
   plan.axis = "trzba [penazne jednotky]";
   for (std::size_t i = 0; i < data.services.size(); ++i) {
     const double value = i < data.service_runs.size() ? data.service_runs[i].revenue : 0;

@@ -55,9 +55,9 @@ std::string OccupancyChart(const ReportData& data) {
   frame.height = std::max(1.0, pitch * static_cast<double>(rows));
   const double height = frame.bottom() + 50;
 
-  SvgWriter svg(kChartWidth, height, "obsadenost",
-                "Obsadenost zdrojov v case");
-  ChartHeading(svg, 22, "Obsadenost zdrojov v case");
+  const std::string title = RunTitle(data, "Obsadenost zdrojov v case");
+  SvgWriter svg(kChartWidth, height, "obsadenost", title);
+  ChartHeading(svg, 22, title);
   double legend_bottom = 32 + Legend(svg, 12, 32, kChartWidth - 24, legend);
   if (binned) {
     svg.Text(12, legend_bottom + 10,

@@ -17,10 +17,9 @@ constexpr const char* kStyle =
     "table{border-collapse:collapse;margin:0.5rem 0}"
     "th,td{border:1px solid #ccc;padding:0.2rem 0.5rem;text-align:left}"
     "td.n{text-align:right}"
-    "figure{margin:1.5rem 0;overflow-x:auto}"
-    // On a narrow screen a chart keeps a readable size and scrolls.
-    "figure svg{display:block;width:100%;height:auto;min-width:30rem;"
-    "max-width:60rem}";
+    "figure{margin:1.5rem 0}"
+    // On a narrow screen a chart shrinks to the screen's width, whole.
+    "figure svg{display:block;width:100%;height:auto;max-width:60rem}";
 
 class Html {
  public:
@@ -65,11 +64,11 @@ void Header(Html& html, const ReportData& data) {
   html.Text("Scenar: " + data.scenario + " | verzia programu: " + data.version +
             " | datum: " + data.date);
   html.Raw("<br>");
-  std::string seeds = data.seeds.size() == 1 ? "Semienko: " : "Semienka: ";
-  for (std::size_t i = 0; i < data.seeds.size(); ++i) {
-    seeds += (i ? ", " : "") + std::to_string(data.seeds[i]);
+  std::string seeds = "Semienko behu: " + std::to_string(data.run_seed);
+  if (data.replications && data.replications->runs > 0) {
+    seeds += " | replikacie 0 az " + std::to_string(data.replications->runs - 1) +
+             ": semienka z permutacie so zakladom " + std::to_string(data.seed_base);
   }
-  if (data.seeds.empty()) seeds += "-";
   html.Text(seeds + " | koniec behu: " + ExactNumber(data.run_end) + " s");
   html.Raw("</p>\n</header>\n");
 

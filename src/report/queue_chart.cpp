@@ -86,8 +86,9 @@ std::string QueueChart(const ReportData& data) {
   frame.width = kChartWidth - frame.left - 30;
   frame.top = 44 + LegendHeight(kChartWidth - 24, legend) + (downsampled ? 18 : 0);
   frame.height = 260;
-  SvgWriter svg(kChartWidth, frame.bottom() + 50, "front", "Dlzka frontu v case");
-  ChartHeading(svg, 22, "Dlzka frontu v case");
+  const std::string title = RunTitle(data, "Dlzka frontu v case");
+  SvgWriter svg(kChartWidth, frame.bottom() + 50, "front", title);
+  ChartHeading(svg, 22, title);
   const double legend_bottom = 32 + Legend(svg, 12, 32, kChartWidth - 24, legend);
   if (downsampled) {
     svg.Text(12, legend_bottom + 10,

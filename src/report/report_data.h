@@ -142,7 +142,10 @@ struct ReportData {
   std::vector<ServiceInfo> services;
   std::vector<ResourceInfo> resources;
   ControlInfo control;
-  std::vector<std::uint32_t> seeds;  // the seed of each run drawn or summed
+  std::uint32_t run_seed = 0;  // the seed of the run drawn
+  // The replications' seeds: replication i takes the i-th seed of the
+  // permutation keyed by this base seed (as replicate does).
+  std::uint32_t seed_base = 0;
 
   // The run drawn.
   double run_end = 0;  // seconds, the elapsed time at the end of the run

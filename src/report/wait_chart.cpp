@@ -37,9 +37,9 @@ std::string WaitChart(const ReportData& data) {
                                            {"95. percentil", kAccentColour}};
   const double top = 44 + LegendHeight(kChartWidth - 24, legend);
   const double height = top + kPanelPitch * static_cast<double>(std::max<std::size_t>(services, 1));
-  SvgWriter svg(kChartWidth, height, "cakanie",
-                "Cakanie na zaciatok obsluhy podla sluzieb");
-  ChartHeading(svg, 22, "Cakanie na zaciatok obsluhy podla sluzieb");
+  const std::string title = RunTitle(data, "Cakanie na zaciatok obsluhy podla sluzieb");
+  SvgWriter svg(kChartWidth, height, "cakanie", title);
+  ChartHeading(svg, 22, title);
   Legend(svg, 12, 32, kChartWidth - 24, legend);
 
   for (std::size_t i = 0; i < services; ++i) {
@@ -71,10 +71,13 @@ std::string WaitChart(const ReportData& data) {
     svg.Text(12, frame.top - 12, ShortLabel(data.services[i].name, 40),
              {{"class", "panel-title"}, {"font-weight", "bold"},
               {"fill", kInkColour}});
-    std::vector<double> xticks = NiceTicks(0, width * static_cast<double>(bins), 8);
-    while (xticks.size() > 2 && xticks.back() > width * static_cast<double>(bins)) xticks.pop_back();
+    // The axis spans the bins, and at least 0 to 1 s: waits that are all 0
+    // are one narrow bar at 0, not the whole width.
+    const double span = std::max(width * static_cast<double>(bins), edges.back());
+    std::vector<double> xticks = NiceTicks(0, span, 8);
+    while (xticks.size() > 2 && xticks.back() > span) xticks.pop_back();
     const std::vector<double> yticks = NiceTicks(0, static_cast<double>(std::max<std::size_t>(most, 1)), 3);
-    const Scale x{0, width * static_cast<double>(bins), frame.left, frame.right()};
+    const Scale x{0, span, frame.left, frame.right()};
     const Scale y{0, yticks.back(), frame.bottom(), frame.top};
     BottomAxis(svg, frame, x, xticks, "cakanie [s]");
     LeftAxis(svg, frame, y, yticks, "pocet");
@@ -95,6 +98,11 @@ std::string WaitChart(const ReportData& data) {
                         {"fill", ServiceColour(static_cast<int>(i))},
                         {"data-from", from}, {"data-to", to},
                         {"data-value", count}});
+      }
+      if (longest == 0) {
+        svg.Text(x(width) + 8, frame.top + 44,
+                 "ziadna poziadavka necakala: kazde cakanie je 0 s",
+                 {{"class", "note"}, {"fill", kInkColour}});
       }
       Marker(svg, frame, x, run.wait_mean, "mean", kInkColour, "6 3",
              "priemer " + RoundedNumber(run.wait_mean, 1) + " s", 10);

@@ -1,7 +1,9 @@
 #include "scenario/scenario_check.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -11,6 +13,7 @@
 #include "model/resource.h"
 #include "model/rounding.h"
 #include "model/service.h"
+#include "model/text_limits.h"
 #include "platform/memory_input.h"
 #include "platform/text_input.h"
 #include "scenario/scenario_lines.h"
@@ -39,6 +42,36 @@ std::string Hint(std::string_view text) {
   return Quoted(text);
 }
 
+// The length of the UTF-8 sequence of two to four bytes that starts at
+// `at`, or 0 when none does there.
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t at) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  unsigned char lead = byte(at);
+  std::size_t length = lead >= 0xc2 && lead <= 0xdf   ? 2
+                       : lead >= 0xe0 && lead <= 0xef ? 3
+                       : lead >= 0xf0 && lead <= 0xf4 ? 4
+                                                      : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  for (std::size_t i = at + 1; i < at + length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xbf) return 0;
+  }
+  return length;
+}
+
+// The bytes as hexadecimal pairs: "C3 A1".
+std::string HexBytes(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) {
+    auto b = static_cast<unsigned char>(c);
+    if (!out.empty()) out += ' ';
+    out += "0123456789ABCDEF"[b >> 4];
+    out += "0123456789ABCDEF"[b & 15];
+  }
+  return out;
+}
+
+constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+
 std::string Upper(std::string_view text) {
   std::string upper;
   for (char c : text) {
@@ -52,17 +85,24 @@ struct ServiceSeen {
   int line;
   std::unique_ptr<Service> service;
   bool served = false;
+  // The resources bound to it that take some of its quantities.
+  std::vector<std::unique_ptr<Resource>> resources;
 };
 
 class Checker {
  public:
   void Line(int number, std::string_view line, bool cut);
   // `substitute`: the line of a character 26 that ended the text, 0 for
-  // none; `after`: whether text followed it.
-  std::vector<Finding> Finish(int substitute, bool after);
+  // none; `after`: whether text followed it. `arrivals` and `work` replace
+  // the file's rules where given.
+  std::vector<Finding> Finish(int substitute, bool after,
+                              std::optional<ArrivalRule> arrivals,
+                              std::optional<WorkRule> work);
 
  private:
-  void Say(std::string text) { findings_.push_back({number_, std::move(text)}); }
+  void Say(std::string text) {
+    if (!mute_) findings_.push_back({number_, std::move(text)});
+  }
   // A number field: says when it is not well formed or does not fit in
   // `bits` bits (8 or 16).
   void Integer(const Fields& fields, int field, std::string_view name,
@@ -70,14 +110,24 @@ class Checker {
   void ServiceLine(const Fields& fields);
   void ResourceLine(const Fields& fields, bool speed);
   void ControlLine(const Fields& fields);
+  // The findings of Poisson arrivals for one service: a step long against
+  // its work, a load its resources cannot carry.
+  void PoissonFindings(const ServiceSeen& seen);
+  // A text field kept to `limit` bytes: says when it is written in UTF-8,
+  // and when the cut splits one of its characters.
+  void TextField(const Fields& fields, int field, std::string_view name,
+                 std::size_t limit);
 
   int number_ = 0;
   Section section_ = Section::kServices;
   std::vector<ServiceSeen> services_;
   std::vector<int> resourceCodes_;
   std::uint16_t stepLength_ = 10;
+  ArrivalRule arrivals_ = ArrivalRule::kStep;
+  WorkRule work_ = WorkRule::kFixed;
   bool seeded_ = false;
   bool rejected_ = false;
+  bool mute_ = false;  // the line's findings are said once, by its first
   std::vector<Finding> findings_;
 };
 
@@ -104,9 +154,49 @@ void Checker::Integer(const Fields& fields, int field, std::string_view name,
   }
 }
 
+void Checker::TextField(const Fields& fields, int field, std::string_view name,
+                        std::size_t limit) {
+  std::string_view text = fields.Text(field);
+  std::string label = "pole " + std::to_string(field) + " (" + std::string(name) + ")";
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    std::size_t length = Utf8SequenceAt(text, at);
+    if (length == 0) continue;
+    Say(label + " je napisane v UTF-8 (napr. bajty " + HexBytes(text.substr(at, length)) +
+        " su jeden znak): zuv cita subor v Latin-1, kazdy bajt ako znak, a tak sa " +
+        std::string(name) + " ukaze inak, nez je napisany");
+    break;
+  }
+  if (text.size() <= limit) return;
+  // The sequence that the cut falls into starts at most three bytes back.
+  for (std::size_t back = 1; back <= 3 && back <= limit; ++back) {
+    std::size_t length = Utf8SequenceAt(text, limit - back);
+    if (length > back) {
+      Say(label + " sa skracuje na " + std::to_string(limit) +
+          " bajtov a rez rozdeli znak UTF-8 (bajty " +
+          HexBytes(text.substr(limit - back, length)) + "): zostane z neho len cast");
+      break;
+    }
+  }
+}
+
 void Checker::Line(int number, std::string_view line, bool cut) {
   number_ = number;
+  mute_ = false;
   if (rejected_) return;
+  if (number == 1 && line.starts_with(kByteOrderMark)) {
+    // What follows reads as a record of zeros: that says it all.
+    std::string rest = Upper(line.substr(kByteOrderMark.size()));
+    std::string after;
+    for (std::string_view keyword : kKeywords) {
+      if (rest == keyword) {
+        after = ": riadok preto nie je klucove slovo " + std::string(keyword) +
+                ", ale zaznam s nulami";
+      }
+    }
+    Say("subor zacina bajtmi EF BB BF (znacka poradia bajtov, ktoru pise UTF-8): zuv ich "
+        "cita ako text prveho pola" + after);
+    mute_ = true;
+  }
   if (cut) {
     Say("riadok je dlhsi ako 255 znakov: zvysok sa necita");
   }
@@ -163,11 +253,15 @@ void Checker::ServiceLine(const Fields& fields) {
       break;
     }
   }
+  TextField(fields, 6, "nazov", kMaxNameLength);
+  TextField(fields, 7, "jednotka", kMaxUnitLength);
   services_.push_back(
       {number_,
        std::make_unique<Service>(kept, fields.Word(2), fields.Word(3),
                                  fields.Word(4), fields.Word(5),
-                                 fields.Text(6), fields.Text(7))});
+                                 fields.Text(6), fields.Text(7)),
+       false,
+       {}});
 }
 
 void Checker::ResourceLine(const Fields& fields, bool speed) {
@@ -192,6 +286,7 @@ void Checker::ResourceLine(const Fields& fields, bool speed) {
         ", ktora nad nim nie je: nebude pracovat");
   }
 
+  TextField(fields, 4, "nazov", kMaxNameLength);
   std::unique_ptr<Resource> resource;
   if (speed) {
     std::optional<double> value = ReadReal(fields.Text(3));
@@ -222,8 +317,12 @@ void Checker::ResourceLine(const Fields& fields, bool speed) {
   }
   std::optional<Elapsed> shortest = resource->WorkTime(smallest, 0);
   std::optional<Elapsed> longest = resource->WorkTime(largest, 0);
-  if (shortest) bound->served = true;
-  if (speed && (fields.Real(3) > 0)) {
+  bool fast = speed && fields.Real(3) > 0;
+  if (shortest) {
+    bound->served = true;
+    bound->resources.push_back(std::move(resource));
+  }
+  if (fast) {
     if (!shortest) {
       Say("rychlost je taka mala, ze cas prace vybehne z rozsahu: zdroj "
           "odmietne kazdu poziadavku");
@@ -243,12 +342,21 @@ void Checker::ControlLine(const Fields& fields) {
   Integer(fields, 2, "hodnota", 16);
   std::uint8_t kept = fields.Byte(1);
   std::uint16_t word = fields.Word(2);
-  if (kept > 3) {
+  if (kept > 5) {
     Say("neznamy kluc riadenia " + std::to_string(kept) +
         ": zuv subor odmietne (Problemy so vstupnym suborom)");
     rejected_ = true;
     return;
   }
+  if (kept >= 4 && word > 1) {
+    Say("kluc riadenia " + std::to_string(kept) + " ma hodnotu " +
+        std::to_string(word) +
+        ", nie 0 ani 1: zuv subor odmietne (Problemy so vstupnym suborom)");
+    rejected_ = true;
+    return;
+  }
+  if (kept == 4) arrivals_ = static_cast<ArrivalRule>(word);
+  if (kept == 5) work_ = static_cast<WorkRule>(word);
   if (kept == 0 && word >= kHalfRange) {
     Say("ciel casu " + std::to_string(word) +
         " je 32767 alebo viac: hodiny ho neberu ako buduci, beh hned skonci");
@@ -263,11 +371,15 @@ void Checker::ControlLine(const Fields& fields) {
   if (kept == 3) seeded_ = true;
 }
 
-std::vector<Finding> Checker::Finish(int substitute, bool after) {
+std::vector<Finding> Checker::Finish(int substitute, bool after,
+                                     std::optional<ArrivalRule> arrivals,
+                                     std::optional<WorkRule> work) {
   if (substitute != 0 && after) {
     number_ = substitute;
     Say("znak 26 ukoncuje text: co je za nim, sa necita");
   }
+  if (arrivals) arrivals_ = *arrivals;
+  if (work) work_ = *work;
   for (const ServiceSeen& seen : services_) {
     number_ = seen.line;
     const Service& service = *seen.service;
@@ -276,6 +388,15 @@ std::vector<Finding> Checker::Finish(int substitute, bool after) {
           " nevykonava ziadny zdroj: jej poziadavky budu len cakat");
     }
     if (service.meanGap() == 0) continue;
+    if (arrivals_ == ArrivalRule::kPoisson) {
+      if (stepLength_ == 0) {
+        Say("pri dlzke kroku 0 nepride pri Poissonovych prichodoch ziadna "
+            "poziadavka");
+      } else {
+        PoissonFindings(seen);
+      }
+      continue;
+    }
     // Each step draws round(step / gap + U) arrivals, U uniform in [0, 1):
     // on average step / gap + 1/2 of them.
     double meant = static_cast<double>(stepLength_) / service.meanGap();
@@ -286,7 +407,8 @@ std::vector<Finding> Checker::Finish(int substitute, bool after) {
       Say("pri dlzke kroku " + std::to_string(stepLength_) +
           " s pride v priemere o " + std::to_string(static_cast<int>(more + 0.5)) +
           " % viac poziadaviek, nez dava priemerny medzicas " +
-          std::to_string(service.meanGap()) + " s");
+          std::to_string(service.meanGap()) +
+          " s; priemer podla medzicasu da kluc 4:1 (Poissonove prichody)");
     }
   }
   std::stable_sort(findings_.begin(), findings_.end(),
@@ -297,9 +419,61 @@ std::vector<Finding> Checker::Finish(int substitute, bool after) {
   return std::move(findings_);
 }
 
+void Checker::PoissonFindings(const ServiceSeen& seen) {
+  const Service& service = *seen.service;
+  if (seen.resources.empty()) return;
+  auto step = static_cast<double>(stepLength_);
+  // Each resource's mean work time over the service's quantities (for a
+  // speed resource, the mean of the rounded times of evenly spread
+  // quantities; for a duration resource its duration, which is also the
+  // mean of drawn work), and the time it takes per request with the step
+  // grain: work ends inside a step, the next start waits for the next one.
+  constexpr int kPoints = 64;
+  double shortestWork = 0;
+  double capacity = 0;  // requests per second
+  for (const auto& resource : seen.resources) {
+    double work = 0;
+    double cycle = 0;
+    auto* duration = dynamic_cast<const DurationResource*>(resource.get());
+    if (duration != nullptr && work_ == WorkRule::kExponential &&
+        duration->duration() > 0) {
+      work = duration->duration();
+      // E[ceil(W / step)] x step for W exponential with mean `work`.
+      cycle = step / -std::expm1(-step / work);
+    } else {
+      for (int k = 0; k < kPoints; ++k) {
+        std::uint16_t quantity =
+            service.QuantityFor((k + 0.5) / static_cast<double>(kPoints));
+        auto time = static_cast<double>(resource->WorkTime(quantity, 0).value_or(0));
+        work += time / kPoints;
+        cycle += std::max(1.0, std::ceil(time / step)) * step / kPoints;
+      }
+    }
+    shortestWork = capacity == 0 ? work : std::min(shortestWork, work);
+    capacity += 1.0 / cycle;
+  }
+  if (step > 0.1 * shortestWork) {
+    Say("dlzka kroku " + std::to_string(stepLength_) +
+        " s je dlha oproti casu prace (" +
+        std::to_string(static_cast<long long>(shortestWork + 0.5)) +
+        " s): cakania nesu az krok oneskorenia, zvolte krok najviac desatinu "
+        "casu prace");
+  }
+  double rate = 1.0 / service.meanGap();
+  if (rate >= capacity) {
+    char load[64];
+    std::snprintf(load, sizeof load, "%.0f", 100.0 * rate / capacity);
+    Say("ponuknuta zataz sluzby " + std::to_string(service.code()) +
+        " (prichody za sekundu x priemerna praca) je " + load +
+        " % kapacity jej zdrojov: rad porastie bez hranice");
+  }
+}
+
 }  // namespace
 
-std::vector<Finding> CheckScenario(std::string_view bytes) {
+std::vector<Finding> CheckScenario(std::string_view bytes,
+                                   std::optional<ArrivalRule> arrivals,
+                                   std::optional<WorkRule> work) {
   MemoryInput input(bytes);
   LineReader lines(input, {}, LineReader::Substitute::kEndsText);
   Checker checker;
@@ -316,7 +490,7 @@ std::vector<Finding> CheckScenario(std::string_view bytes) {
   std::size_t at = bytes.find('\x1a');
   bool after = at != std::string_view::npos &&
                bytes.find_first_not_of("\r\n\x1a", at) != std::string_view::npos;
-  return checker.Finish(substitute, after);
+  return checker.Finish(substitute, after, arrivals, work);
 }
 
 }  // namespace zuv

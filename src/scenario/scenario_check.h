@@ -3,9 +3,12 @@
 #ifndef ZUV_SCENARIO_SCENARIO_CHECK_H_
 #define ZUV_SCENARIO_SCENARIO_CHECK_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/arrivals.h"
 
 namespace zuv {
 
@@ -15,8 +18,11 @@ struct Finding {
 };
 
 // The findings of the file's bytes, in line order (those of the whole file
-// last).
-std::vector<Finding> CheckScenario(std::string_view bytes);
+// last), for a run by the arrival and work rules of the file's keys 4 and
+// 5, or by `arrivals` and `work` where given.
+std::vector<Finding> CheckScenario(std::string_view bytes,
+                                   std::optional<ArrivalRule> arrivals = {},
+                                   std::optional<WorkRule> work = {});
 
 }  // namespace zuv
 

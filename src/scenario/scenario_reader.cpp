@@ -62,10 +62,10 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
         break;
       case Section::kControl: {
         std::uint8_t key = fields.Byte(1);
-        if (key > 3) {
-          return {ScenarioOutcome::Kind::kRejected, number, key, seeded};
-        }
         std::uint16_t value = fields.Word(2);
+        if (key > 5 || (key >= 4 && value > 1)) {
+          return {ScenarioOutcome::Kind::kRejected, number, key, seeded, value};
+        }
         if (key == 0) {
           control.timeTarget = value;
           control.actionBudget = 0;
@@ -74,6 +74,10 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
           control.timeTarget = 0;
         } else if (key == 2) {
           control.stepLength = value;
+        } else if (key == 4) {
+          control.arrivals = static_cast<ArrivalRule>(value);
+        } else if (key == 5) {
+          control.work = static_cast<WorkRule>(value);
         } else {
           world.random.SetSeed(value);
           seeded = true;

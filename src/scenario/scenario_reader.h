@@ -17,18 +17,21 @@ inline constexpr const char kRejectedNotice[] = "Problemy so vstupnym suborom";
 struct ScenarioOutcome {
   enum class Kind {
     kRead,      // every line was read
-    kRejected,  // a control line's key is not 0 to 3
+    kRejected,  // a control line's key is not 0 to 5, or key 4 or 5 has a
+                // value other than 0 and 1
   };
   Kind kind = Kind::kRead;
   int line = 0;         // the rejected line, counted from 1
   std::uint8_t key = 0;  // its key
   bool seeded = false;   // a control line set the random seed
+  std::uint16_t value = 0;  // the rejected line's value
 };
 
 // Reads every line of the scenario: appends the services and resources to
 // the world's lists, gathers their codes in allServices and allResources,
-// applies the control lines (time target, action budget, step length to
-// `control`, the random seed to the world's random source) and "INTERAKT"
+// applies the control lines (time target, action budget, step length,
+// arrival rule and work rule to `control`, the random seed to the world's
+// random source) and "INTERAKT"
 // (interactive mode). Reading stops at a rejected line. Writes nothing; a
 // failed read throws FatalError from `lines`.
 ScenarioOutcome ReadScenario(LineReader& lines, World& world,

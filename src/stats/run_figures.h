@@ -34,6 +34,14 @@ inline constexpr std::array<bool, 16> kServiceIntegral = {
     true,  true,  false, true,  false, true,  false, false};
 inline constexpr std::array<bool, 5> kResourceIntegral = {true, true, true,
                                                          false, false};
+// Which figures may have no value (see RunStatistics): those of the waits
+// and of the ages, and the means and rates over the run's span. Every other
+// figure always has one.
+inline constexpr std::array<bool, 16> kServiceMayBeMissing = {
+    false, false, false, false, false, true,  true,  true,
+    true,  true,  true,  true,  true,  false, true,  false};
+inline constexpr std::array<bool, 5> kResourceMayBeMissing = {false, false, false,
+                                                             true, false};
 
 using RunRow = std::array<double, kRunKeys.size()>;
 using ServiceRow = std::array<double, kServiceKeys.size()>;

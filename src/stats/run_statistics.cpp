@@ -18,10 +18,10 @@ constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 
 // The smallest value that at least `percent` % of the sorted values do not
 // exceed; none for none.
-double NearestRank(const std::vector<Elapsed>& sorted, unsigned percent) {
+double NearestRank(const std::vector<double>& sorted, unsigned percent) {
   if (sorted.empty()) return kNone;
   std::size_t rank = (sorted.size() * percent + 99) / 100;  // 1-based
-  return static_cast<double>(sorted[rank - 1]);
+  return sorted[rank - 1];
 }
 
 double Money(std::uint64_t tenThousandths) {
@@ -54,18 +54,31 @@ RunStatistics::RunStatistics(const World& world, bool keepTimeline,
 
 void RunStatistics::OnArrival(const Request& request, Elapsed elapsed) {
   ServiceTally& tally = services_[request.service()->index()];
-  if (elapsed >= warmup_) ++tally.arrivals;
+  double arrival = request.arrival();
+  // By the step rule a request arrives at the end of the step that drew
+  // it: one that arrives at the warm-up was drawn for the step before it.
+  // A Poisson arrival counts from its own time, inside the step.
+  if (warmup_ == 0 || (arrival >= static_cast<double>(warmup_) &&
+                       elapsed > warmup_)) {
+    ++tally.arrivals;
+  }
   ++tally.waiting;
   ++tally.arrivedInStep;
-  tally.queue.emplace_back(&request, elapsed);
+  // From its arrival (or the warm-up's end) to the step end that brought
+  // it; nothing by the step rule.
+  double from = std::max(arrival, static_cast<double>(warmup_));
+  if (from < static_cast<double>(elapsed)) {
+    tally.queueIntegral += static_cast<double>(elapsed) - from;
+  }
+  tally.queue.emplace_back(&request, arrival);
 }
 
-Elapsed RunStatistics::Leave(ServiceTally& service, const Request& request) {
+double RunStatistics::Leave(ServiceTally& service, const Request& request) {
   auto at = service.queue.begin();
   // Almost always the first: only a request passed over by every free
   // resource leaves from further back.
   while (at->first != &request) ++at;
-  Elapsed arrival = at->second;
+  double arrival = at->second;
   if (at == service.queue.begin()) {
     service.queue.pop_front();
   } else {
@@ -79,8 +92,10 @@ void RunStatistics::OnStart(const Request& request, const Action& action,
                             Elapsed elapsed) {
   std::size_t row = request.service()->index();
   ServiceTally& service = services_[row];
-  Elapsed arrival = Leave(service, request);
-  if (arrival >= warmup_) service.waits.push_back(elapsed - arrival);
+  double arrival = Leave(service, request);
+  if (arrival >= static_cast<double>(warmup_)) {
+    service.waits.push_back(static_cast<double>(elapsed) - arrival);
+  }
   ResourceTally& resource = resources_[action.resource()->index()];
   if (elapsed >= warmup_) {
     std::uint64_t price =
@@ -161,15 +176,16 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
   for (std::size_t row = 0; row < services_.size(); ++row) {
     const ServiceTally& tally = services_[row];
     double ageSum = 0;
-    Elapsed ageMax = 0;
+    double ageMax = 0;
     for (const auto& [request, arrival] : tally.queue) {
-      ageSum += static_cast<double>(end - arrival);
-      ageMax = std::max(ageMax, end - arrival);
+      double age = static_cast<double>(end) - arrival;
+      ageSum += age;
+      ageMax = std::max(ageMax, age);
     }
-    std::vector<Elapsed> waits = tally.waits;
+    std::vector<double> waits = tally.waits;
     std::sort(waits.begin(), waits.end());
     double waitSum = 0;
-    for (Elapsed wait : waits) waitSum += static_cast<double>(wait);
+    for (double wait : waits) waitSum += wait;
     auto count = static_cast<double>(waits.size());
     auto waiting = static_cast<double>(tally.waiting);
     figures.services.push_back(ServiceRow{
@@ -182,11 +198,11 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
         NearestRank(waits, 50),
         NearestRank(waits, 90),
         NearestRank(waits, 95),
-        waits.empty() ? kNone : static_cast<double>(waits.back()),
+        waits.empty() ? kNone : waits.back(),
         tally.waiting == 0 ? kNone : ageSum / waiting,
-        tally.waiting == 0 ? kNone : static_cast<double>(ageMax),
+        tally.waiting == 0 ? kNone : ageMax,
         span > 0 ? tally.queueIntegral / spanSeconds : kNone,
-        static_cast<double>(tally.queueMax),
+        end < warmup_ ? kNone : static_cast<double>(tally.queueMax),
         PerHour(static_cast<double>(tally.arrivals), span),
         tally.meanGap > 0 ? 3600.0 / tally.meanGap : 0,
     });

@@ -37,32 +37,38 @@ struct QueuePoint {
 struct Timeline {
   std::vector<ActionRecord> actions;               // in order of start
   std::vector<std::vector<QueuePoint>> queues;     // by service row
-  std::vector<std::vector<Elapsed>> waits;         // by service row
+  std::vector<std::vector<double>> waits;          // by service row
 };
 
 // Watches one world from before its first step. The world's services and
 // resources must be complete when the statistics are made and must outlive
 // them. Definitions:
-// - a request arrives at the elapsed time of the step end that made it and
+// - a request arrives at its arrival time (Request::arrival: the step end
+//   that made it by the step rule, its own time by Poisson arrivals) and
 //   starts at the elapsed time of the dispatch that starts it; its wait is
 //   start - arrival, its age at the end is end - arrival;
 // - a service's queue length from a dispatch to the next clock advance is
-//   the number of its requests waiting after that dispatch; its maximum is
-//   taken at each step end, after the arrivals;
+//   the number of its requests waiting after that dispatch, and each
+//   request that arrived during the advance counts from its arrival time;
+//   the maximum is taken at each step end, after the arrivals;
 // - a resource is busy from each start to min(done, end);
 // - percentiles are nearest-rank;
 // - revenue is earned at the start, quantity x price / 10000 exactly.
 // So the sum of the waits and of the ages at the end equals the integral of
-// the queue lengths, and the services' revenues add up to the run's.
+// the queue lengths (exactly by the step rule, to rounding by Poisson
+// arrivals; with a warm-up only while nobody who came before it waits
+// after it), and the services' revenues add up to the run's.
 //
-// With a warm-up W, the figures count from elapsed W on: arrivals, starts,
-// completions and revenue at W or later, the waits of the requests that
-// arrived at W or later, busy time and the queue integral over [W, end],
-// and the means and rates over end - W. The requests waiting at the end
-// count whenever they came.
+// With a warm-up W, the figures count from elapsed W on: the arrivals after
+// W (those at W end the step before it, so that the arrivals over end - W
+// are those of its steps), starts, completions and revenue at W or later,
+// the waits of the requests that arrived at W or later, busy time and the
+// queue integral over [W, end], and the means and rates over end - W. The
+// requests waiting at the end count whenever they came.
 //
 // A figure that has no value in a run (the waits of a service that started
-// nobody, the ages when nobody waits, a mean over no time) is NaN.
+// nobody, the ages when nobody waits, a mean over no time, the longest queue
+// of a run that ended before its warm-up) is NaN.
 class RunStatistics final : public RunObserver {
  public:
   RunStatistics(const World& world, bool keepTimeline, Elapsed warmup = 0);
@@ -102,10 +108,10 @@ class RunStatistics final : public RunObserver {
     std::uint64_t queueMax = 0;
     double queueIntegral = 0;
     std::uint64_t revenue = 0;  // in ten-thousandths of the money unit
-    std::vector<Elapsed> waits;
+    std::vector<double> waits;
     // The waiting requests with their arrival times, in queue order: they
     // mostly leave from the front.
-    std::deque<std::pair<const Request*, Elapsed>> queue;
+    std::deque<std::pair<const Request*, double>> queue;
   };
   // A resource has at most one action at a time: its start and due time
   // are kept here while it runs.
@@ -121,7 +127,7 @@ class RunStatistics final : public RunObserver {
   };
 
   // Takes `request` out of its service's queue; returns its arrival time.
-  Elapsed Leave(ServiceTally& service, const Request& request);
+  double Leave(ServiceTally& service, const Request& request);
   void Finished(const Action& action, Elapsed elapsed, bool completed);
 
   std::vector<ServiceTally> services_;

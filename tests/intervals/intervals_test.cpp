@@ -37,8 +37,9 @@ std::vector<stats::RunFigures> Population(const LoadedScenario& scenario, const 
   std::vector<std::uint16_t> seeds;
   for (std::size_t s = 0; s < count; ++s) seeds.push_back(static_cast<std::uint16_t>(s));
   std::vector<stats::RunFigures> all;
+  testing::FakePlatform threads;  // the pool's threads
   RunInOrder(
-      seeds, 4,
+      threads, seeds, 4,
       [&](std::uint16_t seed) {
         RunOptions options;
         options.seed = seed;

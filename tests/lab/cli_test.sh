@@ -6,6 +6,8 @@
 #   examples/ and bench/scenarios/;
 # - names with commas, quotes and bytes above 127 survive Python's csv and
 #   json modules;
+# - each CSV column of replicate, merge and compare is the JSON key of the
+#   same name;
 # - check names the mistakes of mistakes.inp by line, says nothing of a clean
 #   scenario, and exits 0, 1 or 2 (a file that cannot be read);
 # - every command's --help, usage errors (status 2, a short hint on
@@ -74,6 +76,13 @@ del a["scenario"], a["seed"], b["seed"]
 b["services"][0]["queue_mean"] = 80 / 60
 sys.exit(a != b)' "$here/by_hand.json" || fail "stats by_hand.inp --seed 65535: other figures"
 
+# Run longer, the queue grows steadily whatever the seed (a request every
+# 10 s, Jana starts one every 30 s), so the warm-up rule drops as much as
+# it may: 9 of the 19 batches of 5 steps of 10 s, given in seconds.
+run warmup by_hand.inp --until 1000 -n 2
+[ $status -eq 0 ] && grep -q '^Pravidlo MSER-5 (White 1997): zahrievanie 450 s (45 krokov),' out &&
+  grep -q '^Pouzitie: --until 1000 --warmup 450$' out || fail "warmup by_hand.inp: $(head -4 out)"
+
 # --- --log against zuv, byte for byte.
 compared=0
 for scenario in "$source_dir"/examples/*.inp "$source_dir"/bench/scenarios/*.inp; do
@@ -137,6 +146,100 @@ for line in bad:
 sys.exit(1 if bad else 0)
 EOF
 
+# --- The data outputs agree: each CSV column is the JSON key of the same
+# name, for replicate, merge and compare (a variant without the base's first
+# resource, and one with other figures).
+cp "$source_dir/examples/kadernictvo.inp" "$source_dir/examples/kadernictvo_2.inp" .
+grep -v '^10:1:1800:Jana$' kadernictvo.inp >bez_jany.inp
+"$zuvlab" replicate kadernictvo.inp -n 6 --format csv --out r.rows >r.csv &&
+  "$zuvlab" replicate kadernictvo.inp -n 6 --format json >r.json &&
+  "$zuvlab" merge r.rows --format csv >m.csv &&
+  "$zuvlab" compare kadernictvo.inp bez_jany.inp kadernictvo_2.inp -n 6 --format csv >c.csv &&
+  "$zuvlab" compare kadernictvo.inp bez_jany.inp kadernictvo_2.inp -n 6 --format json >c.json ||
+  fail "replicate, merge or compare failed"
+python3 - <<'EOF' || fail "the CSV and JSON outputs disagree"
+import csv, json, math, sys
+bad = []
+
+def same(what, csv_text, json_value):
+    if json_value is None:
+        ok = csv_text == ""
+    elif isinstance(json_value, bool):
+        ok = csv_text == ("true" if json_value else "false")
+    else:
+        ok = csv_text != "" and math.isclose(float(csv_text), json_value, rel_tol=1e-12, abs_tol=1e-12)
+    if not ok:
+        bad.append(f"{what}: csv {csv_text!r}, json {json_value!r}")
+
+def part(whole, section, code):
+    if section == "run":
+        return whole
+    for item in whole[section + "s"]:
+        if str(item["code"]) == code:
+            return item
+    return None
+
+def tables(name):
+    """The CSV tables of a file, each a list of dicts; an empty line ends one."""
+    out, table = [], []
+    for row in list(csv.reader(open(name, newline=""))) + [[]]:
+        if row:
+            table.append(row)
+        elif table:
+            out.append([dict(zip(table[0], r)) for r in table[1:]])
+            table = []
+    return out
+
+summary = json.load(open("r.json"))
+for name in ("r.csv", "m.csv"):
+    figures, *rest = tables(name)
+    if not figures:
+        bad.append(f"{name}: no rows")
+    seeds = [int(r["seed"]) for r in rest[0]] if rest else None
+    if seeds != summary["seeds"]:
+        bad.append(f"{name}: seeds {seeds}, json {summary['seeds']}")
+    for row in figures:
+        where = part(summary, row["section"], row["code"])
+        what = f"{name} {row['section']} {row['code']} {row['key']}"
+        if where is None:
+            bad.append(f"{what}: not in the JSON")
+            continue
+        for column in ("n", "mean", "sd", "half_width", "min", "max"):
+            same(f"{what} {column}", row[column], where[row["key"]][column])
+
+comparison = json.load(open("c.json"))
+variants = {v["scenario"]: v for v in comparison["variants"]}
+rows = tables("c.csv")[0]
+if {r["variant"] for r in rows} != {"bez_jany.inp", "kadernictvo_2.inp"}:
+    bad.append(f"compare csv: variants {sorted({r['variant'] for r in rows})}")
+for row in rows:
+    what = f"compare {row['variant']} {row['section']} {row['code']} {row['key']}"
+    where = part(variants[row["variant"]], row["section"], row["code"])
+    if where is None:
+        bad.append(f"{what}: not in the JSON")
+        continue
+    for column in ("n", "base_mean", "variant_mean", "mean", "sd", "half_width", "excludes_zero"):
+        same(f"{what} {column}", row[column], where[row["key"]][column])
+# Resource 10 is not in bez_jany.inp: no row pairs with it. The mean of the
+# paired differences is the difference of the means.
+for variant in comparison["variants"]:
+    codes = [r["code"] for r in variant["resources"]]
+    if variant["scenario"] == "bez_jany.inp" and codes != [11, 12, 20, 21]:
+        bad.append(f"compare json {variant['scenario']}: resources {codes}")
+    figures = [variant["revenue"]] + [item[key] for section in ("services", "resources")
+                                      for item in variant[section] for key in item
+                                      if isinstance(item[key], dict)]
+    for f in figures:
+        if f["mean"] is not None and not math.isclose(
+                f["variant_mean"] - f["base_mean"], f["mean"], rel_tol=1e-9, abs_tol=1e-9):
+            bad.append(f"compare json {variant['scenario']}: {f}")
+if not any(r["variant"] == "kadernictvo_2.inp" and r["excludes_zero"] == "true" for r in rows):
+    bad.append("compare: kadernictvo_2.inp differs in nothing")
+for line in bad[:20]:
+    print("  ", line)
+sys.exit(1 if bad else 0)
+EOF
+
 # --- check.
 cp "$here/mistakes.inp" .
 run check mistakes.inp
@@ -188,6 +291,9 @@ usage_error "zuvlab stats" stats by_hand.inp --format xml
 usage_error "zuvlab stats" stats by_hand.inp --seed 65536
 usage_error "zuvlab stats" stats by_hand.inp --seed -1
 usage_error "zuvlab stats" stats by_hand.inp --until
+# Steps of 10 s to a horizon of 65 end at 60: a warm-up from 60 leaves nothing.
+usage_error "zuvlab stats" stats by_hand.inp --until 65 --warmup 60
+grep -q "konci beh do casu 65 v case 60 s" err || fail "stats --warmup at the end: $(cat err)"
 usage_error "zuvlab stats" stats by_hand.inp by_hand.inp
 usage_error "zuvlab check" check
 usage_error "zuvlab check" check by_hand.inp --seed 1

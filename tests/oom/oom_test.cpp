@@ -5,10 +5,13 @@
 // empty and allocate them anew; whatever allocation fails, the program must
 // end with the report "Chyba 203: nedostatok pamate" and status 203, never
 // with an uncaught exception, an abort or a crash, and the event log must
-// hold nothing that the run had not written before the failure.
+// hold nothing that the run had not written before the failure. zuvlab's
+// commands, with their runs on threads of their own, are swept the same
+// way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,27 +21,36 @@
 #include <thread>
 #include <vector>
 
+#include "lab/lab_program.h"
 #include "platform/platform.h"
 #include "shell/program.h"
+#include "support/fake_platform.h"
 
 namespace {
 
-// The allocation counter; counts and fails only while armed.
+// The allocation counter; counts and fails only while armed. Set while no
+// other thread runs; counted from any thread.
 struct AllocationBudget {
   bool armed = false;
   bool sticky = false;  // fail every allocation from `failAt` on
   long failAt = 0;      // 0: never fail
-  long count = 0;
+  std::atomic<long> count = 0;
+
+  void Arm(bool failSticky, long failAtCount) {
+    sticky = failSticky;
+    failAt = failAtCount;
+    count = 0;
+    armed = true;
+  }
 };
 AllocationBudget budget;
 
 // Counts one allocation; false when it is to fail.
 bool Granted() {
   if (!budget.armed) return true;
-  ++budget.count;
+  long count = ++budget.count;
   return !(budget.failAt != 0 &&
-           (budget.count == budget.failAt ||
-            (budget.sticky && budget.count > budget.failAt)));
+           (count == budget.failAt || (budget.sticky && count > budget.failAt)));
 }
 
 }  // namespace
@@ -144,11 +156,26 @@ class MemoryPlatform final : public Platform {
     logCreated_ = true;
     return 0;
   }
+  // zuv writes its log in place; none of the rest is used.
+  int CreateReplacement(const std::string&, std::string&,
+                        std::unique_ptr<OutputStream>&) override {
+    return EACCES;
+  }
+  int Rename(const std::string&, const std::string&) override { return EACCES; }
+  int Remove(const std::string&) override { return EACCES; }
+  int MakeDirectory(const std::string&) override { return EACCES; }
   InputStream& StandardInput() override { return stdin_; }
   OutputStream& StandardOutput() override { return stdout_; }
   OutputStream& StandardError() override { return stdout_; }
   TimeOfDay CurrentTimeOfDay() override { return {}; }
+  Date CurrentDate() override { return {}; }
+  double MonotonicSeconds() override { return 0; }
+  int StartThread(std::function<void()>, std::unique_ptr<Thread>&) override {
+    return EAGAIN;
+  }
+  unsigned HardwareThreads() override { return 1; }
   int TakeInterrupt() override { return 0; }
+  int PendingInterrupt() override { return 0; }
 
   const std::string& output() const { return output_; }
   const std::string& log() const { return log_; }
@@ -209,13 +236,13 @@ Outcome RunWithBudget(const std::string& scenario, const std::string& input,
   std::vector<std::string> arguments = {"s.inp", "log.out"};
   int status = -1;
   std::thread run([&] {
-    budget = {true, sticky, failAt, 0};
+    budget.Arm(sticky, failAt);
     status = zuv::RunProgram(arguments, platform);
     budget.armed = false;
   });
   run.join();
   return {status, platform.output(), platform.logCreated(), platform.log(),
-          budget.count};
+          budget.count.load()};
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
@@ -294,6 +321,63 @@ TEST(OutOfMemoryTest, NoMemoryAtAll) {
   EXPECT_EQ(failed.status, 203);
   EXPECT_EQ(failed.output, kReport);
   EXPECT_FALSE(failed.logCreated);
+}
+
+// zuvlab over the test platform, its standard streams reserved beforehand
+// so that the report never allocates, as the real one's does not.
+struct LabOutcome {
+  int status;
+  std::string output;
+  std::string error;
+  long allocations;
+};
+
+LabOutcome RunLabWithBudget(const std::vector<std::string>& arguments, long failAt,
+                            bool sticky) {
+  testing::FakePlatform platform;
+  platform.files["s.inp"] = kFixtures[0].scenario;
+  platform.output.reserve(MemoryPlatform::kRoom);
+  platform.error.reserve(4096);
+  int status = -1;
+  std::thread run([&] {
+    budget.Arm(sticky, failAt);
+    status = lab::RunLabProgram(arguments, platform);
+    budget.armed = false;
+  });
+  run.join();
+  return {status, platform.output, platform.error, budget.count.load()};
+}
+
+// Whatever allocation fails, on whichever thread, zuvlab ends with the
+// report of exhausted memory, or, when a thread could not be started for
+// want of it, with that report; nothing is printed as if complete.
+TEST(OutOfMemoryTest, EveryAllocationOfZuvlabCanFail) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"replicate", "s.inp", "-n", "3", "--jobs", "2", "--out", "o.csv"},
+      {"stats", "s.inp"},
+  };
+  for (const std::vector<std::string>& arguments : commands) {
+    LabOutcome normal = RunLabWithBudget(arguments, 0, false);
+    ASSERT_EQ(normal.status, 0) << arguments[0] << ": " << normal.error;
+    ASSERT_GT(normal.allocations, 10) << arguments[0];
+    for (bool sticky : {false, true}) {
+      for (long nth = 1; nth <= normal.allocations; ++nth) {
+        SCOPED_TRACE(arguments[0] + (sticky ? " from #" : " #") + std::to_string(nth));
+        LabOutcome failed = RunLabWithBudget(arguments, nth, sticky);
+        if (failed.status == 0) {
+          EXPECT_EQ(failed.output, normal.output);
+          continue;
+        }
+        if (failed.status == EAGAIN) {
+          EXPECT_EQ(failed.error, "Chyba 11: vlakno sa neda spustit\r\n");
+        } else {
+          ASSERT_EQ(failed.status, 203) << failed.error;
+          EXPECT_EQ(failed.error, kReport);
+        }
+        EXPECT_EQ(failed.output, "");
+      }
+    }
+  }
 }
 
 }  // namespace

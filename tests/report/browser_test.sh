@@ -2,7 +2,8 @@
 # The report in a real browser: the sample reports (one with names that
 # hold markup) are written, every SVG is checked with xmllint, and headless
 # Chromium renders each chart and the page (screenshots that must not be
-# blank) and dumps the DOM it built (checked by check_report.py).
+# blank), dumps the DOM it built (checked by check_report.py) and measures
+# the page's layout at 400 and 1000 px.
 #
 #   browser_test.sh MAKE_SAMPLE_REPORT SOURCE_DIR
 #
@@ -35,6 +36,16 @@ for name in sample markup; do
     fail "$name: chromium --dump-dom failed"
   python3 "$here/check_report.py" dom "$work/$name.dom" "$work/out/$name.json" "${flags[@]}" ||
     fail "$name: the page's DOM"
+  # Laid out on a narrow screen and on a wide one: nothing scrolls
+  # sideways, and no text of a chart is cut at its edge.
+  for width in 400 1000; do
+    python3 "$here/check_report.py" measure "$page" "$work/$name-$width.html" "$width" ||
+      fail "$name: the measuring page"
+    browser "$work" --dump-dom --window-size=1200,2400 "file://$work/$name-$width.html" \
+      > "$work/$name-$width.dom" || fail "$name: chromium --dump-dom failed at $width px"
+    python3 "$here/check_report.py" layout "$work/$name-$width.dom" ||
+      fail "$name: the layout at $width px"
+  done
   # The page on a narrow screen and on a wide one.
   for size in 380,2400 1000,2400; do
     shot="$work/$name-${size%,*}.png"

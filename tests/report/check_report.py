@@ -6,6 +6,13 @@
       and axis labels, and the exact numbers in their data attributes, as
       EXPECTED_JSON (written from the report's data) says; with --markup,
       that no element, attribute or comment came from a name.
+  check_report.py measure PAGE OUT_PAGE WIDTH
+      writes OUT_PAGE: PAGE without its security policy, laid out WIDTH px
+      wide, with a script that measures it and writes what it found into
+      the page, for Chromium to dump.
+  check_report.py layout DUMPED_DOM
+      what the script found: a page wider than the screen, a chart wider
+      than the page, or a chart's text outside its chart.
   check_report.py png SCREENSHOT [MIN_SHARE]
       the screenshot is drawn: enough pixels off the background, in more
       than a few colours.
@@ -241,9 +248,68 @@ def check_png(path, min_share):
         fail(f"{path}: only {len(colours)} colours")
 
 
+MEASURE = """<style>html{width:SCREENpx}</style>
+<script>
+// The page laid out on a screen SCREEN px wide (the html element stands
+// for the screen, which a headless browser cannot make so narrow).
+const screen = SCREEN;
+const found = [];
+for (const element of document.body.querySelectorAll("*")) {
+  if (element.closest(".table")) continue;  // a table scrolls within its box
+  const r = element.getBoundingClientRect();
+  if (r.width > 0 && r.right > screen + 1 && !element.closest("svg")) {
+    found.push("<" + element.tagName.toLowerCase() + "> reaches " + Math.round(r.right) +
+               " px on a screen of " + screen);
+  }
+}
+for (const svg of document.querySelectorAll("svg")) {
+  const box = svg.getBoundingClientRect();
+  if (box.left < -1 || box.right > screen + 1) {
+    found.push(svg.dataset.chart + ": from " + Math.round(box.left) + " to " + Math.round(box.right) +
+               " px on a screen of " + screen);
+  }
+  for (const text of svg.querySelectorAll("text")) {
+    const r = text.getBoundingClientRect();
+    if (r.width === 0) continue;
+    if (r.left < box.left - 1 || r.right > box.right + 1 || r.top < box.top - 1 || r.bottom > box.bottom + 1) {
+      found.push(svg.dataset.chart + ": the text '" + text.textContent + "' is cut at the chart's edge");
+    }
+  }
+}
+const out = document.createElement("pre");
+out.id = "layout";
+out.textContent = found.join("\\n");
+document.body.appendChild(out);
+</script>"""
+
+
+def measure(page, out_page, screen):
+    text = open(page, encoding="utf-8").read()
+    start = text.index('<meta http-equiv="Content-Security-Policy"')
+    text = text[:start] + text[text.index(">", start) + 1:]
+    text = text.replace("</body>", MEASURE.replace("SCREEN", str(int(screen))) + "\n</body>")
+    open(out_page, "w", encoding="utf-8").write(text)
+
+
+def check_layout(path):
+    tree = Tree()
+    tree.feed(open(path, encoding="utf-8").read())
+    found = [e for e in tree.root.walk() if e.tag == "pre" and e.attrs.get("id") == "layout"]
+    if not found:
+        fail(f"{path}: the measuring script did not run")
+        return
+    for line in found[0].text.split("\n"):
+        if line.strip():
+            fail(line)
+
+
 def main():
     if len(sys.argv) >= 4 and sys.argv[1] == "dom":
         check_dom(sys.argv[2], sys.argv[3], "--markup" in sys.argv[4:])
+    elif len(sys.argv) == 5 and sys.argv[1] == "measure":
+        measure(sys.argv[2], sys.argv[3], sys.argv[4])
+    elif len(sys.argv) == 3 and sys.argv[1] == "layout":
+        check_layout(sys.argv[2])
     elif len(sys.argv) >= 3 and sys.argv[1] == "png":
         check_png(sys.argv[2], float(sys.argv[3]) if len(sys.argv) > 3 else 0.01)
     else:

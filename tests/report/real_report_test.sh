@@ -46,8 +46,13 @@ check run run.html.dom run.json || fail "the run's charts"
 "$zuvlab" report k.inp -n 5 -o five.html --svg svg || fail "report -n 5"
 "$zuvlab" replicate k.inp -n 5 --format json --quiet >five.json || fail "replicate -n 5"
 dom five.html
-check run five.html.dom <("$zuvlab" stats k.inp --seed 1 --format json) ||
-  fail "the charts of the first of 5 runs"
+# The run drawn is the scenario's own, whatever the replications' seeds;
+# --seed names another.
+check run five.html.dom run.json || fail "the charts of the run beside 5 replications"
+"$zuvlab" report k.inp -n 3 --seed 7 -o seven.html || fail "report -n 3 --seed 7"
+dom seven.html
+check run seven.html.dom <("$zuvlab" stats k.inp --seed 7 --format json) ||
+  fail "the charts of the run of --seed 7"
 check replicated five.html.dom five.json || fail "the charts of 5 replications"
 
 "$zuvlab" report k.inp --compare k4.inp -o compared.html --svg svg || fail "report --compare"

@@ -45,7 +45,8 @@ ReportData SampleData() {
                     {20, "Monika", 2, 1, ResourceKind::kSpeed, 1.6667},
                     {21, "Petra", 2, 1, ResourceKind::kSpeed, 1.6667}};
   data.control = {28801, 0, 1800, false, std::nullopt};
-  data.seeds = {4242};
+  data.run_seed = 4242;
+  data.seed_base = 1;
   data.run_end = 27000;
   data.resource_runs.resize(5);
   data.service_runs.resize(2);
@@ -94,9 +95,10 @@ ReportData SampleData() {
 
   ComparisonSummary comparison;
   comparison.runs = 20;
-  comparison.variants = {"styri_kadernicky.inp", "dlhsi_krok.inp"};
+  // Names as a sweep gives them, longer than a label's line.
+  comparison.variants = {"examples/kadernictvo_styri.inp", "examples/dlhsi_krok.inp"};
   comparison.figures = {
-      {FigureKind::kRunRevenue, -1, {994.5, 40}, {{1040, 38}, {990, 45}}, {{45.5, 12}, {-4.5, 20}}},
+      {FigureKind::kRunRevenue, -1, {994.5, 40}, {{1105.25, 38}, {990, 45}}, {{110.75, 12}, {-4.5, 20}}},
       {FigureKind::kServiceWaitMean, 0, {2450, 610}, {{900, 300}, {2600, 650}}, {{-1550, 420}, {150, 300}}},
       {FigureKind::kResourceUtilisation, 0, {0.78, 0.04}, {{0.6, 0.05}, {0.8, 0.04}}, {{-0.18, 0.04}, {0.02, 0.03}}},
   };

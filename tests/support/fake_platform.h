@@ -2,15 +2,18 @@
 // input is a given text, standard output and standard error are captured,
 // the time of day is fixed, any operation can be made to fail (the n-th
 // operation of a kind fails with a chosen error number), and a stop signal
-// can be made to arrive at the n-th operation of a kind.
+// can be made to arrive at the n-th operation of a kind. Threads are real.
 #ifndef ZUV_TESTS_SUPPORT_FAKE_PLATFORM_H_
 #define ZUV_TESTS_SUPPORT_FAKE_PLATFORM_H_
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "platform/platform.h"
 
@@ -27,6 +30,9 @@ class FakePlatform final : public Platform {
     kInputRead,    // a read of standard input
     kOutputWrite,  // a write to standard output
     kInterruptCheck,  // a call of TakeInterrupt: after each step or round
+    kRename,       // Rename, putting a finished file in place
+    kDirectory,    // MakeDirectory
+    kThreadStart,  // StartThread
     kCount
   };
 
@@ -36,7 +42,11 @@ class FakePlatform final : public Platform {
   std::string output;  // what standard output received
   std::string error;   // what standard error received
   bool terminal = false;  // whether standard output is a terminal
+  std::set<std::string> directories;  // made by MakeDirectory
   TimeOfDay time;
+  Date date{2026, 1, 2};
+  std::atomic<double> seconds{0};  // the monotonic clock
+  unsigned hardwareThreads = 4;
   // The largest piece one read hands out (to cut input at odd places).
   std::size_t readPiece = 1 << 20;
 
@@ -53,6 +63,8 @@ class FakePlatform final : public Platform {
     raiseAt_[static_cast<int>(op)] = nth;
     raiseSignal_[static_cast<int>(op)] = signal;
   }
+  // A stop signal arrives now; safe on any thread.
+  void Raise(int signal) { pending_ = signal; }
   // How many operations of kind `op` have been attempted.
   int Count(Op op) const { return count_[static_cast<int>(op)]; }
 
@@ -73,6 +85,50 @@ class FakePlatform final : public Platform {
     return 0;
   }
 
+  // The temporary name is the final one with "~" and a number.
+  int CreateReplacement(const std::string& name, std::string& temporary,
+                        std::unique_ptr<OutputStream>& stream) override {
+    if (int code = Attempt(Op::kCreate)) return code;
+    temporary = name + "~" + std::to_string(++temporaries_);
+    files[temporary].clear();
+    stream = std::make_unique<FileOutput>(*this, temporary);
+    return 0;
+  }
+
+  int Rename(const std::string& from, const std::string& to) override {
+    if (int code = Attempt(Op::kRename)) return code;
+    auto found = files.find(from);
+    if (found == files.end()) return ENOENT;
+    std::string content = std::move(found->second);
+    files.erase(found);
+    files[to] = std::move(content);
+    return 0;
+  }
+
+  int Remove(const std::string& name) override {
+    return files.erase(name) != 0 ? 0 : ENOENT;
+  }
+
+  int MakeDirectory(const std::string& name) override {
+    if (int code = Attempt(Op::kDirectory)) return code;
+    directories.insert(name);
+    return 0;
+  }
+
+  Date CurrentDate() override { return date; }
+  double MonotonicSeconds() override { return seconds; }
+
+  int StartThread(std::function<void()> work,
+                  std::unique_ptr<Thread>& thread) override {
+    if (int code = Attempt(Op::kThreadStart)) return code;
+    thread = std::make_unique<RealThread>(std::move(work));
+    return 0;
+  }
+
+  unsigned HardwareThreads() override { return hardwareThreads; }
+
+  int PendingInterrupt() override { return pending_; }
+
   InputStream& StandardInput() override { return stdin_; }
   OutputStream& StandardOutput() override { return stdout_; }
   OutputStream& StandardError() override { return stderr_; }
@@ -85,6 +141,18 @@ class FakePlatform final : public Platform {
   }
 
  private:
+  class RealThread final : public Thread {
+   public:
+    explicit RealThread(std::function<void()> work) : thread_(std::move(work)) {}
+    ~RealThread() override { Join(); }
+    void Join() override {
+      if (thread_.joinable()) thread_.join();
+    }
+
+   private:
+    std::thread thread_;
+  };
+
   int Attempt(Op op) {
     int index = static_cast<int>(op);
     ++count_[index];
@@ -194,7 +262,8 @@ class FakePlatform final : public Platform {
   int failCode_[kKinds] = {};
   int raiseAt_[kKinds] = {};
   int raiseSignal_[kKinds] = {};
-  int pending_ = 0;  // the signal that has arrived and not been taken
+  std::atomic<int> pending_{0};  // the signal that has arrived and not been taken
+  int temporaries_ = 0;
   StandardIn stdin_{*this};
   StandardOut stdout_{*this};
   StandardErr stderr_{*this};

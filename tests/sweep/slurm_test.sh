@@ -2,8 +2,9 @@
 # The Slurm sweep of examples/sweep on a one-node cluster that
 # examples/sweep/slurm/cluster.sh starts here and stops at the end. The
 # array of shards and the merge job are submitted and waited for within a
-# bound: the merged summary must equal one replicate run, and a task that
-# fails must make the merge job fail with a message that names it.
+# bound: the merged summary must equal one replicate run, a task that
+# fails must make the merge job fail with a message that names it, and a
+# task cancelled with scancel stops with its report and leaves no file.
 #   slurm_test.sh ZUVLAB SOURCE_DIR
 set -euo pipefail
 zuvlab=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -86,3 +87,37 @@ grep -q "ulohy 2 z 4 nezapisali svoju cast" "$work/out-failing/chyba.txt" ||
 cmp -s "$work/out-failing/chyba.txt" "$work/out-failing.err" ||
   fail "submit.sh did not report the merge job's message: $(cat "$work/out-failing.err")"
 echo "a failed task fails the merge job"
+
+# A cancelled task: scancel sends SIGTERM to a running zuvlab, which stops
+# its replications, reports the signal in the task's output and leaves no
+# --out file, finished or not, behind. A hundred thousand services without
+# requests make each replication take minutes.
+cancel_step() {
+  local long=$work/long.inp dir=$work/cancel job state
+  {
+    printf '%s\r\n' SLUZBY "1:100:100:1:100:A:m" ZDROJE2 "5:1:0:R" RIADENIE "0:30000" "2:1" SLUZBY
+    seq 100000 | sed 's/.*/0:0:0:0:0:Nic:ks\r/'
+  } >"$long"
+  mkdir -p "$dir"
+  job=$(sbatch --parsable --output="$dir/task.out" \
+          --wrap "exec '$zuvlab' replicate '$long' -n 100 --jobs 1 --out '$dir/s.csv'")
+  job=${job%%;*}
+  # Running, and past its start: the --out file is being written beside its name.
+  deadline=$((SECONDS + bound))
+  until ls -A "$dir" | grep -q '^\.s\.csv\.'; do
+    [ $SECONDS -lt $deadline ] || fail "the task to cancel did not start: $(squeue -h -j "$job")"
+    sleep 0.2
+  done
+  scancel "$job"
+  deadline=$((SECONDS + 60))
+  while squeue -h -j "$job" 2>/dev/null | grep -q .; do
+    [ $SECONDS -lt $deadline ] || fail "the cancelled task did not end: $(squeue -h -j "$job")"
+    sleep 0.2
+  done
+  grep -q '^Chyba 143: prerusenie signalom SIGTERM' "$dir/task.out" ||
+    fail "the cancelled task reported: $(cat "$dir/task.out")"
+  [ -z "$(ls -A "$dir" | grep -v '^task\.out$')" ] ||
+    fail "the cancelled task left: $(ls -A "$dir")"
+  echo "a cancelled task stopped with its report and left no file"
+}
+cancel_step

@@ -3,6 +3,7 @@
 // refusals of bad input with status 2.
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 
 #include "lab/commands.h"
 #include "lab/lab_program.h"
+#include "lab/progress.h"
+#include "lab/replication_file.h"
+#include "lab/replication_seeds.h"
 #include "lab/scenario_run.h"
 #include "platform/fatal.h"
 #include "support/fake_platform.h"
@@ -85,6 +89,17 @@ class FakeExperiment final : public Experiment {
   stats::ScenarioLabels labels_;
 };
 
+// A replication file's text with its end lines written anew (the row count
+// as its end line says, or `rows`), as a program that wrote these rows
+// would: the digest then holds, and what the rows say is what merge judges.
+std::string Sealed(const std::string& text, std::optional<std::size_t> rows = std::nullopt) {
+  const std::size_t end = text.rfind("# end: ");
+  const std::string body = text.substr(0, end);
+  FileDigest digest;
+  digest.Add(body);
+  return body + FormatEnd(rows.value_or(std::stoul(text.substr(end + 7))), digest);
+}
+
 class LabCommandsTest : public ::testing::Test {
  protected:
   testing::FakePlatform platform;
@@ -105,10 +120,13 @@ class LabCommandsTest : public ::testing::Test {
                        [](const std::string& path) -> std::unique_ptr<Experiment> {
                          if (path == "rejected.inp") throw ScenarioRejectedError{7, "neznamy kluc"};
                          bool three = path.find("three") != std::string::npos;
+                         bool dropped = path.find("dropped") != std::string::npos;
                          return std::make_unique<FakeExperiment>(
                              path, path.find("other") != std::string::npos ? "other" : "salon",
                              three ? 40 : 0, path.find("moved") != std::string::npos ? 2 : 1,
-                             three ? std::vector<int>{10, 11, 12} : std::vector<int>{10, 11},
+                             three     ? std::vector<int>{10, 11, 12}
+                             : dropped ? std::vector<int>{11}
+                                       : std::vector<int>{10, 11},
                              path.find("flat") != std::string::npos);
                        },
                        "2026-12-24"};
@@ -155,6 +173,13 @@ TEST_F(LabCommandsTest, MergedShardsEqualOneRun) {
                                             "--warmup 600\n"),
             std::string::npos);
   EXPECT_EQ(Out({"merge", "span.csv"}), spanned);
+  // So are the rules that --arrivals and --work choose.
+  std::string ruled = Out({"replicate", "salon.inp", "-n", "5", "--arrivals", "poisson",
+                           "--work", "exponential", "--out", "ruled.csv"});
+  EXPECT_NE(platform.files["ruled.csv"].find("# options: -n 5 --seed-from 1 --arrivals "
+                                             "poisson --work exponential\n"),
+            std::string::npos);
+  EXPECT_EQ(Out({"merge", "ruled.csv"}), ruled);
   // The file records what it belongs to, and quotes the scenario's names.
   const std::string& file = platform.files["whole.csv"];
   EXPECT_NE(file.find("# options: -n 23 --seed-from 9\n"), std::string::npos);
@@ -174,15 +199,56 @@ TEST_F(LabCommandsTest, MergeRefusesShardsThatDoNotBelongTogether) {
   shard("other.inp", "10", "1/2", "other.csv");
   shard("salon.inp", "12", "1/2", "n12.csv");
   shard("salon.inp", "10", "1/3", "thirds.csv");
+  Out({"replicate", "salon.inp", "-n", "10", "--shard", "1/2", "--arrivals", "poisson", "--out",
+       "poisson.csv"});
   const std::string& whole = platform.files["b.csv"];
   platform.files["cut.csv"] = whole.substr(0, whole.size() - 20);
   platform.files["cut_row.csv"] = whole.substr(0, whole.rfind("# end"));
   platform.files["cut_head.csv"] = whole.substr(0, whole.find("replication,") + 5);
   platform.files["foreign.csv"] = "a,b,c\n1,2,3\n";
   platform.files["empty.csv"] = "";
-  std::string edited = whole;
-  edited.replace(edited.find("\n1,") + 3, 1, "x");
-  platform.files["edited.csv"] = edited;
+  // A row's field replaced: `column` counts from 0.
+  auto with_field = [&](const std::string& text, std::size_t row, std::size_t column,
+                        const std::string& value) {
+    std::size_t at = text.find("\nreplication,");
+    for (std::size_t r = 0; r <= row; ++r) at = text.find('\n', at + 1);
+    for (std::size_t c = 0; c < column; ++c) at = text.find(',', at + 1);
+    const std::size_t end = text.find_first_of(",\n", at + 1);
+    std::string out = text;
+    return out.replace(at + 1, end - at - 1, value);
+  };
+  platform.files["edited.csv"] = with_field(whole, 0, 1, "x");
+  // Columns 6 and 13: service 1's arrivals and wait_p50, which may be empty.
+  platform.files["nan.csv"] = with_field(whole, 1, 4, "nan");
+  platform.files["inf.csv"] = with_field(whole, 1, 6, "inf");
+  platform.files["blank.csv"] = with_field(whole, 1, 6, "");
+  platform.files["negative.csv"] = with_field(whole, 2, 6, "-1");
+  platform.files["no_p50.csv"] = Sealed(with_field(whole, 2, 12, ""));
+  const std::size_t utilisation = 6 + 2 * 16 + 3;  // resource 10's
+  platform.files["share.csv"] = with_field(whole, 0, utilisation, "1.5");
+  std::string relabelled = whole;
+  relabelled.replace(relabelled.find("# service: 2,Farbenie,g"), 23, "# service: 2,Farbenie,kg");
+  platform.files["relabelled.csv"] = Sealed(relabelled);
+  // A shard may name the scenario by another path.
+  platform.files["renamed.csv"] =
+      Sealed(std::string(whole).replace(whole.find("salon.inp"), 9, "salon2.inp"));
+  // A row too many, and a row cut with the end line kept.
+  const std::size_t last_row = whole.rfind('\n', whole.rfind("# end") - 2) + 1;
+  const std::string row = whole.substr(last_row, whole.rfind("# end") - last_row);
+  platform.files["row_more.csv"] = std::string(whole).insert(last_row, row);
+  platform.files["row_cut.csv"] = std::string(whole).erase(last_row, row.size());
+  // The precision rule's file: a constant figure stops it after a pilot of
+  // 20 and 20 more, replication 39; a row added past the stop, and the last
+  // row cut with the end line made to agree.
+  Out({"replicate", "flat.inp", "--precision", "1%", "--out", "p.csv"});
+  const std::string& precise = platform.files["p.csv"];
+  const std::size_t end_line = precise.rfind("# end");
+  const std::size_t p_last = precise.rfind('\n', end_line - 2) + 1;
+  std::string past = precise.substr(p_last, end_line - p_last);
+  ASSERT_EQ(past.rfind("39,", 0), 0u) << past;
+  past.replace(0, past.find(',', 3), "40," + std::to_string(ReplicationSeeds(1)(40)));
+  platform.files["past.csv"] = Sealed(precise.substr(0, end_line) + past + "# end: 41\n");
+  platform.files["short.csv"] = Sealed(precise.substr(0, p_last) + "# end: 39\n");
   // A digit changed into another: still numbers, but not the rows written.
   std::string damaged = whole;
   std::size_t digit = damaged.find_first_of("123456789", damaged.find("\n3,") + 3);
@@ -198,20 +264,51 @@ TEST_F(LabCommandsTest, MergeRefusesShardsThatDoNotBelongTogether) {
            {{"a.csv", "other.csv"}, "roznych scenarov"},
            {{"a.csv", "n12.csv"}, "rozne volby"},
            {{"a.csv", "thirds.csv"}, "rozne volby"},
+           {{"a.csv", "poisson.csv"}, "rozne volby"},
            {{"a.csv", "cut.csv"}, "cut.csv: subor je neuplny"},
            {{"a.csv", "cut_row.csv"}, "cut_row.csv: subor je neuplny"},
            {{"cut_head.csv"}, "cut_head.csv: subor je neuplny"},
            {{"foreign.csv"}, "foreign.csv: nie je subor replikacii zuvlab"},
            {{"empty.csv"}, "empty.csv: subor je prazdny"},
-           {{"edited.csv"}, "nie je cislo"},
+           {{"edited.csv"}, "riadok replikacie 1, pole seed: 'x' nie je cislo"},
+           {{"nan.csv"}, "riadok replikacie 2, pole revenue: 'nan' nie je cislo"},
+           {{"inf.csv"}, "riadok replikacie 2, pole service_1_arrivals: 'inf' nie je cislo"},
+           {{"blank.csv"}, "riadok replikacie 2, pole service_1_arrivals je prazdne"},
+           {{"negative.csv"}, "riadok replikacie 3, pole service_1_arrivals: '-1' je zaporne"},
+           {{"share.csv"}, "pole resource_10_utilisation: '1.5' je viac ako 1"},
+           {{"a.csv", "relabelled.csv"},
+            "relabelled.csv a a.csv sa lisia v riadku hlavicky 8: "
+            "'# service: 2,Farbenie,kg' a '# service: 2,Farbenie,g'"},
+           {{"a.csv", "row_more.csv"},
+            "row_more.csv: pocet riadkov replikacii je 6, ale posledny riadok hlasi 5"},
+           {{"a.csv", "row_cut.csv"},
+            "row_cut.csv: subor je neuplny: pocet riadkov replikacii je 4, ale posledny riadok "
+            "hlasi 5"},
+           {{"past.csv"}, "pravidlo --precision by skoncilo uz po replikacii 39"},
+           {{"short.csv"},
+            "pravidlo --precision po 39 replikaciach este neskoncilo: chybaju dalsie replikacie"},
            {{"a.csv", "damaged.csv"}, "damaged.csv: obsah suboru nesedi s jeho digestom"},
        }) {
     std::vector<std::string> args = {"merge"};
     args.insert(args.end(), c.files.begin(), c.files.end());
     EXPECT_EQ(Run(args), 2) << c.message;
     EXPECT_NE(err.text.find(c.message), std::string::npos) << err.text;
+    EXPECT_EQ(err.text.substr(err.text.size() - std::min<std::size_t>(err.text.size(), 29)),
+              "(pomoc: zuvlab merge --help)\n") << err.text;
+    EXPECT_EQ(err.text.find('\n'), err.text.size() - 1) << err.text;
     EXPECT_EQ(platform.output, "");
   }
+  // A figure that may have no value, and line ends of CR LF: the same
+  // summary.
+  const std::string both = Out({"merge", "a.csv", "b.csv"});
+  for (const char* name : {"a.csv", "b.csv"}) {
+    std::string crlf;
+    for (char c : platform.files[name]) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    platform.files[std::string("crlf_") + name] = crlf;
+  }
+  EXPECT_EQ(Out({"merge", "crlf_a.csv", "crlf_b.csv"}), both);
+  EXPECT_EQ(Run({"merge", "a.csv", "no_p50.csv"}), 0) << err.text;
+  EXPECT_EQ(Out({"merge", "a.csv", "renamed.csv"}), both);
   // Every cut of a file is told from a whole one.
   for (std::size_t size = 0; size < whole.size(); size += 7) {
     platform.files["cut.csv"] = whole.substr(0, size);
@@ -234,6 +331,9 @@ TEST_F(LabCommandsTest, UsageErrorsExitTwoWithAHint) {
             "je ich len 65536"},
            {{"replicate", "salon.inp", "-n", "5", "--until", "100", "--warmup", "100"},
             "--warmup musi byt od 0 do 99"},
+           {{"compare", "salon.inp", "three.inp", "-n", "5", "--until", "100", "--warmup", "99"},
+            "salon.inp: --warmup musi byt mensie ako koniec behu: s krokom 1 s konci beh do "
+            "casu 100 v case 99 s"},
            {{"warmup", "salon.inp", "-n", "5"}, "chyba dlzka behu --until"},
            {{"replicate", "salon.inp", "-n", "1", "--seed-from", "65536"}, "--seed-from musi byt"},
            {{"replicate", "salon.inp", "-n", "8", "--shard", "8/8"}, "--shard K musi byt od 0 do 7"},
@@ -241,6 +341,11 @@ TEST_F(LabCommandsTest, UsageErrorsExitTwoWithAHint) {
            {{"replicate", "salon.inp", "-n", "8", "--shard", "0/0"}, "--shard N musi byt"},
            {{"replicate", "salon.inp", "--precision", "5%", "--shard", "0/2"}, "--precision sa neda"},
            {{"replicate", "salon.inp", "--precision", "-1%"}, "--precision chce kladne"},
+           {{"replicate", "salon.inp", "--precision", "5"}, "--precision chce percento so znakom %"},
+           {{"replicate", "salon.inp", "-n", "5", "-n", "6"}, "volba -n je zadana viac ako raz"},
+           {{"replicate", "salon.inp", "-n", "5", "--out", ""}, "volbe --out chyba hodnota"},
+           {{"report", "salon.inp", "-o", "r.html", "--svg", ""}, "volbe --svg chyba hodnota"},
+           {{"replicate", "salon.inp", "--precision", "0%"}, "--precision chce kladne"},
            {{"replicate", "salon.inp", "--precision", "5%", "--metric", "speed"}, "neznamy ukazovatel"},
            {{"replicate", "salon.inp", "-n", "5", "--metric", "revenue"}, "patria k --precision"},
            {{"replicate", "salon.inp", "-n", "5", "--jobs", "0"}, "--jobs musi byt"},
@@ -260,7 +365,9 @@ TEST_F(LabCommandsTest, UsageErrorsExitTwoWithAHint) {
   }
   // A scenario zuv rejects is named with its line.
   EXPECT_EQ(Run({"replicate", "rejected.inp", "-n", "3"}), 2);
-  EXPECT_EQ(err.text, "zuvlab: rejected.inp: riadok 7: neznamy kluc\n");
+  EXPECT_EQ(err.text,
+            "zuvlab replicate: rejected.inp: riadok 7: neznamy kluc "
+            "(pomoc: zuvlab replicate --help)\n");
 }
 
 TEST_F(LabCommandsTest, EveryCommandHasHelp) {
@@ -334,9 +441,26 @@ TEST_F(LabCommandsTest, CompareOnCommonRandomNumbers) {
   // Resource 12 exists only in the variant: no row for it.
   EXPECT_EQ(csv.find(",resource,12,"), std::string::npos);
   EXPECT_NE(csv.find("salon_three.inp,resource,11,busy,12,"), std::string::npos);
+  // A variant without the base's first resource: rows are the base's, each
+  // paired with the variant's row of the same code, and the one it lacks
+  // has none.
+  const std::string dropped = Out({"compare", "salon.inp", "dropped.inp", "-n", "12", "--format", "csv"});
+  EXPECT_EQ(dropped.find(",resource,10,"), std::string::npos) << dropped;
+  EXPECT_NE(dropped.find("dropped.inp,resource,11,busy,12,"), std::string::npos) << dropped;
+  const std::string dropped_text = Out({"compare", "salon.inp", "dropped.inp", "-n", "12"});
+  const std::size_t jana = dropped_text.find("Zdroj 10");
+  ASSERT_NE(jana, std::string::npos) << dropped_text;
+  const std::string first_row = dropped_text.substr(dropped_text.find('\n', jana) + 1,
+                                                    dropped_text.find('\n', dropped_text.find('\n', jana) + 1) -
+                                                        dropped_text.find('\n', jana) - 1);
+  EXPECT_EQ(first_row[first_row.find_last_not_of(' ')], '-') << first_row;
 
   std::string text = Out({"compare", "salon.inp", "salon_three.inp", "-n", "12"});
   EXPECT_NE(text.find("+40.00 +- 0.00 *"), std::string::npos) << text;
+  // Two variants, the first column's room for its mark kept, the last's not.
+  std::string two = Out({"compare", "salon.inp", "salon_three.inp", "salon.inp", "-n", "12"});
+  EXPECT_EQ(two.find(" \n"), std::string::npos) << two;
+  EXPECT_NE(two.find("+40.00 +- 0.00 *            0.00 +- 0.00\n"), std::string::npos) << two;
   std::string json = Out({"compare", "salon.inp", "salon_three.inp", "-n", "12", "--format", "json"});
   EXPECT_NE(json.find("\"common_random_numbers\": true"), std::string::npos);
   EXPECT_NE(json.find("\"excludes_zero\": true"), std::string::npos);
@@ -463,6 +587,204 @@ TEST_F(LabCommandsTest, FileFailuresAreFatalReports) {
   } catch (const FatalError& error) {
     EXPECT_STREQ(error.what(), kOpenFailed);
   }
+}
+
+}  // namespace
+}  // namespace zuv::lab
+
+namespace zuv::lab {
+namespace {
+
+// No file name of the platform but these.
+std::vector<std::string> Names(const testing::FakePlatform& platform) {
+  std::vector<std::string> names;
+  for (const auto& [name, text] : platform.files) names.push_back(name);
+  return names;
+}
+
+constexpr char kScenario[] =
+    "SLUZBY\r\n1:100:300:10:1200:Strihanie:ks\r\nZDROJE2\r\n5:1:15:Pomaly\r\n"
+    "RIADENIE\r\n0:600\r\n3:1\r\n";
+
+// An output file appears whole or not at all: an existing one is untouched
+// until the new one is complete, and a run that fails or is stopped leaves
+// nothing being written behind.
+TEST(LabProgramTest, OutFilesAppearOnlyWhole) {
+  const std::vector<std::string> args = {"replicate", "s.inp", "-n", "30", "--out", "o.csv"};
+  using Op = testing::FakePlatform::Op;
+  struct Case {
+    const char* label;
+    void (*arrange)(testing::FakePlatform&);
+    int status;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"a full disk at the third write",
+            [](testing::FakePlatform& p) { p.FailAt(Op::kFileWrite, 3, kDiskFull); }, kDiskFull},
+           {"a failed close",
+            [](testing::FakePlatform& p) { p.FailAt(Op::kFileClose, 2, EIO); }, EIO},
+           {"a failed rename",
+            [](testing::FakePlatform& p) { p.FailAt(Op::kRename, 1, EXDEV); }, EXDEV},
+           {"SIGTERM at the third write",
+            [](testing::FakePlatform& p) { p.RaiseAt(Op::kFileWrite, 3, kTerminateSignal); },
+            143},
+       }) {
+    testing::FakePlatform platform;
+    platform.files["s.inp"] = kScenario;
+    platform.files["o.csv"] = "before";
+    c.arrange(platform);
+    EXPECT_EQ(RunLabProgram(args, platform), c.status) << c.label;
+    EXPECT_TRUE(platform.error.starts_with("Chyba " + std::to_string(c.status) + ": "))
+        << c.label << ": " << platform.error;
+    EXPECT_EQ(platform.output, "") << c.label;
+    EXPECT_EQ(Names(platform), (std::vector<std::string>{"o.csv", "s.inp"})) << c.label;
+    EXPECT_EQ(platform.files["o.csv"], "before") << c.label;
+  }
+  testing::FakePlatform platform;
+  platform.files["s.inp"] = kScenario;
+  platform.files["o.csv"] = "before";
+  EXPECT_EQ(RunLabProgram(args, platform), 0) << platform.error;
+  EXPECT_EQ(Names(platform), (std::vector<std::string>{"o.csv", "s.inp"}));
+  EXPECT_TRUE(platform.files["o.csv"].starts_with("# zuvlab replications\n"));
+}
+
+// The whole program over a real scenario: a thread that cannot be had and
+// a stop signal each end it with their one-line report and status.
+TEST(LabProgramTest, FailuresEndWithTheirReport) {
+  struct Case {
+    const char* label;
+    void (*arrange)(testing::FakePlatform&);
+    std::vector<std::string> args;
+    int status;
+    std::string report;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"no second thread",
+            [](testing::FakePlatform& p) { p.FailAt(testing::FakePlatform::Op::kThreadStart, 2, EAGAIN); },
+            {"replicate", "s.inp", "-n", "20", "--jobs", "3"},
+            EAGAIN,
+            "Chyba 11: vlakno sa neda spustit\r\n"},
+           {"SIGHUP while the scenario is read",
+            [](testing::FakePlatform& p) { p.RaiseAt(testing::FakePlatform::Op::kRead, 1, kHangUpSignal); },
+            {"compare", "s.inp", "s.inp", "-n", "20", "--jobs", "2"},
+            129,
+            "Chyba 129: prerusenie signalom SIGHUP\r\n"},
+           {"SIGINT during a single run",
+            [](testing::FakePlatform& p) {
+              p.RaiseAt(testing::FakePlatform::Op::kRead, 1, kKeyboardSignal);
+            },
+            {"stats", "s.inp", "--log", "log.txt"},
+            130,
+            "Chyba 130: prerusenie signalom SIGINT\r\n"},
+           {"SIGTERM before the report is written",
+            [](testing::FakePlatform& p) {
+              p.RaiseAt(testing::FakePlatform::Op::kRead, 1, kTerminateSignal);
+            },
+            {"report", "s.inp", "-o", "r.html", "--svg", "d"},
+            143,
+            "Chyba 143: prerusenie signalom SIGTERM\r\n"},
+       }) {
+    testing::FakePlatform platform;
+    platform.files["s.inp"] = kScenario;
+    c.arrange(platform);
+    EXPECT_EQ(RunLabProgram(c.args, platform), c.status) << c.label;
+    EXPECT_EQ(platform.error, c.report) << c.label;
+    EXPECT_EQ(platform.output, "") << c.label;
+    EXPECT_EQ(Names(platform), std::vector<std::string>{"s.inp"}) << c.label;
+  }
+}
+
+// A report and its charts: the directory is made, and every file is put in
+// place only once all are written, so that a failure leaves none.
+TEST(LabProgramTest, ReportFilesAppearTogether) {
+  const std::vector<std::string> args = {"report", "s.inp", "-o", "r.html", "--svg", "d"};
+  {
+    testing::FakePlatform platform;
+    platform.files["s.inp"] = kScenario;
+    platform.files["r.html"] = "before";
+    platform.FailAt(testing::FakePlatform::Op::kCreate, 3, ENOSPC);
+    EXPECT_EQ(RunLabProgram(args, platform), ENOSPC);
+    EXPECT_EQ(Names(platform), (std::vector<std::string>{"r.html", "s.inp"}));
+    EXPECT_EQ(platform.files["r.html"], "before");
+  }
+  testing::FakePlatform platform;
+  platform.files["s.inp"] = kScenario;
+  EXPECT_EQ(RunLabProgram(args, platform), 0) << platform.error;
+  EXPECT_EQ(platform.directories, std::set<std::string>{"d"});
+  std::vector<std::string> names = Names(platform);
+  EXPECT_GT(names.size(), 3u);
+  for (const std::string& name : names) {
+    EXPECT_TRUE(name == "r.html" || name == "s.inp" ||
+                (name.starts_with("d/") && name.ends_with(".svg")))
+        << name;
+  }
+}
+
+}  // namespace
+}  // namespace zuv::lab
+
+namespace zuv::lab {
+namespace {
+
+// A scenario's control bytes, in its names and in its file's name, never
+// reach a reader raw: every text output and diagnostic shows them escaped.
+TEST(LabProgramTest, ControlBytesAreShownEscaped) {
+  const std::string path = "s\x1b[2J.inp";
+  const std::string scenario =
+      "SLUZBY\r\n1:100:300:10:1200:Str\x07ih\x1b]0;x:k\x7fs\r\nZDROJE2\r\n"
+      "5:1:15:Po\x1bmaly\r\nRIADENIE\r\n0:600\r\n3:1\r\n";
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"stats", path},
+           {"check", path},
+           {"replicate", path, "-n", "3"},
+           {"compare", path, path, "-n", "3"},
+           {"replicate", path, "-n", "3\x1b"},
+       }) {
+    testing::FakePlatform platform;
+    platform.files[path] = scenario;
+    RunLabProgram(args, platform);
+    const std::string shown = platform.output + platform.error;
+    for (char c : shown) {
+      auto byte = static_cast<unsigned char>(c);
+      EXPECT_TRUE(c == '\n' || (byte >= 0x20 && byte != 0x7f))
+          << args[0] << ": raw byte " << int{byte} << " in:\n" << shown;
+    }
+    if (args.back() == "3\x1b") {
+      EXPECT_NE(shown.find("nie '3\\x1b'"), std::string::npos) << shown;
+      continue;
+    }
+    if (args[0] != "check") {
+      EXPECT_NE(shown.find("Str\\x07ih\\x1b]0;x"), std::string::npos) << shown;
+      EXPECT_NE(shown.find("Po\\x1bmaly"), std::string::npos) << shown;
+    }
+    EXPECT_NE(shown.find("s\\x1b[2J.inp"), std::string::npos) << args[0] << ": " << shown;
+  }
+}
+
+}  // namespace
+}  // namespace zuv::lab
+
+namespace zuv::lab {
+namespace {
+
+// The progress line reads the platform's clock: the rate and the time left
+// follow from it, and it is redrawn at most five times a second.
+TEST(ProgressTest, RateAndTimeLeftFromThePlatformClock) {
+  testing::FakePlatform platform;
+  platform.seconds = 100;
+  StringOutput err;
+  Progress progress(platform, err, true, 100);
+  platform.seconds = 102;
+  progress.Update(10);
+  EXPECT_EQ(err.text, "\r10/100 replikacii, 5.0 behov/s, zostava 18 s   ");
+  platform.seconds = 102.1;
+  progress.Update(11);
+  EXPECT_EQ(err.text.find("11/100"), std::string::npos);
+  platform.seconds = 104;
+  progress.Update(40);
+  EXPECT_TRUE(err.text.ends_with("\r40/100 replikacii, 10.0 behov/s, zostava 6 s   "))
+      << err.text;
+  progress.Finish();
+  EXPECT_TRUE(err.text.ends_with("\r\033[K"));
 }
 
 }  // namespace

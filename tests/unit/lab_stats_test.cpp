@@ -102,7 +102,7 @@ TEST(LabStatsTest, FiguresAndTimelineOfARunWorkedOutByHand) {
   for (const stats::QueuePoint& p : t.queues[0]) queue.emplace_back(p.time, p.length);
   EXPECT_EQ(queue, (std::vector<std::pair<Elapsed, std::uint64_t>>{
                        {0, 0}, {20, 1}, {30, 2}, {50, 3}}));
-  EXPECT_EQ(t.waits[0], (std::vector<Elapsed>{0, 20}));
+  EXPECT_EQ(t.waits[0], (std::vector<double>{0, 20}));
 }
 
 // A warm-up of 25 s on the same run: counts from 25 on (R3..R6 arrive, R2
@@ -121,6 +121,39 @@ TEST(LabStatsTest, WarmupCountsFromItsEndOn) {
   EXPECT_EQ(result.figures.resources[0], (stats::ResourceRow{1, 1, 30, 30.0 / 35, 15}));
   // The run itself is the same: it still ends at 60 after 6 steps.
   EXPECT_EQ(result.figures.run, (stats::RunRow{7, 60, 6, 15}));
+}
+
+// The warm-up's edges on the same run. From 20, on a step end: R2, which
+// arrived at 20, was drawn by the step before, so the arrivals are R3..R6,
+// one a step, 360 an hour as the gap gives; R2's wait of 20 counts, and
+// since nobody from before waits after 20, waits 20 + ages 60 = the queue
+// integral 80 over 40 s. From 60, the run's end: the longest queue at that
+// step end counts, a mean over no time has no value. From 70, after the
+// end: no step end counts, so there is no longest queue either.
+TEST(LabStatsTest, WarmupOnAStepEndAtTheEndAndAfterIt) {
+  const double none = std::nan("");
+  struct Case {
+    Elapsed warmup;
+    stats::ServiceRow service;
+    stats::ResourceRow resource;
+  };
+  for (const Case& c : std::vector<Case>{
+           {20,
+            {4, 1, 1, 4, 15, 20, 20, 20, 20, 20, 15, 30, 80.0 / 40, 4, 360, 180},
+            {1, 1, 35, 35.0 / 40, 15}},
+           {60,
+            {0, 0, 0, 4, 0, none, none, none, none, none, 15, 30, none, 4, none, 180},
+            {0, 0, 0, none, 0}},
+           {70,
+            {0, 0, 0, 4, 0, none, none, none, none, none, 15, 30, none, none, none, 180},
+            {0, 0, 0, none, 0}},
+       }) {
+    RunOptions options;
+    options.warmup = c.warmup;
+    RunResult result = RunText(kByHand, options);
+    EXPECT_EQ(Bits(result.figures.services[0]), Bits(c.service)) << c.warmup;
+    EXPECT_EQ(Bits(result.figures.resources[0]), Bits(c.resource)) << c.warmup;
+  }
 }
 
 // --until replaces the target: the same run as target 61, and with steps of

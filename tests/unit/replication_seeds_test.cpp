@@ -44,5 +44,25 @@ TEST(ReplicationSeeds, LookLikeARandomSample) {
   EXPECT_LE(shared, 32);
 }
 
+TEST(ReplicationSeeds, SweepsOfRelatedBaseSeedsShareWhatRandomSubsetsWould) {
+  // Base seeds one apart, 256 apart and in the top bit: 32 pairs of sweeps
+  // of 1000 each share 32 x 15.26 = 488 seeds on average for random
+  // subsets, with a standard deviation of 22; a key that ignored some bits
+  // of the base, or sweeps that were shifts of one another, would be far off.
+  for (unsigned apart : {1u, 256u, 32768u}) {
+    int shared = 0;
+    for (unsigned pair = 0; pair < 32; ++pair) {
+      const auto base = static_cast<std::uint16_t>(pair * 2039 + 5);
+      ReplicationSeeds one(base);
+      ReplicationSeeds two(static_cast<std::uint16_t>(base + apart));
+      std::vector<bool> in_one(kSeedCount, false);
+      for (std::size_t i = 0; i < 1000; ++i) in_one[one(i)] = true;
+      for (std::size_t i = 0; i < 1000; ++i) shared += in_one[two(i)] ? 1 : 0;
+    }
+    EXPECT_GE(shared, 488 - 110) << apart;
+    EXPECT_LE(shared, 488 + 110) << apart;
+  }
+}
+
 }  // namespace
 }  // namespace zuv::lab

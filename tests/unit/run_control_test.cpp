@@ -33,6 +33,9 @@ struct Case {
   bool busy = false;  // the resource works on a request of quantity `low`
   bool counted = true;
   Decision expected = Decision::kEndless;
+  ArrivalRule arrivals = ArrivalRule::kStep;
+  WorkRule work = WorkRule::kFixed;
+  float waitingSize = 1.0f;  // the waiting request's work size
 };
 
 Decision DecideFor(const Case& c) {
@@ -60,13 +63,15 @@ Decision DecideFor(const Case& c) {
   }
   if (c.waiting >= 0) {
     world.queue->Append(std::make_unique<Request>(
-        service, static_cast<std::uint16_t>(c.waiting)));
+        service, static_cast<std::uint16_t>(c.waiting), 0.0, c.waitingSize));
   }
 
   RunControl control;
   control.stepLength = c.stepLength;
   control.actionBudget = c.budget;
   control.timeTarget = c.targetAhead ? 20000 : 0;
+  control.arrivals = c.arrivals;
+  control.work = c.work;
   if (c.counted) control.countedServices.Include(1);
   return control.Decide(world);
 }
@@ -116,6 +121,36 @@ TEST(RunControlTest, EndlessRuns) {
        10, 5, false, 0, false, true, Decision::kStep},
       {"no budget, target reached: the end", 100, 100, 10, false, 5, 0, 0,
        false, -1, false, true, Decision::kEnd},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DecideFor(c), c.expected) << c.why;
+  }
+}
+
+// Poisson arrivals need a moving clock; drawn work sizes can make a
+// duration resource's work take no time.
+TEST(RunControlTest, EndlessRunsByTheOtherRules) {
+  using enum ArrivalRule;
+  using enum WorkRule;
+  const Case cases[] = {
+      {"Poisson, step 0, a duration of 0: nothing arrives", 100, 100, 10,
+       false, 0, 0, 5, true, -1, false, true, Decision::kEndless, kPoisson},
+      {"Poisson, step 0, a duration of 0, a request waiting", 100, 100, 10,
+       false, 0, 0, 5, true, 100, false, true, Decision::kStep, kPoisson},
+      {"Poisson, a step above 0 brings arrivals", 100, 100, 10, false, 5, 10,
+       5, false, -1, false, true, Decision::kStep, kPoisson},
+      {"drawn sizes, step 0: some arrival's work takes no time", 100, 100, 10,
+       false, 5, 0, 5, true, -1, false, true, Decision::kStep, kStep,
+       kExponential},
+      {"drawn sizes, Poisson, step 0: nothing arrives", 100, 100, 10, false,
+       5, 0, 5, true, -1, false, true, Decision::kEndless, kPoisson,
+       kExponential},
+      {"drawn sizes, step 0, waiting work of 5 x 0.05 rounds to 0", 100, 100,
+       0, false, 5, 0, 5, true, 100, false, true, Decision::kStep, kStep,
+       kExponential, 0.05f},
+      {"drawn sizes, step 0, waiting work of 5 x 0.1 rounds to 1", 100, 100,
+       0, false, 5, 0, 5, true, 100, false, true, Decision::kEndless, kStep,
+       kExponential, 0.1f},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DecideFor(c), c.expected) << c.why;

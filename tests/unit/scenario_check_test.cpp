@@ -1,5 +1,6 @@
 // CheckScenario over a clean scenario and one mistake at a time: each
 // mistake is named at its line.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,12 @@ std::string Inserted(int before, const std::string& line) {
   return Join(lines);
 }
 
+std::string Edited(const std::vector<std::pair<int, std::string>>& edits) {
+  std::vector<std::string> lines = kClean;
+  for (const auto& [line, with] : edits) lines[static_cast<std::size_t>(line - 1)] = with;
+  return Join(lines);
+}
+
 std::string Removed(int line) {
   std::vector<std::string> lines = kClean;
   lines.erase(lines.begin() + (line - 1));
@@ -61,7 +68,11 @@ TEST(ScenarioCheckTest, ACleanScenarioHasNoFindings) {
         Join(kClean) + "\x1a",        // an old end-of-file mark
         Join(kClean) + "\x1a\r\n",
         Replaced(4, "20:1:1.5:Stroj"),  // a decimal point
-        Inserted(2, "# a comment")}) {
+        Replaced(2, "1:100:100:10:1500:Strih\xe1:ks"),  // Latin-1, as zuv reads it
+        Inserted(2, "# a comment"),
+        // The largest values that fit, of a code and of a number.
+        Edited({{2, "255:100:65535:10:65535:Strih:ks"}, {4, "255:255:5:Stroj"},
+                {6, "10:255:25:Jana"}, {10, "3:65535"}})}) {
     EXPECT_EQ(Dump(CheckScenario(text)), "") << text;
   }
 }
@@ -71,6 +82,7 @@ struct Mistake {
   std::string text;
   int line;          // 0: the file as a whole
   const char* says;  // part of the finding's text
+  const char* never = nullptr;  // part of a text that no finding may hold
 };
 
 TEST(ScenarioCheckTest, EachMistakeIsNamedAtItsLine) {
@@ -97,6 +109,10 @@ TEST(ScenarioCheckTest, EachMistakeIsNamedAtItsLine) {
       {"negative speed", Replaced(4, "20:1:-2:Stroj"), 4, "rychlost nie je nad 0"},
       {"speed out of range", Replaced(4, "20:1:0.00000001:Stroj"), 4,
        "cas prace vybehne z rozsahu: zdroj odmietne kazdu"},
+      // The only resource takes the smallest quantities: the service is served.
+      {"speed too small for large quantities",
+       Edited({{2, "1:100:60000:10:1500:Strih:ks"}, {4, "20:1:0.00001:Stroj"}, {6, "# -"}}), 4,
+       "vacsie mnozstva (do ", "nevykonava ziadny zdroj"},
       {"long work time", Replaced(6, "10:1:40000:Jana"), 6, "cas prace do 40000 s je 32767"},
       {"work time 32767", Replaced(6, "10:1:32767:Jana"), 6, "32767 s alebo viac"},
       {"time target 36000", Replaced(8, "0:36000"), 8, "ciel casu 36000 je 32767 alebo viac"},
@@ -115,7 +131,18 @@ TEST(ScenarioCheckTest, EachMistakeIsNamedAtItsLine) {
        "dlhsi ako 255 znakov"},
       {"text after a character 26", Join(kClean) + "\x1a" + "3:9\n", 11,
        "znak 26 ukoncuje text"},
-      {"unknown control key", Inserted(10, "4:1"), 10, "neznamy kluc riadenia 4"},
+      {"unknown control key", Inserted(10, "6:1"), 10, "neznamy kluc riadenia 6"},
+      {"rule key above 1", Inserted(10, "5:2"), 10,
+       "kluc riadenia 5 ma hodnotu 2, nie 0 ani 1: zuv subor odmietne"},
+      {"UTF-8 in a name", Replaced(2, "1:100:100:10:1500:Strih\xc3\xa1:ks"), 2,
+       "pole 6 (nazov) je napisane v UTF-8 (napr. bajty C3 A1 su jeden znak)"},
+      {"UTF-8 in a unit", Replaced(2, "1:100:100:10:1500:Strih:\xe2\x82\xac"), 2,
+       "pole 7 (jednotka) je napisane v UTF-8 (napr. bajty E2 82 AC"},
+      {"the cut splits a character", Replaced(6, "10:1:25:Jana567890123456789\xc3\xa1"), 6,
+       "pole 4 (nazov) sa skracuje na 20 bajtov a rez rozdeli znak UTF-8 (bajty C3 A1)"},
+      {"a byte-order mark", "\xef\xbb\xbf" + Join(kClean), 1,
+       "subor zacina bajtmi EF BB BF (znacka poradia bajtov, ktoru pise UTF-8): zuv ich cita "
+       "ako text prveho pola: riadok preto nie je klucove slovo SLUZBY, ale zaznam s nulami"},
   };
   for (const Mistake& m : mistakes) {
     std::vector<Finding> findings = CheckScenario(m.text);
@@ -125,7 +152,80 @@ TEST(ScenarioCheckTest, EachMistakeIsNamedAtItsLine) {
     }
     EXPECT_TRUE(found) << m.what << ": no finding at line " << m.line << " saying '"
                        << m.says << "'; findings:\n" << Dump(findings);
+    if (m.never) {
+      EXPECT_EQ(Dump(findings).find(m.never), std::string::npos)
+          << m.what << ": a finding says '" << m.never << "':\n" << Dump(findings);
+    }
   }
+}
+
+// With Poisson arrivals the step's distortion is gone; what is named
+// instead is a step long against the work (20 s for the machine's 1.00
+// piece at 5 hundredths a second) and a load beyond what the resources
+// carry with the step's grain.
+TEST(ScenarioCheckTest, PoissonArrivalsNameLongStepsAndLoadsBeyondCapacity) {
+  auto poisson = [](const std::string& text) { return text + "4:1\n"; };
+  // Step 1 s: the machine takes 20 s and Jana 25 s, 0.09 requests a second
+  // against the 0.1 that arrive.
+  std::string stepOne = poisson(Replaced(9, "2:1"));
+  // A customer every 100 s at step 1 s: nothing to name.
+  std::vector<std::string> calm = kClean;
+  calm[1] = "1:100:100:100:1500:Strih:ks";
+  calm[8] = "2:1";
+  struct Case {
+    std::string text;
+    std::optional<ArrivalRule> arrivals;
+    std::optional<WorkRule> work;
+    const char* says;  // the findings, as Dump writes them
+  } cases[] = {
+      {poisson(Join(kClean)), {}, {},
+       "2: dlzka kroku 100 s je dlha oproti casu prace (20 s): cakania nesu az "
+       "krok oneskorenia, zvolte krok najviac desatinu casu prace\n"
+       "2: ponuknuta zataz sluzby 1 (prichody za sekundu x priemerna praca) je "
+       "500 % kapacity jej zdrojov: rad porastie bez hranice\n"},
+      {Join(kClean), ArrivalRule::kPoisson, {},
+       "2: dlzka kroku 100 s je dlha oproti casu prace (20 s): cakania nesu az "
+       "krok oneskorenia, zvolte krok najviac desatinu casu prace\n"
+       "2: ponuknuta zataz sluzby 1 (prichody za sekundu x priemerna praca) je "
+       "500 % kapacity jej zdrojov: rad porastie bez hranice\n"},
+      {poisson(Join(kClean)), ArrivalRule::kStep, {}, ""},
+      {stepOne, {}, {},
+       "2: ponuknuta zataz sluzby 1 (prichody za sekundu x priemerna praca) je "
+       "111 % kapacity jej zdrojov: rad porastie bez hranice\n"},
+      // Exponential work: Jana's mean stays 25 s, but a start waits for the
+      // step after the work: 1 / (1 - e^(-1/25)) = 25.5 s a request.
+      {stepOne, {}, WorkRule::kExponential,
+       "2: ponuknuta zataz sluzby 1 (prichody za sekundu x priemerna praca) je "
+       "112 % kapacity jej zdrojov: rad porastie bez hranice\n"},
+      {poisson(Join(calm)), {}, {}, ""},
+      {poisson(Replaced(9, "2:0")), {}, {},
+       "2: pri dlzke kroku 0 nepride pri Poissonovych prichodoch ziadna "
+       "poziadavka\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Dump(CheckScenario(c.text, c.arrivals, c.work)), c.says) << c.text;
+  }
+}
+
+// A cut of a name after a whole character, or of a name in Latin-1, splits
+// nothing.
+TEST(ScenarioCheckTest, ACutBetweenCharactersIsNotNamed) {
+  for (const std::string& name : {std::string("Jana56789012345678\xc3\xa1X"),
+                                  std::string("Jana567890123456789\xe1\xe1")}) {
+    for (const Finding& f : CheckScenario(Replaced(6, "10:1:25:" + name))) {
+      EXPECT_EQ(f.text.find("rez rozdeli"), std::string::npos) << f.text;
+    }
+  }
+}
+
+// A byte-order mark is what is wrong with the first line: the line's
+// other findings (its fields are not numbers) would only mislead.
+TEST(ScenarioCheckTest, AByteOrderMarkIsTheFirstLinesOnlyFinding) {
+  int atLineOne = 0;
+  for (const Finding& f : CheckScenario("\xef\xbb\xbf" + Join(kClean))) {
+    atLineOne += f.line == 1 && f.text.find("nevykonava") == std::string::npos;
+  }
+  EXPECT_EQ(atLineOne, 1);
 }
 
 // Past an unknown control key zuv reads nothing more: neither are later

@@ -20,6 +20,13 @@ TEST(Mser5, CutsWhereTheSeriesTurnsLevel) {
   series.back() = 100;
   EXPECT_EQ(Mser5(series).observations, 0u);
   EXPECT_EQ(Mser5(series).mean_after, 2);
+  // The spread is divided by the count kept squared: batch means 0, 1, 1, 0
+  // give 1/16 at d = 0, (2/3)/9 at d = 1 and (1/2)/4 at d = 2, so nothing is
+  // cut (over the count alone, d = 1 would win).
+  series.clear();
+  for (double level : {0.0, 1.0, 1.0, 0.0}) series.insert(series.end(), 5, level);
+  EXPECT_EQ(Mser5(series).observations, 0u);
+  EXPECT_EQ(Mser5(series).mean_after, 0.5);
   // Never more than half the batches, however the series ends.
   series.assign(40, 0.0);
   for (std::size_t k = 35; k < 40; ++k) series[k] = 1;
