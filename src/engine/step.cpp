@@ -68,11 +68,14 @@ std::uint64_t World::SkipIdleSteps(const RunControl& control,
       control.stepLength == 0 || most == 0) {
     return 0;
   }
-  // The dispatch offers requests only to services with a free resource:
+  // The dispatch offers requests only to services with a free resource,
+  // and only those of the quantity bands that a free resource takes:
   // without such a request, it starts nothing.
   for (const ResourceGroup& group : resources->Groups()) {
-    if (group.HasFree() && queue->EarliestOf(*group.service()) != nullptr) {
-      return 0;
+    if (!group.HasFree()) continue;
+    std::size_t top = group.TopFreeBand();
+    for (std::size_t band = 0; band <= top; ++band) {
+      if (queue->EarliestOf(*group.service(), band) != nullptr) return 0;
     }
   }
   auto step = static_cast<Elapsed>(control.stepLength);
@@ -136,7 +139,7 @@ void World::Dispatch() {
     std::size_t top = group.TopFreeBand();
     for (std::size_t band = 0; band <= top; ++band) {
       if (ListNode* node = queue->EarliestOf(*group.service(), band)) {
-        candidates_.push_back({node, &group, node->order, band, 65535});
+        candidates_.push_back({node, &group, node->order, band});
       }
     }
   }
@@ -149,20 +152,17 @@ void World::Dispatch() {
     if (!group.HasFree() || candidate.band > group.TopFreeBand()) {
       return nullptr;
     }
+    // A request of the band can still be refused by every free resource:
+    // at this clock its end time would leave the clock's range, or its work
+    // size is too large. It is passed over and waits.
     ListNode* following = candidate.node->peer;
     const auto& request = *As<Request>(candidate.node->item);
-    // A request refused by every free resource at this clock (its end time
-    // would leave the clock's range) makes them refuse larger ones too.
-    if (request.quantity() > candidate.largest) return following;
     if (std::unique_ptr<Action> action = ResourceList::TryStartIn(
             group, request, clock, elapsed, eventLog)) {
       revenue = request.Price() + revenue;
       if (observer != nullptr) observer->OnStart(request, *action, elapsed);
       queue->Remove(candidate.node);
       actions->InsertSorted(std::move(action));
-    } else {
-      if (request.quantity() == 0) return nullptr;
-      candidate.largest = static_cast<std::uint16_t>(request.quantity() - 1);
     }
     return following;
   };
@@ -183,8 +183,8 @@ void World::Dispatch() {
     Candidate candidate = candidates_.back();
     candidates_.pop_back();
     if (ListNode* following = offer(candidate)) {
-      candidates_.push_back({following, candidate.group, following->order,
-                             candidate.band, candidate.largest});
+      candidates_.push_back(
+          {following, candidate.group, following->order, candidate.band});
       std::push_heap(candidates_.begin(), candidates_.end(), later);
     }
   }

@@ -95,7 +95,6 @@ class World {
     const ResourceGroup* group;
     std::uint64_t order;  // the node's, kept here for the heap's comparisons
     std::size_t band;     // the node's quantity band
-    std::uint16_t largest;  // no free resource of the group takes more
   };
   CustomerSource customers_;
   bool customersStarted_ = false;
