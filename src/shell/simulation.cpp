@@ -103,7 +103,13 @@ void Simulation::WriteStretchRevenue() {
   revenue = 0;
 }
 
-void Simulation::WriteEndOfRunReport() { world.WriteEndOfRunReport(); }
+void Simulation::WriteEndOfRunReport() {
+  // The lists can be millions of lines long: a stop signal ends them as it
+  // ends the steps.
+  world.WriteEndOfRunReport([this] {
+    if (int signal = platform_.TakeInterrupt()) Interrupt(signal);
+  });
+}
 
 void Simulation::DumpState() { world.DumpState(); }
 

@@ -12,6 +12,8 @@
 #       the terminal shows it: each line that starts with ":" is the prompt
 #       and the command typed after it.
 #   <!-- readme-test: file NAME -->       a file the commands below use
+#   <!-- readme-test: packages -->        the packages of tools/packages.txt,
+#       any number a line, each line's "#" comment aside
 #   <!-- readme-test: zuvlab -->
 #       a shell transcript, run in the order of the README from a directory
 #       that holds examples/ and build/release/zuvlab: each line that
@@ -79,6 +81,16 @@ if ! awk '
     }' excerpt.txt log.txt; then
   fail "the README's event log is not what the scenario writes:"
   diff excerpt.txt log.txt | head -20
+fi
+
+# --- The prerequisites: the packages that .ci/run installs --------------
+words() { sed -e 's/#.*//' | tr -s ' \t' '\n\n' | grep . | sort; }
+block packages | words > readme-packages.txt
+words < "$(dirname "$readme")/tools/packages.txt" > list-packages.txt
+[ -s readme-packages.txt ] || fail "README: no packages block"
+if ! cmp -s readme-packages.txt list-packages.txt; then
+  fail "the README's prerequisites differ from tools/packages.txt:"
+  diff readme-packages.txt list-packages.txt
 fi
 
 # --- The console session -----------------------------------------------
