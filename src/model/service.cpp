@@ -52,6 +52,34 @@ std::uint16_t Service::QuantityFor(double fraction) const {
                             static_cast<double>(lowQuantity_));
 }
 
+void Service::LearnCounts(std::uint16_t stepLength) const {
+  // x + fraction grows with k and rounding keeps that order, so the rounded
+  // value is round(x) up to some k and round(x) + 1 (x + fraction < x + 1)
+  // from there; the first k of the higher value is found by halving.
+  double expected =
+      static_cast<double>(stepLength) / static_cast<double>(meanGap_);
+  auto rounded = [&](std::uint16_t k) {
+    return RoundHalfAway(expected + FractionOf(k)).value_or(0);
+  };
+  std::int32_t least = rounded(0);
+  std::int32_t most = rounded(kFractionSteps - 1);
+  std::uint16_t threshold = 0;
+  if (most != least) {
+    std::uint16_t low = 0;                    // rounded(low) == least
+    std::uint16_t high = kFractionSteps - 1;  // rounded(high) == most
+    while (high - low > 1) {
+      auto middle = static_cast<std::uint16_t>(low + (high - low) / 2);
+      (rounded(middle) == least ? low : high) = middle;
+    }
+    threshold = high;
+  }
+  countKnown_ = true;
+  countStep_ = stepLength;
+  countThreshold_ = threshold;
+  countBelow_ = static_cast<std::uint16_t>(static_cast<std::uint32_t>(least));
+  countFrom_ = static_cast<std::uint16_t>(static_cast<std::uint32_t>(most));
+}
+
 void Service::Print(TextOutput& out) const {
   out.Text("ID: ").Integer(code_, 3);
   out.Text("\tpopis: ").Text(name_);
