@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -65,6 +67,23 @@ class Service final : public ListItem {
     return fine ? smallestFineQuantity_ : smallestQuantity_;
   }
 
+  // In money units: (quantity / 10000) x the price, in that order. The
+  // start line, the request line and the revenue all use this value.
+  double PriceOf(std::uint16_t quantity) const {
+    return static_cast<double>(quantity) / 10000.0 *
+           static_cast<double>(price_);
+  }
+
+  // What the start line and the request line show of a request of
+  // `quantity`: the quantity in units with the unit ("1.47dl") and the
+  // price with two decimals ("17.64"). Each is made once per distinct
+  // quantity and kept; the views last until the next call.
+  struct QuantityTexts {
+    std::string_view amount;
+    std::string_view price;
+  };
+  QuantityTexts TextsFor(std::uint16_t quantity) const;
+
   // The service's place in its ServiceList, 0 for the first: the key of
   // every per-service index. Set when the service joins the list.
   std::size_t index() const { return index_; }
@@ -86,6 +105,18 @@ class Service final : public ListItem {
   std::size_t index_ = 0;
 
   void LearnCounts(std::uint16_t stepLength) const;
+  QuantityTexts MakeTexts(std::uint16_t quantity, std::uint32_t* place) const;
+
+  // The texts of the quantities met so far, each as two lengths and the
+  // bytes; textPlaces_, by quantity - low (the drawn quantities lie within
+  // the span), holds 1 + where each begins, 0 for none yet. Zeroed memory
+  // from calloc, so that a wide span costs only the pages it uses.
+  struct FreeMemory {
+    void operator()(std::uint32_t* at) const { std::free(at); }
+  };
+  mutable std::unique_ptr<std::uint32_t[], FreeMemory> textPlaces_;
+  mutable std::string texts_;
+  mutable std::string unkept_;
   // The count rule for the step length last asked for: countBelow_ for a
   // k below countThreshold_, countFrom_ from there on.
   mutable bool countKnown_ = false;

@@ -179,3 +179,34 @@ TEST(ServiceTest, CountAtIsTheRoundedCountForEveryFraction) {
 
 }  // namespace
 }  // namespace zuv
+
+namespace zuv {
+namespace {
+
+// The texts kept per quantity are those of formatting it afresh, whatever
+// the order of the calls, also between quantities outside the span.
+TEST(ServiceTest, TextsForAreTheFormattedQuantityAndPrice) {
+  Service service(1, 65500, 100, 1, 1799, "S", "ks");  // the span wraps
+  auto fresh = [&](std::uint16_t quantity) {
+    Captured c;
+    c.out.Hundredths(quantity).Text("ks").Char('|').Real(service.PriceOf(quantity));
+    return c.Text();
+  };
+  auto kept = [&](std::uint16_t quantity) {
+    Service::QuantityTexts texts = service.TextsFor(quantity);
+    return std::string(texts.amount) + "|" + std::string(texts.price);
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (std::uint32_t step = 0; step <= 136; ++step) {
+      // Forwards in the first round, backwards in the second.
+      auto quantity = static_cast<std::uint16_t>(
+          65500 + (round == 0 ? step : 136 - step));
+      SCOPED_TRACE(quantity);
+      EXPECT_EQ(kept(quantity), fresh(quantity));
+      EXPECT_EQ(kept(1000), fresh(1000));  // outside the span
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zuv
