@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 #include "lab/experiment.h"
 #include "lab/figure_names.h"
+#include "lab/lab_program.h"
 #include "lab/replication_plan.h"
 #include "lab/replication_pool.h"
 #include "lab/replication_seeds.h"
@@ -228,6 +230,131 @@ TEST(Intervals, WarmupGivesASteadyStateAnswer) {
   std::printf("steady mean wait %.4f s; n = 20 with the warm-up covers in %.1f %% of 200\n",
               truth, covered / 2.0);
   EXPECT_GE(covered, 180);
+}
+
+// One printer, a job of 20 s, Poisson arrivals every 30 s on average, step
+// 1: the M/D/1 queue at load 2/3, started empty. In steady state a job
+// waits 20 s by Pollaczek-Khinchine, lambda E[S^2] / (2 (1 - rho)), and
+// half a second more for the step's grain (a job starts at the first whole
+// second at or after its continuous-time start); the queue counted after
+// each step's dispatch holds 2/3 of a job on average, rho^2 / (2 (1 - rho)),
+// the grain's half second not being seen at whole seconds.
+constexpr char kPrinter[] =
+    "SLUZBY\n1:100:100:30:1500:Tlac:ks\nZDROJE2\n10:1:20:Tlaciaren\n"
+    "RIADENIE\n0:10\n2:1\n4:1\n";
+constexpr double kPrinterQueue = 2.0 / 3;
+constexpr double kPrinterWait = 20.5;
+
+// What zuvlab warmup writes as CSV: the mean queue curve, one value a step
+// of 1 s, and the warm-up it suggests.
+struct WarmupAnswer {
+  std::vector<double> curve;
+  std::int64_t warmup = -1;
+};
+
+WarmupAnswer SuggestWarmup(testing::FakePlatform& platform, std::int64_t until, int n,
+                           int seed_from) {
+  std::vector<std::string> args{"warmup", "s.inp", "--until", std::to_string(until),
+                                "-n", std::to_string(n), "--seed-from",
+                                std::to_string(seed_from), "--format", "csv"};
+  platform.output.clear();
+  EXPECT_EQ(RunLabProgram(args, platform), 0) << platform.error;
+  WarmupAnswer answer;
+  std::istringstream csv(platform.output);
+  std::string line;
+  std::getline(csv, line);  // the header
+  while (std::getline(csv, line) && !line.empty()) {
+    answer.curve.push_back(std::stod(line.substr(line.find(',') + 1)));
+  }
+  std::getline(csv, line);  // the rule's header
+  std::getline(csv, line);
+  if (line.rfind("MSER-5,", 0) == 0) answer.warmup = std::stoll(line.substr(7));
+  return answer;
+}
+
+// The helper's suggestion W lies where the mean queue curve flattens: the
+// curve from W on is within 3 % of the steady queue and its stretch from W
+// to 2 W within 6 %, while before W it is visibly below, 90 % of the
+// steady queue or less over 0 to W and 80 % or less over the first half of
+// that. A cut too early fails the first two, one too late the last two.
+// Each curve is the mean of 2000 replications to 20000 s.
+TEST(Intervals, WarmupOfAPoissonQueueCutsWhereItsCurveFlattens) {
+  testing::FakePlatform platform;
+  platform.files["s.inp"] = kPrinter;
+  for (int seed_from : {1, 2, 3, 4}) {
+    WarmupAnswer answer = SuggestWarmup(platform, 20000, 2000, seed_from);
+    const std::vector<double>& curve = answer.curve;
+    ASSERT_EQ(curve.size(), 19999u);
+    const auto w = static_cast<std::size_t>(answer.warmup);
+    ASSERT_GT(w, 0u) << "seed-from " << seed_from;
+    ASSERT_LT(4 * w, curve.size()) << "seed-from " << seed_from;
+    auto mean_of = [&](std::size_t from, std::size_t to) {
+      double sum = 0;
+      for (std::size_t k = from; k < to; ++k) sum += curve[k];
+      return sum / static_cast<double>(to - from) / kPrinterQueue;
+    };
+    std::printf("seed-from %d: warm-up %zu s; queue against the steady 2/3: 0 to W/2 %.3f, "
+                "W/2 to W %.3f, W to 2W %.3f, W on %.4f, second half %.4f\n",
+                seed_from, w, mean_of(0, w / 2), mean_of(w / 2, w), mean_of(w, 2 * w),
+                mean_of(w, curve.size()), mean_of(curve.size() / 2, curve.size()));
+    EXPECT_NEAR(mean_of(curve.size() / 2, curve.size()), 1, 0.03) << seed_from;
+    EXPECT_NEAR(mean_of(w, curve.size()), 1, 0.03) << seed_from;
+    EXPECT_NEAR(mean_of(w, 2 * w), 1, 0.06) << seed_from;
+    EXPECT_LE(mean_of(0, w), 0.90) << seed_from;
+    EXPECT_LE(mean_of(0, w / 2), 0.80) << seed_from;
+  }
+}
+
+// With the default suggestion as the warm-up and runs to 20000 s, the 95 %
+// interval of the mean wait from n = 20 replications of a sweep covers the
+// mean of every seed in 1000 sweeps with other base seeds about as often as
+// it claims; a little less at worst, as a run's mean wait is skewed to the
+// right (a skewness of about 1), which costs a t interval of 20 a point or
+// so of coverage. A run's mean wait is a ratio (the waits over the number of jobs)
+// from a finite stretch, and the jobs still waiting at the end are not in
+// it; both bias it low by an amount of order 1 / (until - warmup): under 1 %
+// at 20000 s, and within the interval of 8192 seeds at 80000 s.
+TEST(Intervals, PoissonQueueWithAWarmupCoversItsSteadyMeanWait) {
+  testing::FakePlatform platform;
+  auto scenario = Load(kPrinter, platform);
+  const std::int64_t until = 20000;
+  const std::int64_t warmup = SuggestWarmup(platform, until, 2000, 1).warmup;
+  ASSERT_GT(warmup, 0);
+  FigureRef wait = *FindFigure(scenario->labels(), "service_1_wait_mean");
+  std::vector<stats::RunFigures> all = Population(*scenario, {until, warmup});
+  std::vector<double> outcome;
+  stats::Tally everything;
+  for (const stats::RunFigures& f : all) {
+    outcome.push_back(FigureValue(f, wait));
+    everything.Add(outcome.back());
+  }
+  const stats::Summary truth = everything.Summarize();
+
+  int covered = 0;
+  for (unsigned e = 0; e < 1000; ++e) {
+    ReplicationSeeds seeds(static_cast<std::uint16_t>(e * 65 + 11));
+    stats::Tally tally;
+    for (std::size_t i = 0; i < 20; ++i) tally.Add(outcome[seeds(i)]);
+    stats::Summary s = tally.Summarize();
+    if (std::fabs(s.mean - truth.mean) <= s.half_width) ++covered;
+  }
+  std::printf("warm-up %lld s: mean wait of every seed %.4f +- %.4f s (M/D/1 %.1f); "
+              "n = 20 covers it in %.1f %% of 1000\n",
+              static_cast<long long>(warmup), truth.mean, truth.half_width, kPrinterWait,
+              covered / 10.0);
+  EXPECT_GE(covered, 920);
+  EXPECT_LE(covered, 970);
+  EXPECT_LT(truth.mean, kPrinterWait);
+  EXPECT_GT(truth.mean, 0.99 * kPrinterWait);
+
+  stats::Tally longer;
+  for (const stats::RunFigures& f : Population(*scenario, {4 * until, warmup}, 8192)) {
+    longer.Add(FigureValue(f, wait));
+  }
+  const stats::Summary far = longer.Summarize();
+  std::printf("to %lld s: mean wait of 8192 seeds %.4f +- %.4f s\n",
+              static_cast<long long>(4 * until), far.mean, far.half_width);
+  EXPECT_NEAR(far.mean, kPrinterWait, far.half_width);
 }
 
 }  // namespace
