@@ -19,12 +19,17 @@
 #       the other lines are the standard output of the block's commands;
 #       a line "..." stands for any lines left out. Blanks at the ends of
 #       lines do not count.
+#   <!-- readme-test: zuvlab heavy -->
+#       a transcript whose commands take seconds in a release build; with
+#       a fifth argument "light" (an unoptimised build) it is skipped, so
+#       it must leave nothing that a later transcript uses.
 set -u
 
 zuv=$(realpath "$1")
 zuvlab=$(realpath "$2")
 readme=$(realpath "$3")
 examples=$(realpath "$4")
+light=${5:-}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -138,7 +143,11 @@ ln -s "$zuvlab" lab/build/release/zuvlab
 # Every marked block in a file of its own: file.NAME, or zuvlab.N.
 awk -v dir="$work" '
   /^<!-- readme-test: file / { out = dir "/lab/" $4; armed = 1; next }
-  /^<!-- readme-test: zuvlab -->/ { out = dir "/zuvlab." (++n); armed = 1; next }
+  /^<!-- readme-test: zuvlab (heavy )?-->/ {
+    out = dir "/zuvlab." (++n); armed = 1
+    if ($4 == "heavy") { printf "" > (dir "/heavy." n); close(dir "/heavy." n) }
+    next
+  }
   armed && /^```/ { if (inside) { armed = inside = 0; close(out) } else { inside = 1; printf "" > out }; next }
   inside { print > out }
 ' "$readme"
@@ -173,6 +182,7 @@ matches() {
     }' "$1" "$2"
 }
 for transcript in $transcripts; do
+  [ "$light" = light ] && [ -e "heavy.${transcript#zuvlab.}" ] && continue
   first=$(grep -m1 '^\$ ' "$transcript")
   grep -v '^\$ ' "$transcript" | sed 's/ *$//' > expected.txt
   : > got.txt
