@@ -3,21 +3,26 @@
 #include <algorithm>
 
 #include "model/service.h"
+#include "model/text_limits.h"
 #include "platform/text_output.h"
 
 namespace zuv {
 
-double Request::Price() const {
-  return static_cast<double>(quantity_) / 10000.0 *
-         static_cast<double>(service_->price());
-}
+double Request::Price() const { return service_->PriceOf(quantity_); }
 
 void Request::Print(TextOutput& out) const {
-  out.Text("sluzba: ").Text(service_->name());
-  out.Text("\tmn.: ").Hundredths(quantity_);
-  out.Text(service_->unit());
-  out.Text("\tcena: ").Real(Price());
-  out.EndLine();
+  // "sluzba: ", a name, "\tmn.: ", a quantity with its unit, "\tcena: "
+  // and a price.
+  static_assert(8 + kMaxNameLength + 6 + 16 + kMaxUnitLength + 7 +
+                    kMaxRealText <=
+                TextOutput::kLongLine);
+  Service::QuantityTexts texts = service_->TextsFor(quantity_);
+  char spare[TextOutput::kLongLine];
+  char* start = out.LineStart(spare);
+  LineText line(start);
+  line.Text("sluzba: ").Text(service_->name()).Text("\tmn.: ");
+  line.Text(texts.amount).Text("\tcena: ").Text(texts.price);
+  out.LineFinish(start, line.end());
 }
 
 void RequestQueue::PrintForServices(TextOutput& out, CodeSet codes,

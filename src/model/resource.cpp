@@ -57,12 +57,12 @@ std::unique_ptr<Action> Resource::TryStart(const Request& request,
   static_assert(9 + 5 + (10 + kMaxNameLength + 10 + kMaxNameLength + 6) + 6 +
                     kMaxUnitLength + 8 + 9 <=
                 TextOutput::kLongLine);
+  Service::QuantityTexts texts = service_->TextsFor(request.quantity());
   char spare[TextOutput::kLongLine];
   char* start = log->LineStart(spare);
   LineText line(start);
   line.Text("ZAC cas: ").Integer(now).Text(startLineMiddle_);
-  line.Hundredths(request.quantity()).Text(service_->unit());
-  line.Text(priceLabel_).Real(request.Price());
+  line.Text(texts.amount).Text(priceLabel_).Text(texts.price);
   log->LineFinish(start, line.end());
   return action;
 }
