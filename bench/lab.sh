@@ -5,7 +5,8 @@
 #   bench/lab.sh BENCH_DIR
 #
 # - parallel efficiency: replications per second of zuvlab replicate on
-#   all cores ÷ (cores × on one thread), goal at least 0.8;
+#   all cores ÷ (cores × on one thread), goal at least 0.8, on the hair
+#   salon with all 65536 seeds on all cores and on the typical scenario;
 # - a replication against a zuv batch run of the same scenario that writes
 #   its event log, goal: the replication costs less;
 # - zuvlab stats against a zuv batch run of the same scenario, goal at most
@@ -57,11 +58,13 @@ for scenario in examples/kadernictvo.inp bench/scenarios/typical.inp; do
   n1=$(awk -v r="$probe" -v c="$cores" -v most="$PER_CORE" 'BEGIN {
     n = int(r); if (n > most) n = most; if (n * c > 65536) n = int(65536 / c);
     if (n < 10) n = 10; print n}')
+  nj=$((n1 * cores))
+  [ "$scenario" = examples/kadernictvo.inp ] && nj=65536
   rate1=$(rate "$scenario" "$n1" 1)
-  ratej=$(rate "$scenario" $((n1 * cores)) "$cores")
+  ratej=$(rate "$scenario" "$nj" "$cores")
   single[$scenario]=$rate1
   efficiency=$(awk -v a="$ratej" -v b="$rate1" -v j="$cores" 'BEGIN {printf "%.2f", a / (j * b)}')
-  echo "  $(basename "$scenario" .inp): $rate1 replications/s on 1 thread, $ratej on $cores:" \
+  echo "  $(basename "$scenario" .inp): $rate1 replications/s on 1 thread ($n1), $ratej on $cores ($nj):" \
        "parallel efficiency $efficiency (goal 0.8): $(verdict "$efficiency" 0.8)"
 done
 rate1=${single[examples/kadernictvo.inp]}

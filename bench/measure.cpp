@@ -1,9 +1,10 @@
-// zuv_measure [-o FILE] [-n RUNS] -- COMMAND [ARGUMENTS...]
+// zuv_measure [-o FILE] [-r FILE] [-n RUNS] -- COMMAND [ARGUMENTS...]
 //
 // Runs the command RUNS times (default 1), its standard output sent to FILE
 // (default /dev/null), and prints one line: the least wall time of the runs
 // in seconds, and the largest peak resident memory of the command in KiB,
-// as the kernel reports it for the child.
+// as the kernel reports it for the child. With -r, FILE is removed before
+// each run (outside the time measured), so that every run writes a new file.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/types.h>
@@ -11,6 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +26,7 @@ double Now() {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: zuv_measure [-o FILE] [-n RUNS] -- COMMAND...\n");
+  std::fprintf(stderr, "usage: zuv_measure [-o FILE] [-r FILE] [-n RUNS] -- COMMAND...\n");
   return 2;
 }
 
@@ -32,11 +34,14 @@ int Usage() {
 
 int main(int argc, char** argv) {
   const char* output = "/dev/null";
+  const char* fresh = nullptr;
   int runs = 1;
   int at = 1;
   for (; at < argc && std::strcmp(argv[at], "--") != 0; ++at) {
     if (std::strcmp(argv[at], "-o") == 0 && at + 1 < argc) {
       output = argv[++at];
+    } else if (std::strcmp(argv[at], "-r") == 0 && at + 1 < argc) {
+      fresh = argv[++at];
     } else if (std::strcmp(argv[at], "-n") == 0 && at + 1 < argc) {
       runs = std::atoi(argv[++at]);
     } else {
@@ -49,6 +54,10 @@ int main(int argc, char** argv) {
   double best = -1;
   long peak = 0;
   for (int run = 0; run < runs; ++run) {
+    if (fresh != nullptr && unlink(fresh) != 0 && errno != ENOENT) {
+      std::perror(fresh);
+      return 1;
+    }
     double start = Now();
     pid_t child = fork();
     if (child < 0) {

@@ -179,6 +179,40 @@ void BM_StepWithAPartlyRefusingResource(benchmark::State& state) {
 }
 BENCHMARK(BM_StepWithAPartlyRefusingResource)->Arg(100)->Arg(10000)->Arg(1000000);
 
+// A free speed resource that takes only quantity 0 (any more would end
+// beyond the 32-bit range) beside a duration resource busy for good, with
+// N requests of quantity 100 waiting for the busy one; each iteration adds
+// a request of quantity 0 and takes a step, which starts and completes it.
+// The N requests lie in a band that no free resource takes: the step costs
+// the same whatever N.
+void BM_StepWithAResourceForSmallQuantities(benchmark::State& state) {
+  const auto waiting = static_cast<std::size_t>(state.range(0));
+  World world;
+  auto owned = std::make_unique<Service>(1, 0, 100, 0, 1800, "Rezanie", "m");
+  const Service* service = owned.get();
+  world.services->Append(std::move(owned));
+  world.resources->Append(
+      std::make_unique<SpeedResource>(1, service, "Pomala", 1e-60));
+  auto busy = std::make_unique<DurationResource>(2, service, "Dlha", 65535);
+  Resource* busyRaw = busy.get();
+  world.resources->Append(std::move(busy));
+  world.actions->InsertSorted(busyRaw->TryStart(
+      Request(service, 100), 0, Elapsed{1} << 40, nullptr));
+  RunControl control;
+  control.stepLength = 10;
+  control.actionBudget = 0;
+  world.Step(control);  // the first step learns what the resources can take
+  for (std::size_t i = 0; i < waiting; ++i) {
+    world.queue->Append(std::make_unique<Request>(service, 100));
+  }
+  for (auto _ : state) {
+    world.queue->Append(std::make_unique<Request>(service, 0));
+    benchmark::DoNotOptimize(world.Step(control));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StepWithAResourceForSmallQuantities)->Arg(100)->Arg(10000)->Arg(1000000);
+
 // R resources of one service, all busy but one at a random place; each
 // iteration starts a request on the free one, then frees another.
 void BM_TryStartAny(benchmark::State& state) {

@@ -6,17 +6,21 @@
 # Per scenario: the steps taken, the lines of the event log, the wall time
 # (best of BENCH_RUNS runs), the peak memory, the lines written per second,
 # the wall time over that of copying the finished event log with cat (best
-# of as many runs), the mean step time over the last tenth of the steps
+# of as many runs; both write a new file each time), the mean step time over the last tenth of the steps
 # divided by that over the first tenth, the requests still waiting at the
 # end and, where there are many, the heap they hold per request. The
 # reference model runs once per scenario, and its event log must equal the
-# program's. A goal missed is reported, not an error.
+# program's. Then the overloaded scenario runs to BENCH_HORIZON_TIMES (100)
+# times its horizon, in zuv's engine and in zuvlab stats: their peak memory
+# per request waiting at the end. Every goal is printed with its figure
+# and marked met or MISSED; a goal missed is reported, not an error.
 #
 # Environment: BUILD (default build), JOBS (build jobs, default nproc),
 # BENCH_RUNS (runs of the program and of cat per scenario, default 9),
 # BENCH_REFERENCE (0 skips the reference model), BENCH_REFERENCE_TIMEOUT
 # (seconds a reference run may take, default 900), BENCH_MICRO (0 skips the
-# micro-benchmarks), BENCH_LAB (0 skips zuvlab's benchmarks, bench/lab.sh).
+# micro-benchmarks), BENCH_HORIZON_TIMES (how far the overloaded run goes,
+# in times its horizon; 0 skips it), BENCH_LAB (0 skips zuvlab's benchmarks, bench/lab.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,6 +30,7 @@ RUNS=${BENCH_RUNS:-9}
 REFERENCE=${BENCH_REFERENCE:-1}
 REFERENCE_TIMEOUT=${BENCH_REFERENCE_TIMEOUT:-900}
 MICRO=${BENCH_MICRO:-1}
+HORIZON_TIMES=${BENCH_HORIZON_TIMES:-100}
 dir=$BUILD/bench
 out=$dir/out
 
@@ -80,10 +85,11 @@ for scenario in bench/scenarios/*.inp; do
   name=$(basename "$scenario" .inp)
   log=$out/$name.log
 
-  read -r wall _ < <("$measure" -n "$RUNS" -- "$dir/zuv" "$scenario" "$log")
+  read -r wall _ < <("$measure" -n "$RUNS" -r "$log" -- "$dir/zuv" "$scenario" "$log")
   peak=$(peak_kib "$dir/zuv" "$scenario" "$log")
   lines=$(wc -l <"$log")
-  read -r cat_wall _ < <("$measure" -n "$RUNS" -o "$out/$name.copy" -- cat "$log")
+  read -r cat_wall _ < <("$measure" -n "$RUNS" -r "$out/$name.copy" \
+                           -o "$out/$name.copy" -- cat "$log")
   figures=$("$profile" "$scenario" "$out/$name.profile.log")
   cmp -s "$log" "$out/$name.profile.log" || {
     echo "bench: the in-process run of $name wrote another event log" >&2
@@ -122,22 +128,56 @@ for scenario in bench/scenarios/*.inp; do
   fi
 done
 
+# The overloaded scenario far past its horizon: zuv's engine in-process
+# (its event log discarded) and zuvlab stats, each its peak resident memory
+# over the requests waiting at the end.
+long_run=()
+if [ "$HORIZON_TIMES" != 0 ]; then
+  scenario=bench/scenarios/overloaded.inp
+  horizon=$(tr -d '\r' <"$scenario" | awk -F: '/^0:[0-9]+$/ {h = $2} END {print h}')
+  until=$((horizon * HORIZON_TIMES))
+  read -r _ zuv_peak < <("$measure" -o "$out/overloaded.long.txt" -- \
+                           "$profile" --until "$until" "$scenario" /dev/null)
+  long_figures=$(cat "$out/overloaded.long.txt")
+  zuv_waiting=$(field waiting "$long_figures")
+  read -r _ lab_peak < <("$measure" -o "$out/overloaded.long.csv" -- \
+                           "$dir/zuvlab" stats "$scenario" --until "$until" --format csv)
+  # The services' table: its rows have a code first and waiting_at_end 7th.
+  lab_waiting=$(awk -F, '/^code,name,unit,/ {on = 1; next} /^$/ {on = 0}
+                         on {w += $7} END {print w + 0}' "$out/overloaded.long.csv")
+  long_run=("$until" "$zuv_peak" "$zuv_waiting" "$(field bytes_per_waiting "$long_figures")"
+            "$lab_peak" "$lab_waiting")
+fi
+
+goal() {  # goal TEXT VALUE LIMIT: "TEXT: VALUE (goal at most LIMIT): met"
+  echo "  $1: $2 (goal at most $3): $(awk -v v="$2" -v g="$3" 'BEGIN {print (v > 0 && v <= g) ? "met" : "MISSED"}')"
+}
+
 echo
 echo "Goals:"
 for result in "${results[@]}"; do
   read -r name wall cat_wall growth per <<<"$result"
   case $name in
     typical)
-      verdict=$(awk -v a="$wall" -v b="$cat_wall" 'BEGIN {print (a <= 3 * b) ? "met" : "MISSED"}')
-      echo "  typical: wall time within 3x of cat of its event log: $verdict"
+      goal "typical: zuv's wall time / cat's of its event log, both writing a new file" \
+        "$(awk -v a="$wall" -v b="$cat_wall" 'BEGIN {printf "%.2f", a / b}')" 2
       ;;
     overloaded)
-      verdict=$(awk -v g="$growth" 'BEGIN {print (g <= 1.5) ? "met" : "MISSED"}')
-      echo "  overloaded: last-tenth / first-tenth step time within 1.5: $verdict ($growth)"
+      goal "overloaded: step time, last tenth / first tenth" "$growth" 1.5
       echo "  overloaded: heap per waiting request: $(awk -v p="$per" 'BEGIN {printf "%.0f", p}') bytes"
       ;;
   esac
 done
+if [ ${#long_run[@]} -gt 0 ]; then
+  read -r until zuv_peak zuv_waiting zuv_heap lab_peak lab_waiting <<<"${long_run[*]}"
+  per_byte() { awk -v k="$1" -v w="$2" 'BEGIN {printf "%.1f", (w > 0) ? k * 1024 / w : 0}'; }
+  echo "  overloaded to $until s ($HORIZON_TIMES times its horizon):"
+  goal "  zuv: $zuv_waiting waiting, peak $((zuv_peak / 1024)) MiB, bytes per waiting request" \
+    "$(per_byte "$zuv_peak" "$zuv_waiting")" 24
+  echo "    zuv: heap per waiting request: $(awk -v p="$zuv_heap" 'BEGIN {printf "%.1f", p}') bytes"
+  goal "  zuvlab stats: $lab_waiting waiting, peak $((lab_peak / 1024)) MiB, bytes per waiting request" \
+    "$(per_byte "$lab_peak" "$lab_waiting")" 32
+fi
 
 # zuvlab's replications: parallel efficiency, cost against a zuv run,
 # and against the SimPy model.

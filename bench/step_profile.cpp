@@ -1,6 +1,8 @@
-// zuv_step_profile [--reference] SCENARIO EVENTLOG
+// zuv_step_profile [--reference | --until SECONDS] SCENARIO EVENTLOG
 //
-// Runs a batch scenario in-process, the program's Simulation (or, with
+// Runs a batch scenario in-process (with --until, the program takes steps
+// until the run's elapsed time reaches SECONDS, past its own end and across
+// any number of clock wraps, and then writes its end-of-run report), the program's Simulation (or, with
 // --reference, the reference model) with a clock around every step, and
 // prints one line of key=value figures:
 //   steps          steps taken
@@ -15,6 +17,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -47,18 +50,24 @@ double MeanMicroseconds(const std::vector<double>& steps, std::size_t from,
 }
 
 void RunProgram(const std::string& scenario, const std::string& log,
-                Figures& figures) {
+                long long until, Figures& figures) {
   zuv::Simulation simulation(zuv::SystemPlatform());
   simulation.Init(scenario, log);
   figures.heapAtStart = HeapInUse();
-  for (auto next = simulation.Control(); next != zuv::Simulation::Next::kEnd;
-       next = simulation.Control()) {
-    if (next != zuv::Simulation::Next::kStep) continue;
+  auto timedStep = [&] {
     auto start = std::chrono::steady_clock::now();
     simulation.Step();
     std::chrono::duration<double> took =
         std::chrono::steady_clock::now() - start;
     figures.steps.push_back(took.count());
+  };
+  if (until >= 0) {
+    while (simulation.world.elapsed < until) timedStep();
+  } else {
+    for (auto next = simulation.Control(); next != zuv::Simulation::Next::kEnd;
+         next = simulation.Control()) {
+      if (next == zuv::Simulation::Next::kStep) timedStep();
+    }
   }
   for (zuv::ListItem* item = simulation.world.queue->First(); item != nullptr;
        item = simulation.world.queue->Next()) {
@@ -87,10 +96,16 @@ int RunReference(const std::string& scenario, const std::string& log,
 
 int main(int argc, char** argv) {
   bool reference = argc > 1 && std::strcmp(argv[1], "--reference") == 0;
+  long long until = -1;
   int first = reference ? 2 : 1;
-  if (argc - first != 2) {
+  if (!reference && argc > 2 && std::strcmp(argv[1], "--until") == 0) {
+    until = std::atoll(argv[2]);
+    first = 3;
+  }
+  if (argc - first != 2 || (first == 3 && until < 0)) {
     std::fprintf(stderr,
-                 "usage: zuv_step_profile [--reference] SCENARIO EVENTLOG\n");
+                 "usage: zuv_step_profile [--reference | --until SECONDS] "
+                 "SCENARIO EVENTLOG\n");
     return 2;
   }
   std::string scenario = argv[first];
@@ -103,7 +118,7 @@ int main(int argc, char** argv) {
     if (status != 0) return status;
   } else {
     try {
-      RunProgram(scenario, log, figures);
+      RunProgram(scenario, log, until, figures);
     } catch (const zuv::FatalError& error) {
       std::fprintf(stderr, "zuv_step_profile: error %d: %s\n", error.code(),
                    error.what());

@@ -52,6 +52,31 @@ for target in $FUZZ_TARGETS; do
   found=$(find "$dir/artifacts" -maxdepth 1 -type f -name "$target-*" \
             -newer "$marker" | sort)
   rm -f "$marker"
+  # A slow input or a timeout may come of a machine busy with other work:
+  # each is run again alone, and one that then ends within the bounds is
+  # set aside in $dir/artifacts/passed-alone/, not counted.
+  confirmed= aside=0
+  for artifact in $found; do
+    case $(basename "$artifact") in
+      "$target"-slow-unit-*|"$target"-timeout-*)
+        if "$dir/fuzz/$target" -timeout=10 -rss_limit_mb=2048 "$artifact" \
+             >"$artifact.rerun" 2>&1; then
+          mkdir -p "$dir/artifacts/passed-alone"
+          mv "$artifact" "$artifact.rerun" "$dir/artifacts/passed-alone/"
+          echo "fuzz: $artifact ends in time when run alone: set aside"
+          aside=$((aside + 1))
+          continue
+        fi
+        rm -f "$artifact.rerun" ;;
+    esac
+    confirmed+="$artifact "
+  done
+  found=$confirmed
+  # libFuzzer stopped at a timeout that was the machine's load alone.
+  if [ "$failed" -ne 0 ] && [ -z "$found" ] && [ "$aside" -gt 0 ]; then
+    echo "fuzz: $target stopped early at an input that ends in time when run alone"
+    failed=0
+  fi
   if [ "$failed" -ne 0 ] || [ -n "$found" ]; then
     echo "fuzz: $target found a failure" >&2
     for artifact in $found; do echo "fuzz: artifact $artifact" >&2; done

@@ -10,20 +10,34 @@
 //   bit 6     hand out reads in pieces of 3 bytes
 // The run loop is the program's own (Control, then Step when it says so),
 // bounded by a number of steps and of arrivals so that every input ends.
-// A run that reaches the step bound while only its budget can end it, with
-// no counted completion in the last quarter of its steps, no counted work
-// in progress that will become due, and no notice that it can never end, is
-// reported as a finding: either the endless-run test missed a run that can
-// never end, or the run is one that spends its budget this slowly, which is
-// worth a look too.
+//
+// The endless-run test is checked against a search of its own, which tries
+// every case instead of reasoning about them: every quantity that the
+// draws can give, every clock value that the run can still reach, every
+// resource of every counted service (CountedCompletionCanCome), under
+// either rule of arrivals and of work. A finding
+// is a run where the two disagree: the notice that the run can never end
+// came while a counted completion could still come, or a run reached the
+// step bound with only its budget left, no counted completion able to
+// come, and no notice at the next decision. A run that is merely slow (a
+// budget spent one rare request at a time) is no finding.
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/arrivals.h"
+#include "engine/run_control.h"
 #include "model/clock.h"
+#include "model/fraction.h"
 #include "platform/fatal.h"
 #include "shell/simulation.h"
 #include "support/fake_platform.h"
@@ -34,6 +48,17 @@ using zuv::testing::FakePlatform;
 
 constexpr long kMaxSteps = 20000;
 constexpr double kMaxArrivals = 50000;
+// The searches of CountedCompletionCanCome one input may make, each up to
+// 65536 clock values per resource.
+constexpr int kMaxSearches = 8;
+
+[[noreturn]] void Finding(const char* what, zuv::Simulation& simulation) {
+  std::fprintf(stderr, "run_fuzzer: %s (budget %u, step length %u, clock %u)\n",
+               what, static_cast<unsigned>(simulation.control.actionBudget),
+               static_cast<unsigned>(simulation.control.stepLength),
+               static_cast<unsigned>(simulation.world.clock));
+  std::abort();
+}
 
 // An upper bound of the requests that the next step can bring.
 double ArrivalBound(zuv::Simulation& simulation) {
@@ -47,18 +72,6 @@ double ArrivalBound(zuv::Simulation& simulation) {
   return bound;
 }
 
-// Whether counted work is in progress that will become due.
-bool CountedWorkWillBeDue(zuv::Simulation& simulation) {
-  if (simulation.control.stepLength == 0) return false;
-  for (zuv::ListItem* item = simulation.world.actions->First(); item != nullptr;
-       item = simulation.world.actions->Next()) {
-    const zuv::Service* service =
-        zuv::As<zuv::Action>(item)->resource()->GetService();
-    if (simulation.control.countedServices.Contains(service->code())) return true;
-  }
-  return false;
-}
-
 // Whether only the budget keeps the run going: the time target is reached,
 // or the clock stands still.
 bool OnlyBudgetLeft(zuv::Simulation& simulation) {
@@ -66,6 +79,133 @@ bool OnlyBudgetLeft(zuv::Simulation& simulation) {
   auto next = zuv::ClockPlus(simulation.world.clock, simulation.control.stepLength);
   return simulation.control.stepLength == 0 ||
          !zuv::NotBefore(simulation.control.timeTarget, zuv::ClockPlus(next, 1));
+}
+
+// Whether a completion of a counted service can still come: counted work
+// in progress that can become due, or a counted service's request, waiting
+// or still to come, that one of its resources can take, at a clock value
+// still to come, with work that can become due. The smallest quantity and
+// work size that wait or can come stand for all (below); the drawable
+// quantities are found by drawing, the clock values still to come are
+// tried one by one.
+bool CountedCompletionCanCome(zuv::Simulation& simulation) {
+  const std::uint16_t step = simulation.control.stepLength;
+  for (zuv::ListItem* item = simulation.world.actions->First(); item != nullptr;
+       item = simulation.world.actions->Next()) {
+    const auto* action = zuv::As<zuv::Action>(item);
+    if (simulation.control.countedServices.Contains(
+            action->resource()->GetService()->code()) &&
+        (step > 0 || action->due() <= simulation.world.elapsed)) {
+      return true;
+    }
+  }
+  // The clock values of the dispatches still to come.
+  std::vector<zuv::ClockValue> clocks;
+  zuv::ClockValue clock = simulation.world.clock;
+  do {
+    clocks.push_back(clock);
+    clock = zuv::ClockPlus(clock, step);
+  } while (step > 0 && clock != simulation.world.clock);
+
+  // What can still be offered to a service's resources: the requests that
+  // wait, and those still to come. Each resource depends on the quantity
+  // (a speed resource) or on the work size (a duration resource) alone,
+  // and takes a smaller one whenever it takes a larger one, at least as
+  // fast (the resources' own tests hold them to that), so the smallest of
+  // each stands for all.
+  struct Offer {
+    std::uint16_t quantity;
+    float size;
+  };
+  std::map<const zuv::Service*, Offer> waiting;
+  for (zuv::ListItem* item = simulation.world.queue->First(); item != nullptr;
+       item = simulation.world.queue->Next()) {
+    const auto* request = zuv::As<zuv::Request>(item);
+    auto [at, added] = waiting.emplace(
+        request->service(), Offer{request->quantity(), request->workSize()});
+    if (!added) {
+      at->second.quantity = std::min(at->second.quantity, request->quantity());
+      at->second.size = std::min(at->second.size, request->workSize());
+    }
+  }
+  const bool poisson = simulation.control.arrivals == zuv::ArrivalRule::kPoisson;
+  // Exponential work sizes come as close to 0 as one likes.
+  const float drawnSize =
+      simulation.control.work == zuv::WorkRule::kExponential ? 1e-30f : 1.0f;
+  std::map<std::pair<std::uint16_t, std::uint16_t>, std::uint16_t> drawn;
+  // The smallest quantity that the draws can give, found by drawing: the
+  // step rule's fractions one by one; for the Poisson rule's fractions in
+  // [0, 1), one that rounds to each value low + k that the range reaches.
+  auto smallestDrawn = [&](const zuv::Service& service) {
+    auto key = std::pair(service.lowQuantity(), service.highQuantity());
+    auto found = drawn.find(key);
+    if (found != drawn.end()) return found->second;
+    std::uint16_t lowest = 65535;
+    if (!poisson) {
+      for (std::uint16_t k = 0; k < zuv::kFractionSteps; ++k) {
+        lowest = std::min(lowest, service.QuantityFor(zuv::FractionOf(k)));
+      }
+    } else {
+      double span = static_cast<std::uint16_t>(service.highQuantity() -
+                                               service.lowQuantity());
+      lowest = service.QuantityFor(0.0);
+      for (double k = 1; k < span; ++k) {
+        lowest = std::min(lowest, service.QuantityFor(k / span));
+      }
+      if (span > 0) {
+        lowest = std::min(lowest, service.QuantityFor((span - 0.25) / span));
+      }
+    }
+    drawn.emplace(key, lowest);
+    return lowest;
+  };
+  auto least = [&](const zuv::Service* service) -> std::optional<Offer> {
+    std::optional<Offer> smallest;
+    if (auto found = waiting.find(service); found != waiting.end()) {
+      smallest = found->second;
+    }
+    // A Poisson arrival comes only in a step that moves the clock.
+    if (service->meanGap() == 0 || (poisson && step == 0)) return smallest;
+    Offer coming{smallestDrawn(*service), drawnSize};
+    if (!smallest) return coming;
+    return Offer{std::min(smallest->quantity, coming.quantity),
+                 std::min(smallest->size, coming.size)};
+  };
+
+  // Resources that behave alike are tried once: a duration resource's
+  // work takes the same time at every clock, a speed resource's depends on
+  // its speed alone.
+  std::set<std::pair<std::uint16_t, double>> tried;
+  for (zuv::ListItem* item = simulation.world.resources->First(); item != nullptr;
+       item = simulation.world.resources->Next()) {
+    const auto* resource = zuv::As<zuv::Resource>(item);
+    const zuv::Service* service = resource->GetService();
+    if (service == nullptr ||
+        !simulation.control.countedServices.Contains(service->code())) {
+      continue;
+    }
+    std::optional<Offer> offer = least(service);
+    if (!offer) continue;
+    if (step == 0) {
+      // Only a free resource, with work that takes no time at all.
+      auto work =
+          resource->SizedWorkTime(offer->quantity, offer->size, simulation.world.clock);
+      if (resource->IsFree() && work && *work == 0) return true;
+      continue;
+    }
+    const auto* speed = dynamic_cast<const zuv::SpeedResource*>(resource);
+    if (speed == nullptr) {
+      if (resource->SizedWorkTime(offer->quantity, offer->size, clocks.front())) {
+        return true;
+      }
+      continue;
+    }
+    if (!tried.emplace(offer->quantity, speed->speed()).second) continue;
+    for (zuv::ClockValue at : clocks) {
+      if (resource->WorkTime(offer->quantity, at)) return true;
+    }
+  }
+  return false;
 }
 
 bool EndsLines(const std::string& text) {
@@ -107,38 +247,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     simulation.Init(scenarioName, logName);
     long steps = 0;
     double arrivals = 0;
-    long lastCounted = 0;  // the step of the last counted completion
-    long lastNotice = -1;  // the last step before the endless-run notice
+    int searches = 0;
+    using Decision = zuv::RunControl::Decision;
     while (steps < kMaxSteps && arrivals < kMaxArrivals) {
+      // The notice, when it comes, must be right.
+      if (simulation.control.Decide(simulation.world) == Decision::kEndless &&
+          OnlyBudgetLeft(simulation) && searches++ < kMaxSearches &&
+          CountedCompletionCanCome(simulation)) {
+        Finding("the notice that the run can never end came while a counted "
+                "completion can still come", simulation);
+      }
       zuv::Simulation::Next next = simulation.Control();
       if (next == zuv::Simulation::Next::kEnd) {
         ended = true;
         break;
       }
-      if (platform.output.find("Ciel simulacie sa neda dosiahnut") !=
-          std::string::npos) {
-        lastNotice = steps;
-      }
       platform.output.clear();  // keeps long interactive runs small
       if (next == zuv::Simulation::Next::kStep) {
         arrivals += ArrivalBound(simulation);
-        std::uint16_t budget = simulation.control.actionBudget;
         simulation.Step();
         ++steps;
-        if (simulation.control.actionBudget < budget) lastCounted = steps;
       }
     }
-    if (steps >= kMaxSteps && OnlyBudgetLeft(simulation) &&
-        steps - lastCounted > kMaxSteps / 4 &&
-        steps - lastNotice > kMaxSteps / 4 &&
-        !CountedWorkWillBeDue(simulation)) {
-      std::fprintf(stderr,
-                   "run_fuzzer: %ld steps with a budget of %u left and no "
-                   "counted completion since step %ld, and the endless-run "
-                   "test did not fire\n",
-                   steps, static_cast<unsigned>(simulation.control.actionBudget),
-                   lastCounted);
-      std::abort();
+    // At the bound, a run that can never end must be told so at the next
+    // decision.
+    if (!ended && OnlyBudgetLeft(simulation) &&
+        simulation.control.Decide(simulation.world) != Decision::kEndless &&
+        !CountedCompletionCanCome(simulation)) {
+      Finding("no counted completion can come, and the endless-run test "
+              "did not fire", simulation);
     }
     simulation.Done();
   } catch (const zuv::ScenarioRejected&) {

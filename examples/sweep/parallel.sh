@@ -11,9 +11,11 @@
 # Extra options (--seed-from S, --format json) go to every part and to the
 # merge where they belong. To spread the parts over machines, add GNU
 # parallel's own --sshlogin options to PARALLEL (the scenario and DIR must
-# then be on a shared file system). ZUVLAB names the program (default:
-# zuvlab on the PATH).
+# then be on a shared file system). The program is ZUVLAB when set, else
+# the build of this source tree (build/release/zuvlab), else zuvlab on the
+# PATH; without one the script stops with a message.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 
 if [ $# -lt 4 ]; then
   echo "Pouzitie: $0 SCENAR N CASTI ADRESAR [volby replicate]" >&2
@@ -21,7 +23,11 @@ if [ $# -lt 4 ]; then
 fi
 scenario=$1 replications=$2 shards=$3 dir=$4
 shift 4
-zuvlab=${ZUVLAB:-zuvlab}
+source "$here/find_zuvlab.sh" "$here"
+if ! command -v parallel >/dev/null 2>&1; then
+  echo "$0: chyba GNU parallel (balik parallel)" >&2
+  exit 1
+fi
 
 # --format belongs to the merge; everything else to the parts.
 part_options=() merge_options=()

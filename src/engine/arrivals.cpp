@@ -6,7 +6,6 @@
 #include "engine/observer.h"
 #include "engine/random_source.h"
 #include "model/request.h"
-#include "model/rounding.h"
 #include "model/service.h"
 
 namespace zuv {
@@ -19,11 +18,9 @@ void GenerateArrivals(std::uint16_t stepLength, ServiceList& services,
        item = services.Next()) {
     const auto* service = As<Service>(item);
     if (service->meanGap() == 0) continue;
-    double expected = static_cast<double>(stepLength) /
-                      static_cast<double>(service->meanGap());
-    std::uint16_t count = RoundHalfAwayLow16(expected + random.UniformFraction());
+    std::uint16_t count = service->CountAt(stepLength, random.FractionStep());
     for (std::uint16_t i = 0; i < count; ++i) {
-      std::uint16_t quantity = service->QuantityFor(random.UniformFraction());
+      std::uint16_t quantity = service->QuantityAt(random.FractionStep());
       float size =
           sizes != nullptr ? sizes->DrawWorkSize(service->index()) : 1.0f;
       auto request = std::make_unique<Request>(

@@ -6,6 +6,7 @@
 #define ZUV_ENGINE_BATCH_RUN_H_
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "engine/run_control.h"
@@ -36,10 +37,12 @@ struct BatchEnd {
 // skipped at once (World::SkipIdleSteps), counted as the steps they are.
 // `afterStep()` is called after each step or stretch (a stop signal may end
 // the run there by throwing); `onEndless()` just before the report of a run
-// that cannot meet its targets.
+// that cannot meet its targets; `beforeReportLine`, when given, before each
+// line of the report's lists (as World::WriteEndOfRunReport).
 template <typename AfterStep, typename OnEndless>
 BatchEnd RunBatch(World& world, RunControl& control, std::optional<std::int64_t> until,
-                  AfterStep afterStep, OnEndless onEndless) {
+                  AfterStep afterStep, OnEndless onEndless,
+                  const std::function<void()>& beforeReportLine = {}) {
   BatchEnd end;
   if (until) {
     // Steps while the next one ends before the horizon, as a time target.
@@ -69,7 +72,7 @@ BatchEnd RunBatch(World& world, RunControl& control, std::optional<std::int64_t>
     }
   }
   if (end.endless) onEndless();
-  world.WriteEndOfRunReport();
+  world.WriteEndOfRunReport(beforeReportLine);
   return end;
 }
 

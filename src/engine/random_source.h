@@ -27,7 +27,9 @@ class RandomSource {
   std::uint16_t Random(std::uint16_t n);
 
   // Random(32767) / 32767: k / 32767 for k in 0..32766.
-  double UniformFraction() { return FractionOf(Random(kFractionSteps)); }
+  double UniformFraction() { return FractionOf(FractionStep()); }
+  // The k of UniformFraction's k / 32767, from the same single draw.
+  std::uint16_t FractionStep() { return Random(kFractionSteps); }
 
   std::uint32_t seed() const { return seed_; }
 

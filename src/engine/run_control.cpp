@@ -63,11 +63,15 @@ bool RunControl::CountedCompletionPossible(const World& world) const {
       least = service->SmallestQuantity(poisson);
     } else {
       leastSize = 1.0f;
-      for (const ListNode* node = world.queue->EarliestOf(*service);
-           node != nullptr; node = node->peer) {
-        const auto* request = As<Request>(node->item);
-        if (!least || request->quantity() < *least) least = request->quantity();
-        leastSize = std::min(leastSize, request->workSize());
+      // Every band, since the smallest size may wait in any of them.
+      const RequestQueue& queue = *world.queue;
+      for (std::size_t band = 0; band < queue.BandCount(*service); ++band) {
+        for (const ListNode* node = queue.EarliestOf(*service, band);
+             node != nullptr; node = node->peer) {
+          const auto* request = As<Request>(node->item);
+          if (!least || request->quantity() < *least) least = request->quantity();
+          leastSize = std::min(leastSize, request->workSize());
+        }
       }
     }
     if (!least) continue;

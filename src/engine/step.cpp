@@ -20,7 +20,7 @@ World::World()
 bool World::Step(RunControl& control) {
   if (!chainsLimited_) {
     for (const ResourceGroup& group : resources->Groups()) {
-      queue->LimitChain(*group.service(), group.LargestQuantity());
+      queue->SplitChain(*group.service(), group.Limits());
     }
     chainsLimited_ = true;
   }
@@ -68,11 +68,14 @@ std::uint64_t World::SkipIdleSteps(const RunControl& control,
       control.stepLength == 0 || most == 0) {
     return 0;
   }
-  // The dispatch offers requests only to services with a free resource:
+  // The dispatch offers requests only to services with a free resource,
+  // and only those of the quantity bands that a free resource takes:
   // without such a request, it starts nothing.
   for (const ResourceGroup& group : resources->Groups()) {
-    if (group.HasFree() && queue->EarliestOf(*group.service()) != nullptr) {
-      return 0;
+    if (!group.HasFree()) continue;
+    std::size_t top = group.TopFreeBand();
+    for (std::size_t band = 0; band <= top; ++band) {
+      if (queue->EarliestOf(*group.service(), band) != nullptr) return 0;
     }
   }
   auto step = static_cast<Elapsed>(control.stepLength);
@@ -106,55 +109,60 @@ void World::Reset() {
   customersStarted_ = false;
 }
 
-void World::WriteEndOfRunReport() {
+void World::WriteEndOfRunReport(const std::function<void()>& beforeLine) {
   if (eventLog == nullptr) return;
   eventLog->Text("TRZBA: ").Real(revenue).EndLine();
-  DumpState();
+  DumpState(beforeLine);
 }
 
-void World::DumpState() {
+void World::DumpState(const std::function<void()>& beforeLine) {
   if (eventLog == nullptr) return;
   eventLog->Text("VYKONAVA SA").EndLine();
-  actions->PrintForResources(*eventLog, allResources);
+  actions->PrintForResources(*eventLog, allResources, beforeLine);
   eventLog->Text("CAKA NA VYKONANIE").EndLine();
-  queue->PrintForServices(*eventLog, allServices);
+  queue->PrintForServices(*eventLog, allServices, beforeLine);
 }
 
 // Every waiting request is offered, in queue order, to the resources of its
 // service in list order. A request can start only when its service has a
-// free resource, and resources turn free only at completions, so the walk
-// goes straight to those requests: for each service with a free resource,
-// its requests in queue order, merged across services by arrival order.
-// The result, start lines and revenue included, is that of offering every
+// free resource that takes its quantity, and resources turn free only at
+// completions, so the walk goes straight to those requests: each service's
+// requests wait in bands by the largest quantities its resources take, and
+// for each band that a free resource takes, its requests are visited in
+// queue order, merged across bands and services by arrival order. The
+// result, start lines and revenue included, is that of offering every
 // request in turn.
 void World::Dispatch() {
   candidates_.clear();
   for (const ResourceGroup& group : resources->Groups()) {
     if (!group.HasFree()) continue;
-    if (ListNode* node = queue->EarliestOf(*group.service())) {
-      candidates_.push_back({node, &group, node->order, 65535});
+    std::size_t top = group.TopFreeBand();
+    for (std::size_t band = 0; band <= top; ++band) {
+      if (ListNode* node = queue->EarliestOf(*group.service(), band)) {
+        candidates_.push_back({node, &group, node->order, band});
+      }
     }
   }
   // Offers one request to its service's free resources; the result is the
-  // service's next request to offer: after a start with resources still
-  // free, or when every free resource refused this request.
+  // band's next request to offer, or none when no free resource is left
+  // that takes the band's quantities.
   auto offer = [this](Candidate& candidate) -> ListNode* {
+    const ResourceGroup& group = *candidate.group;
+    // Resources only turn busy during the dispatch.
+    if (!group.HasFree() || candidate.band > group.TopFreeBand()) {
+      return nullptr;
+    }
+    // A request of the band can still be refused by every free resource:
+    // at this clock its end time would leave the clock's range, or its work
+    // size is too large. It is passed over and waits.
     ListNode* following = candidate.node->peer;
     const auto& request = *As<Request>(candidate.node->item);
-    // Resources only turn busy during the dispatch: a quantity that no
-    // resource free at a refusal takes is refused by every one still free.
-    if (request.quantity() > candidate.largest) return following;
     if (std::unique_ptr<Action> action = ResourceList::TryStartIn(
-            *candidate.group, request, clock, elapsed, eventLog)) {
+            group, request, clock, elapsed, eventLog)) {
       revenue = request.Price() + revenue;
       if (observer != nullptr) observer->OnStart(request, *action, elapsed);
       queue->Remove(candidate.node);
       actions->InsertSorted(std::move(action));
-      if (!candidate.group->HasFree()) return nullptr;
-    } else {
-      // Every free resource refused: from here on, pass over at once what
-      // none of them can take.
-      candidate.largest = candidate.group->LargestFree();
     }
     return following;
   };
@@ -176,7 +184,7 @@ void World::Dispatch() {
     candidates_.pop_back();
     if (ListNode* following = offer(candidate)) {
       candidates_.push_back(
-          {following, candidate.group, following->order, candidate.largest});
+          {following, candidate.group, following->order, candidate.band});
       std::push_heap(candidates_.begin(), candidates_.end(), later);
     }
   }

@@ -6,6 +6,7 @@
 #define ZUV_ENGINE_WORLD_H_
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,9 +67,11 @@ class World {
 
   // The end-of-run report to the event log: the revenue, then the actions
   // in progress and the waiting requests (DumpState). Nothing without an
-  // event log.
-  void WriteEndOfRunReport();
-  void DumpState();
+  // event log. `beforeLine`, when given, is called before each line of
+  // the lists, which can be millions long; it may throw to end the report
+  // there (a stop signal), leaving whole lines only.
+  void WriteEndOfRunReport(const std::function<void()>& beforeLine = {});
+  void DumpState(const std::function<void()>& beforeLine = {});
 
   ClockValue clock = 0;
   Elapsed elapsed = 0;
@@ -91,7 +94,7 @@ class World {
     ListNode* node;
     const ResourceGroup* group;
     std::uint64_t order;  // the node's, kept here for the heap's comparisons
-    std::uint16_t largest;  // no free resource of the group takes more
+    std::size_t band;     // the node's quantity band
   };
   CustomerSource customers_;
   bool customersStarted_ = false;

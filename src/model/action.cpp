@@ -137,10 +137,13 @@ void ActionList::Clear() {
   base_ = 0;
 }
 
-void ActionList::PrintForResources(TextOutput& out, CodeSet codes) {
+void ActionList::PrintForResources(TextOutput& out, CodeSet codes,
+                                   const std::function<void()>& beforeLine) {
   for (ListItem* item = First(); item != nullptr; item = Next()) {
     auto* action = As<Action>(item);
-    if (codes.Contains(action->resource()->GetCode())) action->Print(out);
+    if (!codes.Contains(action->resource()->GetCode())) continue;
+    if (beforeLine) beforeLine();
+    action->Print(out);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -77,8 +78,10 @@ class ActionList final : public RemovableList {
   std::unique_ptr<Action> PopDue(Elapsed now);
 
   // Writes, in list order, the line of each action whose resource's own code
-  // is in `codes`. Walks the list.
-  void PrintForResources(TextOutput& out, CodeSet codes);
+  // is in `codes`. Walks the list. `beforeLine`, when given, is called
+  // before each line; it may throw to end the listing there.
+  void PrintForResources(TextOutput& out, CodeSet codes,
+                         const std::function<void()>& beforeLine = {});
 
   // Releases the resource of every action and destroys the action: the
   // list is as new, its base at 0.

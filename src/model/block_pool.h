@@ -37,9 +37,15 @@ class BlockPool {
 #ifdef ZUV_PLAIN_ALLOCATION
     return ::operator new(kBlock);
 #else
-    if (free_ == nullptr) Refill();
-    Free* block = free_;
-    free_ = block->next;
+    if (free_ != nullptr) {
+      Free* block = free_;
+      free_ = block->next;
+      return block;
+    }
+    if (freshLeft_ == 0) Refill();
+    char* block = fresh_;
+    fresh_ += kBlock;
+    --freshLeft_;
     return block;
 #endif
   }
@@ -75,20 +81,22 @@ class BlockPool {
   static constexpr std::size_t kFirst = RoundUp(sizeof(Chunk), kLink);
   static constexpr std::size_t kPerChunk = (kChunkBytes - kFirst) / kBlock;
 
+  // A new chunk's blocks are handed out in address order as they are
+  // needed, so that a run touches only the pages it uses.
   static void Refill() {
     auto* chunk = static_cast<Chunk*>(std::malloc(kChunkBytes));
     if (chunk == nullptr) throw std::bad_alloc();
     chunk->previous = chunks_;
     chunks_ = chunk;
-    char* at = reinterpret_cast<char*>(chunk) + kFirst;
-    for (std::size_t i = kPerChunk; i-- > 0;) {
-      auto* block = reinterpret_cast<Free*>(at + i * kBlock);
-      block->next = free_;
-      free_ = block;
-    }
+    fresh_ = reinterpret_cast<char*>(chunk) + kFirst;
+    freshLeft_ = kPerChunk;
   }
 
+  // Blocks freed, most recent first; taken before any fresh block.
   static inline thread_local Free* free_ = nullptr;
+  // The newest chunk's blocks never handed out, from fresh_ on.
+  static inline thread_local char* fresh_ = nullptr;
+  static inline thread_local std::size_t freshLeft_ = 0;
   // Every chunk stays reachable, for the program's whole life.
   static inline thread_local Chunk* chunks_ = nullptr;
 };

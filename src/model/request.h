@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <vector>
 
 #include "model/block_pool.h"
@@ -59,22 +61,30 @@ class Request final : public ListItem, public Pooled<Request> {
 class RequestQueue final : public RemovableList {
  public:
   // Writes, in queue order, the line of each request whose service's code is
-  // in `codes`. Walks the list.
-  void PrintForServices(TextOutput& out, CodeSet codes);
+  // in `codes`. Walks the list. `beforeLine`, when given, is called before
+  // each line; it may throw to end the listing there.
+  void PrintForServices(TextOutput& out, CodeSet codes,
+                        const std::function<void()>& beforeLine = {});
 
-  // The node of the earliest waiting request of `service`, or none. The
-  // node's `peer` is the node of the next request of the same service, and
-  // its `order` grows with the arrival order.
-  ListNode* EarliestOf(const Service& service) const;
+  // The node of the earliest waiting request of `service` in its quantity
+  // band `band` (see SplitChain), or none. The node's `peer` is the node of
+  // the next request of the same service and band, and its `order` grows
+  // with the arrival order.
+  ListNode* EarliestOf(const Service& service, std::size_t band = 0) const;
+
+  // The number of quantity bands of `service`: 1 until SplitChain.
+  std::size_t BandCount(const Service& service) const;
 
   // Destroys every request: the queue is as new.
   void Clear();
 
-  // From now on a request of `service` whose quantity is above `largest`
-  // (none of the service's resources can take it, at any clock) waits in
-  // the queue but not in its service's chain, so the dispatch never looks
-  // at it.
-  void LimitChain(const Service& service, std::uint16_t largest);
+  // From now on the requests of `service` wait in chains by quantity
+  // band: band k holds the quantities above limits[k - 1] (band 0: from 0)
+  // up to limits[k]. `limits` ascend; a request whose quantity is above the
+  // last (none of the service's resources can take it, at any clock)
+  // waits in the queue but in no band, so the dispatch never looks at it.
+  // Walks the queue once, for the requests already waiting.
+  void SplitChain(const Service& service, std::span<const std::uint16_t> limits);
 
   // Removes and destroys the request of `node`, wherever it stands. A walk
   // under way goes on as after RemoveCurrent.
@@ -89,13 +99,20 @@ class RequestQueue final : public RemovableList {
   struct Chain {
     ListNode* head = nullptr;
     ListNode* tail = nullptr;
-    std::uint16_t largest = 65535;  // the largest quantity chained
+  };
+  // A service's chains, one per quantity band.
+  struct Bands {
+    std::vector<std::uint16_t> limits{65535};
+    std::vector<Chain> chains{1};
   };
 
-  Chain& ChainOf(const ListNode& node);
+  // The chain that holds `node`, or none when its quantity is in no band.
+  Chain* ChainOf(const ListNode& node);
+  // Appends `node` to the chain of its band, or marks it as in none.
+  void AddToBand(ListNode& node);
 
-  // The chains by service index, grown as requests of later services come.
-  std::vector<Chain> chains_;
+  // The bands by service index, grown as requests of later services come.
+  std::vector<Bands> bands_;
   std::uint64_t nextOrder_ = 0;
 };
 

@@ -57,12 +57,12 @@ std::unique_ptr<Action> Resource::TryStart(const Request& request,
   static_assert(9 + 5 + (10 + kMaxNameLength + 10 + kMaxNameLength + 6) + 6 +
                     kMaxUnitLength + 8 + 9 <=
                 TextOutput::kLongLine);
+  Service::QuantityTexts texts = service_->TextsFor(request.quantity());
   char spare[TextOutput::kLongLine];
   char* start = log->LineStart(spare);
   LineText line(start);
   line.Text("ZAC cas: ").Integer(now).Text(startLineMiddle_);
-  line.Hundredths(request.quantity()).Text(service_->unit());
-  line.Text(priceLabel_).Real(request.Price());
+  line.Text(texts.amount).Text(priceLabel_).Text(texts.price);
   log->LineFinish(start, line.end());
   return action;
 }
@@ -127,17 +127,7 @@ void DurationResource::Print(TextOutput& out) const {
 }
 
 std::uint16_t ResourceGroup::LargestQuantity() const {
-  std::uint16_t largest = 0;
-  for (std::uint16_t each : largest_) largest = std::max(largest, each);
-  return largest;
-}
-
-std::uint16_t ResourceGroup::LargestFree() const {
-  std::uint16_t largest = 0;
-  for (std::size_t slot = FirstFree(0); slot != kNone; slot = FirstFree(slot + 1)) {
-    largest = std::max(largest, largest_[slot]);
-  }
-  return largest;
+  return limits_.empty() ? 0 : limits_.back();
 }
 
 std::uint16_t Resource::LargestQuantity() const {
@@ -157,6 +147,8 @@ std::uint16_t Resource::LargestQuantity() const {
 void ResourceGroup::Reserve() {
   members_.reserve(members_.size() + 1);
   largest_.reserve(largest_.size() + 1);
+  limits_.reserve(limits_.size() + 1);
+  freeByBand_.reserve(freeByBand_.size() + 1);
   if (members_.size() % 64 == 0) freeBits_.reserve(freeBits_.size() + 1);
 }
 
@@ -164,7 +156,13 @@ void ResourceGroup::Add(Resource* resource) noexcept {
   std::size_t slot = members_.size();
   if (slot % 64 == 0) freeBits_.push_back(0);
   members_.push_back(resource);
-  largest_.push_back(resource->LargestQuantity());
+  std::uint16_t largest = resource->LargestQuantity();
+  largest_.push_back(largest);
+  auto at = std::lower_bound(limits_.begin(), limits_.end(), largest);
+  if (at == limits_.end() || *at != largest) {
+    freeByBand_.insert(freeByBand_.begin() + (at - limits_.begin()), 0);
+    limits_.insert(at, largest);
+  }
   resource->group_ = this;
   resource->slot_ = slot;
   if (resource->IsFree()) Mark(slot, true);
@@ -186,12 +184,17 @@ void ResourceGroup::Mark(std::size_t slot, bool free) {
   std::uint64_t& word = freeBits_[slot / 64];
   bool was = (word & bit) != 0;
   if (was == free) return;
+  std::size_t band = static_cast<std::size_t>(
+      std::lower_bound(limits_.begin(), limits_.end(), largest_[slot]) -
+      limits_.begin());
   if (free) {
     word |= bit;
     ++freeCount_;
+    ++freeByBand_[band];
   } else {
     word &= ~bit;
     --freeCount_;
+    --freeByBand_[band];
   }
 }
 

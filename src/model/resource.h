@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -161,7 +162,19 @@ class ResourceGroup {
   std::uint16_t LargestQuantity() const;
   // The same over the members that are free now: every free member refuses
   // a larger quantity.
-  std::uint16_t LargestFree() const;
+  std::uint16_t LargestFree() const { return limits_[TopFreeBand()]; }
+
+  // The quantity bands of the group: the distinct largest quantities of its
+  // members, ascending. Band k is the quantities above Limits()[k - 1] up
+  // to Limits()[k]: the members whose largest is Limits()[j], j >= k, take
+  // them at clock 0; the others refuse them at any clock.
+  std::span<const std::uint16_t> Limits() const { return limits_; }
+  // The highest band that some free member takes; only while HasFree.
+  std::size_t TopFreeBand() const {
+    std::size_t band = freeByBand_.size() - 1;
+    while (freeByBand_[band] == 0) --band;
+    return band;
+  }
 
   // Makes room for one more member, so that Add cannot fail.
   void Reserve();
@@ -174,6 +187,8 @@ class ResourceGroup {
   const Service* service_;
   std::vector<Resource*> members_;
   std::vector<std::uint16_t> largest_;  // each member's LargestQuantity
+  std::vector<std::uint16_t> limits_;   // the distinct ones, ascending
+  std::vector<std::size_t> freeByBand_;  // free members by their band
   std::vector<std::uint64_t> freeBits_;
   std::size_t freeCount_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "model/service.h"
 
+#include <new>
+
 #include "model/fraction.h"
 #include "model/rounding.h"
 #include "model/text_limits.h"
@@ -50,6 +52,74 @@ std::uint16_t Service::QuantityFor(double fraction) const {
   auto span = static_cast<std::uint16_t>(highQuantity_ - lowQuantity_);
   return RoundHalfAwayLow16(static_cast<double>(span) * fraction +
                             static_cast<double>(lowQuantity_));
+}
+
+void Service::LearnCounts(std::uint16_t stepLength) const {
+  // x + fraction grows with k and rounding keeps that order, so the rounded
+  // value is round(x) up to some k and round(x) + 1 (x + fraction < x + 1)
+  // from there; the first k of the higher value is found by halving.
+  double expected =
+      static_cast<double>(stepLength) / static_cast<double>(meanGap_);
+  auto rounded = [&](std::uint16_t k) {
+    return RoundHalfAway(expected + FractionOf(k)).value_or(0);
+  };
+  std::int32_t least = rounded(0);
+  std::int32_t most = rounded(kFractionSteps - 1);
+  std::uint16_t threshold = 0;
+  if (most != least) {
+    std::uint16_t low = 0;                    // rounded(low) == least
+    std::uint16_t high = kFractionSteps - 1;  // rounded(high) == most
+    while (high - low > 1) {
+      auto middle = static_cast<std::uint16_t>(low + (high - low) / 2);
+      (rounded(middle) == least ? low : high) = middle;
+    }
+    threshold = high;
+  }
+  countKnown_ = true;
+  countStep_ = stepLength;
+  countThreshold_ = threshold;
+  countBelow_ = static_cast<std::uint16_t>(static_cast<std::uint32_t>(least));
+  countFrom_ = static_cast<std::uint16_t>(static_cast<std::uint32_t>(most));
+}
+
+Service::QuantityTexts Service::TextsFor(std::uint16_t quantity) const {
+  auto place = static_cast<std::uint16_t>(quantity - lowQuantity_);
+  auto span = static_cast<std::uint16_t>(highQuantity_ - lowQuantity_);
+  if (place > span) return MakeTexts(quantity, nullptr);
+  if (textPlaces_ == nullptr) {
+    textPlaces_.reset(static_cast<std::uint32_t*>(
+        std::calloc(std::size_t{span} + 1, sizeof(std::uint32_t))));
+    if (textPlaces_ == nullptr) throw std::bad_alloc();
+  }
+  std::uint32_t at = textPlaces_[place];
+  if (at == 0) return MakeTexts(quantity, &textPlaces_[place]);
+  const char* text = texts_.data() + at - 1;
+  auto amount = static_cast<unsigned char>(text[0]);
+  auto price = static_cast<unsigned char>(text[1]);
+  return {std::string_view(text + 2, amount),
+          std::string_view(text + 2 + amount, price)};
+}
+
+Service::QuantityTexts Service::MakeTexts(std::uint16_t quantity,
+                                          std::uint32_t* place) const {
+  char number[16];
+  auto numberSize = static_cast<std::size_t>(
+      LineText(number).Hundredths(quantity).end() - number);
+  std::size_t amountSize = numberSize + unit_.size();
+  char price[kMaxRealText];
+  std::size_t priceSize = FormatReal(PriceOf(quantity), price);
+  // A quantity outside the span has no place: its texts are made at every
+  // call, in a text of their own.
+  std::string& texts = place != nullptr ? texts_ : unkept_;
+  if (place == nullptr) unkept_.clear();
+  std::size_t at = texts.size();
+  texts.push_back(static_cast<char>(amountSize));
+  texts.push_back(static_cast<char>(priceSize));
+  texts.append(number, numberSize).append(unit_).append(price, priceSize);
+  if (place != nullptr) *place = static_cast<std::uint32_t>(at + 1);
+  const char* text = texts.data() + at;
+  return {std::string_view(text + 2, amountSize),
+          std::string_view(text + 2 + amountSize, priceSize)};
 }
 
 void Service::Print(TextOutput& out) const {

@@ -6,9 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "model/fraction.h"
 #include "model/list.h"
 
 namespace zuv {
@@ -35,12 +38,51 @@ class Service final : public ListItem {
   // The quantity of a request drawn with the random fraction `fraction`:
   // low + (high - low) x fraction, rounded, in 16 bits (high below low wraps).
   std::uint16_t QuantityFor(double fraction) const;
+  // The same for the step rule's fraction k / kFractionSteps, in integer
+  // arithmetic: the same value as QuantityFor(FractionOf(k)) for every k.
+  std::uint16_t QuantityAt(std::uint16_t k) const {
+    // The exact value low + span x k / 32767 has a fraction j / 32767, which
+    // is never a half (2j = 32767 has no whole solution) and so lies at
+    // least 1 / 65534 from one; the real arithmetic errs by less than
+    // 1e-10. Rounding either gives the same whole number, which for a
+    // value at or above 0 is floor(value + 1/2).
+    static_assert(2ull * 65535 * (kFractionSteps - 1) + kFractionSteps <=
+                  0xffffffffull);
+    std::uint32_t span = static_cast<std::uint16_t>(highQuantity_ - lowQuantity_);
+    std::uint32_t twice = 2u * span * k + kFractionSteps;
+    return static_cast<std::uint16_t>(lowQuantity_ + twice / (2u * kFractionSteps));
+  }
+  // The step rule's count of arrivals in a step of `stepLength` seconds for
+  // the fraction k / kFractionSteps: round(stepLength / meanGap + fraction)
+  // in 16 bits, as a threshold on k worked out once per step length. The
+  // mean gap must be above 0.
+  std::uint16_t CountAt(std::uint16_t stepLength, std::uint16_t k) const {
+    if (stepLength != countStep_ || !countKnown_) LearnCounts(stepLength);
+    return k < countThreshold_ ? countBelow_ : countFrom_;
+  }
   // The smallest quantity that any of the possible fractions gives: the
   // kFractionSteps of the step rule's random source, or (`fine`) every
   // fraction in [0, 1), which the services' own streams draw.
   std::uint16_t SmallestQuantity(bool fine = false) const {
     return fine ? smallestFineQuantity_ : smallestQuantity_;
   }
+
+  // In money units: (quantity / 10000) x the price, in that order. The
+  // start line, the request line and the revenue all use this value.
+  double PriceOf(std::uint16_t quantity) const {
+    return static_cast<double>(quantity) / 10000.0 *
+           static_cast<double>(price_);
+  }
+
+  // What the start line and the request line show of a request of
+  // `quantity`: the quantity in units with the unit ("1.47dl") and the
+  // price with two decimals ("17.64"). Each is made once per distinct
+  // quantity and kept; the views last until the next call.
+  struct QuantityTexts {
+    std::string_view amount;
+    std::string_view price;
+  };
+  QuantityTexts TextsFor(std::uint16_t quantity) const;
 
   // The service's place in its ServiceList, 0 for the first: the key of
   // every per-service index. Set when the service joins the list.
@@ -61,6 +103,27 @@ class Service final : public ListItem {
   std::uint16_t smallestQuantity_;
   std::uint16_t smallestFineQuantity_;
   std::size_t index_ = 0;
+
+  void LearnCounts(std::uint16_t stepLength) const;
+  QuantityTexts MakeTexts(std::uint16_t quantity, std::uint32_t* place) const;
+
+  // The texts of the quantities met so far, each as two lengths and the
+  // bytes; textPlaces_, by quantity - low (the drawn quantities lie within
+  // the span), holds 1 + where each begins, 0 for none yet. Zeroed memory
+  // from calloc, so that a wide span costs only the pages it uses.
+  struct FreeMemory {
+    void operator()(std::uint32_t* at) const { std::free(at); }
+  };
+  mutable std::unique_ptr<std::uint32_t[], FreeMemory> textPlaces_;
+  mutable std::string texts_;
+  mutable std::string unkept_;
+  // The count rule for the step length last asked for: countBelow_ for a
+  // k below countThreshold_, countFrom_ from there on.
+  mutable bool countKnown_ = false;
+  mutable std::uint16_t countStep_ = 0;
+  mutable std::uint16_t countThreshold_ = 0;
+  mutable std::uint16_t countBelow_ = 0;
+  mutable std::uint16_t countFrom_ = 0;
 
   friend class ServiceList;
 };

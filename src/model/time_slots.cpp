@@ -2,11 +2,39 @@
 
 #include <bit>
 #include <new>
+#include <utility>
 
 namespace zuv {
 
+TimeSlots::~TimeSlots() {
+  while (spare_ != nullptr) {
+    std::unique_ptr<ListNode*[]> next(reinterpret_cast<ListNode**>(spare_[0]));
+    spare_ = std::move(next);
+  }
+}
+
 void TimeSlots::MakePage(std::size_t page) {
+  if (spare_ != nullptr) {
+    std::unique_ptr<ListNode*[]> next(reinterpret_cast<ListNode**>(spare_[0]));
+    spare_[0] = nullptr;
+    pages_[page] = std::move(spare_);
+    spare_ = std::move(next);
+    return;
+  }
   pages_[page].reset(new ListNode*[kPage]());
+}
+
+void TimeSlots::SparePageOf(std::size_t slot) {
+  std::size_t page = slot / kPage;
+  constexpr std::size_t kWordsPerPage = kPage / 64;
+  for (std::size_t word = page * kWordsPerPage; word < (page + 1) * kWordsPerPage;
+       ++word) {
+    if (present_[word] != 0) return;
+  }
+  std::unique_ptr<ListNode*[]>& emptied = pages_[page];
+  if (emptied == nullptr) return;
+  emptied[0] = reinterpret_cast<ListNode*>(spare_.release());
+  spare_ = std::move(emptied);
 }
 
 void TimeSlots::ClearAll() {
@@ -78,6 +106,7 @@ void TimeSlots::Clear(std::size_t time) {
   word &= ~(std::uint64_t{1} << (time % 64));
   if (word == 0) {
     words_[time / 4096] &= ~(std::uint64_t{1} << (time / 64 % 64));
+    SparePageOf(time);
   }
 }
 

@@ -22,6 +22,7 @@ class TimeSlots {
   static constexpr std::size_t kSlots = 65536;
 
   TimeSlots() = default;
+  ~TimeSlots();
   TimeSlots(const TimeSlots&) = delete;
   TimeSlots& operator=(const TimeSlots&) = delete;
 
@@ -51,10 +52,16 @@ class TimeSlots {
   static constexpr std::size_t kPage = 256;
 
   void MakePage(std::size_t page);
+  // Hands the page of `slot` to the spare pages when no slot in it is
+  // present any more.
+  void SparePageOf(std::size_t slot);
   // The highest present slot in [low, high], low <= high; -1 for none.
   int Highest(std::size_t low, std::size_t high) const;
 
   std::array<std::unique_ptr<ListNode*[]>, kSlots / kPage> pages_;
+  // Emptied pages, all slots null, for the next page made: linked through
+  // their first slot, so that keeping them allocates nothing.
+  std::unique_ptr<ListNode*[]> spare_;
   // A bit per slot present, and one per non-empty word of those bits.
   std::array<std::uint64_t, kWords> present_{};
   std::array<std::uint64_t, kWords / 64> words_{};

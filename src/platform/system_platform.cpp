@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -188,6 +189,70 @@ unsigned HoldClosedStandardDescriptors() {
   return closed;
 }
 
+// Whether `directory` (a resolved path) is this process's table of open
+// descriptors: /proc/PID/fd or /proc/PID/task/TID/fd.
+bool IsOwnDescriptorTable(const std::string& directory) {
+  std::string own = "/proc/" + std::to_string(::getpid());
+  if (directory == own + "/fd") return true;
+  std::string task = own + "/task/";
+  if (directory.compare(0, task.size(), task) != 0 || directory.size() < 4 ||
+      directory.compare(directory.size() - 3, 3, "/fd") != 0) {
+    return false;
+  }
+  std::string thread = directory.substr(task.size(), directory.size() - 3 - task.size());
+  return !thread.empty() &&
+         thread.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The closed standard descriptor (in `closed`, one bit each) that `name`
+// leads to, or -1. Such a name (/dev/stdout, /dev/fd/1, /proc/self/fd/1,
+// or a link to one of them) would open the /dev/null that only holds the
+// descriptor's place; the program treats it as the closed stream it
+// stands for. The links of the name's last part are followed one by one,
+// since a descriptor's entry reads as the file it leads to.
+int HeldDescriptorNamed(const std::string& name, unsigned closed) {
+  if (closed == 0 || name.empty()) return -1;
+  // Only a name of the very file that holds a descriptor can be one.
+  struct stat named {};
+  if (::stat(name.c_str(), &named) != 0) return -1;
+  bool holder = false;
+  for (int fd = 0; fd <= 2; ++fd) {
+    struct stat held {};
+    if ((closed & (1u << fd)) != 0 && ::fstat(fd, &held) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      holder = true;
+    }
+  }
+  if (!holder) return -1;
+  std::string path = name;
+  for (int hop = 0; hop < 40; ++hop) {
+    std::size_t slash = path.rfind('/');
+    std::string directory = slash == std::string::npos ? "."
+                            : slash == 0               ? "/"
+                                                       : path.substr(0, slash);
+    std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (last.empty() || last == "." || last == "..") return -1;
+    char* resolved = ::realpath(directory.c_str(), nullptr);
+    if (resolved == nullptr) return -1;
+    directory = resolved;
+    std::free(resolved);
+    if (IsOwnDescriptorTable(directory)) {
+      if (last.size() != 1 || last[0] < '0' || last[0] > '2') return -1;
+      int fd = last[0] - '0';
+      return (closed & (1u << fd)) != 0 ? fd : -1;
+    }
+    std::string entry = (directory == "/" ? "" : directory) + "/" + last;
+    char target[4096];
+    ssize_t length = ::readlink(entry.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) {
+      return -1;  // not a link: the name is the file itself
+    }
+    std::string next(target, static_cast<std::size_t>(length));
+    path = next[0] == '/' ? next : (directory == "/" ? "" : directory) + "/" + next;
+  }
+  return -1;
+}
+
 // Stop signals note their arrival without restarting the call they
 // interrupt, so that a wait for input ends; a signal ignored at start-up
 // (a job started in the background) stays ignored.
@@ -246,8 +311,14 @@ class SystemPlatformImpl final : public Platform {
     SetUpSignals();
   }
 
+  // A name that leads to a closed standard stream gives that stream as it
+  // is: every read or write fails with EBADF.
   int OpenForReading(const std::string& name,
                      std::unique_ptr<InputStream>& stream) override {
+    if (int fd = HeldDescriptorNamed(name, closed_); fd >= 0) {
+      stream = std::make_unique<FdInput>(fd, false, false, true);
+      return 0;
+    }
     errno = 0;
     int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return LastError();
@@ -257,6 +328,10 @@ class SystemPlatformImpl final : public Platform {
 
   int CreateForWriting(const std::string& name,
                        std::unique_ptr<OutputStream>& stream) override {
+    if (int fd = HeldDescriptorNamed(name, closed_); fd >= 0) {
+      stream = std::make_unique<FdOutput>(fd, false, true);
+      return 0;
+    }
     errno = 0;
     int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
                     0666);
@@ -385,11 +460,13 @@ class SystemPlatformImpl final : public Platform {
 
  private:
   explicit SystemPlatformImpl(unsigned closed)
-      : input_(STDIN_FILENO, false, true, (closed & 1u) != 0),
+      : closed_(closed),
+        input_(STDIN_FILENO, false, true, (closed & 1u) != 0),
         output_(STDOUT_FILENO, false, (closed & 2u) != 0),
         error_(STDERR_FILENO, false, (closed & 4u) != 0),
         mode_(CreatedMode()) {}
 
+  unsigned closed_;  // the standard descriptors closed at start-up
   FdInput input_;
   FdOutput output_;
   FdOutput error_;

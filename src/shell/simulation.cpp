@@ -55,8 +55,10 @@ void Simulation::Run() {
     if (int signal = platform_.TakeInterrupt()) Interrupt(signal);
   };
   if (!control.interactive) {
+    // The lists can be millions of lines long: a stop signal ends them as
+    // it ends the steps.
     RunBatch(world, control, std::nullopt, lookForStop,
-             [this] { console.Text(kEndlessNotice).EndLine(); });
+             [this] { console.Text(kEndlessNotice).EndLine(); }, lookForStop);
     return;
   }
   for (Next next = Control(); next != Next::kEnd; next = Control()) {
@@ -108,7 +110,13 @@ void Simulation::WriteStretchRevenue() {
   world.revenue = 0;
 }
 
-void Simulation::WriteEndOfRunReport() { world.WriteEndOfRunReport(); }
+void Simulation::WriteEndOfRunReport() {
+  // The lists can be millions of lines long: a stop signal ends them as it
+  // ends the steps.
+  world.WriteEndOfRunReport([this] {
+    if (int signal = platform_.TakeInterrupt()) Interrupt(signal);
+  });
+}
 
 void Simulation::DumpState() { world.DumpState(); }
 

@@ -12,6 +12,8 @@
 #       the terminal shows it: each line that starts with ":" is the prompt
 #       and the command typed after it.
 #   <!-- readme-test: file NAME -->       a file the commands below use
+#   <!-- readme-test: packages -->        the packages of tools/packages.txt,
+#       any number a line, each line's "#" comment aside
 #   <!-- readme-test: zuvlab -->
 #       a shell transcript, run in the order of the README from a directory
 #       that holds examples/ and build/release/zuvlab: each line that
@@ -19,12 +21,17 @@
 #       the other lines are the standard output of the block's commands;
 #       a line "..." stands for any lines left out. Blanks at the ends of
 #       lines do not count.
+#   <!-- readme-test: zuvlab heavy -->
+#       a transcript whose commands take seconds in a release build; with
+#       a fifth argument "light" (an unoptimised build) it is skipped, so
+#       it must leave nothing that a later transcript uses.
 set -u
 
 zuv=$(realpath "$1")
 zuvlab=$(realpath "$2")
 readme=$(realpath "$3")
 examples=$(realpath "$4")
+light=${5:-}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -74,6 +81,16 @@ if ! awk '
     }' excerpt.txt log.txt; then
   fail "the README's event log is not what the scenario writes:"
   diff excerpt.txt log.txt | head -20
+fi
+
+# --- The prerequisites: the packages that .ci/run installs --------------
+words() { sed -e 's/#.*//' | tr -s ' \t' '\n\n' | grep . | sort; }
+block packages | words > readme-packages.txt
+words < "$(dirname "$readme")/tools/packages.txt" > list-packages.txt
+[ -s readme-packages.txt ] || fail "README: no packages block"
+if ! cmp -s readme-packages.txt list-packages.txt; then
+  fail "the README's prerequisites differ from tools/packages.txt:"
+  diff readme-packages.txt list-packages.txt
 fi
 
 # --- The console session -----------------------------------------------
@@ -138,7 +155,11 @@ ln -s "$zuvlab" lab/build/release/zuvlab
 # Every marked block in a file of its own: file.NAME, or zuvlab.N.
 awk -v dir="$work" '
   /^<!-- readme-test: file / { out = dir "/lab/" $4; armed = 1; next }
-  /^<!-- readme-test: zuvlab -->/ { out = dir "/zuvlab." (++n); armed = 1; next }
+  /^<!-- readme-test: zuvlab (heavy )?-->/ {
+    out = dir "/zuvlab." (++n); armed = 1
+    if ($4 == "heavy") { printf "" > (dir "/heavy." n); close(dir "/heavy." n) }
+    next
+  }
   armed && /^```/ { if (inside) { armed = inside = 0; close(out) } else { inside = 1; printf "" > out }; next }
   inside { print > out }
 ' "$readme"
@@ -173,6 +194,7 @@ matches() {
     }' "$1" "$2"
 }
 for transcript in $transcripts; do
+  [ "$light" = light ] && [ -e "heavy.${transcript#zuvlab.}" ] && continue
   first=$(grep -m1 '^\$ ' "$transcript")
   grep -v '^\$ ' "$transcript" | sed 's/ *$//' > expected.txt
   : > got.txt

@@ -163,6 +163,31 @@ crlf "Chyba 9: chyba pri zapise na standardny vystup" > want.txt
 cmp -s err.txt want.txt || fail "closed standard output, notice: standard error $(od -c err.txt | head -3)"
 [ -s closed.out ] && fail "closed standard output, notice: the event log holds $(head -c 80 closed.out)"
 
+# A name that leads to a closed standard stream (through /dev/stdout,
+# /dev/fd, /proc/self/fd or a link of one's own) is that closed stream,
+# not the /dev/null that holds its place: the log's writes fail with EBADF,
+# a scenario read from a closed standard input likewise. /dev/null itself
+# is still a file like any other.
+ln -s /dev/stdout to-stdout
+for name in /dev/stdout /dev/fd/1 /proc/self/fd/1 to-stdout; do
+  "$zuv" batch.inp "$name" >&- < /dev/null 2> err.txt; status=$?
+  crlf "Chyba 9: chyba pri zapise do suboru: $name" > want.txt
+  [ "$status" = 9 ] || fail "log $name on a closed standard output: exit status $status, expected 9"
+  cmp -s err.txt want.txt || fail "log $name on a closed standard output: standard error $(od -c err.txt | head -3)"
+done
+"$zuv" batch.inp /dev/stderr 2>&- < /dev/null > out.txt; status=$?
+crlf "Chyba 9: chyba pri zapise do suboru: /dev/stderr" > want.txt
+check "log on a closed standard error" 9 want.txt
+"$zuv" batch.inp /dev/null >&- < /dev/null 2> err.txt; status=$?
+[ "$status" = 0 ] || fail "log on /dev/null, standard output closed: exit status $status"
+"$zuv" /dev/stdin stdin.out <&- > out.txt; status=$?
+crlf "Chyba 9: chyba pri citani suboru: /dev/stdin" > want.txt
+check "scenario from a closed standard input" 9 want.txt
+[ -e stdin.out ] && fail "scenario from a closed standard input: an event log was created"
+"$zuv" /dev/stdin stdin.out < batch.inp > /dev/null; status=$?
+[ "$status" = 0 ] || fail "scenario from standard input: exit status $status"
+cmp -s stdin.out open.out || fail "scenario from standard input: the event log differs"
+
 # A file name with control characters: the report stays one line.
 "$zuv" $'no\nsuch\x01.inp' > out.txt < /dev/null; status=$?
 crlf 'Chyba 2: subor sa neda otvorit: no\nsuch\x01.inp' > want.txt

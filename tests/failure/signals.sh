@@ -16,7 +16,7 @@ fi
 zuv=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zuv-signals.XXXXXX") || exit 2
-trap 'exec 3>&-; rm -rf "$work"' EXIT
+trap 'exec 3>&- 4<&-; rm -rf "$work"' EXIT
 cd "$work" || exit 2
 
 failed=0
@@ -72,6 +72,31 @@ interrupt() {
 interrupt INT 130
 interrupt TERM 143
 interrupt HUP 129
+
+# A signal while the end-of-run report lists 120000 waiting requests: the
+# list stops there too. The event log is a pipe that the test drains, so
+# that the signal comes while the list is being written.
+crlf SLUZBY "1:100:100:1:100:A:m" "2:100:100:1:100:B:m" "3:100:100:1:100:C:m" \
+     "4:100:100:1:100:D:m" RIADENIE "0:30001" "2:10000" "3:1" > waiting.inp
+"$zuv" waiting.inp waiting.out > /dev/null < /dev/null || fail "the run with a long list failed"
+mkfifo list.fifo
+env --default-signal=INT,TERM,HUP "$zuv" waiting.inp list.fifo > out.txt < /dev/null &
+pid=$!
+exec 4< list.fifo
+dd bs=4096 count=1 of=listed.out <&4 2> /dev/null
+kill -s TERM "$pid" 2> /dev/null || fail "list: the run ended before the signal"
+cat <&4 >> listed.out
+exec 4<&-
+wait "$pid"
+status=$?
+[ "$status" = 143 ] || fail "list: exit status $status, expected 143"
+crlf "Chyba 143: prerusenie signalom SIGTERM" > want.txt
+cmp -s out.txt want.txt || fail "list: report $(od -c out.txt | head -3)"
+size=$(stat -c %s listed.out)
+[ "$size" -lt $(($(stat -c %s waiting.out) / 4)) ] || fail "list: $size bytes listed after the signal"
+cmp -s -n "$size" listed.out waiting.out || fail "list: the log is not a prefix of the whole run's"
+[ "$(tail -c 2 listed.out | od -An -c | tr -d ' ')" = '\r\n' ] ||
+  fail "list: the log does not end with a whole line"
 
 # Ignored at start (a job started in the background): the run goes on to
 # its end.

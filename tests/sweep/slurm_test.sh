@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# The Slurm sweep of examples/sweep on a one-node cluster started here:
-# munged (as user munge, with a key of its own) and slurmctld and slurmd on
-# this host, all with their files in a temporary directory and on ports of
-# their own. The array of shards and the merge job that depends on it are
-# submitted, waited for within a bound, and the merged summary must equal
-# one replicate run. The daemons started here are stopped at the end.
+# The Slurm sweep of examples/sweep on a one-node cluster that
+# examples/sweep/slurm/cluster.sh starts here and stops at the end. The
+# array of shards and the merge job are submitted and waited for within a
+# bound: the merged summary must equal one replicate run, a task that
+# fails must make the merge job fail with a message that names it, and a
+# task cancelled with scancel stops with its report and leaves no file.
 #   slurm_test.sh ZUVLAB SOURCE_DIR
 set -euo pipefail
 zuvlab=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 source=$(cd "$2" && pwd)
 bound=${SLURM_TEST_BOUND:-180}
+sweep=$source/examples/sweep/slurm
 
 missing=()
 for tool in munged mungekey slurmctld slurmd sbatch squeue sinfo; do
@@ -24,95 +25,42 @@ fi
 
 work=$(mktemp -d /tmp/zuv-slurm.XXXXXX)
 chmod 755 "$work"
-pids=()
 stop() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null || true
-  done
+  bash "$sweep/cluster.sh" stop "$work/cluster" 2>/dev/null || true
   if [ "${KEEP:-0}" = 0 ]; then rm -rf "$work"; else echo "kept $work" >&2; fi
 }
 trap stop EXIT
 
 fail() {
   echo "slurm_test: $*" >&2
-  for log in "$work"/log/* "$work"/munge/*.log "$work"/out/slurm-*.out; do
+  for log in "$work"/out*/slurm-*.out "$work"/out*/chyba.txt; do
     [ -f "$log" ] && { echo "--- $log" >&2; tail -20 "$log" >&2; }
   done
   exit 1
 }
 
-# munge: a key of its own, a socket of its own.
-mkdir -p "$work/munge" "$work/log"
-chown munge:munge "$work/munge"
-chmod 755 "$work/munge"
-runuser -u munge -- mungekey --create --keyfile="$work/munge/munge.key"
-socket=$work/munge/munge.socket
-runuser -u munge -- munged --foreground --socket="$socket" --key-file="$work/munge/munge.key" \
-  --log-file="$work/munge/munged.log" --pid-file="$work/munge/munged.pid" \
-  --seed-file="$work/munge/munged.seed" >"$work/log/munged.out" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -S "$socket" ] && break; sleep 0.1; done
-[ -S "$socket" ] || fail "munged did not start"
-# The daemon itself, beside runuser that started it.
-[ -s "$work/munge/munged.pid" ] && pids+=("$(cat "$work/munge/munged.pid")")
+# Without a program to run, the sweep stops before it submits anything.
+if ZUVLAB=$work/none bash "$sweep/submit.sh" "$source/examples/kadernictvo.inp" 4 2 \
+     "$work/none" >/dev/null 2>"$work/err.txt"; then
+  fail "submit.sh without a program succeeded"
+fi
+grep -q "ZUVLAB=$work/none" "$work/err.txt" || fail "submit.sh without a program: $(cat "$work/err.txt")"
 
-# Slurm: ports picked from the process number, so that two runs of this
-# test on one machine keep apart.
-host=$(hostname -s)
-port=$((20000 + ($$ % 2000) * 2))
-mkdir -p "$work/state" "$work/spool" "$work/out"
-conf=$work/slurm.conf
-cat >"$conf" <<CONF
-ClusterName=zuvtest
-SlurmctldHost=$host(127.0.0.1)
-SlurmctldPort=$port
-SlurmdPort=$((port + 1))
-AuthType=auth/munge
-AuthInfo=socket=$socket
-CredType=cred/munge
-SlurmUser=root
-SlurmdUser=root
-StateSaveLocation=$work/state
-SlurmdSpoolDir=$work/spool
-SlurmctldPidFile=$work/slurmctld.pid
-SlurmdPidFile=$work/slurmd.pid
-SlurmctldLogFile=$work/log/slurmctld.log
-SlurmdLogFile=$work/log/slurmd.log
-ProctrackType=proctrack/linuxproc
-TaskPlugin=task/none
-JobAcctGatherType=jobacct_gather/none
-AccountingStorageType=accounting_storage/none
-SelectType=select/cons_tres
-SelectTypeParameters=CR_CPU
-SchedulerType=sched/backfill
-MpiDefault=none
-ReturnToService=2
-SlurmdParameters=config_overrides
-NodeName=$host NodeAddr=127.0.0.1 CPUs=$(nproc) State=UNKNOWN
-PartitionName=zuv Nodes=$host Default=YES MaxTime=INFINITE State=UP
-CONF
-export SLURM_CONF=$conf
-slurmctld -D -i -f "$conf" >"$work/log/slurmctld.out" 2>&1 &
-pids+=($!)
-slurmd -D -f "$conf" >"$work/log/slurmd.out" 2>&1 &
-pids+=($!)
-for _ in $(seq 300); do
-  state=$(sinfo -h -n "$host" -o %t 2>/dev/null || true)
-  case $state in idle*|mix*|alloc*) break ;; esac
-  sleep 0.2
-done
-case $state in idle*|mix*|alloc*) ;; *) fail "the node did not come up (state '$state')" ;; esac
+setup=$(bash "$sweep/cluster.sh" start "$work/cluster") || fail "the cluster did not start"
+eval "$setup"
+
+# sweep OUT [environment...]: submits 40 replications in 4 shards and waits
+# for the merge; its status is submit.sh's.
+sweep() {
+  local out=$1
+  shift
+  env "$@" SEED_FROM=3 WAIT=1 timeout "$bound" \
+    bash "$sweep/submit.sh" "$source/examples/kadernictvo.inp" 40 4 "$out" \
+    >"$out.ids" 2>"$out.err"
+}
 
 scenario=$source/examples/kadernictvo.inp
-read -r array merge < <(ZUVLAB=$zuvlab SEED_FROM=3 bash "$source/examples/sweep/slurm/submit.sh" \
-                          "$scenario" 40 4 "$work/out")
-deadline=$((SECONDS + bound))
-while squeue -h -j "$array,$merge" 2>/dev/null | grep -q .; do
-  [ $SECONDS -lt $deadline ] || fail "the jobs did not end within $bound s: $(squeue -h -j "$array,$merge")"
-  sleep 0.5
-done
+sweep "$work/out" ZUVLAB="$zuvlab" || fail "the sweep failed: $(cat "$work/out.err")"
 [ -f "$work/out/summary.txt" ] || fail "the merge job wrote no summary"
 [ "$(ls "$work/out"/shard-*.csv | wc -l)" = 4 ] || fail "expected 4 shard files"
 "$zuvlab" replicate "$scenario" -n 40 --seed-from 3 >"$work/once.txt"
@@ -121,6 +69,24 @@ if ! cmp "$work/out/summary.txt" "$work/once.txt"; then
   fail "the merged summary differs from one run"
 fi
 echo "Slurm array of 4 shards merged equals one run"
+
+# Task 2 of the array fails: the merge job fails, names it, and leaves no
+# summary; submit.sh, waiting, fails with its message.
+cat >"$work/failing-zuvlab" <<SCRIPT
+#!/bin/sh
+case "\$*" in *"--shard 2/"*) echo "task 2 fails on purpose" >&2; exit 3 ;; esac
+exec "$zuvlab" "\$@"
+SCRIPT
+chmod 755 "$work/failing-zuvlab"
+if sweep "$work/out-failing" ZUVLAB="$work/failing-zuvlab"; then
+  fail "a sweep with a failed task succeeded"
+fi
+ls "$work/out-failing"/summary.* >/dev/null 2>&1 && fail "a sweep with a failed task wrote a summary"
+grep -q "ulohy 2 z 4 nezapisali svoju cast" "$work/out-failing/chyba.txt" ||
+  fail "the merge job's message: $(cat "$work/out-failing/chyba.txt" 2>/dev/null)"
+cmp -s "$work/out-failing/chyba.txt" "$work/out-failing.err" ||
+  fail "submit.sh did not report the merge job's message: $(cat "$work/out-failing.err")"
+echo "a failed task fails the merge job"
 
 # A cancelled task: scancel sends SIGTERM to a running zuvlab, which stops
 # its replications, reports the signal in the task's output and leaves no

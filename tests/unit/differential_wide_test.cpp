@@ -529,6 +529,16 @@ TEST(WideDifferentialTest, NamedRunsMatchTheReference) {
       // taken.
       "SLUZBY\r\n1:0:1:10:100:A:u\r\nZDROJE1\r\n10:1:1e-60:R\r\n"
       "RIADENIE\r\n1:3\r\n2:10\r\n3:9\r\n",
+      // Resources of one service that take quantities up to 0, up to 21 and
+      // all: with the clock standing still and the last one busy for good,
+      // only the smaller requests start, among ever more that wait; and
+      // with a moving clock.
+      "SLUZBY\r\n1:0:50:1:100:A:u\r\nZDROJE1\r\n1:1:1e-60:Z\r\n"
+      "2:1:1e-8:T\r\nZDROJE2\r\n3:1:60000:B\r\nRIADENIE\r\n1:4\r\n"
+      "2:0\r\n3:3\r\n",
+      "SLUZBY\r\n1:0:60:1:100:A:u\r\n2:0:9:30:100:C:u\r\nZDROJE1\r\n"
+      "1:1:1e-60:Z\r\n2:1:1e-8:T\r\n3:1:0.05:U\r\n4:2:1e-60:Y\r\n"
+      "RIADENIE\r\n0:3000\r\n2:10\r\n3:5\r\n",
   };
   std::uint64_t n = 0;
   for (const char* scenario : kScenarios) {

@@ -47,6 +47,18 @@ Outcome RunWith(FakePlatform& platform, const std::string& scenario,
   return run;
 }
 
+// The item lines of the end-of-run lists: the lines after "TRZBA", less
+// the two headers.
+int ListedLines(const std::string& log) {
+  std::size_t at = log.find("TRZBA: ");
+  int lines = 0;
+  for (std::size_t end; (end = log.find("\r\n", at)) != std::string::npos;
+       at = end + 2) {
+    ++lines;
+  }
+  return lines - 3;
+}
+
 // A batch run stopped after its n-th step: the event log holds the lines of
 // the steps taken, whole (those of a run whose time target ends it after n
 // steps), and no end-of-run report; it is closed; the report names the
@@ -56,7 +68,8 @@ TEST(InterruptTest, BatchRunEndsAfterTheStepInProgress) {
   FakePlatform whole;
   Outcome normal = RunWith(whole, kBatch, "");
   ASSERT_EQ(normal.status, 0);
-  int steps = whole.Count(Op::kInterruptCheck);
+  // The end-of-run lists look at the flag before each of their lines.
+  int steps = whole.Count(Op::kInterruptCheck) - ListedLines(normal.log);
   ASSERT_EQ(steps, 2999);
   ASSERT_GE(whole.Count(Op::kFileWrite), 3);
 
@@ -93,6 +106,38 @@ TEST(InterruptTest, BatchRunEndsAfterTheStepInProgress) {
       EXPECT_EQ(run.log, expected);
       EXPECT_EQ(normal.log.compare(0, run.log.size(), run.log), 0);
     }
+  }
+}
+
+// A signal while the end-of-run report lists some 1500 waiting requests:
+// the list stops before its next line, the log keeps the whole lines
+// written, and the report and status are those of an interrupted step.
+TEST(InterruptTest, EndOfRunListStopsBeforeItsNextLine) {
+  FakePlatform whole;
+  Outcome normal = RunWith(whole, kBatch, "");
+  int listed = ListedLines(normal.log);
+  ASSERT_GT(listed, 1000);
+  int steps = whole.Count(Op::kInterruptCheck) - listed;
+  std::size_t report = normal.log.find("TRZBA: ");
+  for (int line : {1, 2, listed / 2, listed}) {
+    SCOPED_TRACE("before listed line " + std::to_string(line));
+    // The log up to the line: the revenue, the headers and the lines
+    // before it.
+    std::size_t end = normal.log.find("\r\n", report) + 2;
+    for (int seen = 0;;) {
+      std::size_t next = normal.log.find("\r\n", end) + 2;
+      std::string text = normal.log.substr(end, next - end);
+      bool header = text == "VYKONAVA SA\r\n" || text == "CAKA NA VYKONANIE\r\n";
+      if (!header && ++seen == line) break;
+      end = next;
+    }
+    FakePlatform platform;
+    platform.RaiseAt(Op::kInterruptCheck, steps + line, kTerminateSignal);
+    Outcome run = RunWith(platform, kBatch, "");
+    EXPECT_EQ(run.status, 143);
+    EXPECT_EQ(run.output, "Chyba 143: prerusenie signalom SIGTERM\r\n");
+    EXPECT_EQ(run.closes, 2);
+    EXPECT_EQ(run.log, normal.log.substr(0, end));
   }
 }
 

@@ -226,11 +226,15 @@ TEST(PoissonArrivalsTest, DrawnWorkSizesScaleDurationWorkOnly) {
 // customers, starts, figures and timeline as step by step.
 TEST(PoissonArrivalsTest, SkippedIdleStepsChangeNothing) {
   // Work of seconds against gaps of minutes: mostly idle, sometimes busy;
-  // and the salon, whose queues wait for busy resources. Figures from a
-  // warm-up on.
+  // the same with a resource that takes only quantities up to about 200
+  // and then works for ages, so that the larger requests wait in a
+  // quantity band of their own for the other; and the salon, whose queues
+  // wait for busy resources. Figures from a warm-up on.
   for (const std::string& text :
        {std::string("SLUZBY\n1:100:100:60:1800:A:ks\n2:50:200:90:1200:B:dl\n"
                     "ZDROJE2\n10:1:20:J\nZDROJE1\n20:2:5:M\nRIADENIE\n2:1\n4:1\n5:1\n"),
+        std::string("SLUZBY\n1:100:300:60:1800:A:ks\nZDROJE1\n10:1:9.3e-8:P\n"
+                    "ZDROJE2\n20:1:20:J\nRIADENIE\n2:1\n4:1\n5:1\n"),
         Salon("60", "900", "")}) {
   SCOPED_TRACE(text);
   const Elapsed until = 10 * 3600;

@@ -205,11 +205,63 @@ TEST_F(RequestActionTest, QueueKeepsEachServicesRequestsInQueueOrder) {
   }
 }
 
+// The requests of one service band by band.
+std::vector<const ListItem*> Band(const RequestQueue& queue,
+                                  const Service& service, std::size_t band) {
+  std::vector<const ListItem*> chain;
+  for (ListNode* node = queue.EarliestOf(service, band); node != nullptr;
+       node = node->peer) {
+    chain.push_back(node->item);
+  }
+  return chain;
+}
+
+// Split into bands ending at 0, 150 and 400, a service's requests wait in
+// the chain of their band, in queue order, those waiting already as those
+// still to come; one above every band waits in none; removing from a band
+// leaves the others as they are.
+TEST_F(RequestActionTest, QueueChainsEachServicesRequestsByQuantityBand) {
+  RequestQueue queue;
+  std::vector<const ListItem*> all;
+  auto add = [&](const Service* service, std::uint16_t quantity) {
+    auto request = std::make_unique<Request>(service, quantity);
+    all.push_back(request.get());
+    queue.Append(std::move(request));
+  };
+  add(&cutting, 400);
+  add(&cutting, 0);
+  add(&washing, 900);
+  const std::uint16_t limits[] = {0, 150, 400};
+  queue.SplitChain(cutting, limits);
+  add(&cutting, 151);
+  add(&cutting, 401);
+  add(&cutting, 150);
+  add(&cutting, 0);
+  using Items = std::vector<const ListItem*>;
+  EXPECT_EQ(queue.BandCount(cutting), 3u);
+  EXPECT_EQ(queue.BandCount(washing), 1u);
+  EXPECT_EQ(Band(queue, cutting, 0), (Items{all[1], all[6]}));
+  EXPECT_EQ(Band(queue, cutting, 1), (Items{all[5]}));
+  EXPECT_EQ(Band(queue, cutting, 2), (Items{all[0], all[3]}));
+  EXPECT_EQ(Band(queue, washing, 0), (Items{all[2]}));
+  queue.Remove(queue.EarliestOf(cutting, 2)->peer);
+  queue.Remove(queue.EarliestOf(cutting, 0));
+  EXPECT_EQ(Band(queue, cutting, 0), (Items{all[6]}));
+  EXPECT_EQ(Band(queue, cutting, 1), (Items{all[5]}));
+  EXPECT_EQ(Band(queue, cutting, 2), (Items{all[0]}));
+  std::vector<const ListItem*> walked;
+  for (ListItem* item = queue.First(); item != nullptr; item = queue.Next()) {
+    walked.push_back(item);
+  }
+  EXPECT_EQ(walked, (Items{all[0], all[2], all[4], all[5], all[6]}));
+}
+
 // A request that no resource of its service can take waits in the queue,
 // walked, listed and removed as any other, but outside the service's chain.
 TEST_F(RequestActionTest, RequestsNoResourceCanTakeWaitOutsideTheChain) {
   RequestQueue queue;
-  queue.LimitChain(cutting, 150);
+  const std::uint16_t limit[] = {150};
+  queue.SplitChain(cutting, limit);
   std::vector<const ListItem*> all;
   for (auto [service, quantity] : {std::pair{&cutting, 100}, {&cutting, 200},
                                    {&cutting, 150}, {&washing, 900}}) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/action.h"
 #include "model/request.h"
@@ -303,6 +304,43 @@ TEST_F(ResourceTest, TryStartAnyTakesTheFirstFreeResourceOfTheService) {
   ASSERT_TRUE((action = resources.TryStartAny(Request(&s1, 100), 8, 0, &log.out)));
   EXPECT_EQ(action->resource(), c);
   EXPECT_FALSE((action = resources.TryStartAny(Request(&s1, 100), 8, 0, &log.out)));
+}
+
+// A service's group bands quantities by its members' largest ones, and
+// knows the highest band that a free member takes as members turn busy and
+// free.
+TEST_F(ResourceTest, GroupBandsQuantitiesByWhatItsMembersTake) {
+  ResourceList resources;
+  std::vector<Resource*> members;
+  // Quantity 0 only; up to 21 (21 / 1e-8 seconds fits in 32 bits, 22 /
+  // 1e-8 does not); all; quantity 0 only again.
+  for (double speed : {1e-60, 1e-8, 1.0, 1e-60}) {
+    auto resource = std::make_unique<SpeedResource>(
+        static_cast<std::uint8_t>(members.size()), &s1, "R", speed);
+    members.push_back(resource.get());
+    resources.Append(std::move(resource));
+  }
+  const ResourceGroup& group = resources.Groups().front();
+  EXPECT_EQ(std::vector<std::uint16_t>(group.Limits().begin(), group.Limits().end()),
+            (std::vector<std::uint16_t>{0, 21, 65535}));
+  EXPECT_EQ(group.TopFreeBand(), 2u);
+  std::vector<std::unique_ptr<Action>> work;
+  auto start = [&](std::size_t member) {
+    work.push_back(members[member]->TryStart(Request(&s1, 0), 0, 0, nullptr));
+    ASSERT_NE(work.back(), nullptr);
+  };
+  start(2);
+  EXPECT_EQ(group.TopFreeBand(), 1u);
+  EXPECT_EQ(group.LargestFree(), 21);
+  start(1);
+  start(0);
+  EXPECT_EQ(group.TopFreeBand(), 0u);
+  work[0]->Release();
+  EXPECT_EQ(group.TopFreeBand(), 2u);
+  start(3);
+  work[1]->Release();
+  work[2]->Release();
+  EXPECT_EQ(group.TopFreeBand(), 2u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/fraction.h"
+#include "model/rounding.h"
 #include "support/capture_stream.h"
 
 namespace zuv {
@@ -118,6 +119,92 @@ TEST(ServiceTest, SmallestQuantity) {
       if (quantity < least) least = quantity;
     }
     EXPECT_EQ(least, c.smallest);
+  }
+}
+
+}  // namespace
+}  // namespace zuv
+
+namespace zuv {
+namespace {
+
+// The step rule's draws by integers and thresholds give, for every one of
+// the 32767 fractions, the value of the real formula.
+TEST(ServiceTest, QuantityAtIsQuantityForEveryFraction) {
+  const std::uint16_t settings[][2] = {
+      {100, 100}, {100, 300}, {50, 200}, {0, 65535}, {65535, 0},
+      {300, 100}, {65535, 65535}, {1000, 0}, {65000, 1000}, {64999, 64998},
+      {0, 1},     {0, 32767}, {0, 32768}, {1, 32768}, {7, 217},
+  };
+  for (const auto& [low, high] : settings) {
+    SCOPED_TRACE(::testing::Message() << low << "-" << high);
+    Service service(1, low, high, 1, 100, "S", "u");
+    for (std::uint16_t k = 0; k < kFractionSteps; ++k) {
+      ASSERT_EQ(service.QuantityAt(k), service.QuantityFor(FractionOf(k))) << k;
+    }
+  }
+  // Every span, at the fractions next to the ends and a spread between.
+  for (std::uint32_t span = 0; span <= 65535; ++span) {
+    for (std::uint16_t low : {std::uint16_t{0}, std::uint16_t{65535}}) {
+      Service service(1, low, static_cast<std::uint16_t>(low + span), 1, 100,
+                      "S", "u");
+      for (std::uint16_t k = 0; k < kFractionSteps; k += 4093) {
+        ASSERT_EQ(service.QuantityAt(k), service.QuantityFor(FractionOf(k)))
+            << span << " " << k;
+      }
+      ASSERT_EQ(service.QuantityAt(kFractionSteps - 1),
+                service.QuantityFor(FractionOf(kFractionSteps - 1)))
+          << span;
+    }
+  }
+}
+
+TEST(ServiceTest, CountAtIsTheRoundedCountForEveryFraction) {
+  const std::uint16_t gaps[] = {1, 2, 3, 7, 10, 20, 40, 600, 900, 65535};
+  // Step lengths in an order that changes them between calls, and back.
+  const std::uint16_t steps[] = {10, 0, 1, 5, 20, 65535, 10, 32767};
+  for (std::uint16_t gap : gaps) {
+    Service service(1, 100, 300, gap, 100, "S", "u");
+    for (std::uint16_t step : steps) {
+      SCOPED_TRACE(::testing::Message() << "step " << step << " gap " << gap);
+      double expected = static_cast<double>(step) / static_cast<double>(gap);
+      for (std::uint16_t k = 0; k < kFractionSteps; ++k) {
+        ASSERT_EQ(service.CountAt(step, k),
+                  RoundHalfAwayLow16(expected + FractionOf(k)))
+            << k;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zuv
+
+namespace zuv {
+namespace {
+
+// The texts kept per quantity are those of formatting it afresh, whatever
+// the order of the calls, also between quantities outside the span.
+TEST(ServiceTest, TextsForAreTheFormattedQuantityAndPrice) {
+  Service service(1, 65500, 100, 1, 1799, "S", "ks");  // the span wraps
+  auto fresh = [&](std::uint16_t quantity) {
+    Captured c;
+    c.out.Hundredths(quantity).Text("ks").Char('|').Real(service.PriceOf(quantity));
+    return c.Text();
+  };
+  auto kept = [&](std::uint16_t quantity) {
+    Service::QuantityTexts texts = service.TextsFor(quantity);
+    return std::string(texts.amount) + "|" + std::string(texts.price);
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (std::uint32_t step = 0; step <= 136; ++step) {
+      // Forwards in the first round, backwards in the second.
+      auto quantity = static_cast<std::uint16_t>(
+          65500 + (round == 0 ? step : 136 - step));
+      SCOPED_TRACE(quantity);
+      EXPECT_EQ(kept(quantity), fresh(quantity));
+      EXPECT_EQ(kept(1000), fresh(1000));  // outside the span
+    }
   }
 }
 
