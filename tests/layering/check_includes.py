@@ -6,7 +6,9 @@ Usage: check_includes.py SRC_DIR ROOMS_FILE
 Fails (status 1, one line per fault) on an include of a room that the
 including file's room may not include, on a file in a room the table does
 not know, on an include of a file that does not exist, on a circle in the
-table itself, and on any circle of includes between files.
+table itself, on a room that the table lets include a room none of its
+files includes (so that the table says what the rooms do include), and on
+any circle of includes between files.
 """
 import os
 import re
@@ -76,6 +78,7 @@ def main():
             files[os.path.relpath(full, src).replace(os.sep, "/")] = full
 
     graph = {}
+    used = {room: set() for room in rooms}  # the rooms each room includes
     for path, full in sorted(files.items()):
         room = path.split("/", 1)[0]
         if "/" not in path or room not in rooms:
@@ -97,7 +100,13 @@ def main():
                     continue
                 if target_room != room and target_room not in rooms[room]:
                     faults.append(f"{where}: {room} may not include {target}")
+                if target_room != room:
+                    used[room].add(target_room)
                 graph[path].add(target)
+
+    for room in sorted(rooms):
+        for unused in sorted(rooms[room] - used[room]):
+            faults.append(f"{rooms_file}: {room} may include {unused}, but none of its files does")
 
     circle = find_circle(graph)
     if circle:
