@@ -13,14 +13,14 @@
 
 #include <gtest/gtest.h>
 
-#include "lab/experiment.h"
-#include "lab/figure_names.h"
-#include "lab/lab_program.h"
-#include "lab/replication_plan.h"
-#include "lab/replication_pool.h"
-#include "lab/replication_seeds.h"
-#include "lab/replication_summary.h"
-#include "lab/scenario_run.h"
+#include "lab/experiment/experiment.h"
+#include "lab/output/figure_names.h"
+#include "lab/program/lab_program.h"
+#include "lab/output/replication_plan.h"
+#include "lab/experiment/replication_pool.h"
+#include "lab/experiment/replication_seeds.h"
+#include "lab/output/replication_summary.h"
+#include "lab/experiment/scenario_run.h"
 #include "stats/summary.h"
 #include "stats/truncation.h"
 #include "support/fake_platform.h"

@@ -34,6 +34,17 @@ def read_rooms(path):
     return rooms
 
 
+def room_of(path, rooms):
+    """The room of a path under src: the longest room named by the folders
+    it lies in ("lab/cli/arguments.h" is in lab/cli), or None."""
+    folders = path.split("/")[:-1]
+    for length in range(len(folders), 0, -1):
+        room = "/".join(folders[:length])
+        if room in rooms:
+            return room
+    return None
+
+
 def find_circle(graph):
     """A circle of the directed graph as a list of nodes, or None."""
     state = {}  # 1: on the path, 2: done
@@ -77,11 +88,12 @@ def main():
             full = os.path.join(directory, name)
             files[os.path.relpath(full, src).replace(os.sep, "/")] = full
 
+    tops = {room.split("/", 1)[0] for room in rooms}  # src/'s folders with rooms
     graph = {}
     used = {room: set() for room in rooms}  # the rooms each room includes
     for path, full in sorted(files.items()):
-        room = path.split("/", 1)[0]
-        if "/" not in path or room not in rooms:
+        room = room_of(path, rooms)
+        if room is None:
             faults.append(f"src/{path}: not in a room of {rooms_file}")
             continue
         graph[path] = set()
@@ -91,10 +103,12 @@ def main():
                 if not match:
                     continue
                 target = match.group(1)
-                target_room = target.split("/", 1)[0]
-                if "/" not in target or target_room not in rooms:
-                    continue  # not one of ours
+                target_room = room_of(target, rooms)
                 where = f"src/{path}:{number}"
+                if target_room is None:
+                    if target.split("/", 1)[0] in tops and target not in files:
+                        faults.append(f"{where}: includes {target}, which does not exist")
+                    continue  # not one of ours
                 if target not in files:
                     faults.append(f"{where}: includes {target}, which does not exist")
                     continue

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "lab/lab_program.h"
+#include "lab/program/lab_program.h"
 #include "platform/platform.h"
 #include "shell/program.h"
 #include "support/fake_platform.h"

@@ -1,6 +1,6 @@
 // zuvlab's data output: CSV fields that survive a spreadsheet, JSON strings
 // valid as UTF-8 whatever the bytes, numbers that read back exactly.
-#include "lab/data_format.h"
+#include "lab/output/data_format.h"
 
 #include <charconv>
 #include <cmath>

@@ -10,12 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include "lab/commands.h"
-#include "lab/lab_program.h"
-#include "lab/progress.h"
-#include "lab/replication_file.h"
-#include "lab/replication_seeds.h"
-#include "lab/scenario_run.h"
+#include "lab/commands/commands.h"
+#include "lab/program/lab_program.h"
+#include "lab/output/progress.h"
+#include "lab/output/replication_file.h"
+#include "lab/experiment/replication_seeds.h"
+#include "lab/experiment/scenario_run.h"
 #include "platform/fatal.h"
 #include "support/fake_platform.h"
 

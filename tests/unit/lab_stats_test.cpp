@@ -26,7 +26,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lab/scenario_run.h"
+#include "lab/experiment/scenario_run.h"
 #include "support/fake_platform.h"
 
 namespace zuv::lab {

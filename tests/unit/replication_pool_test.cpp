@@ -1,6 +1,6 @@
 // The pool hands results back in job order whatever the threads and their
 // timing, stops when asked or signalled, and passes a failure on.
-#include "lab/replication_pool.h"
+#include "lab/experiment/replication_pool.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,7 +1,7 @@
 // The seeds of replications: a bijection of 0..65535 for every base seed,
 // starting at the base seed, with no trace of the neighbouring seeds that
 // the generator turns into shifted copies of one run.
-#include "lab/replication_seeds.h"
+#include "lab/experiment/replication_seeds.h"
 
 #include <cstdlib>
 #include <vector>

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lab/scenario_run.h"
+#include "lab/experiment/scenario_run.h"
 #include "support/capture_stream.h"
 #include "support/fake_platform.h"
 

@@ -1,0 +1,132 @@
+#include "lab/cli/arguments.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace zuv::lab {
+
+Arguments ParseArguments(std::span<const std::string> args,
+                         const std::set<std::string>& valued,
+                         const std::set<std::string>& flags,
+                         const std::set<std::string>& repeatable) {
+  Arguments out;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.size() < 2 || arg[0] != '-') {
+      out.positional.push_back(&arg);
+      continue;
+    }
+    if (auto eq = arg.find('='); eq != std::string::npos && valued.count(arg.substr(0, eq))) {
+      throw UsageError{"volbu a jej hodnotu oddelte medzerou: " + arg.substr(0, eq) + " " +
+                       arg.substr(eq + 1)};
+    }
+    if (arg == "--help" || flags.count(arg)) {
+      out.flags.insert(arg);
+    } else if (valued.count(arg)) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        throw UsageError{"volbe " + arg + " chyba hodnota"};
+      }
+      if (out.values.count(arg) != 0 && repeatable.count(arg) == 0) {
+        throw UsageError{"volba " + arg + " je zadana viac ako raz"};
+      }
+      out.values[arg] = &args[++i];
+      out.every[arg].push_back(out.values[arg]);
+    } else {
+      throw UsageError{"neznama volba " + arg};
+    }
+  }
+  return out;
+}
+
+std::int64_t ParseWhole(const std::string& option, const std::string& text,
+                        std::int64_t min, std::int64_t max) {
+  std::int64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) {
+    throw UsageError{option + " chce cele cislo, nie '" + text + "'"};
+  }
+  if (value < min || value > max) {
+    throw UsageError{option + " musi byt od " + std::to_string(min) + " do " +
+                     std::to_string(max) + ", nie " + text};
+  }
+  return value;
+}
+
+std::set<std::string> WithRuleOptions(std::set<std::string> valued) {
+  valued.insert(kRuleOptions.begin(), kRuleOptions.end());
+  return valued;
+}
+
+RuleChoice ParseRules(const Arguments& arguments) {
+  RuleChoice rules;
+  if (arguments.Has("--arrivals")) {
+    const std::string& value = arguments.Value("--arrivals");
+    if (value == "poisson") {
+      rules.arrivals = ArrivalRule::kPoisson;
+    } else if (value == "step") {
+      rules.arrivals = ArrivalRule::kStep;
+    } else {
+      throw UsageError{"--arrivals chce poisson alebo step, nie '" + value + "'"};
+    }
+  }
+  if (arguments.Has("--work")) {
+    const std::string& value = arguments.Value("--work");
+    if (value == "exponential") {
+      rules.work = WorkRule::kExponential;
+    } else if (value == "fixed") {
+      rules.work = WorkRule::kFixed;
+    } else {
+      throw UsageError{"--work chce exponential alebo fixed, nie '" + value + "'"};
+    }
+  }
+  return rules;
+}
+
+unsigned ParseJobs(const Arguments& arguments, unsigned hardware_threads) {
+  if (!arguments.Has("--jobs")) return hardware_threads > 0 ? hardware_threads : 1;
+  return static_cast<unsigned>(ParseWhole("--jobs", arguments.Value("--jobs"), 1, 4096));
+}
+
+std::uint16_t ParseSeedFrom(const Arguments& arguments) {
+  if (!arguments.Has("--seed-from")) return 1;
+  return static_cast<std::uint16_t>(
+      ParseWhole("--seed-from", arguments.Value("--seed-from"), 0, 65535));
+}
+
+RunSpan ParseRunSpan(const Arguments& arguments) {
+  constexpr std::int64_t kLongest = std::int64_t{1} << 50;
+  RunSpan span;
+  if (arguments.Has("--until")) {
+    span.until = ParseWhole("--until", arguments.Value("--until"), 0, kLongest);
+  }
+  if (arguments.Has("--warmup")) {
+    span.warmup = ParseWhole("--warmup", arguments.Value("--warmup"), 0,
+                             span.until ? std::max<std::int64_t>(*span.until - 1, 0) : kLongest);
+    if (span.until && span.warmup > 0 && span.warmup >= *span.until) {
+      throw UsageError{"--warmup musi byt mensie ako --until"};
+    }
+  }
+  return span;
+}
+
+void CheckWarmupBeforeEnd(const RunSpan& span, std::int64_t step) {
+  if (!span.until || span.warmup == 0 || step <= 0) return;
+  const std::int64_t end = *span.until > 0 ? (*span.until - 1) / step * step : 0;
+  if (span.warmup < end) return;
+  throw UsageError{"--warmup musi byt mensie ako koniec behu: s krokom " + std::to_string(step) +
+                   " s konci beh do casu " + std::to_string(*span.until) + " v case " +
+                   std::to_string(end) + " s"};
+}
+
+int ReportUsage(LabContext& context, std::string_view command,
+                const UsageError& error) {
+  std::string line = "zuvlab";
+  if (!command.empty()) (line += ' ') += command;
+  line += ": " + error.message + " (pomoc: zuvlab ";
+  if (!command.empty()) (line += command) += ' ';
+  line += "--help)\n";
+  WriteErr(context, line);
+  return kUsageStatus;
+}
+
+}  // namespace zuv::lab

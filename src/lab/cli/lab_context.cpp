@@ -1,0 +1,35 @@
+#include "lab/cli/lab_context.h"
+
+#include "platform/fatal.h"
+#include "platform/read_file.h"
+#include "platform/visible_text.h"
+
+namespace zuv::lab {
+
+void WriteOut(LabContext& context, std::string_view text) {
+  // Nothing is printed as if the work were complete once a stop signal came.
+  if (int signal = context.platform.PendingInterrupt()) throw InterruptionError(signal);
+  if (int code = context.out.Write(text.data(), text.size())) {
+    Fail(code, code == kDiskFull ? kDiskFullText : kStdoutFailed);
+  }
+}
+
+void CommitFile(LabContext& context, ReplacingFile& file) {
+  if (int signal = context.platform.PendingInterrupt()) throw InterruptionError(signal);
+  file.Commit();
+}
+
+void WriteErr(LabContext& context, std::string_view text) {
+  const bool lineEnd = text.ends_with('\n');
+  std::string line = Visible(text.substr(0, text.size() - (lineEnd ? 1 : 0)));
+  if (lineEnd) line += '\n';
+  (void)context.err.Write(line.data(), line.size());
+}
+
+std::string ReadWholeFile(LabContext& context, const std::string& name) {
+  return zuv::ReadWholeFile(context.platform, name);
+}
+
+std::string_view LabVersion() { return ZUV_VERSION; }
+
+}  // namespace zuv::lab

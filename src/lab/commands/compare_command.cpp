@@ -1,0 +1,178 @@
+#include <memory>
+#include <vector>
+
+#include "lab/cli/arguments.h"
+#include "lab/commands/commands.h"
+#include "lab/output/compare_report.h"
+#include "lab/output/progress.h"
+#include "lab/experiment/replication_pool.h"
+#include "lab/experiment/scenario_run.h"
+#include "lab/experiment/replication_seeds.h"
+#include "lab/output/replication_summary.h"
+#include "lab/commands/scenario_loading.h"
+#include "stats/figures_tally.h"
+
+namespace zuv::lab {
+namespace {
+
+constexpr std::string_view kHelp =
+    "Pouzitie: zuvlab compare ZAKLAD VARIANT... -n N [volby]\n"
+    "Spusti zakladny scenar a kazdy variant s tymi istymi N semienkami\n"
+    "(spolocne nahodne cisla; replikacia i so semienkom P(i) ako v replicate)\n"
+    "a pre kazdy ukazovatel vypise priemer rozdielu variant - zaklad\n"
+    "s polsirkou 95 % intervalu spolahlivosti; '*' znaci interval, ktory\n"
+    "nezahrna 0. Sluzby a zdroje sa paruju podla kodu. Varianty musia mat\n"
+    "tie iste sluzby s rovnakymi prichodmi a rovnaky krok; pri Poissonovych\n"
+    "prichodoch (kluc 4:1) ma kazda sluzba zakaznikov svojich, nezavislych od\n"
+    "kroku, zdrojov aj inych sluzieb, a porovnanie vypise, ktore sluzby ich\n"
+    "maju spolocne.\n"
+    "\n"
+    "  -n N               pocet replikacii\n"
+    "  --seed-from S      zakladne semienko (0 az 65535, predvolene 1)\n"
+    "  --jobs J           pocet vlakien (predvolene vsetky jadra)\n"
+    "  --until SEKUNDY    kazdy beh az po tento cas namiesto cielov scenara\n"
+    "  --warmup SEKUNDY   ukazovatele sa pocitaju az od tohto casu (zahrievanie)\n"
+    "  --independent      nezavisle vzorky: variant v dostane replikacie v*N az\n"
+    "                     v*N+N-1 permutacie, ziadne semienko dvakrat; porovna\n"
+    "                     aj varianty s inymi prichodmi\n"
+    "  --format F         text (predvolene), csv alebo json\n"
+
+    "  --quiet            bez riadku priebehu na chybovom vystupe\n";
+
+}  // namespace
+
+int CompareCommand(std::span<const std::string> args, LabContext& context) {
+  Arguments a;
+  RuleChoice rules;
+  Format format = Format::kText;
+  std::size_t n = 0;
+  std::uint16_t seed_from = 1;
+  RunSpan span;
+  unsigned jobs = 1;
+  try {
+    a = ParseArguments(args, WithRuleOptions({"-n", "--seed-from", "--jobs", "--format", "--until", "--warmup"}),
+                       {"--independent", "--quiet"});
+    if (a.Flag("--help")) {
+      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp));
+      return 0;
+    }
+    rules = ParseRules(a);
+    if (a.positional.size() < 2) throw UsageError{"chce zakladny scenar a aspon jeden variant"};
+    if (!a.Has("-n")) throw UsageError{"chyba pocet replikacii -n N"};
+    n = static_cast<std::size_t>(ParseWhole("-n", a.Value("-n"), 1, 65536));
+    seed_from = ParseSeedFrom(a);
+    span = ParseRunSpan(a);
+    if (a.Flag("--independent") && n * a.positional.size() > kSeedCount) {
+      throw UsageError{"s --independent potrebuje " + std::to_string(a.positional.size()) +
+                       " x " + std::to_string(n) + " roznych semienok, je ich len 65536"};
+    }
+    jobs = ParseJobs(a, context.hardware_threads);
+    if (a.Has("--format")) format = ParseFormat(a.Value("--format"));
+  } catch (const UsageError& error) {
+    return ReportUsage(context, "compare", error);
+  }
+
+  std::vector<std::unique_ptr<Experiment>> scenarios;
+  for (const std::string* path : a.positional) {
+    scenarios.push_back(LoadForCommand(context, *path, rules));
+    if (!scenarios.back()) return kUsageStatus;
+    try {
+      CheckWarmupBeforeEnd(span, scenarios.back()->StepLength());
+    } catch (const UsageError& error) {
+      return ReportUsage(context, "compare", UsageError{*path + ": " + error.message});
+    }
+  }
+  const Experiment& base = *scenarios[0];
+  std::vector<bool> same;
+  for (std::size_t v = 1; v < scenarios.size(); ++v) {
+    std::optional<std::vector<int>> shared = base.SharedCustomers(*scenarios[v]);
+    if (shared && !a.Flag("--independent")) {
+      // Poisson customers depend on their own service alone: say which
+      // services the comparison pairs on common random numbers.
+      std::size_t count = base.labels().services.size();
+      std::string codes;
+      for (int code : *shared) codes += (codes.empty() ? "" : ", ") + std::to_string(code);
+      same.push_back(shared->size() == count && base.SameArrivals(*scenarios[v]));
+      if (shared->empty()) {
+        WriteErr(context, "zuvlab compare: " + a.Positional(v) + " nema so " + a.Positional(0) +
+                              " spolocnych zakaznikov v ziadnej sluzbe (pravidlo prichodov, "
+                              "poradie, kody, mnozstva alebo medzicasy sluzieb sa lisia), "
+                              "porovnanie by nebolo na spolocnych nahodnych cislach; "
+                              "s --independent sa spravi aj tak\n");
+        return kUsageStatus;
+      }
+      WriteErr(context, "zuvlab compare: " + a.Positional(v) + ": spolocnych zakaznikov so " +
+                            a.Positional(0) + " maju " +
+                            (shared->empty() ? std::string("ziadne sluzby")
+                             : shared->size() == count ? "vsetky sluzby (" + codes + ")"
+                                                       : "sluzby " + codes + ", ostatne nie") +
+                            "\n");
+      continue;
+    }
+    same.push_back(base.SameArrivals(*scenarios[v]));
+    if (same.back()) continue;
+    if (!a.Flag("--independent")) {
+      return ReportUsage(context, "compare",
+                         UsageError{a.Positional(v) + " nema tie iste prichody ako " +
+                                    a.Positional(0) +
+                                    " (sluzby, ich kody, mnozstva a medzicasy alebo dlzka "
+                                    "kroku sa lisia), porovnanie by nebolo na spolocnych "
+                                    "nahodnych cislach; s --independent sa spravi aj tak"});
+    }
+    WriteErr(context, "zuvlab compare: " + a.Positional(v) +
+                          ": porovnanie nie je na spolocnych nahodnych cislach (ine prichody)\n");
+  }
+
+  const std::size_t m = scenarios.size();
+  const bool independent = a.Flag("--independent");
+  // Scenario j's seed in replication i: the same for all on common random
+  // numbers, else the replications j*n .. j*n+n-1 of the permutation.
+  const ReplicationSeeds permutation(seed_from);
+  std::vector<std::vector<std::uint16_t>> seeds(m);
+  for (std::size_t j = 0; j < m; ++j) {
+    for (std::size_t i = 0; i < n; ++i) seeds[j].push_back(permutation((independent ? j * n : 0) + i));
+  }
+  stats::FiguresTally base_tally(base.labels().services.size(), base.labels().resources.size());
+  std::vector<stats::DifferenceTally> tallies;
+  for (std::size_t v = 1; v < m; ++v) tallies.emplace_back(base.labels(), scenarios[v]->labels());
+  std::vector<stats::RunFigures> group(m);
+  Progress progress(context.platform, context.err,
+                    context.err_is_terminal && !a.Flag("--quiet"), n);
+  // Job k is scenario k mod m on replication k / m: every variant of one
+  // replication comes in before the next replication.
+  std::vector<WorldCache> worlds(jobs);  // each worker reads a scenario once
+  RunJobsInOrder(
+      context.platform, n * m, jobs,
+      [&](std::size_t k, unsigned worker) {
+        return scenarios[k % m]->Run(seeds[k % m][k / m], span, &worlds[worker]);
+      },
+      [&](std::size_t k, stats::RunFigures&& figures) {
+        group[k % m] = std::move(figures);
+        if (k % m == m - 1) {
+          base_tally.Add(group[0]);
+          for (std::size_t v = 1; v < m; ++v) tallies[v - 1].Add(group[0], group[v]);
+          progress.Update(k / m + 1);
+        }
+        return true;
+      });
+  progress.Finish();
+
+  std::vector<std::string> paths = a.AllPositional();
+  CompareReport report{paths,          seed_from, n, independent, span, seeds, base.labels(),
+                       base_tally.Summarize(), {}, same};
+  for (const stats::DifferenceTally& t : tallies) report.diffs.push_back(t.Summarize());
+  switch (format) {
+    case Format::kText:
+      WriteOut(context, report.Text());
+      break;
+    case Format::kCsv:
+      WriteOut(context, report.Csv());
+      break;
+    case Format::kJson:
+      WriteOut(context, report.Json());
+      break;
+  }
+  return 0;
+}
+
+}  // namespace zuv::lab

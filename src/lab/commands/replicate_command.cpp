@@ -1,0 +1,216 @@
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "lab/cli/arguments.h"
+#include "lab/commands/commands.h"
+#include "lab/output/data_format.h"
+#include "lab/output/figure_names.h"
+#include "lab/output/progress.h"
+#include "lab/output/replication_file.h"
+#include "lab/experiment/replication_pool.h"
+#include "lab/experiment/scenario_run.h"
+#include "lab/output/replication_summary.h"
+#include "lab/commands/scenario_loading.h"
+#include "platform/fatal.h"
+
+namespace zuv::lab {
+namespace {
+
+constexpr std::string_view kHelp =
+    "Pouzitie: zuvlab replicate SCENAR -n N [volby]\n"
+    "Spusti N replikacii scenara a pre kazdy ukazovatel behu, sluzieb a zdrojov\n"
+    "vypise priemer, polsirku 95 % intervalu spolahlivosti (Studentovo t),\n"
+    "smerodajnu odchylku, minimum a maximum. Replikacia i dostane semienko P(i)\n"
+    "z pevnej permutacie cisel 0 az 65535 urcenej zakladnym semienkom S\n"
+    "(P(0) = S); semienko kazdej replikacie je vo vystupe.\n"
+    "\n"
+    "  -n N               pocet replikacii (pri --precision pilot, aspon 20)\n"
+    "  --seed-from S      zakladne semienko (0 az 65535, predvolene 1)\n"
+    "  --jobs J           pocet vlakien (predvolene vsetky jadra); vysledok je\n"
+    "                     rovnaky pre kazde J\n"
+    "  --until SEKUNDY    kazdy beh az po tento cas (kroky, kym dalsi skonci pred\n"
+    "                     nim) namiesto cielov scenara\n"
+    "  --warmup SEKUNDY   ukazovatele sa pocitaju az od tohto casu (zahrievanie)\n"
+    "  --precision P%     dvojstupnovy postup: z pilota -n replikacii urci, kolko\n"
+    "                     dalsich treba, aby chyba priemeru ukazovatela bola\n"
+    "                     s 95 % istotou najviac P % (polsirka najviac P/(1+P) %\n"
+    "                     priemeru); suhrn je z tych dalsich, bez pilota\n"
+    "  --metric NAZOV     ukazovatel pre --precision (predvolene revenue; aj napr.\n"
+    "                     service_1_wait_mean, resource_10_utilisation)\n"
+    "  --max M            najviac replikacii s pilotom pri --precision (aspon 40,\n"
+    "                     predvolene 1000)\n"
+    "  --out SUBOR.csv    zapise jeden riadok na replikaciu (pre zuvlab merge)\n"
+    "  --shard K/N        len replikacie i, kde i mod N = K (beh na viacerych\n"
+    "                     strojoch; zluci ich zuvlab merge)\n"
+    "  --format F         text (predvolene), csv alebo json\n"
+    "  --quiet            bez riadku priebehu na chybovom vystupe\n";
+
+// "5%": a percentage above 0, with its sign.
+double ParsePercent(const std::string& text) {
+  std::string number = text;
+  if (number.empty() || number.back() != '%') {
+    throw UsageError{"--precision chce percento so znakom %, napr. 5%, nie '" + text + "'"};
+  }
+  number.pop_back();
+  double value = 0;
+  std::size_t used = 0;
+  try {
+    value = std::stod(number, &used);
+  } catch (...) {
+    used = std::string::npos;
+  }
+  if (used != number.size() || number.empty() || !std::isfinite(value) || value <= 0) {
+    throw UsageError{"--precision chce kladne percento, napr. 5%, nie '" + text + "'"};
+  }
+  return value;
+}
+
+void ParseShard(const std::string& text, ReplicationPlan& plan) {
+  std::size_t slash = text.find('/');
+  if (slash == std::string::npos) {
+    throw UsageError{"--shard chce K/N, napr. 0/8, nie '" + text + "'"};
+  }
+  plan.shards = static_cast<std::size_t>(ParseWhole("--shard N", text.substr(slash + 1), 1, 65536));
+  plan.shard = static_cast<std::size_t>(
+      ParseWhole("--shard K", text.substr(0, slash), 0, static_cast<std::int64_t>(plan.shards) - 1));
+}
+
+ReplicationPlan ParsePlan(const Arguments& a) {
+  ReplicationPlan plan;
+  plan.seed_from = ParseSeedFrom(a);
+  plan.span = ParseRunSpan(a);
+  if (a.Has("--precision")) {
+    plan.precision_percent = ParsePercent(a.Value("--precision"));
+    if (a.Has("--metric")) plan.metric = a.Value("--metric");
+    if (a.Has("--max")) {
+      plan.max = static_cast<std::size_t>(ParseWhole("--max", a.Value("--max"),
+                                                     2 * kLeastForPrecision, 65536));
+    }
+    plan.count = kLeastForPrecision;
+    if (a.Has("-n")) {
+      plan.count = static_cast<std::size_t>(
+          ParseWhole("-n", a.Value("-n"), kLeastForPrecision,
+                     static_cast<std::int64_t>(plan.max / 2)));
+    }
+    if (a.Has("--shard")) {
+      throw UsageError{"--precision sa neda rozdelit na --shard (pravidlo zastavenia "
+                       "potrebuje replikacie po poradi)"};
+    }
+  } else {
+    if (a.Has("--metric") || a.Has("--max")) {
+      throw UsageError{"--metric a --max patria k --precision"};
+    }
+    if (!a.Has("-n")) throw UsageError{"chyba pocet replikacii -n N"};
+    plan.count = static_cast<std::size_t>(ParseWhole("-n", a.Value("-n"), 1, 65536));
+  }
+  if (a.Has("--shard")) ParseShard(a.Value("--shard"), plan);
+  return plan;
+}
+
+// The --out file, written as the replications come and put in place when
+// complete, with the digest of what it holds.
+class OutFile {
+ public:
+  OutFile(Platform& platform, const std::string& name) : file_(platform, name) {}
+  void Write(const std::string& text) {
+    digest_.Add(text);
+    file_.Write(text);
+  }
+  const FileDigest& digest() const { return digest_; }
+  ReplacingFile& file() { return file_; }
+
+ private:
+  ReplacingFile file_;
+  FileDigest digest_;
+};
+
+}  // namespace
+
+int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
+  ReplicationPlan plan;
+  Format format = Format::kText;
+  Arguments a;
+  RuleChoice rules;
+  try {
+    a = ParseArguments(args,
+                       WithRuleOptions({"-n", "--seed-from", "--jobs", "--precision", "--metric",
+                                        "--max", "--out", "--shard", "--format", "--until",
+                                        "--warmup"}),
+                       {"--quiet"});
+    if (a.Flag("--help")) {
+      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp));
+      return 0;
+    }
+    rules = ParseRules(a);
+    if (a.positional.size() != 1) throw UsageError{"chce prave jeden scenar"};
+    plan = ParsePlan(a);
+    plan.rules = rules;
+    if (a.Has("--format")) format = ParseFormat(a.Value("--format"));
+  } catch (const UsageError& error) {
+    return ReportUsage(context, "replicate", error);
+  }
+  unsigned jobs = 1;
+  try {
+    jobs = ParseJobs(a, context.hardware_threads);
+  } catch (const UsageError& error) {
+    return ReportUsage(context, "replicate", error);
+  }
+
+  const std::string& path = a.Positional(0);
+  std::unique_ptr<Experiment> scenario = LoadForCommand(context, path, rules);
+  if (!scenario) return kUsageStatus;
+  try {
+    CheckWarmupBeforeEnd(plan.span, scenario->StepLength());
+  } catch (const UsageError& error) {
+    return ReportUsage(context, "replicate", error);
+  }
+  const stats::ScenarioLabels& labels = scenario->labels();
+  if (plan.precision_percent && !FindFigure(labels, plan.metric)) {
+    return ReportUsage(context, "replicate",
+                       UsageError{"neznamy ukazovatel --metric " + plan.metric +
+                                  " (napr. revenue, service_" +
+                                  (labels.services.empty()
+                                       ? std::string("1")
+                                       : std::to_string(labels.services[0].code)) +
+                                  "_wait_mean)"});
+  }
+
+  // Written as the replications come, put in place when complete.
+  std::optional<OutFile> out;
+  if (a.Has("--out")) {
+    out.emplace(context.platform, a.Value("--out"));
+    ReplicationFileHeader header{std::string(LabVersion()), path, ContentHash(scenario->bytes()),
+                                 plan, labels};
+    out->Write(FormatHeader(header));
+  }
+
+  ReplicationSummary summary(path, labels, plan);
+  std::vector<std::size_t> replications = plan.Replications();
+  std::vector<std::uint16_t> seeds;
+  for (std::size_t i : replications) seeds.push_back(plan.Seed(i));
+  Progress progress(context.platform, context.err,
+                    context.err_is_terminal && !a.Flag("--quiet"), seeds.size());
+  std::size_t rows = 0;
+  std::vector<WorldCache> worlds(jobs);  // each worker reads the scenario once
+  RunInOrder(
+      context.platform, seeds, jobs,
+      [&](std::uint16_t seed, unsigned worker) {
+        return scenario->Run(seed, plan.span, &worlds[worker]);
+      },
+      [&](std::size_t k, stats::RunFigures&& figures) {
+        if (out) out->Write(FormatRow({replications[k], figures}));
+        ++rows;
+        bool more = summary.Add(figures);
+        progress.Update(k + 1);
+        return more;
+      });
+  progress.Finish();
+  if (out) out->Write(FormatEnd(rows, out->digest()));
+  std::string report = summary.Report(format);
+  if (out) CommitFile(context, out->file());
+  WriteOut(context, report);
+  return 0;
+}
+
+}  // namespace zuv::lab

@@ -1,0 +1,349 @@
+// zuvlab report: one HTML page with the charts of a run, and with -n and
+// --compare those of its replications and of variants.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "lab/cli/arguments.h"
+#include "lab/commands/commands.h"
+#include "lab/experiment/replication_pool.h"
+#include "lab/experiment/replication_seeds.h"
+#include "lab/commands/scenario_loading.h"
+#include "lab/experiment/scenario_run.h"
+#include "platform/fatal.h"
+#include "report/page.h"
+#include "stats/figures_tally.h"
+#include "stats/truncation.h"
+
+namespace zuv::lab {
+namespace {
+
+constexpr std::string_view kHelp =
+    "Pouzitie: zuvlab report SCENAR -o SUBOR.html [volby]\n"
+    "Zapise jednu stranku HTML s grafmi behu: obsadenost zdrojov v case, dlzka\n"
+    "radu sluzieb v case, vytazenie zdrojov, rozdelenie cakania a trzba podla\n"
+    "sluzieb. Stranka nema skript a nic nenacitava: otvori sa aj bez siete.\n"
+    "\n"
+    "  -o SUBOR.html          kam zapisat stranku\n"
+    "  --seed N               semienko behu (0 az 65535; predvolene to zo scenara);\n"
+    "                         s -n aj zakladne semienko replikacii ako v replicate\n"
+    "                         (predvolene 1)\n"
+    "  --until SEKUNDY        namiesto cielov behu kroky, kym dalsi skonci pred\n"
+    "                         tymto casom (aj za 32767, napr. 86400 za den)\n"
+    "  --warmup SEKUNDY       ukazovatele sa pocitaju az od tohto casu (zahrievanie)\n"
+    "  -n N                   aj N replikacii: priemery s 95 % intervalmi; s --until\n"
+    "                         aj krivka priemerneho radu s navrhom zahrievania\n"
+    "                         (MSER-5, ako zuvlab warmup)\n"
+    "  --compare VARIANT.inp  porovna variant so scenarom na rovnakych semienkach\n"
+    "                         (aj viac variantov; bez -n 20 replikacii)\n"
+    "  --svg ADRESAR          kazdy graf aj ako samostatny subor SVG\n"
+    "  --jobs J               pocet vlakien pre replikacie (predvolene vsetky jadra)\n";
+
+constexpr std::size_t kCompareRuns = 20;
+
+report::Estimate EstimateOf(const stats::Summary& summary) {
+  return {summary.mean, summary.half_width};
+}
+
+// The figures the report draws.
+constexpr std::size_t kWaitMean = stats::ServiceIndex("wait_mean");
+constexpr std::size_t kWaitP95 = stats::ServiceIndex("wait_p95");
+constexpr std::size_t kServiceRevenue = stats::ServiceIndex("revenue");
+constexpr std::size_t kUtilisation = stats::ResourceIndex("utilisation");
+constexpr std::size_t kRevenue = stats::RunIndex("revenue");
+
+// The header and the single run's charts.
+report::ReportData RunData(const LoadedScenario& scenario, const RunResult& result,
+                           const RunOptions& options, LabContext& context) {
+  const stats::ScenarioLabels& labels = scenario.labels();
+  report::ReportData data;
+  data.scenario = scenario.path();
+  data.version = std::string(LabVersion());
+  data.date = context.today;
+  for (std::size_t s = 0; s < labels.services.size(); ++s) {
+    const ServiceDetail& detail = scenario.serviceDetails()[s];
+    data.services.push_back({labels.services[s].code, labels.services[s].name,
+                             labels.services[s].unit, detail.lowQuantity / 100.0,
+                             detail.highQuantity / 100.0,
+                             static_cast<double>(detail.meanGap), detail.price / 100.0});
+  }
+  for (std::size_t r = 0; r < labels.resources.size(); ++r) {
+    const stats::ResourceLabel& label = labels.resources[r];
+    const ResourceDetail& detail = scenario.resourceDetails()[r];
+    int service = -1;
+    for (std::size_t s = 0; s < labels.services.size() && service < 0; ++s) {
+      if (labels.services[s].code == label.service) service = static_cast<int>(s);
+    }
+    data.resources.push_back({label.code, label.name, label.service, service,
+                              detail.speed ? report::ResourceKind::kSpeed
+                                           : report::ResourceKind::kDuration,
+                              detail.setting});
+  }
+  const ScenarioSettings& settings = scenario.settings();
+  data.control = {settings.timeTarget, settings.actionBudget, settings.stepLength,
+                  settings.interactive, options.until, options.warmup};
+
+  const stats::RunFigures& figures = result.figures;
+  data.run_seed = static_cast<std::uint32_t>(figures.run[stats::RunIndex("seed")]);
+  data.run_end = figures.run[stats::RunIndex("elapsed")];
+  const stats::Timeline& timeline = result.timeline;
+  for (std::size_t s = 0; s < labels.services.size(); ++s) {
+    report::ServiceRun run;
+    for (const stats::QueuePoint& point : timeline.queues[s]) {
+      run.queue.push_back({static_cast<double>(point.time),
+                           static_cast<std::int64_t>(point.length)});
+    }
+    run.waits.insert(run.waits.end(), timeline.waits[s].begin(), timeline.waits[s].end());
+    run.wait_mean = figures.services[s][kWaitMean];
+    run.wait_p95 = figures.services[s][kWaitP95];
+    run.revenue = figures.services[s][kServiceRevenue];
+    data.service_runs.push_back(std::move(run));
+  }
+  data.resource_runs.resize(labels.resources.size());
+  for (const stats::ActionRecord& action : timeline.actions) {
+    data.resource_runs[action.resource].actions.push_back(
+        {static_cast<double>(action.start), static_cast<double>(action.end),
+         static_cast<int>(action.service)});
+  }
+  for (std::size_t r = 0; r < labels.resources.size(); ++r) {
+    // No value over no time: the chart draws 0.
+    const double utilisation = figures.resources[r][kUtilisation];
+    data.resource_runs[r].utilisation = std::isnan(utilisation) ? 0 : utilisation;
+  }
+  return data;
+}
+
+std::vector<std::uint16_t> Seeds(std::uint16_t base, std::size_t count) {
+  ReplicationSeeds permutation(base);
+  std::vector<std::uint16_t> seeds;
+  for (std::size_t i = 0; i < count; ++i) seeds.push_back(permutation(i));
+  return seeds;
+}
+
+std::vector<stats::RunFigures> RunAll(const LoadedScenario& scenario,
+                                      const std::vector<std::uint16_t>& seeds,
+                                      const RunOptions& options, unsigned jobs,
+                                      Platform& platform) {
+  std::vector<stats::RunFigures> all;
+  std::vector<WorldCache> worlds(jobs);  // each worker reads the scenario once
+  RunInOrder(
+      platform, seeds, jobs,
+      [&](std::uint16_t seed, unsigned worker) {
+        RunOptions run = options;
+        run.seed = seed;
+        run.worlds = &worlds[worker];
+        return scenario.Run(run);
+      },
+      [&](std::size_t, stats::RunFigures&& figures) {
+        all.push_back(std::move(figures));
+        return true;
+      });
+  return all;
+}
+
+report::ReplicationSummary Replications(const stats::ScenarioLabels& labels,
+                                        const std::vector<stats::RunFigures>& runs) {
+  stats::FiguresTally tally(labels.services.size(), labels.resources.size());
+  for (const stats::RunFigures& figures : runs) tally.Add(figures);
+  stats::FiguresSummary summary = tally.Summarize();
+  report::ReplicationSummary out;
+  out.runs = static_cast<int>(summary.replications);
+  for (const auto& service : summary.services) {
+    out.wait_mean.push_back(EstimateOf(service[kWaitMean]));
+    out.revenue.push_back(EstimateOf(service[kServiceRevenue]));
+  }
+  for (const auto& resource : summary.resources) {
+    out.utilisation.push_back(EstimateOf(resource[kUtilisation]));
+  }
+  return out;
+}
+
+// The figures of the comparison: those of the base that every variant has.
+report::ComparisonSummary Comparison(const stats::ScenarioLabels& base,
+                                     const std::vector<stats::DifferenceSummary>& variants,
+                                     std::vector<std::string> names, std::size_t runs) {
+  report::ComparisonSummary out;
+  out.runs = static_cast<int>(runs);
+  out.variants = std::move(names);
+  auto add = [&](report::FigureKind kind, int index, auto pick) {
+    report::ComparedFigure figure{kind, index, {}, {}, {}};
+    for (const stats::DifferenceSummary& variant : variants) {
+      const stats::Summary *b, *v, *d;
+      if (!pick(variant, b, v, d)) return;
+      figure.base = EstimateOf(*b);
+      figure.variants.push_back(EstimateOf(*v));
+      figure.differences.push_back(EstimateOf(*d));
+    }
+    out.figures.push_back(std::move(figure));
+  };
+  add(report::FigureKind::kRunRevenue, -1, [](const stats::DifferenceSummary& d, auto& b,
+                                              auto& v, auto& x) {
+    b = &d.base_run[kRevenue];
+    v = &d.variant_run[kRevenue];
+    x = &d.run[kRevenue];
+    return true;
+  });
+  auto row = [](const std::vector<stats::RowPair>& pairs, std::size_t index) -> int {
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+      if (pairs[k].base == index) return static_cast<int>(k);
+    }
+    return -1;
+  };
+  for (std::size_t s = 0; s < base.services.size(); ++s) {
+    for (auto [kind, key] : {std::pair{report::FigureKind::kServiceWaitMean, kWaitMean},
+                             std::pair{report::FigureKind::kServiceRevenue, kServiceRevenue}}) {
+      add(kind, static_cast<int>(s), [&, key = key](const stats::DifferenceSummary& d,
+                                                    auto& b, auto& v, auto& x) {
+        int k = row(d.service_pairs, s);
+        if (k < 0) return false;
+        b = &d.base_services[static_cast<std::size_t>(k)][key];
+        v = &d.variant_services[static_cast<std::size_t>(k)][key];
+        x = &d.services[static_cast<std::size_t>(k)][key];
+        return true;
+      });
+    }
+  }
+  for (std::size_t r = 0; r < base.resources.size(); ++r) {
+    add(report::FigureKind::kResourceUtilisation, static_cast<int>(r),
+        [&](const stats::DifferenceSummary& d, auto& b, auto& v, auto& x) {
+          int k = row(d.resource_pairs, r);
+          if (k < 0) return false;
+          b = &d.base_resources[static_cast<std::size_t>(k)][kUtilisation];
+          v = &d.variant_resources[static_cast<std::size_t>(k)][kUtilisation];
+          x = &d.resources[static_cast<std::size_t>(k)][kUtilisation];
+          return true;
+        });
+  }
+  return out;
+}
+
+// The mean queue curve of the replications and the MSER-5 suggestion.
+report::WarmupCurve WarmupOf(const LoadedScenario& scenario,
+                             const std::vector<std::uint16_t>& seeds, std::int64_t until,
+                             std::int64_t used) {
+  report::WarmupCurve out;
+  out.runs = static_cast<int>(seeds.size());
+  out.step = scenario.settings().stepLength;
+  out.rule = "MSER-5";
+  out.queue = stats::MeanCurve(
+      seeds.size(), [&](std::size_t i) { return scenario.QueueCurve(seeds[i], until); });
+  out.suggested = static_cast<double>(stats::Mser5(out.queue).observations) * out.step;
+  out.used = static_cast<double>(used);
+  return out;
+}
+
+}  // namespace
+
+int ReportCommand(std::span<const std::string> args, LabContext& context) {
+  Arguments a;
+  RuleChoice rules;
+  RunOptions options;
+  std::size_t count = 0;
+  std::uint16_t seed_base = 1;  // of the replications' permutation
+  unsigned jobs = 1;
+  std::vector<std::string> variants;
+  try {
+    a = ParseArguments(
+        args,
+        WithRuleOptions({"-o", "--seed", "--until", "--warmup", "-n", "--compare", "--svg", "--jobs"}),
+        {}, {"--compare"});
+    if (a.Flag("--help")) {
+      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp));
+      return 0;
+    }
+    rules = ParseRules(a);
+    RunSpan span = ParseRunSpan(a);
+    options.until = span.until;
+    options.warmup = span.warmup;
+    variants = a.Repeated("--compare");
+    // "--compare A.inp B.inp": the files after the first are variants too.
+    if (!variants.empty()) {
+      std::vector<std::string> rest = a.AllPositional();
+      variants.insert(variants.end(), rest.begin() + (rest.empty() ? 0 : 1), rest.end());
+      a.positional.resize(std::min<std::size_t>(a.positional.size(), 1));
+    }
+    if (a.positional.size() != 1) throw UsageError{"chce prave jeden scenar"};
+    if (!a.Has("-o")) throw UsageError{"chyba -o SUBOR.html"};
+    if (a.Has("--seed")) {
+      options.seed = static_cast<std::uint16_t>(
+          ParseWhole("--seed", a.Value("--seed"), 0, 65535));
+    }
+    if (a.Has("-n")) {
+      count = static_cast<std::size_t>(ParseWhole("-n", a.Value("-n"), 2, 65536));
+    } else if (!variants.empty()) {
+      count = kCompareRuns;
+    }
+    if (count > 0) seed_base = options.seed.value_or(1);
+    jobs = ParseJobs(a, context.hardware_threads);
+  } catch (const UsageError& error) {
+    return ReportUsage(context, "report", error);
+  }
+
+  const std::string& path = a.Positional(0);
+  std::unique_ptr<LoadedScenario> scenario = LoadScenarioForCommand(context, path, rules);
+  if (!scenario) return kUsageStatus;
+  try {
+    CheckWarmupBeforeEnd({options.until, options.warmup}, scenario->settings().stepLength);
+  } catch (const UsageError& error) {
+    return ReportUsage(context, "report", error);
+  }
+  std::vector<std::unique_ptr<LoadedScenario>> others;
+  for (const std::string& variant : variants) {
+    others.push_back(LoadScenarioForCommand(context, variant, rules));
+    if (!others.back()) return kUsageStatus;
+    if (!scenario->SameArrivals(*others.back())) {
+      return ReportUsage(context, "report",
+                         UsageError{variant + " nema tie iste sluzby, prichody a dlzku "
+                                              "kroku ako " + path +
+                                    ": porovnanie by nebolo na spolocnych nahodnych "
+                                    "cislach"});
+    }
+  }
+
+  RunResult result = scenario->RunDetailed(options, nullptr, true);
+  report::ReportData data = RunData(*scenario, result, options, context);
+  if (count > 0) {
+    std::vector<std::uint16_t> seeds = Seeds(seed_base, count);
+    data.seed_base = seed_base;
+    std::vector<stats::RunFigures> base =
+        RunAll(*scenario, seeds, options, jobs, context.platform);
+    data.replications = Replications(scenario->labels(), base);
+    if (options.until && scenario->settings().stepLength > 0) {
+      data.warmup = WarmupOf(*scenario, seeds, *options.until, options.warmup);
+    }
+    if (!others.empty()) {
+      std::vector<stats::DifferenceSummary> differences;
+      for (const auto& other : others) {
+        std::vector<stats::RunFigures> runs = RunAll(*other, seeds, options, jobs, context.platform);
+        stats::DifferenceTally tally(scenario->labels(), other->labels());
+        for (std::size_t i = 0; i < count; ++i) tally.Add(base[i], runs[i]);
+        differences.push_back(tally.Summarize());
+      }
+      data.comparison = Comparison(scenario->labels(), differences, variants, count);
+    }
+  }
+
+  // Every file is written whole before any is put in place.
+  std::vector<std::string> names;
+  std::vector<std::string> contents;
+  names.push_back(a.Value("-o"));
+  contents.push_back(report::ReportPage(data));
+  if (a.Has("--svg")) {
+    const std::string& folder = a.Value("--svg");
+    if (int code = context.platform.MakeDirectory(folder)) Fail(code, kCreateFailed, folder);
+    for (report::SvgFile& file : report::ChartFiles(data)) {
+      names.push_back(folder + "/" + file.name);
+      contents.push_back(std::move(file.content));
+    }
+  }
+  std::vector<std::unique_ptr<ReplacingFile>> files;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    files.push_back(std::make_unique<ReplacingFile>(context.platform, names[i]));
+    files.back()->Write(contents[i]);
+  }
+  for (auto& file : files) CommitFile(context, *file);
+  return 0;
+}
+
+}  // namespace zuv::lab

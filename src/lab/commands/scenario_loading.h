@@ -1,0 +1,27 @@
+// Loading the scenarios a command names, with the message of a scenario
+// that zuv rejects and the notice of an interactive one.
+#ifndef ZUV_LAB_COMMANDS_SCENARIO_LOADING_H_
+#define ZUV_LAB_COMMANDS_SCENARIO_LOADING_H_
+
+#include <memory>
+#include <string>
+
+#include "lab/experiment/experiment.h"
+#include "lab/experiment/scenario_run.h"
+#include "lab/cli/lab_context.h"
+
+namespace zuv::lab {
+
+// Returns null after printing the reason on standard error when the
+// scenario is rejected. The scenario runs by `rules` where they choose.
+std::unique_ptr<Experiment> LoadForCommand(LabContext& context, const std::string& path,
+                                           const RuleChoice& rules = {});
+
+// The same for a command that works on the scenario itself.
+std::unique_ptr<LoadedScenario> LoadScenarioForCommand(LabContext& context,
+                                                       const std::string& path,
+                                                       const RuleChoice& rules = {});
+
+}  // namespace zuv::lab
+
+#endif  // ZUV_LAB_COMMANDS_SCENARIO_LOADING_H_

@@ -1,0 +1,266 @@
+#include "lab/experiment/scenario_run.h"
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+#include <utility>
+
+#include "engine/batch_run.h"
+#include "engine/run_control.h"
+#include "engine/world.h"
+#include "platform/fatal.h"
+#include "platform/memory_input.h"
+#include "platform/platform.h"
+#include "platform/read_file.h"
+#include "platform/text_input.h"
+#include "scenario/scenario_reader.h"
+
+namespace zuv::lab {
+
+namespace {
+
+ScenarioOutcome Read(const std::string& path, const std::string& bytes,
+                     World& world, RunControl& control) {
+  MemoryInput input(bytes);
+  LineReader reader(input, path, LineReader::Substitute::kEndsText);
+  return ReadScenario(reader, world, control);
+}
+
+std::atomic<std::uint64_t> nextId{1};
+
+// A world read from a scenario, with the run control as the scenario set it.
+struct ReadWorld {
+  std::uint64_t scenario = 0;
+  World world;
+  RunControl control;
+};
+
+}  // namespace
+
+struct WorldCache::Worlds {
+  static constexpr std::size_t kKept = 4;
+  std::vector<std::unique_ptr<ReadWorld>> read;  // most recent last
+};
+
+WorldCache::WorldCache() : worlds_(std::make_unique<Worlds>()) {}
+WorldCache::~WorldCache() = default;
+WorldCache::WorldCache(WorldCache&&) noexcept = default;
+WorldCache& WorldCache::operator=(WorldCache&&) noexcept = default;
+
+namespace {
+
+// Takes the scenario's world from the scope, or reads it; gives it back to
+// the scope, if any, when the run is over, however it ends.
+class WorldLease {
+ public:
+  WorldLease(std::uint64_t scenario, const std::string& path,
+             const std::string& bytes, WorldCache::Worlds* worlds)
+      : worlds_(worlds) {
+    if (worlds_ != nullptr) {
+      auto& read = worlds_->read;
+      auto found = std::find_if(read.begin(), read.end(), [&](const auto& w) {
+        return w->scenario == scenario;
+      });
+      if (found != read.end()) {
+        read_ = std::move(*found);
+        read.erase(found);
+        return;
+      }
+    }
+    read_ = std::make_unique<ReadWorld>();
+    read_->scenario = scenario;
+    Read(path, bytes, read_->world, read_->control);
+  }
+  ~WorldLease() {
+    if (worlds_ == nullptr) return;
+    auto& read = worlds_->read;
+    if (read.size() >= WorldCache::Worlds::kKept) read.erase(read.begin());
+    try {
+      read.push_back(std::move(read_));
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  ReadWorld& operator*() { return *read_; }
+
+ private:
+  WorldCache::Worlds* worlds_;
+  std::unique_ptr<ReadWorld> read_;
+};
+
+}  // namespace
+
+LoadedScenario::LoadedScenario(Platform& platform, std::string path,
+                               std::string bytes)
+    : platform_(platform),
+      id_(nextId++),
+      path_(std::move(path)),
+      bytes_(std::move(bytes)) {}
+
+std::unique_ptr<LoadedScenario> LoadedScenario::Load(const std::string& path,
+                                                     Platform& platform) {
+  std::unique_ptr<LoadedScenario> scenario(
+      new LoadedScenario(platform, path, ReadWholeFile(platform, path)));
+  World world;
+  RunControl control;
+  world.random.SetSeed(0);
+  ScenarioOutcome outcome = Read(path, scenario->bytes_, world, control);
+  if (outcome.kind == ScenarioOutcome::Kind::kRejected) {
+    std::string what =
+        outcome.key <= 5
+            ? "kluc riadenia " + std::to_string(outcome.key) + " s hodnotou " +
+                  std::to_string(outcome.value) + " (len 0 alebo 1)"
+            : "neznamy kluc riadenia " + std::to_string(outcome.key);
+    throw ScenarioRejectedError{outcome.line,
+                                what + " (" + kRejectedNotice + ")"};
+  }
+  ScenarioSettings& settings = scenario->settings_;
+  settings.timeTarget = control.timeTarget;
+  settings.actionBudget = control.actionBudget;
+  settings.stepLength = control.stepLength;
+  settings.interactive = control.interactive;
+  settings.arrivals = control.arrivals;
+  settings.work = control.work;
+  if (outcome.seeded) {
+    settings.seed = static_cast<std::uint16_t>(world.random.seed());
+  }
+  for (ListItem* item = world.services->First(); item != nullptr;
+       item = world.services->Next()) {
+    const auto* service = As<Service>(item);
+    scenario->labels_.services.push_back(
+        {service->code(), service->name(), service->unit()});
+    scenario->arrivals_.push_back({service->code(), service->lowQuantity(),
+                                   service->highQuantity(),
+                                   service->meanGap()});
+    scenario->serviceDetails_.push_back({service->lowQuantity(),
+                                         service->highQuantity(),
+                                         service->meanGap(), service->price()});
+  }
+  for (ListItem* item = world.resources->First(); item != nullptr;
+       item = world.resources->Next()) {
+    const auto* resource = As<Resource>(item);
+    const Service* service = resource->GetService();
+    scenario->labels_.resources.push_back(
+        {resource->GetCode(), resource->GetName(),
+         service != nullptr ? service->code() : -1});
+    if (const auto* speed = dynamic_cast<const SpeedResource*>(resource)) {
+      scenario->resourceDetails_.push_back({true, speed->speed()});
+    } else {
+      scenario->resourceDetails_.push_back(
+          {false, static_cast<double>(
+                      static_cast<const DurationResource*>(resource)->duration())});
+    }
+  }
+  return scenario;
+}
+
+void LoadedScenario::ChooseRules(const RuleChoice& rules) {
+  if (rules.arrivals) settings_.arrivals = *rules.arrivals;
+  if (rules.work) settings_.work = *rules.work;
+}
+
+void LoadedScenario::StopWhenAsked() const {
+  if (int signal = platform_.PendingInterrupt()) throw InterruptionError(signal);
+}
+
+bool LoadedScenario::SameArrivals(const LoadedScenario& other) const {
+  if (std::optional<std::vector<int>> shared = SharedCustomers(other)) {
+    return shared->size() == arrivals_.size() &&
+           arrivals_.size() == other.arrivals_.size();
+  }
+  return arrivals_ == other.arrivals_ &&
+         settings_.stepLength == other.settings_.stepLength;
+}
+
+std::optional<std::vector<int>> LoadedScenario::SharedCustomers(
+    const LoadedScenario& other) const {
+  bool poisson = settings_.arrivals == ArrivalRule::kPoisson;
+  bool otherPoisson = other.settings_.arrivals == ArrivalRule::kPoisson;
+  if (!poisson && !otherPoisson) return std::nullopt;
+  std::vector<int> shared;
+  if (!poisson || !otherPoisson) return shared;
+  for (std::size_t place = 0;
+       place < arrivals_.size() && place < other.arrivals_.size(); ++place) {
+    if (arrivals_[place] == other.arrivals_[place]) {
+      shared.push_back(arrivals_[place].code);
+    }
+  }
+  return shared;
+}
+
+stats::RunFigures LoadedScenario::Run(const RunOptions& options) const {
+  return RunDetailed(options, nullptr, false).figures;
+}
+
+std::vector<double> LoadedScenario::QueueCurve(std::uint16_t seed,
+                                               std::int64_t until) const {
+  RunOptions options;
+  options.seed = seed;
+  options.until = until;
+  RunResult result = RunDetailed(options, nullptr, true);
+  // Each service's queue is a list of changes; the curve samples their sum
+  // at the dispatch of every step.
+  const std::int64_t step = settings_.stepLength;
+  const auto steps = static_cast<std::size_t>(result.figures.run[stats::RunIndex("steps")]);
+  std::vector<double> curve(steps, 0.0);
+  for (const std::vector<stats::QueuePoint>& points : result.timeline.queues) {
+    std::size_t at = 0;
+    std::uint64_t length = 0;
+    for (std::size_t k = 0; k < steps; ++k) {
+      const std::int64_t time = static_cast<std::int64_t>(k) * step;
+      while (at < points.size() && points[at].time <= time) length = points[at++].length;
+      curve[k] += static_cast<double>(length);
+    }
+  }
+  return curve;
+}
+
+RunResult LoadedScenario::RunDetailed(const RunOptions& options,
+                                      TextOutput* eventLog,
+                                      bool keepTimeline) const {
+  WorldLease read(id_, path_, bytes_,
+                  options.worlds != nullptr ? options.worlds->worlds_.get() : nullptr);
+  World& world = (*read).world;
+  world.Reset();
+  RunControl control = (*read).control;
+  std::uint16_t seed;
+  if (options.seed) {
+    seed = *options.seed;
+  } else if (settings_.seed) {
+    seed = *settings_.seed;
+  } else {
+    RandomSource clock;
+    clock.SeedFromTimeOfDay(platform_.CurrentTimeOfDay());
+    seed = static_cast<std::uint16_t>(clock.seed() ^ clock.seed() >> 16);
+  }
+  world.random.SetSeed(seed);
+  control.interactive = false;
+  control.arrivals = settings_.arrivals;
+  control.work = settings_.work;
+  PrepareRun(world, control);
+  world.eventLog = eventLog;
+  stats::RunStatistics statistics(world, keepTimeline, options.warmup);
+  world.observer = &statistics;
+  // A run that ends by an exception (a stop signal, say) leaves the world
+  // watched and logged by nobody.
+  struct Detach {
+    World& world;
+    ~Detach() {
+      world.observer = nullptr;
+      world.eventLog = nullptr;
+    }
+  } detach{world};
+
+  const BatchEnd end = RunBatch(
+      world, control, options.until, [this] { StopWhenAsked(); }, [] {});
+  RunResult result;
+  result.figures = statistics.Figures(seed, world.elapsed, end.steps,
+                                      end.endless ? kEndlessNotice : std::string());
+  result.timeline = statistics.TakeTimeline(world.elapsed);
+  world.observer = nullptr;
+  world.eventLog = nullptr;
+  world.Reset();
+  return result;
+}
+
+}  // namespace zuv::lab

@@ -1,0 +1,111 @@
+#include "lab/output/figure_names.h"
+
+namespace zuv::lab {
+namespace {
+
+using stats::kResourceFigures;
+using stats::kRunFigures;
+using stats::kServiceFigures;
+
+// Calls `use` with the entry of the section's table.
+template <typename Use>
+auto OnFigure(Section section, std::size_t key, Use use) {
+  switch (section) {
+    case Section::kService:
+      return use(kServiceFigures.at(key));
+    case Section::kResource:
+      return use(kResourceFigures.at(key));
+    case Section::kRun:
+      break;
+  }
+  return use(kRunFigures.at(key));
+}
+
+}  // namespace
+
+std::size_t FigureCount(Section section) {
+  switch (section) {
+    case Section::kService:
+      return kServiceFigures.size();
+    case Section::kResource:
+      return kResourceFigures.size();
+    case Section::kRun:
+      break;
+  }
+  return kRunFigures.size();
+}
+
+std::vector<FigureRef> AllFigures(const stats::ScenarioLabels& labels) {
+  std::vector<FigureRef> out;
+  for (std::size_t k = 0; k < kRunFigures.size(); ++k) out.push_back({Section::kRun, 0, k});
+  for (std::size_t s = 0; s < labels.services.size(); ++s) {
+    for (std::size_t k = 0; k < kServiceFigures.size(); ++k) {
+      out.push_back({Section::kService, s, k});
+    }
+  }
+  for (std::size_t r = 0; r < labels.resources.size(); ++r) {
+    for (std::size_t k = 0; k < kResourceFigures.size(); ++k) {
+      out.push_back({Section::kResource, r, k});
+    }
+  }
+  return out;
+}
+
+std::string FigureName(const stats::ScenarioLabels& labels, FigureRef figure) {
+  const std::string key(FigureKey(figure.section, figure.key));
+  switch (figure.section) {
+    case Section::kRun:
+      return key;
+    case Section::kService:
+      return "service_" + std::to_string(labels.services[figure.row].code) + "_" + key;
+    case Section::kResource:
+      return "resource_" + std::to_string(labels.resources[figure.row].code) + "_" + key;
+  }
+  return {};
+}
+
+std::optional<FigureRef> FindFigure(const stats::ScenarioLabels& labels,
+                                    std::string_view name) {
+  for (FigureRef figure : AllFigures(labels)) {
+    if (FigureName(labels, figure) == name) return figure;
+  }
+  return std::nullopt;
+}
+
+double FigureValue(const stats::RunFigures& figures, FigureRef figure) {
+  switch (figure.section) {
+    case Section::kRun:
+      return figures.run[figure.key];
+    case Section::kService:
+      return figures.services[figure.row][figure.key];
+    case Section::kResource:
+      return figures.resources[figure.row][figure.key];
+  }
+  return 0;
+}
+
+std::string_view FigureKey(Section section, std::size_t key) {
+  return OnFigure(section, key, [](const auto& f) { return f.key; });
+}
+
+bool FigureIntegral(Section section, std::size_t key) {
+  return OnFigure(section, key, [](const auto& f) { return f.whole; });
+}
+
+bool FigureMayBeMissing(Section section, std::size_t key) {
+  return OnFigure(section, key, [](const auto& f) { return f.may_be_missing; });
+}
+
+stats::FigureKind FigureKindOf(Section section, std::size_t key) {
+  return OnFigure(section, key, [](const auto& f) { return f.kind; });
+}
+
+std::string FigureWords(Section section, std::size_t key) {
+  return OnFigure(section, key, [](const auto& f) { return stats::Words(f); });
+}
+
+double TextScale(Section section, std::size_t key) {
+  return stats::TextScale(FigureKindOf(section, key));
+}
+
+}  // namespace zuv::lab

@@ -1,0 +1,36 @@
+#include "lab/output/replication_plan.h"
+
+#include "lab/output/data_format.h"
+
+namespace zuv::lab {
+
+std::vector<std::size_t> ReplicationPlan::Replications() const {
+  std::vector<std::size_t> out;
+  for (std::size_t i = shard; i < Limit(); i += shards) out.push_back(i);
+  return out;
+}
+
+std::string SpanText(const RunSpan& span) {
+  std::string text;
+  if (span.until) text += " --until " + std::to_string(*span.until);
+  if (span.warmup > 0) text += " --warmup " + std::to_string(span.warmup);
+  return text;
+}
+
+std::string ReplicationPlan::OptionsText() const {
+  std::string text = "-n " + std::to_string(count) + " --seed-from " + std::to_string(seed_from);
+  if (precision_percent) {
+    text += " --precision " + DataNumber(*precision_percent) + "% --metric " + metric +
+            " --max " + std::to_string(max);
+  }
+  text += SpanText(span);
+  if (rules.arrivals) {
+    text += *rules.arrivals == ArrivalRule::kPoisson ? " --arrivals poisson" : " --arrivals step";
+  }
+  if (rules.work) {
+    text += *rules.work == WorkRule::kExponential ? " --work exponential" : " --work fixed";
+  }
+  return text;
+}
+
+}  // namespace zuv::lab

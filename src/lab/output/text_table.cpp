@@ -1,0 +1,60 @@
+#include "lab/output/text_table.h"
+
+#include <algorithm>
+
+#include "platform/visible_text.h"
+
+namespace zuv::lab {
+
+std::string AlignLeft(std::string_view text, std::size_t width) {
+  std::string out(std::max(width, text.size()), ' ');
+  std::copy(text.begin(), text.end(), out.begin());
+  return out;
+}
+
+std::string AlignRight(std::string_view text, std::size_t width) {
+  std::string out(std::max(width, text.size()), ' ');
+  std::copy(text.begin(), text.end(), out.end() - static_cast<std::ptrdiff_t>(text.size()));
+  return out;
+}
+
+std::string SeedLines(const std::vector<std::uint16_t>& seeds, std::size_t first,
+                      std::size_t stride) {
+  constexpr std::size_t kPerLine = 10;
+  std::string out;
+  for (std::size_t k = 0; k < seeds.size(); ++k) {
+    if (k % kPerLine == 0) out += AlignRight(std::to_string(first + k * stride), 7) + ":";
+    out += AlignRight(std::to_string(seeds[k]), 7);
+    if (k % kPerLine == kPerLine - 1 || k + 1 == seeds.size()) out += '\n';
+  }
+  return out;
+}
+
+std::string SpanLine(const RunSpan& span) {
+  if (!span.until && span.warmup == 0) return {};
+  std::string line = "Beh";
+  if (span.until) line += " do casu " + std::to_string(*span.until) + " s";
+  if (span.warmup > 0) {
+    if (span.until) line += ',';
+    line += " ukazovatele od casu " + std::to_string(span.warmup) + " s (zahrievanie)";
+  }
+  return line + "\n";
+}
+
+std::string ServiceTitle(const stats::ServiceLabel& label) {
+  std::string title = "Sluzba ";
+  title += std::to_string(label.code);
+  (title += ' ') += Visible(label.name);
+  ((title += " (") += Visible(label.unit)) += ')';
+  return title;
+}
+
+std::string ResourceTitle(const stats::ResourceLabel& label) {
+  std::string title = "Zdroj ";
+  title += std::to_string(label.code);
+  (title += ' ') += Visible(label.name);
+  if (label.service >= 0) (title += " (sluzba ") += std::to_string(label.service) + ")";
+  return title;
+}
+
+}  // namespace zuv::lab

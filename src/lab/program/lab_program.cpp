@@ -1,0 +1,116 @@
+#include "lab/program/lab_program.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <new>
+#include <string_view>
+#include <system_error>
+
+#include "lab/cli/arguments.h"
+#include "lab/commands/commands.h"
+#include "lab/experiment/experiment.h"
+#include "platform/fatal.h"
+
+namespace zuv::lab {
+namespace {
+
+struct Command {
+  std::string_view name;
+  CommandFunction run;
+  std::string_view summary;
+};
+
+constexpr std::array<Command, 7> kCommands = {{
+    {"stats", StatsCommand, "ukazovatele jedneho behu scenara"},
+    {"check", CheckCommand, "pravdepodobne chyby v scenari"},
+    {"report", ReportCommand, "stranka HTML s grafmi"},
+    {"replicate", ReplicateCommand, "mnoho replikacii s intervalmi spolahlivosti"},
+    {"compare", CompareCommand, "porovnanie variantov na spolocnych nahodnych cislach"},
+    {"merge", MergeCommand, "zlucenie casti replikacii z viacerych strojov"},
+    {"warmup", WarmupCommand, "dlzka zahrievania pre ustaleny stav (MSER-5)"},
+}};
+
+std::string Help() {
+  std::string text =
+      "Pouzitie: zuvlab PRIKAZ [volby]\n"
+      "Spusta scenare programu zuv a pocita z nich ukazovatele.\n\nPrikazy:\n";
+  for (const Command& command : kCommands) {
+    std::string line = "  " + std::string(command.name);
+    line.resize(14, ' ');
+    text += line + std::string(command.summary) + "\n";
+  }
+  text +=
+      "\n  zuvlab PRIKAZ --help   pomoc k prikazu\n"
+      "  zuvlab --version       verzia programu\n";
+  return text;
+}
+
+// The date, as reports print it (YYYY-MM-DD).
+std::string Today(Platform& platform) {
+  Date date = platform.CurrentDate();
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+  return text;
+}
+
+// zuvlab's reports go to standard error: standard output holds data. On a
+// terminal the line is wiped first: it may hold the ^C that the terminal
+// echoed, or a progress line.
+int Report(Platform& platform, const FatalError& error) noexcept {
+  char line[520] = "\r\033[K";
+  const std::size_t wipe = platform.StandardError().IsTerminal() ? 4 : 0;
+  std::size_t length = FormatFatalReport(error, line + 4, sizeof line - 4);
+  (void)platform.StandardError().Write(line + 4 - wipe, length + wipe);
+  return error.code();
+}
+
+}  // namespace
+
+int RunLabProgram(std::span<const std::string> args, Platform& platform) {
+  try {
+    LabContext context{platform,
+                       platform.StandardOutput(),
+                       platform.StandardError(),
+                       platform.StandardError().IsTerminal(),
+                       platform.HardwareThreads(),
+                       ScenarioLoader(platform),
+                       Today(platform)};
+    int status = RunLab(args, context);
+    // A signal that came after the last look still ends the program as one.
+    if (int signal = platform.PendingInterrupt()) throw InterruptionError(signal);
+    return status;
+  } catch (const FatalError& error) {
+    return Report(platform, error);
+  } catch (const std::bad_alloc&) {
+    return Report(platform, FatalError(kOutOfMemory, kMemoryFailed, {}));
+  } catch (const std::system_error& error) {
+    // A thread, a lock or another resource of the runtime that cannot be had.
+    int code = error.code().value();
+    return Report(platform, FatalError(code > 0 ? code : EAGAIN, kThreadFailed, {}));
+  }
+}
+
+int RunLab(std::span<const std::string> args, LabContext& context) {
+  if (args.empty()) {
+    return ReportUsage(context, "", UsageError{"chyba prikaz"});
+  }
+  const std::string& first = args[0];
+  if (first == "--help" || first == "-h") {
+    WriteOut(context, Help());
+    return 0;
+  }
+  if (first == "--version") {
+    WriteOut(context, "zuvlab " + std::string(LabVersion()) + "\n");
+    return 0;
+  }
+  for (const Command& command : kCommands) {
+    if (command.name == first) {
+      context.command = command.name;
+      return command.run(args.subspan(1), context);
+    }
+  }
+  return ReportUsage(context, "", UsageError{"neznamy prikaz " + first});
+}
+
+}  // namespace zuv::lab
