@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Checks the includes of src/ against the room table (rooms.txt).
 
-Usage: check_includes.py SRC_DIR ROOMS_FILE
+Usage: check_includes.py SRC_DIR ROOMS_FILE [README]
 
 Fails (status 1, one line per fault) on an include of a room that the
 including file's room may not include, on a file in a room the table does
 not know, on an include of a file that does not exist, on a circle in the
 table itself, on a room that the table lets include a room none of its
 files includes (so that the table says what the rooms do include), and on
-any circle of includes between files.
+any circle of includes between files. Given the README, it also fails
+when the table of rooms in its section "The code's layout" names other
+rooms, or lets a room include other rooms, than the room table.
 """
 import os
 import re
@@ -69,8 +71,24 @@ def find_circle(graph):
     return None
 
 
+def readme_rooms(path):
+    """The rooms of the README's layout table and what each may include:
+    the first and the last cell of its rows, names in backquotes."""
+    rooms = {}
+    in_layout = False
+    with open(path, encoding="utf-8") as readme:
+        for line in readme:
+            if line.startswith("## "):
+                in_layout = line.strip() == "## The code's layout"
+            if not in_layout or not line.startswith("| `"):
+                continue
+            cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+            rooms[cells[0].strip("`")] = set(re.findall(r"`([^`]+)`", cells[-1]))
+    return rooms
+
+
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         sys.exit(__doc__)
     src, rooms_file = sys.argv[1], sys.argv[2]
     rooms = read_rooms(rooms_file)
@@ -125,6 +143,18 @@ def main():
     circle = find_circle(graph)
     if circle:
         faults.append("the includes form a circle: " + " -> ".join(circle))
+
+    if len(sys.argv) == 4:
+        readme = readme_rooms(sys.argv[3])
+        for room in sorted(rooms.keys() | readme.keys()):
+            if room not in readme:
+                faults.append(f"{sys.argv[3]}: the layout table lacks the room {room}")
+            elif room not in rooms:
+                faults.append(f"{sys.argv[3]}: the layout table has the room {room}, which {rooms_file} lacks")
+            elif readme[room] != rooms[room]:
+                faults.append(f"{sys.argv[3]}: the layout table lets {room} include "
+                              f"{' '.join(sorted(readme[room])) or 'nothing'}, {rooms_file} "
+                              f"{' '.join(sorted(rooms[room])) or 'nothing'}")
 
     for fault in faults:
         print(fault)
