@@ -25,17 +25,8 @@ fail() {
   failed=1
 }
 
-crlf() { printf '%s\r\n' "$@"; }
-
-# wait_until SECONDS COMMAND...: polls until COMMAND succeeds.
-wait_until() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.02
-  done
-}
+# shellcheck source=../support/process_test.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/process_test.sh"
 
 # Two machines finish each job at once, and twenty thousand services
 # without requests slow every step down: about a second of steps and 4 MB

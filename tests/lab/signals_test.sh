@@ -29,17 +29,8 @@ fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
-crlf() { printf '%s\r\n' "$@"; }
-
-# wait_until SECONDS COMMAND...: polls until COMMAND succeeds.
-wait_until() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.02
-  done
-}
+# shellcheck source=../support/process_test.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/process_test.sh"
 
 # A hundred thousand services without requests make every step slow, and
 # a run of 30000 steps take minutes, far longer than any wait of this test:
