@@ -9,13 +9,13 @@ it.
     typical_simpy.py [REPLICATIONS]
 
 Runs the replications one after another on one core (seed 1, 2, ...) and
-prints replications_per_s=R and the mean revenue.
+prints replications_per_s=R and the mean revenue (bench/simpy_timing.py).
 """
 import random
-import sys
-import time
 
 import simpy
+
+from simpy_timing import time_replications
 
 RUN = 30000  # seconds, the scenario's time target
 
@@ -61,15 +61,6 @@ def replication(seed):
     return stats
 
 
-def main():
-    count = int(sys.argv[1]) if len(sys.argv) > 1 else 200
-    start = time.perf_counter()
-    revenue = 0.0
-    for seed in range(1, count + 1):
-        revenue += replication(seed)["revenue"]
-    seconds = time.perf_counter() - start
-    print(f"replications_per_s={count / seconds:.1f} mean_revenue={revenue / count:.2f}")
-
 
 if __name__ == "__main__":
-    main()
+    time_replications(replication)
