@@ -57,6 +57,5 @@ def replication(seed):
     return stats
 
 
-
 if __name__ == "__main__":
     time_replications(replication)

@@ -61,6 +61,5 @@ def replication(seed):
     return stats
 
 
-
 if __name__ == "__main__":
     time_replications(replication)
