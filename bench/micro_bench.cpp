@@ -122,15 +122,12 @@ void BM_InsertSortedPopDue(benchmark::State& state) {
 BENCHMARK(BM_InsertSortedPopDue)
     ->ArgsProduct({{16, 256, 4096, 65536}, {100, 30000}, {0, 10}});
 
-// One step of a world whose service has N requests waiting and a speed
-// resource that refuses every quantity the service can have (its end
-// times lie beyond the 32-bit range), beside a duration resource busy with
-// work that outlasts the benchmark. Neither takes a request, and the step
-// must cost the same whatever N.
-void BM_StepWithARefusingResource(benchmark::State& state) {
-  const auto waiting = static_cast<std::size_t>(state.range(0));
-  World world;
-  auto owned = std::make_unique<Service>(1, 100, 100, 0, 1800, "Rezanie", "m");
+// A world with one service (quantities from `least` to 100) and two
+// resources: a speed resource so slow that it takes only a quantity of 0
+// (any more would end beyond the 32-bit range), and a duration resource
+// busy with work that outlasts any benchmark. Returns the service.
+const Service* SlowAndBusy(World& world, std::uint16_t least) {
+  auto owned = std::make_unique<Service>(1, least, 100, 0, 1800, "Rezanie", "m");
   const Service* service = owned.get();
   world.services->Append(std::move(owned));
   world.resources->Append(
@@ -140,6 +137,18 @@ void BM_StepWithARefusingResource(benchmark::State& state) {
   world.resources->Append(std::move(busy));
   world.actions->InsertSorted(busyRaw->TryStart(
       Request(service, 100), 0, Elapsed{1} << 40, nullptr));
+  return service;
+}
+
+// One step of a world whose service has N requests waiting and a speed
+// resource that refuses every quantity the service can have (its end
+// times lie beyond the 32-bit range), beside a duration resource busy with
+// work that outlasts the benchmark. Neither takes a request, and the step
+// must cost the same whatever N.
+void BM_StepWithARefusingResource(benchmark::State& state) {
+  const auto waiting = static_cast<std::size_t>(state.range(0));
+  World world;
+  const Service* service = SlowAndBusy(world, 100);
   for (std::size_t i = 0; i < waiting; ++i) {
     world.queue->Append(std::make_unique<Request>(service, 100));
   }
@@ -188,16 +197,7 @@ BENCHMARK(BM_StepWithAPartlyRefusingResource)->Arg(100)->Arg(10000)->Arg(1000000
 void BM_StepWithAResourceForSmallQuantities(benchmark::State& state) {
   const auto waiting = static_cast<std::size_t>(state.range(0));
   World world;
-  auto owned = std::make_unique<Service>(1, 0, 100, 0, 1800, "Rezanie", "m");
-  const Service* service = owned.get();
-  world.services->Append(std::move(owned));
-  world.resources->Append(
-      std::make_unique<SpeedResource>(1, service, "Pomala", 1e-60));
-  auto busy = std::make_unique<DurationResource>(2, service, "Dlha", 65535);
-  Resource* busyRaw = busy.get();
-  world.resources->Append(std::move(busy));
-  world.actions->InsertSorted(busyRaw->TryStart(
-      Request(service, 100), 0, Elapsed{1} << 40, nullptr));
+  const Service* service = SlowAndBusy(world, 0);
   RunControl control;
   control.stepLength = 10;
   control.actionBudget = 0;
