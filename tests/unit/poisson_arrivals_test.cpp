@@ -61,15 +61,20 @@ class Recorder final : public RunObserver {
   std::vector<Start> starts;
 };
 
+// Reads `text` into `world` and `control`; it must be a scenario zuv reads.
+void Read(const std::string& text, World& world, RunControl& control) {
+  MemoryInput input(text);
+  LineReader lines(input, "test.inp", LineReader::Substitute::kEndsText);
+  ScenarioOutcome outcome = ReadScenario(lines, world, control);
+  EXPECT_EQ(outcome.kind, ScenarioOutcome::Kind::kRead) << text;
+}
+
 // Reads `text`, runs it with `seed` for steps while they end before
 // `until`, and returns what it saw.
 Recorder RunFor(const std::string& text, std::uint16_t seed, Elapsed until) {
   World world;
   RunControl control;
-  MemoryInput input(text);
-  LineReader lines(input, "test.inp", LineReader::Substitute::kEndsText);
-  ScenarioOutcome outcome = ReadScenario(lines, world, control);
-  EXPECT_EQ(outcome.kind, ScenarioOutcome::Kind::kRead) << text;
+  Read(text, world, control);
   world.random.SetSeed(seed);
   Recorder recorder;
   world.observer = &recorder;
@@ -181,9 +186,7 @@ TEST(PoissonArrivalsTest, AStepOfLengthZeroBringsNoneAndDrawsNothing) {
   std::string text = Salon("60", "900", "");
   World world;
   RunControl control;
-  MemoryInput input(text);
-  LineReader lines(input, "test.inp", LineReader::Substitute::kEndsText);
-  ReadScenario(lines, world, control);
+  Read(text, world, control);
   world.random.SetSeed(7);
   Recorder recorder;
   world.observer = &recorder;
@@ -248,9 +251,7 @@ TEST(PoissonArrivalsTest, SkippedIdleStepsChangeNothing) {
   auto run = [&](bool skip) {
     World world;
     RunControl control;
-    MemoryInput input(text);
-    LineReader lines(input, "test.inp", LineReader::Substitute::kEndsText);
-    ReadScenario(lines, world, control);
+    Read(text, world, control);
     world.random.SetSeed(5);
     Ran ran;
     stats::RunStatistics statistics(world, true, 1000);
