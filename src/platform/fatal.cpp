@@ -22,6 +22,10 @@ FatalError InterruptionError(int signal) noexcept {
   return FatalError(128 + signal, what, {});
 }
 
+void ThrowIfInterrupted(Platform& platform) {
+  if (int signal = platform.PendingInterrupt()) throw InterruptionError(signal);
+}
+
 std::size_t FormatFatalReport(const FatalError& error, char* buffer,
                               std::size_t capacity) noexcept {
   std::size_t length = 0;

@@ -47,6 +47,10 @@ class FatalError {
 // kKeyboardSignal or kTerminateSignal): its number is 128 + the signal's.
 FatalError InterruptionError(int signal) noexcept;
 
+// Throws the InterruptionError of a stop signal that `platform` holds
+// pending; returns when none came.
+void ThrowIfInterrupted(Platform& platform);
+
 // Writes the report line of `error` into `buffer` ("Chyba N: what: name"
 // and CR LF) without allocating, and returns its length. The name's control
 // characters are written as escapes (\t, \n, \r, \xHH), so that the

@@ -8,14 +8,14 @@ namespace zuv::lab {
 
 void WriteOut(LabContext& context, std::string_view text) {
   // Nothing is printed as if the work were complete once a stop signal came.
-  if (int signal = context.platform.PendingInterrupt()) throw InterruptionError(signal);
+  ThrowIfInterrupted(context.platform);
   if (int code = context.out.Write(text.data(), text.size())) {
     Fail(code, code == kDiskFull ? kDiskFullText : kStdoutFailed);
   }
 }
 
 void CommitFile(LabContext& context, ReplacingFile& file) {
-  if (int signal = context.platform.PendingInterrupt()) throw InterruptionError(signal);
+  ThrowIfInterrupted(context.platform);
   file.Commit();
 }
 

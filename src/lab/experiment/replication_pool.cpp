@@ -18,18 +18,13 @@ struct Slot {
   std::exception_ptr error;
 };
 
-// Throws the interruption error of a pending stop signal.
-void StopWhenAsked(Platform& platform) {
-  if (int signal = platform.PendingInterrupt()) throw InterruptionError(signal);
-}
-
 }  // namespace
 
 void RunJobsInOrder(Platform& platform, std::size_t count, unsigned threads,
                     const JobFunction& run, const ConsumeFunction& consume) {
   if (threads <= 1 || count <= 1) {
     for (std::size_t k = 0; k < count; ++k) {
-      StopWhenAsked(platform);
+      ThrowIfInterrupted(platform);
       if (!consume(k, run(k, 0))) return;
     }
     return;
@@ -68,7 +63,7 @@ void RunJobsInOrder(Platform& platform, std::size_t count, unsigned threads,
         done.assign(end - begin, Slot{});
         for (std::size_t k = begin; k < end; ++k) {
           try {
-            StopWhenAsked(platform);
+            ThrowIfInterrupted(platform);
             done[k - begin].figures = run(k, worker);
           } catch (...) {
             // The consumer stops here; the later jobs of the run are not made.

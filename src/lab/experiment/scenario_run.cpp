@@ -159,10 +159,6 @@ void LoadedScenario::ChooseRules(const RuleChoice& rules) {
   if (rules.work) settings_.work = *rules.work;
 }
 
-void LoadedScenario::StopWhenAsked() const {
-  if (int signal = platform_.PendingInterrupt()) throw InterruptionError(signal);
-}
-
 bool LoadedScenario::SameArrivals(const LoadedScenario& other) const {
   if (std::optional<std::vector<int>> shared = SharedCustomers(other)) {
     return shared->size() == arrivals_.size() &&
@@ -252,7 +248,7 @@ RunResult LoadedScenario::RunDetailed(const RunOptions& options,
   } detach{world};
 
   const BatchEnd end = RunBatch(
-      world, control, options.until, [this] { StopWhenAsked(); }, [] {});
+      world, control, options.until, [this] { ThrowIfInterrupted(platform_); }, [] {});
   RunResult result;
   result.figures = statistics.Figures(seed, world.elapsed, end.steps,
                                       end.endless ? kEndlessNotice : std::string());

@@ -151,9 +151,6 @@ class LoadedScenario {
   };
 
   LoadedScenario(Platform& platform, std::string path, std::string bytes);
-  // Throws the interruption error of a pending stop signal.
-  void StopWhenAsked() const;
-
   Platform& platform_;
   std::uint64_t id_;  // tells the scenario's worlds apart in a worker's cache
   std::string path_;

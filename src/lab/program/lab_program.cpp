@@ -78,7 +78,7 @@ int RunLabProgram(std::span<const std::string> args, Platform& platform) {
                        Today(platform)};
     int status = RunLab(args, context);
     // A signal that came after the last look still ends the program as one.
-    if (int signal = platform.PendingInterrupt()) throw InterruptionError(signal);
+    ThrowIfInterrupted(platform);
     return status;
   } catch (const FatalError& error) {
     return Report(platform, error);
