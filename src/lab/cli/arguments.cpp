@@ -100,11 +100,9 @@ RunSpan ParseRunSpan(const Arguments& arguments) {
     span.until = ParseWhole("--until", arguments.Value("--until"), 0, kLongest);
   }
   if (arguments.Has("--warmup")) {
+    // Below the horizon: the range check is the whole rule.
     span.warmup = ParseWhole("--warmup", arguments.Value("--warmup"), 0,
                              span.until ? std::max<std::int64_t>(*span.until - 1, 0) : kLongest);
-    if (span.until && span.warmup > 0 && span.warmup >= *span.until) {
-      throw UsageError{"--warmup musi byt mensie ako --until"};
-    }
   }
   return span;
 }
