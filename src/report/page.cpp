@@ -55,8 +55,6 @@ class Html {
   std::string out_;
 };
 
-std::string Number(double value) { return RoundedNumber(value, 2); }
-
 void Header(Html& html, const ReportData& data) {
   html.Raw("<header>\n");
   html.Element("h1", "Sprava o behu: " + data.scenario);
@@ -69,15 +67,16 @@ void Header(Html& html, const ReportData& data) {
     seeds += " | replikacie 0 az " + std::to_string(data.replications->runs - 1) +
              ": semienka z permutacie so zakladom " + std::to_string(data.seed_base);
   }
-  html.Text(seeds + " | koniec behu: " + ExactNumber(data.run_end) + " s");
+  html.Text(seeds + " | koniec behu: " + NumberText(data.run_end) + " s");
   html.Raw("</p>\n</header>\n");
 
   html.Element("h2", "Sluzby");
   html.Head({"kod", "nazov", "jednotka", "mnozstvo od", "mnozstvo do",
              "priemerny medzicas [s]", "cena za jednotku"});
   for (const ServiceInfo& s : data.services) {
-    html.Row({std::to_string(s.code), s.name, s.unit, Number(s.min_quantity),
-              Number(s.max_quantity), ExactNumber(s.mean_gap), Number(s.price)},
+    html.Row({std::to_string(s.code), s.name, s.unit, ShownFigure(s.min_quantity, false),
+              ShownFigure(s.max_quantity, false), NumberText(s.mean_gap),
+              ShownFigure(s.price, false)},
              {true, false, false, true, true, true, true});
   }
   html.EndTable();
@@ -91,8 +90,8 @@ void Header(Html& html, const ReportData& data) {
     const bool speed = r.kind == ResourceKind::kSpeed;
     html.Row({std::to_string(r.code), r.name, service,
               speed ? "rychlost" : "doba",
-              speed ? ExactNumber(r.setting) + " stotin jednotky za s"
-                    : ExactNumber(r.setting) + " s"},
+              speed ? NumberText(r.setting) + " stotin jednotky za s"
+                    : NumberText(r.setting) + " s"},
              {true, false, false, false, true});
   }
   html.EndTable();
