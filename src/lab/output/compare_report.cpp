@@ -20,34 +20,35 @@ long PairOf(const std::vector<stats::RowPair>& pairs, std::size_t row) {
   return -1;
 }
 
-std::string Signed(double value) {
-  std::string text = TextNumber(value);
-  return (std::isfinite(value) && value > 0 ? "+" : "") + text;
-}
-
 constexpr std::size_t kBaseWidth = 13;
 constexpr std::size_t kCellWidth = 26;
 
-std::string Cell(const Summary& d, double scale) {
-  return Signed(d.mean * scale) + " +- " + TextNumber(d.half_width * scale) +
-         (stats::ExcludesZero(d) ? " *" : "  ");
+// A difference with its half-width, marked where its interval leaves out 0
+// (the room of the mark kept blank otherwise).
+std::string Cell(const Summary& d, stats::FigureKind kind) {
+  const Printer& text = PrinterFor(Format::kText);
+  std::string cell = std::isfinite(d.mean) && d.mean > 0 ? "+" : "";
+  cell += text.Figure(d.mean, kind, false);
+  cell += " +- ";
+  cell += text.Figure(d.half_width, kind, false);
+  return cell += stats::ExcludesZero(d) ? " *" : "  ";
 }
 
 // The base's and the variant's means and the differences' statistics, as
 // fields of a record after its count.
-std::string DiffFields(const Summary& b, const Summary& w, const Summary& d,
-                       const Printer& printer) {
-  std::string out;
+template <typename Record>
+void DiffFields(Record& record, const Summary& b, const Summary& w, const Summary& d) {
   for (auto [key, value] : {std::pair{"base_mean", b.mean}, {"variant_mean", w.mean},
                             {"mean", d.mean}, {"sd", d.sd}, {"half_width", d.half_width}}) {
-    out += printer.Field(key, printer.Number(value));
+    record.Field(key, value);
   }
-  return out + printer.Field("excludes_zero", stats::ExcludesZero(d) ? "true" : "false");
+  record.Field("excludes_zero", stats::ExcludesZero(d));
 }
 
-std::string JsonDiff(const Summary& b, const Summary& w, const Summary& d) {
-  return "{\"n\": " + std::to_string(d.n) + DiffFields(b, w, d, PrinterFor(Format::kJson)) +
-         "}";
+void JsonDiff(JsonWriter& json, const Summary& b, const Summary& w, const Summary& d) {
+  json.Object().Key("n").Count(static_cast<std::int64_t>(d.n));
+  DiffFields(json, b, w, d);
+  json.End();
 }
 
 }  // namespace
@@ -87,26 +88,23 @@ std::string CompareReport::Text() const {
   out += " (zoznam na konci), rozdiel variant - zaklad s polsirkou 95 % intervalu; * interval "
          "nezahrna 0\n";
   out += SpanLine(span);
+  std::vector<Column> columns = {{kWordsWidth, Align::kLeft},
+                                 {kBaseWidth, Align::kRight, "zaklad"}};
+  std::vector<std::string> names;
+  for (std::size_t v = 1; v < paths.size(); ++v) names.push_back("variant " + std::to_string(v));
+  for (const std::string& name : names) columns.push_back({kCellWidth, Align::kRight, name});
+  const TextTable table(std::move(columns));
   auto header = [&](const std::string& title) {
     std::string line = "\n";
-    line += AlignLeft(title, kWordsWidth);
-    line += AlignRight("zaklad", kBaseWidth);
-    for (std::size_t v = 1; v < paths.size(); ++v) {
-      std::string name = "variant ";
-      name += std::to_string(v);
-      line += AlignRight(std::move(name), kCellWidth);
-    }
-    return line += '\n';
+    return line += table.Header(title);
   };
   auto row = [&](Section section, std::size_t r, std::size_t key, const Summary& base_summary) {
-    std::string words = "  ";
-    words += FigureWords(section, key);
-    std::string line = AlignLeft(std::move(words), kWordsWidth);
-    const double scale = TextScale(section, key);
-    line += AlignRight(TextNumber(base_summary.mean * scale), kBaseWidth);
+    const stats::FigureKind kind = FigureKindOf(section, key);
+    TextTable::Row line = table.Start();
+    line.Text("  " + FigureWords(section, key)).Figure(base_summary.mean, kind, false);
     for (std::size_t v = 0; v + 1 < paths.size(); ++v) {
       const Summary* d = Diff(v, section, r, key);
-      line += AlignRight(d ? Cell(*d, scale) : std::string("-  "), kCellWidth);
+      line.Text(d ? Cell(*d, kind) : std::string("-  "));
     }
     // Where some replications had no value: the base's count and the pairs'.
     std::string counts = std::to_string(base_summary.n);
@@ -117,10 +115,9 @@ std::string CompareReport::Text() const {
       (counts += '/') += std::to_string(d->n);
       fewer = fewer || d->n < n;
     }
-    if (fewer) line += "   n = " + counts;
+    if (fewer) line.Append("   n = " + counts);
     // The room kept for the last column's mark is not written at the end.
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    return line += '\n';
+    return line.Line(true);
   };
   out += header("Beh");
   for (std::size_t k = 0; k < stats::kRunFigures.size(); ++k) {
@@ -165,16 +162,21 @@ std::string CompareReport::Csv() const {
                          : f.section == Section::kService
                              ? std::to_string(base_labels.services[f.row].code)
                              : std::to_string(base_labels.resources[f.row].code);
-      std::string_view key = FigureKey(f.section, f.key);
-      out += CsvField(paths[v + 1]) + "," + section + "," + code + "," + std::string(key) + "," +
-             std::to_string(d->n) + DiffFields(*b, *w, *d, PrinterFor(Format::kCsv)) + "\n";
+      CsvRow row;
+      row.Text(paths[v + 1]).Plain(section).Plain(code).Plain(FigureKey(f.section, f.key));
+      row.Count(static_cast<std::int64_t>(d->n));
+      DiffFields(row, *b, *w, *d);
+      out += row.Line();
     }
   }
   out += "\nscenario,replication,seed\n";
   for (std::size_t j = 0; j < paths.size(); ++j) {
     for (std::size_t k = 0; k < seeds[j].size(); ++k) {
-      out += CsvField(paths[j]) + "," + std::to_string(k) + "," + std::to_string(seeds[j][k]) +
-             "\n";
+      out += CsvRow()
+                 .Text(paths[j])
+                 .Count(static_cast<std::int64_t>(k))
+                 .Count(seeds[j][k])
+                 .Line();
     }
   }
   return out;
@@ -184,55 +186,49 @@ std::string CompareReport::Csv() const {
 std::string CompareReport::Json() const {
   bool common = true;
   for (bool same : same_arrivals) common = common && same;
-  std::string out = "{\n  \"base\": " + JsonString(paths[0]) +
-                    ",\n  \"replications\": " + std::to_string(n) +
-                    ",\n  \"seed_from\": " + std::to_string(seed_from) +
-                    ",\n  \"until\": " + (span.until ? std::to_string(*span.until) : "null") +
-                    ",\n  \"warmup\": " + std::to_string(span.warmup) +
-                    ",\n  \"confidence\": 0.95,\n  \"common_random_numbers\": " +
-                    (common && !independent ? "true" : "false") +
-                    ",\n  \"independent\": " + (independent ? "true" : "false") +
-                    ",\n  \"seeds\": " + JsonSeeds(seeds[0]) + ",\n  \"variants\": [";
+  JsonWriter json;
+  json.Object(0).Wrap(2);
+  json.Key("base").Text(paths[0]);
+  json.Key("replications").Count(static_cast<std::int64_t>(n));
+  json.Key("seed_from").Count(seed_from);
+  json.Key("until").Count(span.until);
+  json.Key("warmup").Count(span.warmup);
+  json.Key("confidence").Number(0.95);
+  json.Key("common_random_numbers").Bool(common && !independent);
+  json.Key("independent").Bool(independent);
+  json.Key("seeds").Counts(seeds[0]);
+  json.Key("variants").Array(2).Wrap(4);
   for (std::size_t v = 0; v + 1 < paths.size(); ++v) {
     const DifferenceSummary& d = diffs[v];
-    out += v ? ",\n    {" : "\n    {";
-    out += "\"scenario\": " + JsonString(paths[v + 1]) + ", \"same_arrivals\": " +
-           (same_arrivals[v] ? "true" : "false") + ", \"seeds\": " + JsonSeeds(seeds[v + 1]);
+    json.Object();
+    json.Key("scenario").Text(paths[v + 1]);
+    json.Key("same_arrivals").Bool(same_arrivals[v]);
+    json.Key("seeds").Counts(seeds[v + 1]).Wrap(5);
     for (std::size_t k = 0; k < stats::kRunFigures.size(); ++k) {
-      out += ",\n     " + JsonString(stats::kRunFigures[k].key) + ": " +
-             JsonDiff(d.base_run[k], d.variant_run[k], d.run[k]);
+      JsonDiff(json.Key(stats::kRunFigures[k].key), d.base_run[k], d.variant_run[k], d.run[k]);
     }
-    out += ",\n     \"services\": [";
+    json.Key("services").Array(5).Wrap(7);
     for (std::size_t i = 0; i < d.service_pairs.size(); ++i) {
-      const stats::ServiceLabel& label = base_labels.services[d.service_pairs[i].base];
-      out += i ? ",\n       {" : "\n       {";
-      out += "\"code\": " + std::to_string(label.code) + ", \"name\": " +
-             JsonString(label.name) + ", \"unit\": " + JsonString(label.unit);
+      JsonLabel(json, base_labels.services[d.service_pairs[i].base]).Wrap(8);
       for (std::size_t k = 0; k < stats::kServiceFigures.size(); ++k) {
-        out += ",\n        " + JsonString(stats::kServiceFigures[k].key) + ": " +
-               JsonDiff(d.base_services[i][k], d.variant_services[i][k], d.services[i][k]);
+        JsonDiff(json.Key(stats::kServiceFigures[k].key), d.base_services[i][k],
+                 d.variant_services[i][k], d.services[i][k]);
       }
-      out += "}";
+      json.End();
     }
-    out += d.service_pairs.empty() ? "]" : "\n     ]";
-    out += ",\n     \"resources\": [";
+    json.End().Key("resources").Array(5).Wrap(7);
     for (std::size_t i = 0; i < d.resource_pairs.size(); ++i) {
-      const stats::ResourceLabel& label = base_labels.resources[d.resource_pairs[i].base];
-      out += i ? ",\n       {" : "\n       {";
-      out += "\"code\": " + std::to_string(label.code) + ", \"name\": " +
-             JsonString(label.name) + ", \"service\": " +
-             (label.service >= 0 ? std::to_string(label.service) : "null");
+      JsonLabel(json, base_labels.resources[d.resource_pairs[i].base]).Wrap(8);
       for (std::size_t k = 0; k < stats::kResourceFigures.size(); ++k) {
-        out += ",\n        " + JsonString(stats::kResourceFigures[k].key) + ": " +
-               JsonDiff(d.base_resources[i][k], d.variant_resources[i][k], d.resources[i][k]);
+        JsonDiff(json.Key(stats::kResourceFigures[k].key), d.base_resources[i][k],
+                 d.variant_resources[i][k], d.resources[i][k]);
       }
-      out += "}";
+      json.End();
     }
-    out += d.resource_pairs.empty() ? "]" : "\n     ]";
-    out += "}";
+    json.End().End();
   }
-  out += paths.size() > 1 ? "\n  ]\n}\n" : "]\n}\n";
-  return out;
+  json.End().End();
+  return json.Take();
 }
 
 }  // namespace zuv::lab

@@ -1,6 +1,6 @@
 #include "lab/output/replication_plan.h"
 
-#include "lab/output/data_format.h"
+#include "lab/output/printer.h"
 
 namespace zuv::lab {
 
@@ -20,7 +20,7 @@ std::string SpanText(const RunSpan& span) {
 std::string ReplicationPlan::OptionsText() const {
   std::string text = "-n " + std::to_string(count) + " --seed-from " + std::to_string(seed_from);
   if (precision_percent) {
-    text += " --precision " + DataNumber(*precision_percent) + "% --metric " + metric +
+    text += " --precision " + PrinterFor(Format::kCsv).Number(*precision_percent) + "% --metric " + metric +
             " --max " + std::to_string(max);
   }
   text += SpanText(span);

@@ -1,21 +1,55 @@
 #include "lab/output/text_table.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/visible_text.h"
 
 namespace zuv::lab {
+namespace {
 
-std::string AlignLeft(std::string_view text, std::size_t width) {
+// The text filled with blanks to `width` on the other side; a longer text
+// stays whole.
+std::string Aligned(std::string_view text, std::size_t width, Align align) {
   std::string out(std::max(width, text.size()), ' ');
-  std::copy(text.begin(), text.end(), out.begin());
+  auto at = align == Align::kLeft ? out.begin()
+                                  : out.end() - static_cast<std::ptrdiff_t>(text.size());
+  std::copy(text.begin(), text.end(), at);
   return out;
 }
 
-std::string AlignRight(std::string_view text, std::size_t width) {
-  std::string out(std::max(width, text.size()), ' ');
-  std::copy(text.begin(), text.end(), out.end() - static_cast<std::ptrdiff_t>(text.size()));
-  return out;
+}  // namespace
+
+std::string TextTable::Header(std::string_view first) const {
+  std::string line;
+  for (std::size_t c = 0; c < columns_.size(); ++c) {
+    const Column& column = columns_[c];
+    line += Aligned(c == 0 && !first.empty() ? first : column.title,
+                    column.title_width ? column.title_width : column.width, column.align);
+  }
+  return line + "\n";
+}
+
+TextTable::Row& TextTable::Row::Text(std::string_view text) {
+  const Column& column = table_.columns_.at(next_++);
+  line_ += Aligned(text, column.width, column.align);
+  return *this;
+}
+
+TextTable::Row& TextTable::Row::Number(double value, int decimals, std::string_view after) {
+  std::string text = PrinterFor(Format::kText).Number(value, decimals);
+  if (std::isfinite(value)) text += after;
+  return Text(text);
+}
+
+TextTable::Row& TextTable::Row::Figure(double value, stats::FigureKind kind, bool whole) {
+  return Text(PrinterFor(Format::kText).Figure(value, kind, whole));
+}
+
+std::string TextTable::Row::Line(bool trim) const {
+  std::string line = line_;
+  while (trim && !line.empty() && line.back() == ' ') line.pop_back();
+  return line + "\n";
 }
 
 std::string SeedLines(const std::vector<std::uint16_t>& seeds, std::size_t first,
@@ -23,8 +57,8 @@ std::string SeedLines(const std::vector<std::uint16_t>& seeds, std::size_t first
   constexpr std::size_t kPerLine = 10;
   std::string out;
   for (std::size_t k = 0; k < seeds.size(); ++k) {
-    if (k % kPerLine == 0) out += AlignRight(std::to_string(first + k * stride), 7) + ":";
-    out += AlignRight(std::to_string(seeds[k]), 7);
+    if (k % kPerLine == 0) out += Aligned(std::to_string(first + k * stride), 7, Align::kRight) + ":";
+    out += Aligned(std::to_string(seeds[k]), 7, Align::kRight);
     if (k % kPerLine == kPerLine - 1 || k + 1 == seeds.size()) out += '\n';
   }
   return out;
