@@ -71,25 +71,23 @@ TEST(DataNumber, ShortestTextThatReadsBack) {
   }
 }
 
-// The same values through each format's printer: what a record of each
-// looks like, and that only text rounds.
+// The same values through each format's printer: that only text rounds,
+// and how each writes no value, a negative zero and a scenario's bytes.
 TEST(Printer, EachFormatWritesAValueItsOneWay) {
   const double none = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     Format format;
-    std::string record;
+    std::string values;
   };
-  for (const Case& c : {Case{Format::kText, " 2.67 - 0.00 1 Strih\\x01"},
-                        Case{Format::kCsv, ",2.6666666666666665,,0,1,\"Strih\x01,\""},
-                        Case{Format::kJson, ", \"mean\": 2.6666666666666665, \"sd\": null"
-                                            ", \"min\": 0, \"max\": 1, \"name\": \"Strih\\u0001,\""}}) {
+  for (const Case& c : {Case{Format::kText, "2.67|-|0.00|1|Strih\\x01"},
+                        Case{Format::kCsv, "2.6666666666666665||0|1|\"Strih\x01,\""},
+                        Case{Format::kJson, "2.6666666666666665|null|0|1|\"Strih\\u0001,\""}}) {
     const Printer& p = PrinterFor(c.format);
     EXPECT_EQ(p.format(), c.format);
-    std::string record = p.Field("mean", p.Number(8.0 / 3)) + p.Field("sd", p.Number(none)) +
-                         p.Field("min", p.Number(-0.0)) + p.Field("max", p.Number(1, 0)) +
-                         p.Field("name", p.Text(c.format == Format::kText ? "Strih\x01"
-                                                                          : "Strih\x01,"));
-    EXPECT_EQ(record, c.record);
+    std::string values = p.Number(8.0 / 3) + "|" + p.Number(none) + "|" + p.Number(-0.0) + "|" +
+                         p.Number(1, 0) + "|" +
+                         p.Text(c.format == Format::kText ? "Strih\x01" : "Strih\x01,");
+    EXPECT_EQ(values, c.values);
   }
   EXPECT_EQ(ParseFormat("json"), Format::kJson);
 }

@@ -42,10 +42,6 @@ class TextPrinter final : public Printer {
     return TextNumber(value * stats::TextScale(kind), whole ? 0 : 2);
   }
   std::string Text(std::string_view bytes) const override { return Visible(bytes); }
-  std::string Field(std::string_view, const std::string& value,
-                    std::string_view) const override {
-    return " " + value;
-  }
 };
 
 class CsvPrinter final : public Printer {
@@ -56,10 +52,6 @@ class CsvPrinter final : public Printer {
     return DataNumber(value);
   }
   std::string Text(std::string_view bytes) const override { return CsvField(bytes); }
-  std::string Field(std::string_view, const std::string& value,
-                    std::string_view) const override {
-    return "," + value;
-  }
 };
 
 class JsonPrinter final : public Printer {
@@ -70,10 +62,6 @@ class JsonPrinter final : public Printer {
     return JsonNumber(value);
   }
   std::string Text(std::string_view bytes) const override { return JsonString(bytes); }
-  std::string Field(std::string_view key, const std::string& value,
-                    std::string_view separator) const override {
-    return std::string(separator) + JsonString(key) + ": " + value;
-  }
 };
 
 }  // namespace

@@ -38,10 +38,6 @@ class Printer {
   // bytes escaped, CSV quotes the field where it must, JSON writes a string
   // literal.
   virtual std::string Text(std::string_view bytes) const = 0;
-  // One more value of a record after those before it: ",value" in CSV,
-  // `separator` "\"key\": value" in JSON, " value" in text.
-  virtual std::string Field(std::string_view key, const std::string& value,
-                            std::string_view separator = ", ") const = 0;
 };
 
 // The printer of a format; it lives as long as the program.
