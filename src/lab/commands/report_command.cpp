@@ -7,13 +7,11 @@
 
 #include "lab/cli/arguments.h"
 #include "lab/commands/commands.h"
-#include "lab/experiment/replication_pool.h"
-#include "lab/experiment/replication_seeds.h"
+#include "lab/commands/comparison.h"
 #include "lab/commands/scenario_loading.h"
 #include "lab/experiment/scenario_run.h"
 #include "platform/fatal.h"
 #include "report/page.h"
-#include "stats/figures_tally.h"
 #include "stats/truncation.h"
 
 namespace zuv::lab {
@@ -114,39 +112,7 @@ report::ReportData RunData(const LoadedScenario& scenario, const RunResult& resu
   return data;
 }
 
-std::vector<std::uint16_t> Seeds(std::uint16_t base, std::size_t count) {
-  ReplicationSeeds permutation(base);
-  std::vector<std::uint16_t> seeds;
-  for (std::size_t i = 0; i < count; ++i) seeds.push_back(permutation(i));
-  return seeds;
-}
-
-std::vector<stats::RunFigures> RunAll(const LoadedScenario& scenario,
-                                      const std::vector<std::uint16_t>& seeds,
-                                      const RunOptions& options, unsigned jobs,
-                                      Platform& platform) {
-  std::vector<stats::RunFigures> all;
-  std::vector<WorldCache> worlds(jobs);  // each worker reads the scenario once
-  RunInOrder(
-      platform, seeds, jobs,
-      [&](std::uint16_t seed, unsigned worker) {
-        RunOptions run = options;
-        run.seed = seed;
-        run.worlds = &worlds[worker];
-        return scenario.Run(run);
-      },
-      [&](std::size_t, stats::RunFigures&& figures) {
-        all.push_back(std::move(figures));
-        return true;
-      });
-  return all;
-}
-
-report::ReplicationSummary Replications(const stats::ScenarioLabels& labels,
-                                        const std::vector<stats::RunFigures>& runs) {
-  stats::FiguresTally tally(labels.services.size(), labels.resources.size());
-  for (const stats::RunFigures& figures : runs) tally.Add(figures);
-  stats::FiguresSummary summary = tally.Summarize();
+report::ReplicationSummary Replications(const stats::FiguresSummary& summary) {
   report::ReplicationSummary out;
   out.runs = static_cast<int>(summary.replications);
   for (const auto& service : summary.services) {
@@ -160,60 +126,34 @@ report::ReplicationSummary Replications(const stats::ScenarioLabels& labels,
 }
 
 // The figures of the comparison: those of the base that every variant has.
-report::ComparisonSummary Comparison(const stats::ScenarioLabels& base,
-                                     const std::vector<stats::DifferenceSummary>& variants,
-                                     std::vector<std::string> names, std::size_t runs) {
+report::ComparisonSummary Comparison(const CompareReport& compared,
+                                     std::vector<std::string> names) {
   report::ComparisonSummary out;
-  out.runs = static_cast<int>(runs);
+  out.runs = static_cast<int>(compared.n);
   out.variants = std::move(names);
-  auto add = [&](report::FigureKind kind, int index, auto pick) {
+  auto add = [&](report::FigureKind kind, int index, Section section, std::size_t row,
+                 std::size_t key) {
     report::ComparedFigure figure{kind, index, {}, {}, {}};
-    for (const stats::DifferenceSummary& variant : variants) {
-      const stats::Summary *b, *v, *d;
-      if (!pick(variant, b, v, d)) return;
-      figure.base = EstimateOf(*b);
-      figure.variants.push_back(EstimateOf(*v));
-      figure.differences.push_back(EstimateOf(*d));
+    for (std::size_t v = 0; v < compared.diffs.size(); ++v) {
+      const stats::Summary* base = nullptr;
+      const stats::Summary* variant = nullptr;
+      const stats::Summary* difference = compared.Diff(v, section, row, key, &base, &variant);
+      if (!difference) return;
+      figure.base = EstimateOf(*base);
+      figure.variants.push_back(EstimateOf(*variant));
+      figure.differences.push_back(EstimateOf(*difference));
     }
     out.figures.push_back(std::move(figure));
   };
-  add(report::FigureKind::kRunRevenue, -1, [](const stats::DifferenceSummary& d, auto& b,
-                                              auto& v, auto& x) {
-    b = &d.base_run[kRevenue];
-    v = &d.variant_run[kRevenue];
-    x = &d.run[kRevenue];
-    return true;
-  });
-  auto row = [](const std::vector<stats::RowPair>& pairs, std::size_t index) -> int {
-    for (std::size_t k = 0; k < pairs.size(); ++k) {
-      if (pairs[k].base == index) return static_cast<int>(k);
-    }
-    return -1;
-  };
-  for (std::size_t s = 0; s < base.services.size(); ++s) {
-    for (auto [kind, key] : {std::pair{report::FigureKind::kServiceWaitMean, kWaitMean},
-                             std::pair{report::FigureKind::kServiceRevenue, kServiceRevenue}}) {
-      add(kind, static_cast<int>(s), [&, key = key](const stats::DifferenceSummary& d,
-                                                    auto& b, auto& v, auto& x) {
-        int k = row(d.service_pairs, s);
-        if (k < 0) return false;
-        b = &d.base_services[static_cast<std::size_t>(k)][key];
-        v = &d.variant_services[static_cast<std::size_t>(k)][key];
-        x = &d.services[static_cast<std::size_t>(k)][key];
-        return true;
-      });
-    }
+  add(report::FigureKind::kRunRevenue, -1, Section::kRun, 0, kRevenue);
+  for (std::size_t s = 0; s < compared.base_labels.services.size(); ++s) {
+    const int index = static_cast<int>(s);
+    add(report::FigureKind::kServiceWaitMean, index, Section::kService, s, kWaitMean);
+    add(report::FigureKind::kServiceRevenue, index, Section::kService, s, kServiceRevenue);
   }
-  for (std::size_t r = 0; r < base.resources.size(); ++r) {
-    add(report::FigureKind::kResourceUtilisation, static_cast<int>(r),
-        [&](const stats::DifferenceSummary& d, auto& b, auto& v, auto& x) {
-          int k = row(d.resource_pairs, r);
-          if (k < 0) return false;
-          b = &d.base_resources[static_cast<std::size_t>(k)][kUtilisation];
-          v = &d.variant_resources[static_cast<std::size_t>(k)][kUtilisation];
-          x = &d.resources[static_cast<std::size_t>(k)][kUtilisation];
-          return true;
-        });
+  for (std::size_t r = 0; r < compared.base_labels.resources.size(); ++r) {
+    add(report::FigureKind::kResourceUtilisation, static_cast<int>(r), Section::kResource, r,
+        kUtilisation);
   }
   return out;
 }
@@ -288,14 +228,15 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   } catch (const UsageError& error) {
     return ReportUsage(context, "report", error);
   }
-  std::vector<std::unique_ptr<LoadedScenario>> others;
-  for (const std::string& variant : variants) {
-    others.push_back(LoadScenarioForCommand(context, variant, rules));
-    if (!others.back()) return kUsageStatus;
-    if (!scenario->SameArrivals(*others.back())) {
+  const RunSpan span{options.until, options.warmup};
+  std::vector<std::unique_ptr<Experiment>> others = LoadCompared(context, variants, rules, span);
+  if (others.size() != variants.size()) return kUsageStatus;
+  const std::unique_ptr<Experiment> base = ExperimentOf(*scenario);
+  for (std::size_t v = 0; v < others.size(); ++v) {
+    if (!base->SameArrivals(*others[v])) {
       return ReportUsage(context, "report",
-                         UsageError{variant + " nema tie iste sluzby, prichody a dlzku "
-                                              "kroku ako " + path +
+                         UsageError{variants[v] + " nema tie iste sluzby, prichody a dlzku "
+                                                  "kroku ako " + path +
                                     ": porovnanie by nebolo na spolocnych nahodnych "
                                     "cislach"});
     }
@@ -304,24 +245,25 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   RunResult result = scenario->RunDetailed(options, nullptr, true);
   report::ReportData data = RunData(*scenario, result, options, context);
   if (count > 0) {
-    std::vector<std::uint16_t> seeds = Seeds(seed_base, count);
+    // The replications of the scenario, paired with those of the variants
+    // as zuvlab compare pairs them.
+    ComparisonPlan plan;
+    plan.n = count;
+    plan.seed_from = seed_base;
+    plan.span = span;
+    plan.jobs = jobs;
+    std::vector<const Experiment*> scenarios{base.get()};
+    std::vector<std::string> paths{path};
+    for (const auto& other : others) scenarios.push_back(other.get());
+    paths.insert(paths.end(), variants.begin(), variants.end());
+    const CompareReport compared = CompareScenarios(context, scenarios, std::move(paths), plan,
+                                                    std::vector<bool>(others.size(), true));
     data.seed_base = seed_base;
-    std::vector<stats::RunFigures> base =
-        RunAll(*scenario, seeds, options, jobs, context.platform);
-    data.replications = Replications(scenario->labels(), base);
+    data.replications = Replications(compared.base);
     if (options.until && scenario->settings().stepLength > 0) {
-      data.warmup = WarmupOf(*scenario, seeds, *options.until, options.warmup);
+      data.warmup = WarmupOf(*scenario, compared.seeds[0], *options.until, options.warmup);
     }
-    if (!others.empty()) {
-      std::vector<stats::DifferenceSummary> differences;
-      for (const auto& other : others) {
-        std::vector<stats::RunFigures> runs = RunAll(*other, seeds, options, jobs, context.platform);
-        stats::DifferenceTally tally(scenario->labels(), other->labels());
-        for (std::size_t i = 0; i < count; ++i) tally.Add(base[i], runs[i]);
-        differences.push_back(tally.Summarize());
-      }
-      data.comparison = Comparison(scenario->labels(), differences, variants, count);
-    }
+    if (!others.empty()) data.comparison = Comparison(compared, variants);
   }
 
   // Every file is written whole before any is put in place.

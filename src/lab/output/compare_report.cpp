@@ -70,6 +70,18 @@ const Summary* CompareReport::Diff(std::size_t v, Section section, std::size_t r
   return &(service ? d.services : d.resources)[u][key];
 }
 
+std::string CompareReport::Report(Format format) const {
+  switch (format) {
+    case Format::kText:
+      return Text();
+    case Format::kCsv:
+      return Csv();
+    case Format::kJson:
+      return Json();
+  }
+  return {};
+}
+
 std::string CompareReport::Text() const {
   std::string out = "Zaklad: ";
   (out += Visible(paths[0])) += '\n';

@@ -14,18 +14,19 @@
 
 #include "lab/experiment/experiment.h"
 #include "lab/output/figure_names.h"
+#include "lab/output/printer.h"
 #include "stats/figures_tally.h"
 
 namespace zuv::lab {
 
-// `paths` and `base_labels` must outlive the report.
+// `base_labels` must outlive the report.
 struct CompareReport {
-  const std::vector<std::string>& paths;  // the base first, then the variants
+  std::vector<std::string> paths;  // the base first, then the variants
   std::uint16_t seed_from;  // the base seed
   std::size_t n;
   bool independent;  // each scenario on seeds of its own
   RunSpan span;
-  const std::vector<std::vector<std::uint16_t>>& seeds;  // per scenario, by replication
+  std::vector<std::vector<std::uint16_t>> seeds;  // per scenario, by replication
   const stats::ScenarioLabels& base_labels;
   stats::FiguresSummary base;
   std::vector<stats::DifferenceSummary> diffs;  // per variant
@@ -38,6 +39,7 @@ struct CompareReport {
                              const stats::Summary** base_mean = nullptr,
                              const stats::Summary** variant = nullptr) const;
 
+  std::string Report(Format format) const;
   std::string Text() const;
   std::string Csv() const;
   std::string Json() const;
