@@ -167,15 +167,9 @@ std::string CompareReport::Csv() const {
       const Summary* w = nullptr;
       const Summary* d = Diff(v, f.section, f.row, f.key, &b, &w);
       if (!d) continue;
-      std::string section = f.section == Section::kRun       ? "run"
-                            : f.section == Section::kService ? "service"
-                                                             : "resource";
-      std::string code = f.section == Section::kRun ? ""
-                         : f.section == Section::kService
-                             ? std::to_string(base_labels.services[f.row].code)
-                             : std::to_string(base_labels.resources[f.row].code);
       CsvRow row;
-      row.Text(paths[v + 1]).Plain(section).Plain(code).Plain(FigureKey(f.section, f.key));
+      row.Text(paths[v + 1]).Plain(SectionKey(f.section)).Plain(FigureCode(base_labels, f));
+      row.Plain(FigureKey(f.section, f.key));
       row.Count(static_cast<std::int64_t>(d->n));
       DiffFields(row, *b, *w, *d);
       out += row.Line();

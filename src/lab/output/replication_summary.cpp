@@ -46,10 +46,10 @@ void SummaryFields(Record& record, const Summary& s) {
   }
 }
 
-std::string CsvSummary(std::string_view section, std::string code, std::string_view key,
-                       const Summary& s) {
+std::string CsvSummary(const stats::ScenarioLabels& labels, FigureRef figure, const Summary& s) {
   CsvRow row;
-  row.Plain(section).Plain(code).Plain(key).Count(static_cast<std::int64_t>(s.n));
+  row.Plain(SectionKey(figure.section)).Plain(FigureCode(labels, figure));
+  row.Plain(FigureKey(figure.section, figure.key)).Count(static_cast<std::int64_t>(s.n));
   SummaryFields(row, s);
   return row.Line();
 }
@@ -185,20 +185,11 @@ std::string ReplicationSummary::TextReport() const {
 std::string ReplicationSummary::CsvReport() const {
   stats::FiguresSummary sum = tally_.Summarize();
   std::string out = "section,code,key,n,mean,sd,half_width,min,max\n";
-  for (std::size_t k = 0; k < stats::kRunFigures.size(); ++k) {
-    out += CsvSummary("run", "", stats::kRunFigures[k].key, sum.run[k]);
-  }
-  for (std::size_t s = 0; s < labels_.services.size(); ++s) {
-    for (std::size_t k = 0; k < stats::kServiceFigures.size(); ++k) {
-      out += CsvSummary("service", std::to_string(labels_.services[s].code),
-                        stats::kServiceFigures[k].key, sum.services[s][k]);
-    }
-  }
-  for (std::size_t r = 0; r < labels_.resources.size(); ++r) {
-    for (std::size_t k = 0; k < stats::kResourceFigures.size(); ++k) {
-      out += CsvSummary("resource", std::to_string(labels_.resources[r].code),
-                        stats::kResourceFigures[k].key, sum.resources[r][k]);
-    }
+  for (FigureRef f : AllFigures(labels_)) {
+    const Summary& s = f.section == Section::kRun       ? sum.run[f.key]
+                       : f.section == Section::kService ? sum.services[f.row][f.key]
+                                                        : sum.resources[f.row][f.key];
+    out += CsvSummary(labels_, f, s);
   }
   out += "\nreplication,seed\n";
   for (std::size_t k = 0; k < seeds_.size(); ++k) {
