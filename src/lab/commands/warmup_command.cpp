@@ -130,16 +130,23 @@ int WarmupCommand(std::span<const std::string> args, LabContext& context) {
   double top = *std::max_element(rows.begin(), rows.end());
   out += "\nPriemerny pocet cakajucich po krokoch (riadok = " + std::to_string(per_row) +
          " krokov)\n";
-  const TextTable table({{12, Align::kRight, "cas (s)"}, {9, Align::kRight, "rad"}});
+  // The bar's column, two blanks before it and one after the longest bar,
+  // is filled out only where the warm-up's mark follows it.
+  const TextTable table({{12, Align::kRight, "cas (s)"},
+                         {9, Align::kRight, "rad"},
+                         {2 + kBarWidth + 1, Align::kLeft}});
   out += table.Header();
   for (std::size_t r = 0; r < rows.size(); ++r) {
     std::int64_t from = static_cast<std::int64_t>(r * per_row) * step;
     std::size_t bar = top > 0 ? static_cast<std::size_t>(rows[r] / top * kBarWidth + 0.5) : 0;
     TextTable::Row line = table.Start();
-    line.Text(std::to_string(from)).Number(rows[r]).Append("  " + std::string(bar, '#'));
+    line.Text(std::to_string(from)).Number(rows[r]);
+    const std::string bars = "  " + std::string(bar, '#');
     std::int64_t to = from + static_cast<std::int64_t>(per_row) * step;
     if (warmup >= from && warmup < to) {
-      line.Append(std::string(kBarWidth - std::min(bar, kBarWidth) + 1, ' ') + "<- zahrievanie");
+      line.Text(bars).Append("<- zahrievanie");
+    } else {
+      line.Append(bars);
     }
     out += line.Line();
   }

@@ -27,6 +27,7 @@ std::string TextTable::Header(std::string_view first) const {
     line += Aligned(c == 0 && !first.empty() ? first : column.title,
                     column.title_width ? column.title_width : column.width, column.align);
   }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
   return line + "\n";
 }
 

@@ -38,7 +38,7 @@ class TextTable {
   explicit TextTable(std::vector<Column> columns) : columns_(std::move(columns)) {}
 
   // The line of the columns' titles, the first one's replaced by `first`
-  // when given.
+  // when given, without blanks at its end.
   std::string Header(std::string_view first = {}) const;
 
   class Row {
