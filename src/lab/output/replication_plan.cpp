@@ -20,8 +20,8 @@ std::string SpanText(const RunSpan& span) {
 std::string ReplicationPlan::OptionsText() const {
   std::string text = "-n " + std::to_string(count) + " --seed-from " + std::to_string(seed_from);
   if (precision_percent) {
-    text += " --precision " + PrinterFor(Format::kCsv).Number(*precision_percent) + "% --metric " + metric +
-            " --max " + std::to_string(max);
+    text += " --precision " + PrinterFor(Format::kCsv).Number(*precision_percent) +
+            "% --metric " + metric + " --max " + std::to_string(max);
   }
   text += SpanText(span);
   if (rules.arrivals) {

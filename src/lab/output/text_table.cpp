@@ -58,7 +58,9 @@ std::string SeedLines(const std::vector<std::uint16_t>& seeds, std::size_t first
   constexpr std::size_t kPerLine = 10;
   std::string out;
   for (std::size_t k = 0; k < seeds.size(); ++k) {
-    if (k % kPerLine == 0) out += Aligned(std::to_string(first + k * stride), 7, Align::kRight) + ":";
+    if (k % kPerLine == 0) {
+      out += Aligned(std::to_string(first + k * stride), 7, Align::kRight) + ":";
+    }
     out += Aligned(std::to_string(seeds[k]), 7, Align::kRight);
     if (k % kPerLine == kPerLine - 1 || k + 1 == seeds.size()) out += '\n';
   }
