@@ -112,7 +112,7 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
 
   ComparisonPlan plan;
   plan.n = n;
-  plan.seed_from = seed_from;
+  plan.seedFrom = seed_from;
   plan.span = span;
   plan.independent = a.Flag("--independent");
   plan.jobs = jobs;

@@ -30,18 +30,18 @@ std::vector<std::unique_ptr<Experiment>> LoadCompared(LabContext& context,
 
 CompareReport CompareScenarios(LabContext& context, const std::vector<const Experiment*>& scenarios,
                                std::vector<std::string> paths, const ComparisonPlan& plan,
-                               std::vector<bool> same_arrivals) {
+                               std::vector<bool> sameArrivals) {
   const std::size_t m = scenarios.size();
   const std::size_t n = plan.n;
   const Experiment& base = *scenarios[0];
-  const ReplicationSeeds permutation(plan.seed_from);
+  const ReplicationSeeds permutation(plan.seedFrom);
   std::vector<std::vector<std::uint16_t>> seeds(m);
   for (std::size_t j = 0; j < m; ++j) {
     for (std::size_t i = 0; i < n; ++i) {
       seeds[j].push_back(permutation((plan.independent ? j * n : 0) + i));
     }
   }
-  stats::FiguresTally base_tally(base.labels().services.size(), base.labels().resources.size());
+  stats::FiguresTally baseTally(base.labels().services.size(), base.labels().resources.size());
   std::vector<stats::DifferenceTally> tallies;
   for (std::size_t v = 1; v < m; ++v) tallies.emplace_back(base.labels(), scenarios[v]->labels());
   std::vector<stats::RunFigures> group(m);
@@ -57,7 +57,7 @@ CompareReport CompareScenarios(LabContext& context, const std::vector<const Expe
       [&](std::size_t k, stats::RunFigures&& figures) {
         group[k % m] = std::move(figures);
         if (k % m == m - 1) {
-          base_tally.Add(group[0]);
+          baseTally.Add(group[0]);
           for (std::size_t v = 1; v < m; ++v) tallies[v - 1].Add(group[0], group[v]);
           progress.Update(k / m + 1);
         }
@@ -65,9 +65,11 @@ CompareReport CompareScenarios(LabContext& context, const std::vector<const Expe
       });
   progress.Finish();
 
-  CompareReport report{std::move(paths), plan.seed_from,         n,  plan.independent,
-                       plan.span,        std::move(seeds),       base.labels(),
-                       base_tally.Summarize(), {}, std::move(same_arrivals)};
+  CompareReport report{std::move(paths),     plan.seedFrom,
+                       n,                    plan.independent,
+                       plan.span,            std::move(seeds),
+                       base.labels(),        baseTally.Summarize(),
+                       {},                   std::move(sameArrivals)};
   for (const stats::DifferenceTally& t : tallies) report.diffs.push_back(t.Summarize());
   return report;
 }

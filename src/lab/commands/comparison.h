@@ -27,7 +27,7 @@ std::vector<std::unique_ptr<Experiment>> LoadCompared(LabContext& context,
 
 struct ComparisonPlan {
   std::size_t n = 0;  // replications of each scenario
-  std::uint16_t seed_from = 1;
+  std::uint16_t seedFrom = 1;
   RunSpan span;
   // Each scenario on seeds of its own: scenario j takes the replications
   // j*n .. j*n+n-1 of the permutation; else all take the first n.
@@ -38,11 +38,11 @@ struct ComparisonPlan {
 
 // Runs the replications of `scenarios` (the base first, named by `paths`)
 // and summarises the base and the paired differences of each variant,
-// `same_arrivals` telling for each variant whether it shares the base's
+// `sameArrivals` telling for each variant whether it shares the base's
 // arrivals. The base must outlive the report.
 CompareReport CompareScenarios(LabContext& context, const std::vector<const Experiment*>& scenarios,
                                std::vector<std::string> paths, const ComparisonPlan& plan,
-                               std::vector<bool> same_arrivals);
+                               std::vector<bool> sameArrivals);
 
 }  // namespace zuv::lab
 

@@ -249,7 +249,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     // as zuvlab compare pairs them.
     ComparisonPlan plan;
     plan.n = count;
-    plan.seed_from = seed_base;
+    plan.seedFrom = seed_base;
     plan.span = span;
     plan.jobs = jobs;
     std::vector<const Experiment*> scenarios{base.get()};

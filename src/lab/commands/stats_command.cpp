@@ -236,17 +236,17 @@ std::string CsvReport(const stats::ScenarioLabels& labels, const stats::RunFigur
   CsvRow run;
   AddFigures(run, f.run, kRunFigures);
   std::string out = keys.Plain("notice").Line() + run.Text(f.notice).Line() + "\n";
-  CsvRow service_keys;
-  AddKeys(service_keys.Plain("code").Plain("name").Plain("unit"), kServiceFigures);
-  out += service_keys.Line();
+  CsvRow serviceKeys;
+  AddKeys(serviceKeys.Plain("code").Plain("name").Plain("unit"), kServiceFigures);
+  out += serviceKeys.Line();
   for (std::size_t s = 0; s < labels.services.size(); ++s) {
     CsvRow row;
     AddFigures(CsvLabel(row, labels.services[s]), f.services[s], kServiceFigures);
     out += row.Line();
   }
-  CsvRow resource_keys;
-  AddKeys(resource_keys.Plain("code").Plain("name").Plain("service"), kResourceFigures);
-  (out += '\n') += resource_keys.Line();
+  CsvRow resourceKeys;
+  AddKeys(resourceKeys.Plain("code").Plain("name").Plain("service"), kResourceFigures);
+  (out += '\n') += resourceKeys.Line();
   for (std::size_t r = 0; r < labels.resources.size(); ++r) {
     CsvRow row;
     AddFigures(CsvLabel(row, labels.resources[r]), f.resources[r], kResourceFigures);

@@ -110,11 +110,11 @@ void JsonWriter::NextMember() {
   level.empty = false;
 }
 
-JsonWriter& JsonWriter::Open(char bracket, int close_indent) {
-  if (!after_key_) NextMember();
-  after_key_ = false;
+JsonWriter& JsonWriter::Open(char bracket, int closeIndent) {
+  if (!afterKey_) NextMember();
+  afterKey_ = false;
   out_ += bracket;
-  levels_.push_back({bracket == '{' ? '}' : ']', close_indent});
+  levels_.push_back({bracket == '{' ? '}' : ']', closeIndent});
   return *this;
 }
 
@@ -126,8 +126,8 @@ JsonWriter& JsonWriter::Wrap(int indent) {
 JsonWriter& JsonWriter::End() {
   const Level level = levels_.back();
   levels_.pop_back();
-  if (!level.empty && level.close_indent != kSameLine) {
-    (out_ += '\n').append(static_cast<std::size_t>(level.close_indent), ' ');
+  if (!level.empty && level.closeIndent != kSameLine) {
+    (out_ += '\n').append(static_cast<std::size_t>(level.closeIndent), ' ');
   }
   out_ += level.close;
   return *this;
@@ -136,13 +136,13 @@ JsonWriter& JsonWriter::End() {
 JsonWriter& JsonWriter::Key(std::string_view key) {
   NextMember();
   (out_ += JsonString(key)) += ": ";
-  after_key_ = true;
+  afterKey_ = true;
   return *this;
 }
 
 JsonWriter& JsonWriter::Value(std::string_view text) {
-  if (!after_key_) NextMember();
-  after_key_ = false;
+  if (!afterKey_) NextMember();
+  afterKey_ = false;
   out_ += text;
   return *this;
 }

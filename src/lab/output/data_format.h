@@ -64,8 +64,8 @@ class JsonWriter {
  public:
   static constexpr int kSameLine = -1;
 
-  JsonWriter& Object(int close_indent = kSameLine) { return Open('{', close_indent); }
-  JsonWriter& Array(int close_indent = kSameLine) { return Open('[', close_indent); }
+  JsonWriter& Object(int closeIndent = kSameLine) { return Open('{', closeIndent); }
+  JsonWriter& Array(int closeIndent = kSameLine) { return Open('[', closeIndent); }
   JsonWriter& Wrap(int indent);
   JsonWriter& End();
 
@@ -99,17 +99,17 @@ class JsonWriter {
  private:
   struct Level {
     char close;
-    int close_indent;
+    int closeIndent;
     int indent = kSameLine;
     bool empty = true;
   };
-  JsonWriter& Open(char bracket, int close_indent);
+  JsonWriter& Open(char bracket, int closeIndent);
   JsonWriter& Value(std::string_view text);
   void NextMember();
 
   std::string out_;
   std::vector<Level> levels_;
-  bool after_key_ = false;
+  bool afterKey_ = false;
 };
 
 // The labels of a service (code, name, unit) or of a resource (code, name,

@@ -25,7 +25,7 @@ std::string TextTable::Header(std::string_view first) const {
   for (std::size_t c = 0; c < columns_.size(); ++c) {
     const Column& column = columns_[c];
     line += Aligned(c == 0 && !first.empty() ? first : column.title,
-                    column.title_width ? column.title_width : column.width, column.align);
+                    column.titleWidth ? column.titleWidth : column.width, column.align);
   }
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return line + "\n";

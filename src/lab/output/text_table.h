@@ -23,12 +23,12 @@ inline constexpr std::size_t kWordsWidth = 32;
 enum class Align { kLeft, kRight };
 
 // A column of a text table: its width, its side, its title. A title may sit
-// in a width of its own (title_width, when not 0).
+// in a width of its own (titleWidth, when not 0).
 struct Column {
   std::size_t width = 0;
   Align align = Align::kRight;
   std::string_view title = {};
-  std::size_t title_width = 0;
+  std::size_t titleWidth = 0;
 };
 
 // A table of the text reports: each cell padded to its column, its numbers
