@@ -13,10 +13,11 @@ namespace zuv::lab {
 std::vector<std::unique_ptr<Experiment>> LoadCompared(LabContext& context,
                                                       const std::vector<std::string>& paths,
                                                       const RuleChoice& rules,
+                                                      const FigureChoice& figures,
                                                       const RunSpan& span) {
   std::vector<std::unique_ptr<Experiment>> scenarios;
   for (const std::string& path : paths) {
-    scenarios.push_back(LoadForCommand(context, path, rules));
+    scenarios.push_back(LoadForCommand(context, path, rules, figures));
     if (!scenarios.back()) return {};
     try {
       CheckWarmupBeforeEnd(span, scenarios.back()->StepLength());

@@ -17,12 +17,13 @@
 
 namespace zuv::lab {
 
-// The scenarios at `paths`, each loaded as every command loads them and
-// checked to run past the warm-up of `span`; none after the reason is
-// reported on standard error.
+// The scenarios at `paths`, each loaded as every command loads them (by
+// `rules` and `figures`) and checked to run past the warm-up of `span`;
+// none after the reason is reported on standard error.
 std::vector<std::unique_ptr<Experiment>> LoadCompared(LabContext& context,
                                                       const std::vector<std::string>& paths,
                                                       const RuleChoice& rules,
+                                                      const FigureChoice& figures,
                                                       const RunSpan& span);
 
 struct ComparisonPlan {

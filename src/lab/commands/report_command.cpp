@@ -178,21 +178,27 @@ report::WarmupCurve WarmupOf(const LoadedScenario& scenario,
 int ReportCommand(std::span<const std::string> args, LabContext& context) {
   Arguments a;
   RuleChoice rules;
+  FigureChoice figures;
   RunOptions options;
   std::size_t count = 0;
   std::uint16_t seed_base = 1;  // of the replications' permutation
   unsigned jobs = 1;
   std::vector<std::string> variants;
   try {
-    a = ParseArguments(
-        args,
-        WithRuleOptions({"-o", "--seed", "--until", "--warmup", "-n", "--compare", "--svg", "--jobs"}),
-        {}, {"--compare"});
+    std::set<std::string> repeated = kRepeatedFigureOptions;
+    repeated.insert("--compare");
+    a = ParseArguments(args,
+                       WithFigureOptions(WithRuleOptions(
+                           {"-o", "--seed", "--until", "--warmup", "-n", "--compare", "--svg",
+                            "--jobs"})),
+                       {}, repeated);
     if (a.Flag("--help")) {
-      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp));
+      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp) +
+                            std::string(kFigureOptionsHelp));
       return 0;
     }
     rules = ParseRules(a);
+    figures = ParseFigures(a);
     RunSpan span = ParseRunSpan(a);
     options.until = span.until;
     options.warmup = span.warmup;
@@ -221,7 +227,8 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   }
 
   const std::string& path = a.Positional(0);
-  std::unique_ptr<LoadedScenario> scenario = LoadScenarioForCommand(context, path, rules);
+  std::unique_ptr<LoadedScenario> scenario =
+      LoadScenarioForCommand(context, path, rules, figures);
   if (!scenario) return kUsageStatus;
   try {
     CheckWarmupBeforeEnd({options.until, options.warmup}, scenario->settings().stepLength);
@@ -229,7 +236,8 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     return ReportUsage(context, "report", error);
   }
   const RunSpan span{options.until, options.warmup};
-  std::vector<std::unique_ptr<Experiment>> others = LoadCompared(context, variants, rules, span);
+  std::vector<std::unique_ptr<Experiment>> others =
+      LoadCompared(context, variants, rules, figures, span);
   if (others.size() != variants.size()) return kUsageStatus;
   const std::unique_ptr<Experiment> base = ExperimentOf(*scenario);
   for (std::size_t v = 0; v < others.size(); ++v) {
@@ -242,6 +250,13 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     }
   }
 
+  try {
+    std::vector<const stats::ScenarioLabels*> labels = {&scenario->labels()};
+    for (const auto& other : others) labels.push_back(&other->labels());
+    CheckCostCodes(figures, labels);
+  } catch (const UsageError& error) {
+    return ReportUsage(context, "report", error);
+  }
   RunResult result = scenario->RunDetailed(options, nullptr, true);
   report::ReportData data = RunData(*scenario, result, options, context);
   if (count > 0) {

@@ -33,7 +33,12 @@ constexpr std::string_view kHelp =
     "\n"
     "Cakanie je cas od prichodu poziadavky (koniec kroku, v ktorom prisla) po\n"
     "jej zaciatok; percentily su najblizsie poradie. Dlzka radu plati od\n"
-    "pridelenia prace po posun hodin; trzba je cena zacatej prace.\n";
+    "pridelenia prace po posun hodin; najviac je najvacsi rad, ktory trval\n"
+    "nejaky cas. Trzba je cena zacatej prace. Vsetky prichody: cas v rade aj\n"
+    "tych, co do konca nezacali, a podiely nezacatych a zacatych do limitu\n"
+    "(--within) su z prichodov. Praca zdroja trva po koniec prace, obsadenie\n"
+    "po koniec kroku, v ktorom skoncila (vtedy je zdroj znovu volny). Naklady\n"
+    "su z casti NAKLADY scenara alebo z --cost; zisk je trzba - naklady.\n";
 
 using stats::kResourceFigures;
 using stats::kRunFigures;
@@ -48,7 +53,7 @@ constexpr std::array kServiceFiguresShown = {
     "arrivals",  "started",  "completed", "waiting_at_end", "revenue",
     "wait_mean", "wait_p50", "wait_p90",  "wait_p95",       "wait_max",
     "age_mean",  "age_max",  "queue_mean", "queue_max",     "arrivals_per_hour",
-    "gap_per_hour"};
+    "gap_per_hour", "material_cost", "wait_all_mean", "not_started_share", "within_share"};
 
 bool Shown(std::string_view key) {
   for (std::string_view shown : kServiceFiguresShown) {
@@ -94,7 +99,7 @@ const TextTable kResources({{kNameWidth, Align::kLeft, "Zdroj"},
 
 std::string TextReport(const std::string& path, const stats::ScenarioLabels& labels,
                        const stats::RunFigures& f, std::uint16_t stepLength,
-                       std::int64_t warmup, bool poisson) {
+                       std::int64_t warmup, bool poisson, double within) {
   const Printer& text = PrinterFor(Format::kText);
   const stats::RunRow& run = f.run;
   std::string out = "Scenar: " + text.Text(path) + "\n";
@@ -102,6 +107,11 @@ std::string TextReport(const std::string& path, const stats::ScenarioLabels& lab
          text.Number(run[RunIndex("elapsed")], 0) + " s po " +
          text.Number(run[RunIndex("steps")], 0) + " krokoch, trzba " +
          text.Number(run[RunIndex("revenue")]) + "\n";
+  const bool costed = run[RunIndex("costs")] != 0;
+  if (costed) {
+    out += "Naklady " + text.Number(run[RunIndex("costs")]) + ", zisk " +
+           text.Number(run[RunIndex("profit")]) + "\n";
+  }
   if (warmup > 0) {
     out += "Ukazovatele od casu " + std::to_string(warmup) + " s (zahrievanie)\n";
   }
@@ -133,6 +143,21 @@ std::string TextReport(const std::string& path, const stats::ScenarioLabels& lab
                .Whole(row[ServiceIndex("queue_max")])
                .Line();
   }
+  const std::string limit = "zacate do " + text.Number(within, 0) + " s";
+  const TextTable all({{kNameWidth, Align::kLeft, "Vsetky prichody"},
+                       {18, Align::kRight, "v rade priem. (s)"},
+                       {10, Align::kRight, "nezacate"},
+                       {2 + limit.size(), Align::kRight, limit}});
+  (out += '\n') += all.Header();
+  for (std::size_t s = 0; s < labels.services.size(); ++s) {
+    const stats::ServiceRow& row = f.services[s];
+    out += all.Start()
+               .Text(ServiceName(labels.services[s]))
+               .Number(row[ServiceIndex("wait_all_mean")], 1)
+               .Number(row[ServiceIndex("not_started_share")] * 100, 1, " %")
+               .Number(row[ServiceIndex("within_share")] * 100, 1, " %")
+               .Line();
+  }
   constexpr std::size_t kWaiting = ServiceIndex("waiting_at_end");
   bool aged = false;
   for (const stats::ServiceRow& row : f.services) aged = aged || row[kWaiting] > 0;
@@ -161,6 +186,15 @@ std::string TextReport(const std::string& path, const stats::ScenarioLabels& lab
     }
   }
   (out += '\n') += kResources.Header();
+  std::vector<Column> heldColumns = {{kNameWidth, Align::kLeft, "Zdroj"},
+                                     {10, Align::kRight, "praca (s)"},
+                                     {11, Align::kRight, "vytazenie"},
+                                     {15, Align::kRight, "obsadenie (s)"},
+                                     {12, Align::kRight, "obsadenost"}};
+  if (costed) heldColumns.push_back({11, Align::kRight, "naklady"});
+  const TextTable heldTable(std::move(heldColumns));
+  std::string held = "\n";
+  held += heldTable.Header();
   for (std::size_t r = 0; r < labels.resources.size(); ++r) {
     const stats::ResourceLabel& label = labels.resources[r];
     const stats::ResourceRow& row = f.resources[r];
@@ -173,6 +207,26 @@ std::string TextReport(const std::string& path, const stats::ScenarioLabels& lab
                .Number(row[ResourceIndex("utilisation")] * 100, 1, " %")
                .Number(row[ResourceIndex("revenue")])
                .Line();
+    TextTable::Row line = heldTable.Start();
+    line.Text(std::to_string(label.code) + " " + text.Text(label.name))
+        .Whole(row[ResourceIndex("busy")])
+        .Number(row[ResourceIndex("utilisation")] * 100, 1, " %")
+        .Whole(row[ResourceIndex("held")])
+        .Number(row[ResourceIndex("held_share")] * 100, 1, " %");
+    if (costed) line.Number(row[ResourceIndex("cost")]);
+    held += line.Line();
+  }
+  out += held;
+  if (costed) {
+    const TextTable material({{kNameWidth, Align::kLeft, "Sluzba"},
+                              {20, Align::kRight, "naklady na material"}});
+    (out += '\n') += material.Header();
+    for (std::size_t s = 0; s < labels.services.size(); ++s) {
+      out += material.Start()
+                 .Text(ServiceName(labels.services[s]))
+                 .Number(f.services[s][ServiceIndex("material_cost")])
+                 .Line();
+    }
   }
   // Each step draws round(step / gap + U) arrivals: the step length changes
   // the rate that the mean gap alone gives. Poisson arrivals keep that rate
@@ -260,16 +314,21 @@ std::string CsvReport(const stats::ScenarioLabels& labels, const stats::RunFigur
 int StatsCommand(std::span<const std::string> args, LabContext& context) {
   Arguments a;
   RuleChoice rules;
+  FigureChoice figures;
   RunOptions options;
   Format format = Format::kText;
   try {
-    a = ParseArguments(args, WithRuleOptions({"--seed", "--until", "--warmup", "--log", "--format"}),
-                       {});
+    a = ParseArguments(
+        args,
+        WithFigureOptions(WithRuleOptions({"--seed", "--until", "--warmup", "--log", "--format"})),
+        {}, kRepeatedFigureOptions);
     if (a.Flag("--help")) {
-      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp));
+      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp) +
+                            std::string(kFigureOptionsHelp));
       return 0;
     }
     rules = ParseRules(a);
+    figures = ParseFigures(a);
     if (a.positional.size() != 1) throw UsageError{"chce prave jeden scenar"};
     if (a.Has("--seed")) {
       options.seed = static_cast<std::uint16_t>(
@@ -284,9 +343,11 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
   }
 
   const std::string& path = a.Positional(0);
-  std::unique_ptr<LoadedScenario> scenario = LoadScenarioForCommand(context, path, rules);
+  std::unique_ptr<LoadedScenario> scenario =
+      LoadScenarioForCommand(context, path, rules, figures);
   if (!scenario) return kUsageStatus;
   try {
+    CheckCostCodes(figures, {&scenario->labels()});
     CheckWarmupBeforeEnd({options.until, options.warmup}, scenario->settings().stepLength);
   } catch (const UsageError& error) {
     return ReportUsage(context, "stats", error);
@@ -309,7 +370,8 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
     case Format::kText:
       WriteOut(context, TextReport(path, labels, result.figures,
                                    scenario->settings().stepLength, options.warmup,
-                                   scenario->settings().arrivals == ArrivalRule::kPoisson));
+                                   scenario->settings().arrivals == ArrivalRule::kPoisson,
+                                   figures.within));
       break;
     case Format::kCsv:
       WriteOut(context, CsvReport(labels, result.figures));

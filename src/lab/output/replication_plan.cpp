@@ -18,10 +18,12 @@ std::string SpanText(const RunSpan& span) {
 }
 
 std::string ReplicationPlan::OptionsText() const {
+  // The numbers of options as a script would give them again.
+  const Printer& data = PrinterFor(Format::kCsv);
   std::string text = "-n " + std::to_string(count) + " --seed-from " + std::to_string(seed_from);
   if (precision_percent) {
-    text += " --precision " + PrinterFor(Format::kCsv).Number(*precision_percent) +
-            "% --metric " + metric + " --max " + std::to_string(max);
+    text += " --precision " + data.Number(*precision_percent) + "% --metric " + metric +
+            " --max " + std::to_string(max);
   }
   text += SpanText(span);
   if (rules.arrivals) {
@@ -30,6 +32,10 @@ std::string ReplicationPlan::OptionsText() const {
   if (rules.work) {
     text += *rules.work == WorkRule::kExponential ? " --work exponential" : " --work fixed";
   }
+  for (const auto& [code, perHour] : figures.costPerHour) {
+    text += " --cost " + std::to_string(code) + "=" + data.Number(perHour);
+  }
+  if (figures.within != FigureChoice{}.within) text += " --within " + data.Number(figures.within);
   return text;
 }
 
