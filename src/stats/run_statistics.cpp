@@ -15,7 +15,8 @@ namespace zuv::stats {
 
 RunStatistics::RunStatistics(const World& world, bool keepTimeline,
                              Elapsed warmup)
-    : services_(world.services->Count()),
+    : world_(&world),
+      services_(world.services->Count()),
       resources_(world.resources->Count()),
       warmup_(warmup),
       keepTimeline_(keepTimeline) {
@@ -49,29 +50,14 @@ void RunStatistics::OnArrival(const Request& request, Elapsed elapsed) {
   if (from < static_cast<double>(elapsed)) {
     tally.queueIntegral += static_cast<double>(elapsed) - from;
   }
-  tally.queue.emplace_back(&request, arrival);
-}
-
-double RunStatistics::Leave(ServiceTally& service, const Request& request) {
-  auto at = service.queue.begin();
-  // Almost always the first: only a request passed over by every free
-  // resource leaves from further back.
-  while (at->first != &request) ++at;
-  double arrival = at->second;
-  if (at == service.queue.begin()) {
-    service.queue.pop_front();
-  } else {
-    service.queue.erase(at);
-  }
-  --service.waiting;
-  return arrival;
 }
 
 void RunStatistics::OnStart(const Request& request, const Action& action,
                             Elapsed elapsed) {
   std::size_t row = request.service()->index();
   ServiceTally& service = services_[row];
-  double arrival = Leave(service, request);
+  --service.waiting;
+  double arrival = request.arrival();
   if (arrival >= static_cast<double>(warmup_)) {
     service.waits.push_back(static_cast<double>(elapsed) - arrival);
   }
@@ -116,7 +102,7 @@ void RunStatistics::OnRelease(const Action& action, Elapsed elapsed) {
 }
 
 void RunStatistics::OnClear(const Request& request, Elapsed) {
-  Leave(services_[request.service()->index()], request);
+  --services_[request.service()->index()].waiting;
 }
 
 void RunStatistics::OnStepEnd(Elapsed elapsed) {
@@ -150,7 +136,20 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
   // The time the figures count over.
   const Elapsed span = end - std::min(warmup_, end);
 
-  for (const ServiceTally& tally : services_) {
+  // The ages of the requests still waiting, each service's in its queue
+  // order.
+  std::vector<std::pair<double, double>> ages(services_.size());  // sum, max
+  RequestQueue& queue = *world_->queue;
+  for (ListItem* item = queue.First(); item != nullptr; item = queue.Next()) {
+    const auto* request = As<Request>(item);
+    auto& [sum, most] = ages[request->service()->index()];
+    double age = static_cast<double>(end) - request->arrival();
+    sum += age;
+    most = std::max(most, age);
+  }
+
+  for (std::size_t row = 0; row < services_.size(); ++row) {
+    const ServiceTally& tally = services_[row];
     ServiceTotals totals;
     totals.end = end;
     totals.span = span;
@@ -162,11 +161,8 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
     totals.revenue = tally.revenue;
     totals.waits = tally.waits;
     std::sort(totals.waits.begin(), totals.waits.end());
-    for (const auto& [request, arrival] : tally.queue) {
-      double age = static_cast<double>(end) - arrival;
-      totals.age_sum += age;
-      totals.age_max = std::max(totals.age_max, age);
-    }
+    totals.age_sum = ages[row].first;
+    totals.age_max = ages[row].second;
     totals.queue_integral = tally.queueIntegral;
     totals.queue_max = tally.queueMax;
     totals.mean_gap = tally.meanGap;

@@ -5,7 +5,6 @@
 #define ZUV_STATS_RUN_STATISTICS_H_
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -84,7 +83,8 @@ class RunStatistics final : public RunObserver {
   // The figures of the run that ended at `end` after `steps` steps.
   // Revenues are the exact sums of the started
   // requests' prices (quantity x price / 10000), so the services' add up to
-  // the run's.
+  // the run's. The ages of the requests still waiting are read from the
+  // world's queue: call this before the world moves on.
   RunFigures Figures(std::uint32_t seed, Elapsed end, std::uint64_t steps,
                      std::string notice) const;
 
@@ -109,9 +109,6 @@ class RunStatistics final : public RunObserver {
     double queueIntegral = 0;
     std::uint64_t revenue = 0;  // in ten-thousandths of the money unit
     std::vector<double> waits;
-    // The waiting requests with their arrival times, in queue order: they
-    // mostly leave from the front.
-    std::deque<std::pair<const Request*, double>> queue;
   };
   // A resource has at most one action at a time: its start and due time
   // are kept here while it runs.
@@ -126,10 +123,10 @@ class RunStatistics final : public RunObserver {
     std::size_t record = 0;  // in the timeline, when kept
   };
 
-  // Takes `request` out of its service's queue; returns its arrival time.
-  double Leave(ServiceTally& service, const Request& request);
   void Finished(const Action& action, Elapsed elapsed, bool completed);
 
+  // Holds the requests still waiting at the end, with their arrival times.
+  const World* world_;
   std::vector<ServiceTally> services_;
   std::vector<ResourceTally> resources_;
   Elapsed lastStepEnd_ = 0;
