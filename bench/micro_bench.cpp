@@ -150,7 +150,7 @@ void BM_StepWithARefusingResource(benchmark::State& state) {
   World world;
   const Service* service = SlowAndBusy(world, 100);
   for (std::size_t i = 0; i < waiting; ++i) {
-    world.queue->Append(std::make_unique<Request>(service, 100));
+    world.queue->Append(Request(service, 100));
   }
   RunControl control;
   control.stepLength = 10;
@@ -179,7 +179,7 @@ void BM_StepWithAPartlyRefusingResource(benchmark::State& state) {
   control.actionBudget = 0;
   world.Step(control);  // the first step learns what the resources can take
   for (std::size_t i = 0; i < waiting; ++i) {
-    world.queue->Append(std::make_unique<Request>(service, 200));
+    world.queue->Append(Request(service, 200));
   }
   for (auto _ : state) {
     benchmark::DoNotOptimize(world.Step(control));
@@ -203,10 +203,10 @@ void BM_StepWithAResourceForSmallQuantities(benchmark::State& state) {
   control.actionBudget = 0;
   world.Step(control);  // the first step learns what the resources can take
   for (std::size_t i = 0; i < waiting; ++i) {
-    world.queue->Append(std::make_unique<Request>(service, 100));
+    world.queue->Append(Request(service, 100));
   }
   for (auto _ : state) {
-    world.queue->Append(std::make_unique<Request>(service, 0));
+    world.queue->Append(Request(service, 0));
     benchmark::DoNotOptimize(world.Step(control));
   }
   state.SetItemsProcessed(state.iterations());

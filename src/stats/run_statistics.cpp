@@ -24,6 +24,7 @@ RunStatistics::RunStatistics(const World& world, bool keepTimeline,
   for (ListItem* item = services.First(); item != nullptr;
        item = services.Next()) {
     const auto* service = As<Service>(item);
+    services_[service->index()].service = service;
     services_[service->index()].meanGap = service->meanGap();
   }
   if (keepTimeline_) {
@@ -136,20 +137,7 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
   // The time the figures count over.
   const Elapsed span = end - std::min(warmup_, end);
 
-  // The ages of the requests still waiting, each service's in its queue
-  // order.
-  std::vector<std::pair<double, double>> ages(services_.size());  // sum, max
-  RequestQueue& queue = *world_->queue;
-  for (ListItem* item = queue.First(); item != nullptr; item = queue.Next()) {
-    const auto* request = As<Request>(item);
-    auto& [sum, most] = ages[request->service()->index()];
-    double age = static_cast<double>(end) - request->arrival();
-    sum += age;
-    most = std::max(most, age);
-  }
-
-  for (std::size_t row = 0; row < services_.size(); ++row) {
-    const ServiceTally& tally = services_[row];
+  for (const ServiceTally& tally : services_) {
     ServiceTotals totals;
     totals.end = end;
     totals.span = span;
@@ -161,8 +149,12 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
     totals.revenue = tally.revenue;
     totals.waits = tally.waits;
     std::sort(totals.waits.begin(), totals.waits.end());
-    totals.age_sum = ages[row].first;
-    totals.age_max = ages[row].second;
+    // The ages of its requests still waiting, in their queue order.
+    world_->queue->ForEachOf(*tally.service, [&](const Request& request) {
+      double age = static_cast<double>(end) - request.arrival();
+      totals.age_sum += age;
+      totals.age_max = std::max(totals.age_max, age);
+    });
     totals.queue_integral = tally.queueIntegral;
     totals.queue_max = tally.queueMax;
     totals.mean_gap = tally.meanGap;

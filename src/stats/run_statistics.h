@@ -13,6 +13,7 @@
 #include "stats/run_figures.h"
 
 namespace zuv {
+class Service;
 class World;
 }
 
@@ -99,6 +100,7 @@ class RunStatistics final : public RunObserver {
 
  private:
   struct ServiceTally {
+    const Service* service = nullptr;
     std::uint16_t meanGap = 0;
     std::uint64_t arrivals = 0;
     std::uint64_t started = 0;
