@@ -129,7 +129,7 @@ void World::DumpState(const std::function<void()>& beforeLine) {
 // completions, so the walk goes straight to those requests: each service's
 // requests wait in bands by the largest quantities its resources take, and
 // for each band that a free resource takes, its requests are visited in
-// queue order, merged across bands and services by their arrival order. The
+// queue order, merged across bands and services by arrival order. The
 // result, start lines and revenue included, is that of offering every
 // request in turn.
 void World::Dispatch() {
