@@ -1,6 +1,7 @@
 #include "stats/run_statistics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -14,11 +15,12 @@ namespace zuv::stats {
 
 
 RunStatistics::RunStatistics(const World& world, bool keepTimeline,
-                             Elapsed warmup)
+                             FigureTerms terms)
     : world_(&world),
       services_(world.services->Count()),
       resources_(world.resources->Count()),
-      warmup_(warmup),
+      warmup_(terms.warmup),
+      within_(terms.within),
       keepTimeline_(keepTimeline) {
   ServiceList& services = *world.services;
   for (ListItem* item = services.First(); item != nullptr;
@@ -26,6 +28,14 @@ RunStatistics::RunStatistics(const World& world, bool keepTimeline,
     const auto* service = As<Service>(item);
     services_[service->index()].service = service;
     services_[service->index()].meanGap = service->meanGap();
+  }
+  // Costs count to the ten-thousandth, as revenue does, so that they add up
+  // exactly (kCostParts).
+  for (std::size_t row = 0; row < services_.size() && row < terms.materialPerUnit.size(); ++row) {
+    services_[row].materialPerUnit = std::round(terms.materialPerUnit[row] * 10000);
+  }
+  for (std::size_t row = 0; row < resources_.size() && row < terms.costPerHour.size(); ++row) {
+    resources_[row].costPerHour = std::round(terms.costPerHour[row] * 10000);
   }
   if (keepTimeline_) {
     timeline_.queues.resize(services_.size());
@@ -39,18 +49,22 @@ void RunStatistics::OnArrival(const Request& request, Elapsed elapsed) {
   // By the step rule a request arrives at the end of the step that drew
   // it: one that arrives at the warm-up was drawn for the step before it.
   // A Poisson arrival counts from its own time, inside the step.
-  if (warmup_ == 0 || (arrival >= static_cast<double>(warmup_) &&
-                       elapsed > warmup_)) {
-    ++tally.arrivals;
-  }
+  const bool counted = warmup_ == 0 || (arrival >= static_cast<double>(warmup_) &&
+                                        elapsed > warmup_);
+  if (counted) ++tally.arrivals;
   ++tally.waiting;
   ++tally.arrivedInStep;
+  if (arrival < static_cast<double>(elapsed)) {
+    ++tally.arrivedBeforeStepEnd;
+    if (keepTimeline_) tally.stepArrivals.push_back(arrival);
+  }
   // From its arrival (or the warm-up's end) to the step end that brought
   // it; nothing by the step rule.
   double from = std::max(arrival, static_cast<double>(warmup_));
   if (from < static_cast<double>(elapsed)) {
     tally.queueIntegral += static_cast<double>(elapsed) - from;
   }
+  if (arrival == static_cast<double>(warmup_)) tally.atWarmupCounted = counted;
 }
 
 void RunStatistics::OnStart(const Request& request, const Action& action,
@@ -58,9 +72,13 @@ void RunStatistics::OnStart(const Request& request, const Action& action,
   std::size_t row = request.service()->index();
   ServiceTally& service = services_[row];
   --service.waiting;
-  double arrival = request.arrival();
-  if (arrival >= static_cast<double>(warmup_)) {
-    service.waits.push_back(static_cast<double>(elapsed) - arrival);
+  const double arrival = request.arrival();
+  const double wait = static_cast<double>(elapsed) - arrival;
+  if (arrival >= static_cast<double>(warmup_)) service.waits.push_back(wait);
+  if (Counted(service, arrival)) {
+    ++service.arrivalsStarted;
+    service.arrivalsWaits += wait;
+    if (wait <= within_) ++service.within;
   }
   ResourceTally& resource = resources_[action.resource()->index()];
   if (elapsed >= warmup_) {
@@ -68,6 +86,9 @@ void RunStatistics::OnStart(const Request& request, const Action& action,
         std::uint64_t{request.quantity()} * request.service()->price();
     ++service.started;
     service.revenue += price;
+    // Hundredths of a unit times ten-thousandths per unit: millionths.
+    service.material += static_cast<double>(request.quantity()) * service.materialPerUnit *
+                        (kCostParts / 1e6);
     ++resource.started;
     resource.revenue += price;
   }
@@ -81,25 +102,29 @@ void RunStatistics::OnStart(const Request& request, const Action& action,
   }
 }
 
-void RunStatistics::Finished(const Action& action, Elapsed elapsed,
+void RunStatistics::Finished(const Action& action, Elapsed done, Elapsed freed,
                              bool completed) {
   ResourceTally& resource = resources_[action.resource()->index()];
-  resource.busy += std::max<Elapsed>(0, elapsed - std::max(resource.start, warmup_));
+  const Elapsed from = std::max(resource.start, warmup_);
+  resource.busy += std::max<Elapsed>(0, done - from);
+  resource.held += std::max<Elapsed>(0, freed - from);
   resource.running = false;
-  if (completed && elapsed >= warmup_) {
+  if (completed && done >= warmup_) {
     ++resource.completed;
     ++services_[action.resource()->GetService()->index()].completed;
   }
-  if (keepTimeline_) timeline_.actions[resource.record].end = elapsed;
+  if (keepTimeline_) timeline_.actions[resource.record].end = done;
 }
 
-void RunStatistics::OnCompletion(const Action& action, Elapsed) {
-  // Done at its due time, which the step's clock advance has reached.
-  Finished(action, action.due(), true);
+void RunStatistics::OnCompletion(const Action& action, Elapsed elapsed) {
+  // Done at its due time, which the step's clock advance has reached; the
+  // resource is held until that step's end, where the next dispatch finds
+  // it free.
+  Finished(action, action.due(), elapsed, true);
 }
 
 void RunStatistics::OnRelease(const Action& action, Elapsed elapsed) {
-  Finished(action, elapsed, false);
+  Finished(action, elapsed, elapsed, false);
 }
 
 void RunStatistics::OnClear(const Request& request, Elapsed) {
@@ -114,13 +139,27 @@ void RunStatistics::OnStepEnd(Elapsed elapsed) {
     std::uint64_t afterDispatch = tally.waiting - tally.arrivedInStep;
     tally.queueIntegral +=
         static_cast<double>(afterDispatch) * static_cast<double>(length);
-    if (elapsed >= warmup_) tally.queueMax = std::max(tally.queueMax, tally.waiting);
+    // The queue only grows from the dispatch to the step's end: the most
+    // is just before the end, with the arrivals inside the step.
+    if (length > 0) {
+      tally.queueMax = std::max(tally.queueMax, afterDispatch + tally.arrivedBeforeStepEnd);
+      tally.queueCounted = true;
+    }
     tally.arrivedInStep = 0;
+    tally.arrivedBeforeStepEnd = 0;
     if (keepTimeline_) {
       std::vector<QueuePoint>& points = timeline_.queues[row];
-      if (points.empty() || points.back().length != afterDispatch) {
-        points.push_back({lastStepEnd_, afterDispatch});
-      }
+      auto add = [&points](double time, std::uint64_t queued) {
+        if (!points.empty() && points.back().time == time) {
+          points.back().length = queued;
+        } else if (points.empty() || points.back().length != queued) {
+          points.push_back({time, queued});
+        }
+      };
+      add(static_cast<double>(lastStepEnd_), afterDispatch);
+      std::uint64_t queued = afterDispatch;
+      for (double arrival : tally.stepArrivals) add(arrival, ++queued);
+      tally.stepArrivals.clear();
     }
   }
   lastStepEnd_ = elapsed;
@@ -129,10 +168,9 @@ void RunStatistics::OnStepEnd(Elapsed elapsed) {
 RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
                                   std::uint64_t steps,
                                   std::string notice) const {
-  RunTotals run{seed, end, steps, 0};
+  RunTotals run{seed, end, steps, 0, 0};
   for (const ServiceTally& tally : services_) run.revenue += tally.revenue;
   RunFigures figures;
-  figures.run = TakeRow(run);
   figures.notice = std::move(notice);
   // The time the figures count over.
   const Elapsed span = end - std::min(warmup_, end);
@@ -141,7 +179,7 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
     ServiceTotals totals;
     totals.end = end;
     totals.span = span;
-    totals.before_warmup = end < warmup_;
+    totals.queue_counted = tally.queueCounted;
     totals.arrivals = tally.arrivals;
     totals.started = tally.started;
     totals.completed = tally.completed;
@@ -149,12 +187,18 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
     totals.revenue = tally.revenue;
     totals.waits = tally.waits;
     std::sort(totals.waits.begin(), totals.waits.end());
+    totals.queue_time = tally.arrivalsWaits;
     // The ages of its requests still waiting, in their queue order.
     world_->queue->ForEachOf(*tally.service, [&](const Request& request) {
       double age = static_cast<double>(end) - request.arrival();
       totals.age_sum += age;
       totals.age_max = std::max(totals.age_max, age);
+      if (Counted(tally, request.arrival())) totals.queue_time += age;
     });
+    totals.material = tally.material;
+    totals.arrivals_started = tally.arrivalsStarted;
+    totals.within = tally.within;
+    run.costs += tally.material;
     totals.queue_integral = tally.queueIntegral;
     totals.queue_max = tally.queueMax;
     totals.mean_gap = tally.meanGap;
@@ -163,13 +207,20 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
 
   for (const ResourceTally& tally : resources_) {
     Elapsed busy = tally.busy;
+    Elapsed held = tally.held;
     if (tally.running) {
-      busy += std::max<Elapsed>(
-          0, std::min(tally.due, end) - std::max(tally.start, warmup_));
+      const Elapsed from = std::max(tally.start, warmup_);
+      busy += std::max<Elapsed>(0, std::min(tally.due, end) - from);
+      held += std::max<Elapsed>(0, end - from);
     }
-    figures.resources.push_back(TakeRow(ResourceTotals{
-        span, tally.started, tally.completed, static_cast<double>(busy), tally.revenue}));
+    // Ten-thousandths per hour times seconds: 1 / (3600 x 10000) of money.
+    const double cost = tally.costPerHour * static_cast<double>(span) * (kCostParts / 3.6e7);
+    run.costs += cost;
+    figures.resources.push_back(TakeRow(ResourceTotals{span, tally.started, tally.completed,
+                                                       static_cast<double>(busy), tally.revenue,
+                                                       static_cast<double>(held), cost}));
   }
+  figures.run = TakeRow(run);
   return figures;
 }
 
