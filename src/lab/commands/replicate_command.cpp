@@ -9,6 +9,7 @@
 #include "lab/output/progress.h"
 #include "lab/output/replication_file.h"
 #include "lab/experiment/replication_pool.h"
+#include "lab/experiment/replication_seeds.h"
 #include "lab/experiment/scenario_run.h"
 #include "lab/output/replication_summary.h"
 #include "lab/commands/scenario_loading.h"
@@ -197,7 +198,8 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   ReplicationSummary summary(path, labels, plan);
   std::vector<std::size_t> replications = plan.Replications();
   std::vector<std::uint16_t> seeds;
-  for (std::size_t i : replications) seeds.push_back(plan.Seed(i));
+  const ReplicationSeeds permutation(plan.seed_from);
+  for (std::size_t i : replications) seeds.push_back(permutation(i));
   Progress progress(context.platform, context.err,
                     context.err_is_terminal && !a.Flag("--quiet"), seeds.size());
   std::size_t rows = 0;

@@ -139,7 +139,7 @@ void RunJobsInOrder(Platform& platform, std::size_t count, unsigned threads,
   // short replications would otherwise spend their time waiting for it.
   // Alone, a thread hands each result on as it comes.
   const std::size_t size =
-      threads <= 1 ? 1 : std::clamp<std::size_t>(count / (std::size_t{threads} * 8), 1, 64);
+      threads <= 1 ? 1 : std::clamp<std::size_t>(count / (std::size_t{threads} * 32), 1, 64);
   RunBlocksInOrder<Figures>(
       platform, count, size, threads,
       [&](std::size_t begin, std::size_t end, unsigned worker) {

@@ -1,6 +1,7 @@
 #include "lab/output/text_table.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "platform/visible_text.h"
 
@@ -22,9 +23,21 @@ std::string SeedLines(const std::vector<std::uint16_t>& seeds, std::size_t first
                       std::size_t stride) {
   constexpr std::size_t kPerLine = 10;
   std::string out;
+  out.reserve(seeds.size() / kPerLine * 79 + 79);
+  // A number right-aligned in 7 columns (wider when it needs more).
+  auto put = [&out](std::size_t value) {
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const std::size_t size = static_cast<std::size_t>(end - digits);
+    if (size < 7) out.append(7 - size, ' ');
+    out.append(digits, size);
+  };
   for (std::size_t k = 0; k < seeds.size(); ++k) {
-    if (k % kPerLine == 0) out += AlignRight(std::to_string(first + k * stride), 7) + ":";
-    out += AlignRight(std::to_string(seeds[k]), 7);
+    if (k % kPerLine == 0) {
+      put(first + k * stride);
+      out += ':';
+    }
+    put(seeds[k]);
     if (k % kPerLine == kPerLine - 1 || k + 1 == seeds.size()) out += '\n';
   }
   return out;
