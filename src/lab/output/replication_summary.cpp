@@ -230,7 +230,8 @@ std::string ReplicationSummary::TextReport() const {
   if (!seeds_.empty()) {
     out += "\nSemienka replikacii (na zaciatku riadku cislo prvej z nich";
     if (plan_.shards > 1) out += ", v riadku kazda " + std::to_string(plan_.shards) + ".";
-    out += ")\n" + SeedLines(seeds_, pilot_count_ + plan_.shard, plan_.shards);
+    out += ")\n";
+    out += SeedLines(seeds_, pilot_count_ + plan_.shard, plan_.shards);
   }
   return out;
 }
