@@ -12,7 +12,9 @@
 namespace zuv::lab {
 namespace detail {
 
-std::size_t BlocksInFlight(unsigned threads) { return 4 * std::max(threads, 1u); }
+// Enough that the workers go on for some milliseconds while the thread
+// that hands the blocks on waits for a core, as it does on a busy machine.
+std::size_t BlocksInFlight(unsigned threads) { return 16 * std::max(threads, 1u); }
 
 void RunBlocks(Platform& platform, std::size_t blocks, unsigned threads,
                const std::function<void(std::size_t b, unsigned worker)>& make,

@@ -34,8 +34,8 @@ using JobFunction = std::function<stats::RunFigures(std::size_t k, unsigned work
 
 // Runs jobs 0 .. count-1 on `threads` threads (at least one; the calling
 // thread only consumes) started through `platform`, and passes each result
-// to `consume` in job order. At most a few results per thread wait for
-// their turn. An exception thrown by a job or by `consume` stops the pool
+// to `consume` in job order. At most 16 blocks of results per thread
+// wait for their turn. An exception thrown by a job or by `consume` stops the pool
 // and is rethrown here, after every thread has ended; the earliest job's
 // exception wins. No job starts once a stop signal is pending: the first
 // job not started throws its interruption error instead. A thread that
@@ -52,7 +52,7 @@ void RunInOrder(Platform& platform, const std::vector<std::uint16_t>& seeds,
 // last one may be shorter), made at once by `run(begin, end, worker)` on a
 // worker, and its result handed to `consume(begin, result)` on the calling
 // thread, block by block in order. A worker takes a block at a time, and at
-// most a few blocks per thread are made ahead of the one handed on next.
+// most 16 blocks per thread are made ahead of the one handed on next.
 // Failures as above: an exception from `run` or `consume` stops the pool
 // and comes out here once every thread has ended, the earliest block's
 // winning. Interruptions are the blocks' business.
