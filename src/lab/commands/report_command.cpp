@@ -238,21 +238,27 @@ report::WarmupCurve WarmupOf(const LoadedScenario& scenario,
 int ReportCommand(std::span<const std::string> args, LabContext& context) {
   Arguments a;
   RuleChoice rules;
+  FigureChoice figures;
   RunOptions options;
   std::size_t count = 0;
   std::uint16_t seed_base = 1;  // of the replications' permutation
   unsigned jobs = 1;
   std::vector<std::string> variants;
   try {
-    a = ParseArguments(
-        args,
-        WithRuleOptions({"-o", "--seed", "--until", "--warmup", "-n", "--compare", "--svg", "--jobs"}),
-        {}, {"--compare"});
+    std::set<std::string> repeated = kRepeatedFigureOptions;
+    repeated.insert("--compare");
+    a = ParseArguments(args,
+                       WithFigureOptions(WithRuleOptions(
+                           {"-o", "--seed", "--until", "--warmup", "-n", "--compare", "--svg",
+                            "--jobs"})),
+                       {}, repeated);
     if (a.Flag("--help")) {
-      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp));
+      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp) +
+                            std::string(kFigureOptionsHelp));
       return 0;
     }
     rules = ParseRules(a);
+    figures = ParseFigures(a);
     RunSpan span = ParseRunSpan(a);
     options.until = span.until;
     options.warmup = span.warmup;
@@ -281,7 +287,8 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   }
 
   const std::string& path = a.Positional(0);
-  std::unique_ptr<LoadedScenario> scenario = LoadScenarioForCommand(context, path, rules);
+  std::unique_ptr<LoadedScenario> scenario =
+      LoadScenarioForCommand(context, path, rules, figures);
   if (!scenario) return kUsageStatus;
   try {
     CheckWarmupBeforeEnd({options.until, options.warmup}, scenario->settings().stepLength);
@@ -290,7 +297,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   }
   std::vector<std::unique_ptr<LoadedScenario>> others;
   for (const std::string& variant : variants) {
-    others.push_back(LoadScenarioForCommand(context, variant, rules));
+    others.push_back(LoadScenarioForCommand(context, variant, rules, figures));
     if (!others.back()) return kUsageStatus;
     if (!scenario->SameArrivals(*others.back())) {
       return ReportUsage(context, "report",
@@ -301,6 +308,13 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     }
   }
 
+  try {
+    std::vector<const stats::ScenarioLabels*> labels = {&scenario->labels()};
+    for (const auto& other : others) labels.push_back(&other->labels());
+    CheckCostCodes(figures, labels);
+  } catch (const UsageError& error) {
+    return ReportUsage(context, "report", error);
+  }
   RunResult result = scenario->RunDetailed(options, nullptr, true);
   report::ReportData data = RunData(*scenario, result, options, context);
   if (count > 0) {
