@@ -27,19 +27,28 @@ namespace zuv::stats {
 // per cent in the text reports.
 enum class FigureKind { kCount, kTime, kShare, kMoney };
 
+// Costs are kept in parts of the money unit, kCostParts to the unit: a cost
+// per hour of whole ten-thousandths times seconds, and a material's whole
+// ten-thousandths per unit times hundredths of a unit, are both whole
+// numbers of parts, so that their sums, like the revenue's, are exact
+// (while they stay below 2^53 parts, some 2.5 million money units).
+inline constexpr double kCostParts = 3.6e9;
+
 // What the figures of a run are taken from, once the run has ended. Times
-// are in seconds; money in ten-thousandths of its unit; `span` is the time
-// the figures count over (the run after its warm-up).
+// are in seconds; revenue in ten-thousandths of the money unit, costs in
+// parts (kCostParts); `span` is the time the figures count over (the run
+// after its warm-up).
 struct RunTotals {
   std::uint32_t seed = 0;
   std::int64_t end = 0;
   std::uint64_t steps = 0;
   std::uint64_t revenue = 0;
+  double costs = 0;  // the resources' and the services' material, in parts
 };
 struct ServiceTotals {
   std::int64_t end = 0;
   std::int64_t span = 0;
-  bool before_warmup = false;  // the run ended before its warm-up
+  bool queue_counted = true;  // some stretch of positive length was counted
   std::uint64_t arrivals = 0;
   std::uint64_t started = 0;
   std::uint64_t completed = 0;
@@ -49,8 +58,13 @@ struct ServiceTotals {
   double age_sum = 0;         // of the requests waiting at the end
   double age_max = 0;
   double queue_integral = 0;  // request-seconds
-  std::uint64_t queue_max = 0;
+  std::uint64_t queue_max = 0;  // over the stretches of positive length
   std::uint16_t mean_gap = 0;  // the scenario's, in seconds
+  double material = 0;         // cost of the started requests' material, in parts
+  // Of the requests counted in `arrivals` alone, whether started or not:
+  std::uint64_t arrivals_started = 0;  // started by the end
+  std::uint64_t within = 0;            // started within the service level
+  double queue_time = 0;               // waits of the started, ages of the rest
 };
 struct ResourceTotals {
   std::int64_t span = 0;
@@ -58,6 +72,8 @@ struct ResourceTotals {
   std::uint64_t completed = 0;
   double busy = 0;  // seconds
   std::uint64_t revenue = 0;
+  double held = 0;  // seconds
+  double cost = 0;  // in parts
 };
 
 template <typename Totals>
@@ -81,6 +97,8 @@ double Seed(const RunTotals&);
 double End(const RunTotals&);
 double Steps(const RunTotals&);
 double RunRevenue(const RunTotals&);
+double RunCosts(const RunTotals&);
+double Profit(const RunTotals&);
 
 double Arrivals(const ServiceTotals&);
 double Started(const ServiceTotals&);
@@ -98,12 +116,19 @@ double QueueMean(const ServiceTotals&);
 double QueueMax(const ServiceTotals&);
 double ArrivalsPerHour(const ServiceTotals&);
 double GapPerHour(const ServiceTotals&);
+double MaterialCost(const ServiceTotals&);
+double WaitAllMean(const ServiceTotals&);
+double NotStartedShare(const ServiceTotals&);
+double WithinShare(const ServiceTotals&);
 
 double ResourceStarted(const ResourceTotals&);
 double ResourceCompleted(const ResourceTotals&);
 double Busy(const ResourceTotals&);
 double Utilisation(const ResourceTotals&);
 double ResourceRevenue(const ResourceTotals&);
+double Held(const ResourceTotals&);
+double HeldShare(const ResourceTotals&);
+double ResourceCost(const ResourceTotals&);
 #ifdef ZUV_TEST_FIGURE
 double WaitingPerStart(const ServiceTotals&);
 #endif
@@ -114,6 +139,8 @@ inline constexpr std::array kRunFigures = {
     RunFigure{"elapsed", "cas na konci", "s", FigureKind::kTime, true, false, take::End},
     RunFigure{"steps", "kroky", "", FigureKind::kCount, true, false, take::Steps},
     RunFigure{"revenue", "trzba", "", FigureKind::kMoney, false, false, take::RunRevenue},
+    RunFigure{"costs", "naklady", "", FigureKind::kMoney, false, false, take::RunCosts},
+    RunFigure{"profit", "zisk", "", FigureKind::kMoney, false, false, take::Profit},
 };
 
 inline constexpr std::array kServiceFigures = {
@@ -132,11 +159,19 @@ inline constexpr std::array kServiceFigures = {
                   take::AgeMean},
     ServiceFigure{"age_max", "vek cakajucich najviac", "s", FigureKind::kTime, true, true, take::AgeMax},
     ServiceFigure{"queue_mean", "rad priemer", "", FigureKind::kCount, false, true, take::QueueMean},
-    ServiceFigure{"queue_max", "rad najviac", "", FigureKind::kCount, true, false, take::QueueMax},
+    ServiceFigure{"queue_max", "rad najviac", "", FigureKind::kCount, true, true, take::QueueMax},
     ServiceFigure{"arrivals_per_hour", "prichody za hodinu", "", FigureKind::kCount, false, true,
                   take::ArrivalsPerHour},
     ServiceFigure{"gap_per_hour", "prichody za hodinu z medzicasu", "", FigureKind::kCount, false, false,
                   take::GapPerHour},
+    ServiceFigure{"material_cost", "naklady na material", "", FigureKind::kMoney, false, false,
+                  take::MaterialCost},
+    ServiceFigure{"wait_all_mean", "cakanie vsetkych priemer", "s", FigureKind::kTime, false, true,
+                  take::WaitAllMean},
+    ServiceFigure{"not_started_share", "nezacate", "%", FigureKind::kShare, false, true,
+                  take::NotStartedShare},
+    ServiceFigure{"within_share", "zacate do limitu", "%", FigureKind::kShare, false, true,
+                  take::WithinShare},
 #ifdef ZUV_TEST_FIGURE
     // A figure that only a test build has: it shows that one entry here
     // reaches every output.
@@ -152,6 +187,9 @@ inline constexpr std::array kResourceFigures = {
     ResourceFigure{"busy", "praca", "s", FigureKind::kTime, true, false, take::Busy},
     ResourceFigure{"utilisation", "vytazenie", "%", FigureKind::kShare, false, true, take::Utilisation},
     ResourceFigure{"revenue", "trzba", "", FigureKind::kMoney, false, false, take::ResourceRevenue},
+    ResourceFigure{"held", "obsadenie", "s", FigureKind::kTime, true, false, take::Held},
+    ResourceFigure{"held_share", "obsadenost", "%", FigureKind::kShare, false, true, take::HeldShare},
+    ResourceFigure{"cost", "naklady", "", FigureKind::kMoney, false, false, take::ResourceCost},
 };
 
 // The index of the figure with this key in its table; a key that is not

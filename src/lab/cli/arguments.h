@@ -72,6 +72,9 @@ RunSpan ParseRunSpan(const Arguments& arguments);
 // What --arrivals and --work (kRuleOptions) chose; throws UsageError for
 // another value.
 RuleChoice ParseRules(const Arguments& arguments);
+// What --cost and --within (kFigureOptions) chose; throws UsageError for a
+// malformed value or a code given twice.
+FigureChoice ParseFigures(const Arguments& arguments);
 // With a horizon, a run in steps of `step` s (0: endless, not checked) ends
 // at the last step end before the horizon, which may lie up to a step short
 // of it; throws UsageError when the warm-up is not before that end, so that

@@ -83,6 +83,21 @@ inline constexpr std::array<Option, 2> kRuleOptions = {{
      "(nahodna velkost prace alebo pevna doba)\n"},
 }};
 
+// Every command that counts a run's figures: the costs of resources per
+// hour, in place of the scenario's or besides them, and the limit of the
+// service level (ParseFigures). The head of --cost is wider than the
+// column, and its help has always stood two blanks from it.
+inline constexpr std::array<Option, 2> kFigureOptions = {{
+    {.name = "--cost",
+     .value = "KOD=ZA_HODINU",
+     .help = " naklady zdroja KOD za hodinu pritomnosti namiesto\n"
+             "casti NAKLADY scenara, alebo navyse (aj viackrat)\n",
+     .repeatable = true},
+    {"--within", "SEKUNDY",
+     "uroven sluzby: podiel prichodov zacatych najneskor\n"
+     "tolko sekund po prichode (predvolene 600)\n"},
+}};
+
 // The run's horizon and warm-up (ParseRunSpan); each command says what its
 // horizon does.
 inline constexpr Option kUntilOption{"--until", "SEKUNDY"};

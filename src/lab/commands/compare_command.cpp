@@ -43,6 +43,7 @@ constexpr HelpPart kHelp[] = {
           "\n"),
     Table(kOptions),
     Table(kRuleOptions),
+    Table(kFigureOptions),
 };
 
 }  // namespace
@@ -52,6 +53,7 @@ constexpr CommandLine kCompareCommandLine{kHelp};
 int CompareCommand(std::span<const std::string> args, LabContext& context) {
   Arguments a;
   RuleChoice rules;
+  FigureChoice figures;
   Format format = Format::kText;
   std::size_t n = 0;
   std::uint16_t seed_from = 1;
@@ -64,6 +66,7 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
       return 0;
     }
     rules = ParseRules(a);
+    figures = ParseFigures(a);
     if (a.positional.size() < 2) throw UsageError{"chce zakladny scenar a aspon jeden variant"};
     if (!a.Has("-n")) throw UsageError{"chyba pocet replikacii -n N"};
     n = static_cast<std::size_t>(ParseWhole("-n", a.Value("-n"), 1, 65536));
@@ -81,13 +84,20 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
 
   std::vector<std::unique_ptr<Experiment>> scenarios;
   for (const std::string* path : a.positional) {
-    scenarios.push_back(LoadForCommand(context, *path, rules));
+    scenarios.push_back(LoadForCommand(context, *path, rules, figures));
     if (!scenarios.back()) return kUsageStatus;
     try {
       CheckWarmupBeforeEnd(span, scenarios.back()->StepLength());
     } catch (const UsageError& error) {
       return ReportUsage(context, "compare", UsageError{*path + ": " + error.message});
     }
+  }
+  try {
+    std::vector<const stats::ScenarioLabels*> labels;
+    for (const auto& scenario : scenarios) labels.push_back(&scenario->labels());
+    CheckCostCodes(figures, labels);
+  } catch (const UsageError& error) {
+    return ReportUsage(context, "compare", error);
   }
   const Experiment& base = *scenarios[0];
   std::vector<bool> same;

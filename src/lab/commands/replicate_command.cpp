@@ -54,6 +54,7 @@ constexpr HelpPart kHelp[] = {
           "\n"),
     Table(kOptions),
     Table(kRuleOptions),
+    Table(kFigureOptions),
 };
 
 // "5%": a percentage above 0, with its sign.
@@ -154,6 +155,7 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
     if (a.positional.size() != 1) throw UsageError{"chce prave jeden scenar"};
     plan = ParsePlan(a);
     plan.rules = rules;
+    plan.figures = ParseFigures(a);
     if (a.Has("--format")) format = ParseFormat(a.Value("--format"));
   } catch (const UsageError& error) {
     return ReportUsage(context, "replicate", error);
@@ -166,9 +168,10 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   }
 
   const std::string& path = a.Positional(0);
-  std::unique_ptr<Experiment> scenario = LoadForCommand(context, path, rules);
+  std::unique_ptr<Experiment> scenario = LoadForCommand(context, path, rules, plan.figures);
   if (!scenario) return kUsageStatus;
   try {
+    CheckCostCodes(plan.figures, {&scenario->labels()});
     CheckWarmupBeforeEnd(plan.span, scenario->StepLength());
   } catch (const UsageError& error) {
     return ReportUsage(context, "replicate", error);

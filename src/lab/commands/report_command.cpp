@@ -51,6 +51,7 @@ constexpr HelpPart kHelp[] = {
           "\n"),
     Table(kOptions, kReportColumn),
     Table(kRuleOptions),
+    Table(kFigureOptions),
 };
 
 constexpr std::size_t kCompareRuns = 20;
@@ -253,6 +254,7 @@ constexpr CommandLine kReportCommandLine{kHelp};
 int ReportCommand(std::span<const std::string> args, LabContext& context) {
   Arguments a;
   RuleChoice rules;
+  FigureChoice figures;
   RunOptions options;
   std::size_t count = 0;
   std::uint16_t seed_base = 1;  // of the replications' permutation
@@ -265,6 +267,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
       return 0;
     }
     rules = ParseRules(a);
+    figures = ParseFigures(a);
     RunSpan span = ParseRunSpan(a);
     options.until = span.until;
     options.warmup = span.warmup;
@@ -293,7 +296,8 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   }
 
   const std::string& path = a.Positional(0);
-  std::unique_ptr<LoadedScenario> scenario = LoadScenarioForCommand(context, path, rules);
+  std::unique_ptr<LoadedScenario> scenario =
+      LoadScenarioForCommand(context, path, rules, figures);
   if (!scenario) return kUsageStatus;
   try {
     CheckWarmupBeforeEnd({options.until, options.warmup}, scenario->settings().stepLength);
@@ -302,7 +306,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   }
   std::vector<std::unique_ptr<LoadedScenario>> others;
   for (const std::string& variant : variants) {
-    others.push_back(LoadScenarioForCommand(context, variant, rules));
+    others.push_back(LoadScenarioForCommand(context, variant, rules, figures));
     if (!others.back()) return kUsageStatus;
     if (!scenario->SameArrivals(*others.back())) {
       return ReportUsage(context, "report",
@@ -313,6 +317,13 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     }
   }
 
+  try {
+    std::vector<const stats::ScenarioLabels*> labels = {&scenario->labels()};
+    for (const auto& other : others) labels.push_back(&other->labels());
+    CheckCostCodes(figures, labels);
+  } catch (const UsageError& error) {
+    return ReportUsage(context, "report", error);
+  }
   RunResult result = scenario->RunDetailed(options, nullptr, true);
   report::ReportData data = RunData(*scenario, result, options, context);
   if (count > 0) {
