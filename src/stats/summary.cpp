@@ -119,29 +119,29 @@ double RoundToDouble(const std::array<std::uint64_t, N>& limbs, Fraction fractio
 void ExactSum::Add(double value) {
   std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
   bool negative = (bits >> 63) != 0;
-  int exponent = static_cast<int>((bits >> kMantissaBits) & 0x7ff);
+  unsigned exponent = static_cast<unsigned>(bits >> kMantissaBits) & 0x7ff;
   std::uint64_t significand = bits & ((std::uint64_t{1} << kMantissaBits) - 1);
-  if (exponent == 0x7ff) {  // infinite
+  if (exponent - 1 < 0x7fe) {  // normal, the usual case
+    significand |= std::uint64_t{1} << kMantissaBits;
+  } else if (exponent == 0x7ff) {  // infinite
     (negative ? minus_infinity_ : plus_infinity_) = true;
     return;
-  }
-  if (exponent == 0) {
-    exponent = 1;  // subnormal (or zero): the least normal's scale
+  } else if (significand == 0) {
+    return;  // a zero of either sign
   } else {
-    significand |= std::uint64_t{1} << kMantissaBits;
+    exponent = 1;  // subnormal: the least normal's scale
   }
   // value = significand * 2^(exponent - 1075), so its last bit is bit
-  // exponent - 1 of the sum.
+  // exponent - 1 of the sum; its 53 bits fall into the two limbs from `at`
+  // (at most the second from the top), added as one 128-bit number.
   std::size_t at = static_cast<std::size_t>((exponent - 1) / 64);
-  int shift = (exponent - 1) % 64;
-  std::uint64_t low = significand << shift;
-  std::uint64_t high = shift == 0 ? 0 : significand >> (64 - shift);
-  if (negative) {
-    SubtractAt(limbs_, at, low);
-    SubtractAt(limbs_, at + 1, high);
-  } else {
-    AddAt(limbs_, at, low);
-    AddAt(limbs_, at + 1, high);
+  Wide part = static_cast<Wide>(significand) << ((exponent - 1) % 64);
+  Wide before = (static_cast<Wide>(limbs_[at + 1]) << 64) | limbs_[at];
+  Wide after = negative ? before - part : before + part;
+  limbs_[at] = static_cast<std::uint64_t>(after);
+  limbs_[at + 1] = static_cast<std::uint64_t>(after >> 64);
+  if (negative ? after > before : after < before) {
+    (negative ? SubtractAt<kLimbs> : AddAt<kLimbs>)(limbs_, at + 2, 1);
   }
 }
 
