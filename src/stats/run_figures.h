@@ -6,8 +6,9 @@
 // The three tables below are the one place that names a figure: its key
 // (the data outputs' name, a CSV column or a JSON key), its Slovak words
 // and unit for the text reports, its kind, whether it is written as a
-// whole number, whether a run may leave it without a value, and the
-// function that takes it from what the run's statistics collected. Every
+// whole number, whether a run may leave it without a value, the function
+// that takes it from what the run's statistics collected, and which way it
+// is better. Every
 // output walks the tables in their order or looks a figure up by its key;
 // adding a figure is one entry here and its collection in RunStatistics.
 #ifndef ZUV_STATS_RUN_FIGURES_H_
@@ -26,6 +27,13 @@ namespace zuv::stats {
 // What a figure measures. A share is a fraction in the data and shows as a
 // per cent in the text reports.
 enum class FigureKind { kCount, kTime, kShare, kMoney };
+
+// Which way a figure is better, for a ranking of scenarios by it: money
+// earned and the customers served are better higher; costs, waits, queues
+// and the customers left waiting lower; what a scenario is given
+// (arrivals, the run's length) or what only describes its work (a
+// resource's counts and its busy time) neither way.
+enum class Better { kNeither, kHigher, kLower };
 
 // What the figures of a run are taken from, once the run has ended. Times
 // are in seconds; money in ten-thousandths of its unit; `span` is the time
@@ -69,6 +77,7 @@ struct Figure {
   bool whole;           // written without decimals
   bool may_be_missing;  // NaN when the run gives it no value
   double (*take)(const Totals&);
+  Better better = Better::kNeither;
 };
 
 using RunFigure = Figure<RunTotals>;
@@ -113,26 +122,38 @@ inline constexpr std::array kRunFigures = {
     RunFigure{"seed", "semienko", "", FigureKind::kCount, true, false, take::Seed},
     RunFigure{"elapsed", "cas na konci", "s", FigureKind::kTime, true, false, take::End},
     RunFigure{"steps", "kroky", "", FigureKind::kCount, true, false, take::Steps},
-    RunFigure{"revenue", "trzba", "", FigureKind::kMoney, false, false, take::RunRevenue},
+    RunFigure{"revenue", "trzba", "", FigureKind::kMoney, false, false, take::RunRevenue,
+              Better::kHigher},
 };
 
 inline constexpr std::array kServiceFigures = {
     ServiceFigure{"arrivals", "prichody", "", FigureKind::kCount, true, false, take::Arrivals},
-    ServiceFigure{"started", "zacate", "", FigureKind::kCount, true, false, take::Started},
-    ServiceFigure{"completed", "dokoncene", "", FigureKind::kCount, true, false, take::Completed},
+    ServiceFigure{"started", "zacate", "", FigureKind::kCount, true, false, take::Started,
+                  Better::kHigher},
+    ServiceFigure{"completed", "dokoncene", "", FigureKind::kCount, true, false, take::Completed,
+                  Better::kHigher},
     ServiceFigure{"waiting_at_end", "cakajuce na konci", "", FigureKind::kCount, true, false,
-                  take::Waiting},
-    ServiceFigure{"revenue", "trzba", "", FigureKind::kMoney, false, false, take::Revenue},
-    ServiceFigure{"wait_mean", "cakanie priemer", "s", FigureKind::kTime, false, true, take::WaitMean},
-    ServiceFigure{"wait_p50", "cakanie median", "s", FigureKind::kTime, true, true, take::WaitP50},
-    ServiceFigure{"wait_p90", "cakanie 90 %", "s", FigureKind::kTime, true, true, take::WaitP90},
-    ServiceFigure{"wait_p95", "cakanie 95 %", "s", FigureKind::kTime, true, true, take::WaitP95},
-    ServiceFigure{"wait_max", "cakanie najviac", "s", FigureKind::kTime, true, true, take::WaitMax},
+                  take::Waiting, Better::kLower},
+    ServiceFigure{"revenue", "trzba", "", FigureKind::kMoney, false, false, take::Revenue,
+                  Better::kHigher},
+    ServiceFigure{"wait_mean", "cakanie priemer", "s", FigureKind::kTime, false, true, take::WaitMean,
+                  Better::kLower},
+    ServiceFigure{"wait_p50", "cakanie median", "s", FigureKind::kTime, true, true, take::WaitP50,
+                  Better::kLower},
+    ServiceFigure{"wait_p90", "cakanie 90 %", "s", FigureKind::kTime, true, true, take::WaitP90,
+                  Better::kLower},
+    ServiceFigure{"wait_p95", "cakanie 95 %", "s", FigureKind::kTime, true, true, take::WaitP95,
+                  Better::kLower},
+    ServiceFigure{"wait_max", "cakanie najviac", "s", FigureKind::kTime, true, true, take::WaitMax,
+                  Better::kLower},
     ServiceFigure{"age_mean", "vek cakajucich priemer", "s", FigureKind::kTime, false, true,
-                  take::AgeMean},
-    ServiceFigure{"age_max", "vek cakajucich najviac", "s", FigureKind::kTime, true, true, take::AgeMax},
-    ServiceFigure{"queue_mean", "rad priemer", "", FigureKind::kCount, false, true, take::QueueMean},
-    ServiceFigure{"queue_max", "rad najviac", "", FigureKind::kCount, true, false, take::QueueMax},
+                  take::AgeMean, Better::kLower},
+    ServiceFigure{"age_max", "vek cakajucich najviac", "s", FigureKind::kTime, true, true, take::AgeMax,
+                  Better::kLower},
+    ServiceFigure{"queue_mean", "rad priemer", "", FigureKind::kCount, false, true, take::QueueMean,
+                  Better::kLower},
+    ServiceFigure{"queue_max", "rad najviac", "", FigureKind::kCount, true, false, take::QueueMax,
+                  Better::kLower},
     ServiceFigure{"arrivals_per_hour", "prichody za hodinu", "", FigureKind::kCount, false, true,
                   take::ArrivalsPerHour},
     ServiceFigure{"gap_per_hour", "prichody za hodinu z medzicasu", "", FigureKind::kCount, false, false,

@@ -1,4 +1,6 @@
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "lab/cli/arguments.h"
@@ -10,10 +12,15 @@
 #include "lab/experiment/replication_seeds.h"
 #include "lab/output/replication_summary.h"
 #include "lab/commands/scenario_loading.h"
+#include "stats/best.h"
 #include "stats/figures_tally.h"
 
 namespace zuv::lab {
 namespace {
+
+// The figure that ranks the scenarios when two or more variants are given
+// and --best names none.
+constexpr std::string_view kDefaultBest = "revenue";
 
 constexpr std::string_view kHelp =
     "Pouzitie: zuvlab compare ZAKLAD VARIANT... -n N [volby]\n"
@@ -35,8 +42,12 @@ constexpr std::string_view kHelp =
     "  --independent      nezavisle vzorky: variant v dostane replikacie v*N az\n"
     "                     v*N+N-1 permutacie, ziadne semienko dvakrat; porovna\n"
     "                     aj varianty s inymi prichodmi\n"
+    "  --best UKAZOVATEL  porovnanie s najlepsim podla ukazovatela (kluc behu ako\n"
+    "                     revenue alebo nazov stlpca ako service_1_wait_mean):\n"
+    "                     intervaly kazdeho scenara proti najlepsiemu z ostatnych,\n"
+    "                     spolu s istotou 95 %, a ktore scenare mozu byt\n"
+    "                     najlepsie; pri dvoch a viac variantoch predvolene revenue\n"
     "  --format F         text (predvolene), csv alebo json\n"
-
     "  --quiet            bez riadku priebehu na chybovom vystupe\n";
 
 }  // namespace
@@ -50,7 +61,8 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
   RunSpan span;
   unsigned jobs = 1;
   try {
-    a = ParseArguments(args, WithRuleOptions({"-n", "--seed-from", "--jobs", "--format", "--until", "--warmup"}),
+    a = ParseArguments(args, WithRuleOptions({"-n", "--seed-from", "--jobs", "--format", "--until", "--warmup",
+                                        "--best"}),
                        {"--independent", "--quiet"});
     if (a.Flag("--help")) {
       WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp));
@@ -83,6 +95,33 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
     }
   }
   const Experiment& base = *scenarios[0];
+  // The ranking's figure, in every scenario, and which way it is better.
+  std::optional<std::string> best_metric;
+  if (a.Has("--best")) {
+    best_metric = a.Value("--best");
+  } else if (scenarios.size() > 2) {
+    best_metric = std::string(kDefaultBest);
+  }
+  std::vector<FigureRef> best_refs;
+  bool higher_is_better = true;
+  if (best_metric) {
+    for (std::size_t j = 0; j < scenarios.size(); ++j) {
+      std::optional<FigureRef> ref = FindFigure(scenarios[j]->labels(), *best_metric);
+      if (!ref) {
+        return ReportUsage(context, "compare",
+                           UsageError{"--best: " + a.Positional(j) + " nema ukazovatel '" +
+                                      *best_metric + "'"});
+      }
+      best_refs.push_back(*ref);
+    }
+    const stats::Better better = FigureBetter(best_refs[0].section, best_refs[0].key);
+    if (better == stats::Better::kNeither) {
+      return ReportUsage(context, "compare",
+                         UsageError{"--best: pri ukazovateli '" + *best_metric +
+                                    "' nie je vyssi ani nizsi lepsi"});
+    }
+    higher_is_better = better == stats::Better::kHigher;
+  }
   std::vector<bool> same;
   for (std::size_t v = 1; v < scenarios.size(); ++v) {
     std::optional<std::vector<int>> shared = base.SharedCustomers(*scenarios[v]);
@@ -132,7 +171,11 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
   for (std::size_t j = 0; j < m; ++j) {
     for (std::size_t i = 0; i < n; ++i) seeds[j].push_back(permutation((independent ? j * n : 0) + i));
   }
-  stats::FiguresTally base_tally(base.labels().services.size(), base.labels().resources.size());
+  std::vector<stats::FiguresTally> own;
+  for (const auto& scenario : scenarios) {
+    own.emplace_back(scenario->labels().services.size(), scenario->labels().resources.size());
+  }
+  std::vector<std::vector<double>> best_values(best_metric ? m : 0);
   std::vector<stats::DifferenceTally> tallies;
   for (std::size_t v = 1; v < m; ++v) tallies.emplace_back(base.labels(), scenarios[v]->labels());
   std::vector<stats::RunFigures> group(m);
@@ -149,7 +192,10 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
       [&](std::size_t k, stats::RunFigures&& figures) {
         group[k % m] = std::move(figures);
         if (k % m == m - 1) {
-          base_tally.Add(group[0]);
+          for (std::size_t j = 0; j < m; ++j) own[j].Add(group[j]);
+          for (std::size_t j = 0; j < best_values.size(); ++j) {
+            best_values[j].push_back(FigureValue(group[j], best_refs[j]));
+          }
           for (std::size_t v = 1; v < m; ++v) tallies[v - 1].Add(group[0], group[v]);
           progress.Update(k / m + 1);
         }
@@ -158,9 +204,16 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
   progress.Finish();
 
   std::vector<std::string> paths = a.AllPositional();
-  CompareReport report{paths,          seed_from, n, independent, span, seeds, base.labels(),
-                       base_tally.Summarize(), {}, same};
+  CompareReport report{paths, seed_from, n, independent, span, seeds, {}, {}, {}, same, {}};
+  for (std::size_t j = 0; j < m; ++j) {
+    report.labels.push_back(scenarios[j]->labels());
+    report.own.push_back(own[j].Summarize());
+  }
   for (const stats::DifferenceTally& t : tallies) report.diffs.push_back(t.Summarize());
+  if (best_metric) {
+    report.best = BestReport{*best_metric, higher_is_better,
+                             stats::CompareWithBest(best_values, higher_is_better)};
+  }
   switch (format) {
     case Format::kText:
       WriteOut(context, report.Text());
