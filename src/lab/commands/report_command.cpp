@@ -1,7 +1,9 @@
 // zuvlab report: one HTML page with the charts of a run, and with -n and
 // --compare those of its replications and of variants.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -11,6 +13,7 @@
 #include "lab/experiment/replication_seeds.h"
 #include "lab/commands/scenario_loading.h"
 #include "lab/experiment/scenario_run.h"
+#include "lab/output/figure_names.h"
 #include "platform/fatal.h"
 #include "report/page.h"
 #include "stats/figures_tally.h"
@@ -52,6 +55,8 @@ constexpr std::size_t kWaitP95 = stats::ServiceIndex("wait_p95");
 constexpr std::size_t kServiceRevenue = stats::ServiceIndex("revenue");
 constexpr std::size_t kUtilisation = stats::ResourceIndex("utilisation");
 constexpr std::size_t kRevenue = stats::RunIndex("revenue");
+// The money at the top of the page, in its order.
+constexpr std::array kHeadlineMoney = {kRevenue};
 
 // The header and the single run's charts.
 report::ReportData RunData(const LoadedScenario& scenario, const RunResult& result,
@@ -142,11 +147,39 @@ std::vector<stats::RunFigures> RunAll(const LoadedScenario& scenario,
   return all;
 }
 
-report::ReplicationSummary Replications(const stats::ScenarioLabels& labels,
-                                        const std::vector<stats::RunFigures>& runs) {
+stats::FiguresSummary SummaryOf(const stats::ScenarioLabels& labels,
+                                const std::vector<stats::RunFigures>& runs) {
   stats::FiguresTally tally(labels.services.size(), labels.resources.size());
   for (const stats::RunFigures& figures : runs) tally.Add(figures);
-  stats::FiguresSummary summary = tally.Summarize();
+  return tally.Summarize();
+}
+
+// The money and the service level of each scenario (the base first), over
+// its runs: one run gives values without intervals; with variants, also
+// the money's paired differences.
+report::Headline HeadlineOf(const std::vector<std::string>& names,
+                            const std::vector<stats::FiguresSummary>& own,
+                            const std::vector<stats::DifferenceSummary>& differences,
+                            std::size_t runs) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  report::Headline out;
+  out.runs = static_cast<int>(runs);
+  out.scenarios = names;
+  for (std::size_t key : kHeadlineMoney) {
+    const std::string label = FigureWords(Section::kRun, key);
+    report::HeadlineRow& row = out.money.emplace_back(report::HeadlineRow{label, false, {}});
+    for (const stats::FiguresSummary& summary : own) row.values.push_back(EstimateOf(summary.run[key]));
+    if (differences.empty()) continue;
+    report::HeadlineRow& change =
+        out.money_differences.emplace_back(report::HeadlineRow{label, false, {{kNaN, kNaN}}});
+    for (const stats::DifferenceSummary& d : differences) {
+      change.values.push_back(EstimateOf(d.run[key]));
+    }
+  }
+  return out;
+}
+
+report::ReplicationSummary Replications(const stats::FiguresSummary& summary) {
   report::ReplicationSummary out;
   out.runs = static_cast<int>(summary.replications);
   for (const auto& service : summary.services) {
@@ -308,20 +341,27 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     data.seed_base = seed_base;
     std::vector<stats::RunFigures> base =
         RunAll(*scenario, seeds, options, jobs, context.platform);
-    data.replications = Replications(scenario->labels(), base);
+    std::vector<stats::FiguresSummary> own = {SummaryOf(scenario->labels(), base)};
+    data.replications = Replications(own[0]);
     if (options.until && scenario->settings().stepLength > 0) {
       data.warmup = WarmupOf(*scenario, seeds, *options.until, options.warmup);
     }
+    std::vector<stats::DifferenceSummary> differences;
     if (!others.empty()) {
-      std::vector<stats::DifferenceSummary> differences;
       for (const auto& other : others) {
         std::vector<stats::RunFigures> runs = RunAll(*other, seeds, options, jobs, context.platform);
         stats::DifferenceTally tally(scenario->labels(), other->labels());
         for (std::size_t i = 0; i < count; ++i) tally.Add(base[i], runs[i]);
         differences.push_back(tally.Summarize());
+        own.push_back(SummaryOf(other->labels(), runs));
       }
       data.comparison = Comparison(scenario->labels(), differences, variants, count);
     }
+    std::vector<std::string> names = {path};
+    names.insert(names.end(), variants.begin(), variants.end());
+    data.headline = HeadlineOf(names, own, differences, count);
+  } else {
+    data.headline = HeadlineOf({path}, {SummaryOf(scenario->labels(), {result.figures})}, {}, 0);
   }
 
   // Every file is written whole before any is put in place.
