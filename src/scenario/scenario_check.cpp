@@ -107,6 +107,11 @@ class Checker {
   // `bits` bits (8 or 16).
   void Integer(const Fields& fields, int field, std::string_view name,
                int bits);
+  // The same for a number's `text` within a field that the line reaches or
+  // not (`present`).
+  void IntegerText(std::string_view text, bool present, int field,
+                   std::string_view name, int bits);
+  void CostLine(const Fields& fields);
   void ServiceLine(const Fields& fields);
   void ResourceLine(const Fields& fields, bool speed);
   void ControlLine(const Fields& fields);
@@ -122,6 +127,14 @@ class Checker {
   Section section_ = Section::kServices;
   std::vector<ServiceSeen> services_;
   std::vector<int> resourceCodes_;
+  // The costs section's lines: a service's material or a resource's cost
+  // per hour, by code.
+  struct CostSeen {
+    int line;
+    bool service;
+    std::uint8_t code;
+  };
+  std::vector<CostSeen> costs_;
   std::uint16_t stepLength_ = 10;
   ArrivalRule arrivals_ = ArrivalRule::kStep;
   WorkRule work_ = WorkRule::kFixed;
@@ -133,12 +146,16 @@ class Checker {
 
 void Checker::Integer(const Fields& fields, int field, std::string_view name,
                       int bits) {
-  std::string_view text = fields.Text(field);
+  IntegerText(fields.Text(field), fields.Has(field), field, name, bits);
+}
+
+void Checker::IntegerText(std::string_view text, bool present, int field,
+                          std::string_view name, int bits) {
   std::optional<std::int32_t> value = ReadInteger(text);
   std::string label = "pole " + std::to_string(field) + " (" +
                       std::string(name) + ")";
   if (!value) {
-    if (!fields.Has(field)) {
+    if (!present) {
       Say(label + " chyba, cita sa ako 0");
     } else {
       Say(label + " nie je cislo: " + Hint(text) + ", cita sa ako 0");
@@ -236,7 +253,35 @@ void Checker::Line(int number, std::string_view line, bool cut) {
     case Section::kControl:
       ControlLine(fields);
       break;
+    case Section::kCosts:
+      CostLine(fields);
+      break;
   }
+}
+
+void Checker::CostLine(const Fields& fields) {
+  zuv::CostLine cost = CostLineOf(fields);
+  const std::string whose = cost.service ? "sluzby" : "zdroja";
+  IntegerText(cost.codeText, fields.Has(1), 1, "kod " + whose, 8);
+  const std::string name = cost.service ? "naklady na jednotku" : "naklady za hodinu";
+  std::optional<double> value = ReadReal(fields.Text(2));
+  if (!value) {
+    Say("pole 2 (" + name + ") " +
+        (fields.Has(2) ? "nie je cislo: " + Hint(fields.Text(2)) : std::string("chyba")) +
+        ", cita sa ako 0");
+  } else if (*value < 0) {
+    Say(name + " " + Quoted(fields.Text(2)) +
+        " su zaporne: zisk ich pripocita, namiesto aby ich odpocital");
+  }
+  for (const CostSeen& seen : costs_) {
+    if (seen.service == cost.service && seen.code == cost.code) {
+      Say((cost.service ? "naklady na material sluzby " : "naklady zdroja ") +
+          std::to_string(cost.code) + " uz ma riadok " + std::to_string(seen.line) +
+          ": plati tento neskorsi");
+      break;
+    }
+  }
+  costs_.push_back({number_, cost.service, cost.code});
 }
 
 void Checker::ServiceLine(const Fields& fields) {
@@ -409,6 +454,22 @@ std::vector<Finding> Checker::Finish(int substitute, bool after,
           " % viac poziadaviek, nez dava priemerny medzicas " +
           std::to_string(service.meanGap()) +
           " s; priemer podla medzicasu da kluc 4:1 (Poissonove prichody)");
+    }
+  }
+  for (const CostSeen& cost : costs_) {
+    number_ = cost.line;
+    if (cost.service) {
+      bool known = std::any_of(services_.begin(), services_.end(), [&](const ServiceSeen& seen) {
+        return seen.service->code() == cost.code;
+      });
+      if (!known) {
+        Say("ziadna sluzba nema kod " + std::to_string(cost.code) +
+            ": naklady na material sa nezapocitaju");
+      }
+    } else if (std::find(resourceCodes_.begin(), resourceCodes_.end(), cost.code) ==
+               resourceCodes_.end()) {
+      Say("ziadny zdroj nema kod " + std::to_string(cost.code) +
+          ": jeho naklady sa nezapocitaju");
     }
   }
   std::stable_sort(findings_.begin(), findings_.end(),

@@ -9,6 +9,7 @@ LineShape ShapeOf(std::string_view line) {
   if (line == "ZDROJE1") return {Kind::kSection, Section::kSpeedResources};
   if (line == "ZDROJE2") return {Kind::kSection, Section::kDurationResources};
   if (line == "RIADENIE") return {Kind::kSection, Section::kControl};
+  if (line == "NAKLADY") return {Kind::kSection, Section::kCosts};
   if (line == "INTERAKT") return {Kind::kInteractive};
   return {Kind::kRecord};
 }
@@ -31,6 +32,18 @@ bool Fields::Has(int number) const {
     begin = colon + 1;
   }
   return true;
+}
+
+CostLine CostLineOf(const Fields& fields) {
+  CostLine line;
+  line.codeText = fields.Text(1);
+  if (line.codeText.starts_with('S')) {
+    line.service = true;
+    line.codeText.remove_prefix(1);
+  }
+  line.code = static_cast<std::uint8_t>(ParseInteger(line.codeText));
+  line.cost = fields.Real(2);
+  return line;
 }
 
 }  // namespace zuv

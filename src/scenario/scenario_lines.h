@@ -11,12 +11,18 @@
 
 namespace zuv {
 
-enum class Section { kServices, kSpeedResources, kDurationResources, kControl };
+enum class Section {
+  kServices,
+  kSpeedResources,
+  kDurationResources,
+  kControl,
+  kCosts,  // NAKLADY: read for zuvlab, no part of a run
+};
 
 struct LineShape {
   enum class Kind {
     kComment,      // starts with "#"
-    kSection,      // SLUZBY, ZDROJE1, ZDROJE2 or RIADENIE, exactly
+    kSection,      // SLUZBY, ZDROJE1, ZDROJE2, RIADENIE or NAKLADY, exactly
     kInteractive,  // INTERAKT, exactly
     kRecord,       // anything else, the empty line included
   };
@@ -50,6 +56,20 @@ class Fields {
  private:
   std::string_view line_;
 };
+
+// A record line of the costs section: field 1 is a resource's code, or "S"
+// followed by a service's code (blanks between them are passed over, as
+// before every number); field 2 is the cost, a real number of money units:
+// per hour of the resource's presence, or per whole unit of the service's
+// quantity. Further fields are ignored.
+struct CostLine {
+  bool service = false;       // "S code": a service's material
+  std::string_view codeText;  // field 1 without the "S"
+  std::uint8_t code = 0;      // its 8 low bits, as every code
+  double cost = 0;
+};
+
+CostLine CostLineOf(const Fields& fields);
 
 }  // namespace zuv
 

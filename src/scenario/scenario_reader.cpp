@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "engine/run_control.h"
 #include "engine/world.h"
@@ -31,6 +32,7 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
   std::string line;
   int number = 0;
   bool seeded = false;
+  ScenarioCosts costs;
   while (lines.ReadLine(line)) {
     ++number;
     LineShape shape = ShapeOf(line);
@@ -60,11 +62,22 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
       case Section::kDurationResources:
         AddResource<DurationResource>(world, fields, fields.Word(3));
         break;
+      case Section::kCosts: {
+        CostLine cost = CostLineOf(fields);
+        (cost.service ? costs.perUnit : costs.perHour)[cost.code] = cost.cost;
+        break;
+      }
       case Section::kControl: {
         std::uint8_t key = fields.Byte(1);
         std::uint16_t value = fields.Word(2);
         if (key > 5 || (key >= 4 && value > 1)) {
-          return {ScenarioOutcome::Kind::kRejected, number, key, seeded, value};
+          ScenarioOutcome rejected;
+          rejected.kind = ScenarioOutcome::Kind::kRejected;
+          rejected.line = number;
+          rejected.key = key;
+          rejected.seeded = seeded;
+          rejected.value = value;
+          return rejected;
         }
         if (key == 0) {
           control.timeTarget = value;
@@ -86,7 +99,10 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
       }
     }
   }
-  return {ScenarioOutcome::Kind::kRead, 0, 0, seeded};
+  ScenarioOutcome outcome;
+  outcome.seeded = seeded;
+  outcome.costs = std::move(costs);
+  return outcome;
 }
 
 }  // namespace zuv

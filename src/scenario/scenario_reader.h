@@ -3,6 +3,7 @@
 #define ZUV_SCENARIO_SCENARIO_READER_H_
 
 #include <cstdint>
+#include <map>
 
 namespace zuv {
 
@@ -12,6 +13,15 @@ class World;
 
 // What the program says of a rejected scenario.
 inline constexpr const char kRejectedNotice[] = "Problemy so vstupnym suborom";
+
+// What the costs section (NAKLADY) declares, by code: a resource's cost
+// per hour of its presence and a service's cost of material per whole unit
+// of quantity, in money units. A later line for the same code replaces the
+// earlier one. The run itself never uses them.
+struct ScenarioCosts {
+  std::map<std::uint8_t, double> perHour;  // by resource code
+  std::map<std::uint8_t, double> perUnit;  // by service code
+};
 
 // What came of reading a scenario.
 struct ScenarioOutcome {
@@ -25,15 +35,16 @@ struct ScenarioOutcome {
   std::uint8_t key = 0;  // its key
   bool seeded = false;   // a control line set the random seed
   std::uint16_t value = 0;  // the rejected line's value
+  ScenarioCosts costs;      // of a file read whole
 };
 
 // Reads every line of the scenario: appends the services and resources to
 // the world's lists, gathers their codes in allServices and allResources,
 // applies the control lines (time target, action budget, step length,
 // arrival rule and work rule to `control`, the random seed to the world's
-// random source) and "INTERAKT"
-// (interactive mode). Reading stops at a rejected line. Writes nothing; a
-// failed read throws FatalError from `lines`.
+// random source) and "INTERAKT" (interactive mode), and keeps the costs
+// section's lines in the outcome. Reading stops at a rejected line. Writes
+// nothing; a failed read throws FatalError from `lines`.
 ScenarioOutcome ReadScenario(LineReader& lines, World& world,
                              RunControl& control);
 

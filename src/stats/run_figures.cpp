@@ -40,6 +40,8 @@ double Seed(const RunTotals& t) { return static_cast<double>(t.seed); }
 double End(const RunTotals& t) { return static_cast<double>(t.end); }
 double Steps(const RunTotals& t) { return Count(t.steps); }
 double RunRevenue(const RunTotals& t) { return Money(t.revenue); }
+double RunCosts(const RunTotals& t) { return t.costs; }
+double Profit(const RunTotals& t) { return Money(t.revenue) - t.costs; }
 
 double Arrivals(const ServiceTotals& t) { return Count(t.arrivals); }
 double Started(const ServiceTotals& t) { return Count(t.started); }
@@ -64,10 +66,20 @@ double QueueMean(const ServiceTotals& t) {
   return t.span > 0 ? t.queue_integral / static_cast<double>(t.span) : kNone;
 }
 double QueueMax(const ServiceTotals& t) {
-  return t.before_warmup ? kNone : Count(t.queue_max);
+  return t.queue_counted ? Count(t.queue_max) : kNone;
 }
 double ArrivalsPerHour(const ServiceTotals& t) { return PerHour(Count(t.arrivals), t.span); }
 double GapPerHour(const ServiceTotals& t) { return t.mean_gap > 0 ? 3600.0 / t.mean_gap : 0; }
+double MaterialCost(const ServiceTotals& t) { return t.material; }
+double WaitAllMean(const ServiceTotals& t) {
+  return t.arrivals == 0 ? kNone : t.queue_time / Count(t.arrivals);
+}
+double NotStartedShare(const ServiceTotals& t) {
+  return t.arrivals == 0 ? kNone : Count(t.arrivals - t.arrivals_started) / Count(t.arrivals);
+}
+double WithinShare(const ServiceTotals& t) {
+  return t.arrivals == 0 ? kNone : Count(t.within) / Count(t.arrivals);
+}
 #ifdef ZUV_TEST_FIGURE
 double WaitingPerStart(const ServiceTotals& t) {
   return t.started == 0 ? kNone : Count(t.waiting) / Count(t.started);
@@ -81,6 +93,11 @@ double Utilisation(const ResourceTotals& t) {
   return t.span > 0 ? t.busy / static_cast<double>(t.span) : kNone;
 }
 double ResourceRevenue(const ResourceTotals& t) { return Money(t.revenue); }
+double Held(const ResourceTotals& t) { return t.held; }
+double HeldShare(const ResourceTotals& t) {
+  return t.span > 0 ? t.held / static_cast<double>(t.span) : kNone;
+}
+double ResourceCost(const ResourceTotals& t) { return t.cost; }
 
 }  // namespace take
 

@@ -36,18 +36,20 @@ enum class FigureKind { kCount, kTime, kShare, kMoney };
 enum class Better { kNeither, kHigher, kLower };
 
 // What the figures of a run are taken from, once the run has ended. Times
-// are in seconds; money in ten-thousandths of its unit; `span` is the time
-// the figures count over (the run after its warm-up).
+// are in seconds; revenue in ten-thousandths of the money unit (exact),
+// costs in money units; `span` is the time the figures count over (the run
+// after its warm-up).
 struct RunTotals {
   std::uint32_t seed = 0;
   std::int64_t end = 0;
   std::uint64_t steps = 0;
   std::uint64_t revenue = 0;
+  double costs = 0;  // the resources' and the services' material
 };
 struct ServiceTotals {
   std::int64_t end = 0;
   std::int64_t span = 0;
-  bool before_warmup = false;  // the run ended before its warm-up
+  bool queue_counted = true;  // some stretch of positive length was counted
   std::uint64_t arrivals = 0;
   std::uint64_t started = 0;
   std::uint64_t completed = 0;
@@ -57,8 +59,13 @@ struct ServiceTotals {
   double age_sum = 0;         // of the requests waiting at the end
   double age_max = 0;
   double queue_integral = 0;  // request-seconds
-  std::uint64_t queue_max = 0;
+  std::uint64_t queue_max = 0;  // over the stretches of positive length
   std::uint16_t mean_gap = 0;  // the scenario's, in seconds
+  double material = 0;         // cost of the started requests' material
+  // Of the requests counted in `arrivals` alone, whether started or not:
+  std::uint64_t arrivals_started = 0;  // started by the end
+  std::uint64_t within = 0;            // started within the service level
+  double queue_time = 0;               // waits of the started, ages of the rest
 };
 struct ResourceTotals {
   std::int64_t span = 0;
@@ -66,6 +73,8 @@ struct ResourceTotals {
   std::uint64_t completed = 0;
   double busy = 0;  // seconds
   std::uint64_t revenue = 0;
+  double held = 0;  // seconds
+  double cost = 0;  // money units
 };
 
 template <typename Totals>
@@ -90,6 +99,8 @@ double Seed(const RunTotals&);
 double End(const RunTotals&);
 double Steps(const RunTotals&);
 double RunRevenue(const RunTotals&);
+double RunCosts(const RunTotals&);
+double Profit(const RunTotals&);
 
 double Arrivals(const ServiceTotals&);
 double Started(const ServiceTotals&);
@@ -107,12 +118,19 @@ double QueueMean(const ServiceTotals&);
 double QueueMax(const ServiceTotals&);
 double ArrivalsPerHour(const ServiceTotals&);
 double GapPerHour(const ServiceTotals&);
+double MaterialCost(const ServiceTotals&);
+double WaitAllMean(const ServiceTotals&);
+double NotStartedShare(const ServiceTotals&);
+double WithinShare(const ServiceTotals&);
 
 double ResourceStarted(const ResourceTotals&);
 double ResourceCompleted(const ResourceTotals&);
 double Busy(const ResourceTotals&);
 double Utilisation(const ResourceTotals&);
 double ResourceRevenue(const ResourceTotals&);
+double Held(const ResourceTotals&);
+double HeldShare(const ResourceTotals&);
+double ResourceCost(const ResourceTotals&);
 #ifdef ZUV_TEST_FIGURE
 double WaitingPerStart(const ServiceTotals&);
 #endif
@@ -123,6 +141,10 @@ inline constexpr std::array kRunFigures = {
     RunFigure{"elapsed", "cas na konci", "s", FigureKind::kTime, true, false, take::End},
     RunFigure{"steps", "kroky", "", FigureKind::kCount, true, false, take::Steps},
     RunFigure{"revenue", "trzba", "", FigureKind::kMoney, false, false, take::RunRevenue,
+              Better::kHigher},
+    RunFigure{"costs", "naklady", "", FigureKind::kMoney, false, false, take::RunCosts,
+              Better::kLower},
+    RunFigure{"profit", "zisk", "", FigureKind::kMoney, false, false, take::Profit,
               Better::kHigher},
 };
 
@@ -152,12 +174,20 @@ inline constexpr std::array kServiceFigures = {
                   Better::kLower},
     ServiceFigure{"queue_mean", "rad priemer", "", FigureKind::kCount, false, true, take::QueueMean,
                   Better::kLower},
-    ServiceFigure{"queue_max", "rad najviac", "", FigureKind::kCount, true, false, take::QueueMax,
+    ServiceFigure{"queue_max", "rad najviac", "", FigureKind::kCount, true, true, take::QueueMax,
                   Better::kLower},
     ServiceFigure{"arrivals_per_hour", "prichody za hodinu", "", FigureKind::kCount, false, true,
                   take::ArrivalsPerHour},
     ServiceFigure{"gap_per_hour", "prichody za hodinu z medzicasu", "", FigureKind::kCount, false, false,
                   take::GapPerHour},
+    ServiceFigure{"material_cost", "naklady na material", "", FigureKind::kMoney, false, false,
+                  take::MaterialCost, Better::kLower},
+    ServiceFigure{"wait_all_mean", "cakanie vsetkych priemer", "s", FigureKind::kTime, false, true,
+                  take::WaitAllMean, Better::kLower},
+    ServiceFigure{"not_started_share", "nezacate", "%", FigureKind::kShare, false, true,
+                  take::NotStartedShare, Better::kLower},
+    ServiceFigure{"within_share", "zacate do limitu", "%", FigureKind::kShare, false, true,
+                  take::WithinShare, Better::kHigher},
 #ifdef ZUV_TEST_FIGURE
     // A figure that only a test build has: it shows that one entry here
     // reaches every output.
@@ -173,6 +203,10 @@ inline constexpr std::array kResourceFigures = {
     ResourceFigure{"busy", "praca", "s", FigureKind::kTime, true, false, take::Busy},
     ResourceFigure{"utilisation", "vytazenie", "%", FigureKind::kShare, false, true, take::Utilisation},
     ResourceFigure{"revenue", "trzba", "", FigureKind::kMoney, false, false, take::ResourceRevenue},
+    ResourceFigure{"held", "obsadenie", "s", FigureKind::kTime, true, false, take::Held},
+    ResourceFigure{"held_share", "obsadenost", "%", FigureKind::kShare, false, true, take::HeldShare},
+    ResourceFigure{"cost", "naklady", "", FigureKind::kMoney, false, false, take::ResourceCost,
+                   Better::kLower},
 };
 
 // The index of the figure with this key in its table; a key that is not

@@ -14,16 +14,23 @@ namespace zuv::stats {
 
 
 RunStatistics::RunStatistics(const World& world, bool keepTimeline,
-                             Elapsed warmup)
+                             FigureTerms terms)
     : services_(world.services->Count()),
       resources_(world.resources->Count()),
-      warmup_(warmup),
+      warmup_(terms.warmup),
+      within_(terms.within),
       keepTimeline_(keepTimeline) {
   ServiceList& services = *world.services;
   for (ListItem* item = services.First(); item != nullptr;
        item = services.Next()) {
     const auto* service = As<Service>(item);
     services_[service->index()].meanGap = service->meanGap();
+  }
+  for (std::size_t row = 0; row < services_.size() && row < terms.materialPerUnit.size(); ++row) {
+    services_[row].materialPerUnit = terms.materialPerUnit[row];
+  }
+  for (std::size_t row = 0; row < resources_.size() && row < terms.costPerHour.size(); ++row) {
+    resources_[row].costPerHour = terms.costPerHour[row];
   }
   if (keepTimeline_) {
     timeline_.queues.resize(services_.size());
@@ -37,43 +44,50 @@ void RunStatistics::OnArrival(const Request& request, Elapsed elapsed) {
   // By the step rule a request arrives at the end of the step that drew
   // it: one that arrives at the warm-up was drawn for the step before it.
   // A Poisson arrival counts from its own time, inside the step.
-  if (warmup_ == 0 || (arrival >= static_cast<double>(warmup_) &&
-                       elapsed > warmup_)) {
-    ++tally.arrivals;
-  }
+  const bool counted = warmup_ == 0 || (arrival >= static_cast<double>(warmup_) &&
+                                        elapsed > warmup_);
+  if (counted) ++tally.arrivals;
   ++tally.waiting;
   ++tally.arrivedInStep;
+  if (arrival < static_cast<double>(elapsed)) {
+    ++tally.arrivedBeforeStepEnd;
+    if (keepTimeline_) tally.stepArrivals.push_back(arrival);
+  }
   // From its arrival (or the warm-up's end) to the step end that brought
   // it; nothing by the step rule.
   double from = std::max(arrival, static_cast<double>(warmup_));
   if (from < static_cast<double>(elapsed)) {
     tally.queueIntegral += static_cast<double>(elapsed) - from;
   }
-  tally.queue.emplace_back(&request, arrival);
+  tally.queue.push_back({&request, arrival, counted});
 }
 
-double RunStatistics::Leave(ServiceTally& service, const Request& request) {
+RunStatistics::Waiting RunStatistics::Leave(ServiceTally& service, const Request& request) {
   auto at = service.queue.begin();
   // Almost always the first: only a request passed over by every free
   // resource leaves from further back.
-  while (at->first != &request) ++at;
-  double arrival = at->second;
+  while (at->request != &request) ++at;
+  Waiting left = *at;
   if (at == service.queue.begin()) {
     service.queue.pop_front();
   } else {
     service.queue.erase(at);
   }
   --service.waiting;
-  return arrival;
+  return left;
 }
 
 void RunStatistics::OnStart(const Request& request, const Action& action,
                             Elapsed elapsed) {
   std::size_t row = request.service()->index();
   ServiceTally& service = services_[row];
-  double arrival = Leave(service, request);
-  if (arrival >= static_cast<double>(warmup_)) {
-    service.waits.push_back(static_cast<double>(elapsed) - arrival);
+  const Waiting left = Leave(service, request);
+  const double wait = static_cast<double>(elapsed) - left.arrival;
+  if (left.arrival >= static_cast<double>(warmup_)) service.waits.push_back(wait);
+  if (left.counted) {
+    ++service.arrivalsStarted;
+    service.arrivalsWaits += wait;
+    if (wait <= within_) ++service.within;
   }
   ResourceTally& resource = resources_[action.resource()->index()];
   if (elapsed >= warmup_) {
@@ -81,6 +95,7 @@ void RunStatistics::OnStart(const Request& request, const Action& action,
         std::uint64_t{request.quantity()} * request.service()->price();
     ++service.started;
     service.revenue += price;
+    service.material += static_cast<double>(request.quantity()) / 100.0 * service.materialPerUnit;
     ++resource.started;
     resource.revenue += price;
   }
@@ -94,25 +109,29 @@ void RunStatistics::OnStart(const Request& request, const Action& action,
   }
 }
 
-void RunStatistics::Finished(const Action& action, Elapsed elapsed,
+void RunStatistics::Finished(const Action& action, Elapsed done, Elapsed freed,
                              bool completed) {
   ResourceTally& resource = resources_[action.resource()->index()];
-  resource.busy += std::max<Elapsed>(0, elapsed - std::max(resource.start, warmup_));
+  const Elapsed from = std::max(resource.start, warmup_);
+  resource.busy += std::max<Elapsed>(0, done - from);
+  resource.held += std::max<Elapsed>(0, freed - from);
   resource.running = false;
-  if (completed && elapsed >= warmup_) {
+  if (completed && done >= warmup_) {
     ++resource.completed;
     ++services_[action.resource()->GetService()->index()].completed;
   }
-  if (keepTimeline_) timeline_.actions[resource.record].end = elapsed;
+  if (keepTimeline_) timeline_.actions[resource.record].end = done;
 }
 
-void RunStatistics::OnCompletion(const Action& action, Elapsed) {
-  // Done at its due time, which the step's clock advance has reached.
-  Finished(action, action.due(), true);
+void RunStatistics::OnCompletion(const Action& action, Elapsed elapsed) {
+  // Done at its due time, which the step's clock advance has reached; the
+  // resource is held until that step's end, where the next dispatch finds
+  // it free.
+  Finished(action, action.due(), elapsed, true);
 }
 
 void RunStatistics::OnRelease(const Action& action, Elapsed elapsed) {
-  Finished(action, elapsed, false);
+  Finished(action, elapsed, elapsed, false);
 }
 
 void RunStatistics::OnClear(const Request& request, Elapsed) {
@@ -127,13 +146,27 @@ void RunStatistics::OnStepEnd(Elapsed elapsed) {
     std::uint64_t afterDispatch = tally.waiting - tally.arrivedInStep;
     tally.queueIntegral +=
         static_cast<double>(afterDispatch) * static_cast<double>(length);
-    if (elapsed >= warmup_) tally.queueMax = std::max(tally.queueMax, tally.waiting);
+    // The queue only grows from the dispatch to the step's end: the most
+    // is just before the end, with the arrivals inside the step.
+    if (length > 0) {
+      tally.queueMax = std::max(tally.queueMax, afterDispatch + tally.arrivedBeforeStepEnd);
+      tally.queueCounted = true;
+    }
     tally.arrivedInStep = 0;
+    tally.arrivedBeforeStepEnd = 0;
     if (keepTimeline_) {
       std::vector<QueuePoint>& points = timeline_.queues[row];
-      if (points.empty() || points.back().length != afterDispatch) {
-        points.push_back({lastStepEnd_, afterDispatch});
-      }
+      auto add = [&points](double time, std::uint64_t queued) {
+        if (!points.empty() && points.back().time == time) {
+          points.back().length = queued;
+        } else if (points.empty() || points.back().length != queued) {
+          points.push_back({time, queued});
+        }
+      };
+      add(static_cast<double>(lastStepEnd_), afterDispatch);
+      std::uint64_t queued = afterDispatch;
+      for (double arrival : tally.stepArrivals) add(arrival, ++queued);
+      tally.stepArrivals.clear();
     }
   }
   lastStepEnd_ = elapsed;
@@ -142,10 +175,9 @@ void RunStatistics::OnStepEnd(Elapsed elapsed) {
 RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
                                   std::uint64_t steps,
                                   std::string notice) const {
-  RunTotals run{seed, end, steps, 0};
+  RunTotals run{seed, end, steps, 0, 0};
   for (const ServiceTally& tally : services_) run.revenue += tally.revenue;
   RunFigures figures;
-  figures.run = TakeRow(run);
   figures.notice = std::move(notice);
   // The time the figures count over.
   const Elapsed span = end - std::min(warmup_, end);
@@ -154,7 +186,7 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
     ServiceTotals totals;
     totals.end = end;
     totals.span = span;
-    totals.before_warmup = end < warmup_;
+    totals.queue_counted = tally.queueCounted;
     totals.arrivals = tally.arrivals;
     totals.started = tally.started;
     totals.completed = tally.completed;
@@ -162,11 +194,17 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
     totals.revenue = tally.revenue;
     totals.waits = tally.waits;
     std::sort(totals.waits.begin(), totals.waits.end());
-    for (const auto& [request, arrival] : tally.queue) {
-      double age = static_cast<double>(end) - arrival;
+    totals.queue_time = tally.arrivalsWaits;
+    for (const Waiting& waiting : tally.queue) {
+      double age = static_cast<double>(end) - waiting.arrival;
       totals.age_sum += age;
       totals.age_max = std::max(totals.age_max, age);
+      if (waiting.counted) totals.queue_time += age;
     }
+    totals.material = tally.material;
+    totals.arrivals_started = tally.arrivalsStarted;
+    totals.within = tally.within;
+    run.costs += tally.material;
     totals.queue_integral = tally.queueIntegral;
     totals.queue_max = tally.queueMax;
     totals.mean_gap = tally.meanGap;
@@ -175,13 +213,19 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
 
   for (const ResourceTally& tally : resources_) {
     Elapsed busy = tally.busy;
+    Elapsed held = tally.held;
     if (tally.running) {
-      busy += std::max<Elapsed>(
-          0, std::min(tally.due, end) - std::max(tally.start, warmup_));
+      const Elapsed from = std::max(tally.start, warmup_);
+      busy += std::max<Elapsed>(0, std::min(tally.due, end) - from);
+      held += std::max<Elapsed>(0, end - from);
     }
-    figures.resources.push_back(TakeRow(ResourceTotals{
-        span, tally.started, tally.completed, static_cast<double>(busy), tally.revenue}));
+    const double cost = tally.costPerHour * static_cast<double>(span) / 3600.0;
+    run.costs += cost;
+    figures.resources.push_back(TakeRow(ResourceTotals{span, tally.started, tally.completed,
+                                                       static_cast<double>(busy), tally.revenue,
+                                                       static_cast<double>(held), cost}));
   }
+  figures.run = TakeRow(run);
   return figures;
 }
 

@@ -27,9 +27,13 @@ struct ActionRecord {
   Elapsed end = 0;  // when it was done, or is due when still in progress
 };
 
-// A service's queue length from `time` on, until the next point.
+// A service's queue length from `time` on, until the next point: a point
+// at each dispatch where the length changed, and, by Poisson arrivals, at
+// each arrival inside a step. A length that lasts no time (the arrivals at
+// a step's end, which the next dispatch meets at the same instant) has no
+// point of its own.
 struct QueuePoint {
-  Elapsed time = 0;
+  double time = 0;
   std::uint64_t length = 0;
 };
 
@@ -38,6 +42,15 @@ struct Timeline {
   std::vector<ActionRecord> actions;               // in order of start
   std::vector<std::vector<QueuePoint>> queues;     // by service row
   std::vector<std::vector<double>> waits;          // by service row
+};
+
+// What the figures are counted by besides the run: the warm-up, the
+// service level and the costs of the scenario (as the command chose them).
+struct FigureTerms {
+  Elapsed warmup = 0;  // the figures count from this elapsed time on
+  double within = 600;  // the service level: a start this long after arrival, or sooner
+  std::vector<double> costPerHour;      // by resource row, money units; missing rows 0
+  std::vector<double> materialPerUnit;  // by service row, money per whole unit
 };
 
 // Watches one world from before its first step. The world's services and
@@ -50,8 +63,21 @@ struct Timeline {
 // - a service's queue length from a dispatch to the next clock advance is
 //   the number of its requests waiting after that dispatch, and each
 //   request that arrived during the advance counts from its arrival time;
-//   the maximum is taken at each step end, after the arrivals;
-// - a resource is busy from each start to min(done, end);
+//   the maximum is the most that wait during a stretch of positive length,
+//   so the arrivals at a step's end, which the next dispatch meets at the
+//   same instant, count only if they are still waiting after it;
+// - a resource is busy (works) from each start to min(done, end), and held
+//   from each start to the step end whose completions free it (the next
+//   dispatch can give it work from there), or to the end;
+// - every arrival counts in the service level: the time in queue over all
+//   arrivals is the waits of those that started plus the ages at the end of
+//   those that did not, divided by the arrivals; the shares of arrivals not
+//   started by the end and started within `within` seconds of arriving are
+//   over the arrivals too;
+// - a resource costs its cost per hour over the span counted; a service's
+//   material is its cost per unit times the units of the requests started
+//   (those whose price is revenue), so that profit, revenue less both,
+//   is of the same work;
 // - percentiles are nearest-rank;
 // - revenue is earned at the start, quantity x price / 10000 exactly.
 // So the sum of the waits and of the ages at the end equals the integral of
@@ -64,14 +90,17 @@ struct Timeline {
 // are those of its steps), starts, completions and revenue at W or later,
 // the waits of the requests that arrived at W or later, busy time and the
 // queue integral over [W, end], and the means and rates over end - W. The
-// requests waiting at the end count whenever they came.
+// requests waiting at the end count whenever they came in the ages; the
+// service level and the time in queue over all arrivals are of the
+// arrivals counted.
 //
 // A figure that has no value in a run (the waits of a service that started
-// nobody, the ages when nobody waits, a mean over no time, the longest queue
-// of a run that ended before its warm-up) is NaN.
+// nobody, the ages when nobody waits, a mean over no time or over no
+// arrivals, the longest queue when no stretch of positive length was
+// counted) is NaN.
 class RunStatistics final : public RunObserver {
  public:
-  RunStatistics(const World& world, bool keepTimeline, Elapsed warmup = 0);
+  RunStatistics(const World& world, bool keepTimeline, FigureTerms terms = {});
 
   void OnArrival(const Request& request, Elapsed elapsed) override;
   void OnStart(const Request& request, const Action& action,
@@ -98,20 +127,33 @@ class RunStatistics final : public RunObserver {
   }
 
  private:
+  struct Waiting {
+    const Request* request;
+    double arrival;
+    bool counted;  // among the arrivals
+  };
   struct ServiceTally {
     std::uint16_t meanGap = 0;
+    double materialPerUnit = 0;
     std::uint64_t arrivals = 0;
     std::uint64_t started = 0;
     std::uint64_t completed = 0;
     std::uint64_t waiting = 0;
     std::uint64_t arrivedInStep = 0;
+    std::uint64_t arrivedBeforeStepEnd = 0;  // of those, before the step's end
     std::uint64_t queueMax = 0;
+    bool queueCounted = false;
     double queueIntegral = 0;
     std::uint64_t revenue = 0;  // in ten-thousandths of the money unit
+    double material = 0;        // money units
+    std::uint64_t arrivalsStarted = 0;
+    std::uint64_t within = 0;
+    double arrivalsWaits = 0;  // of the counted arrivals that started
     std::vector<double> waits;
     // The waiting requests with their arrival times, in queue order: they
     // mostly leave from the front.
-    std::deque<std::pair<const Request*, double>> queue;
+    std::deque<Waiting> queue;
+    std::vector<double> stepArrivals;  // inside the step, for the timeline
   };
   // A resource has at most one action at a time: its start and due time
   // are kept here while it runs.
@@ -119,6 +161,8 @@ class RunStatistics final : public RunObserver {
     std::uint64_t started = 0;
     std::uint64_t completed = 0;
     Elapsed busy = 0;  // of the actions that are done
+    Elapsed held = 0;  // of the actions that are done
+    double costPerHour = 0;
     std::uint64_t revenue = 0;  // in ten-thousandths of the money unit
     bool running = false;
     Elapsed start = 0;
@@ -126,14 +170,16 @@ class RunStatistics final : public RunObserver {
     std::size_t record = 0;  // in the timeline, when kept
   };
 
-  // Takes `request` out of its service's queue; returns its arrival time.
-  double Leave(ServiceTally& service, const Request& request);
-  void Finished(const Action& action, Elapsed elapsed, bool completed);
+  // Takes `request` out of its service's queue; returns what was kept of it.
+  Waiting Leave(ServiceTally& service, const Request& request);
+  // The action's work ended at `done`; its resource is free from `freed`.
+  void Finished(const Action& action, Elapsed done, Elapsed freed, bool completed);
 
   std::vector<ServiceTally> services_;
   std::vector<ResourceTally> resources_;
   Elapsed lastStepEnd_ = 0;
   Elapsed warmup_;
+  double within_;
   bool keepTimeline_;
   Timeline timeline_;
 };

@@ -40,14 +40,16 @@ cp "$here/by_hand.inp" .
 run stats by_hand.inp --format json
 [ $status -eq 0 ] || fail "stats by_hand.inp: status $status"
 python3 - out "$here/by_hand.json" <<'EOF' || fail "stats by_hand.inp: the figures"
-import json, sys
+import json, re, sys
 got = json.load(open(sys.argv[1], encoding="utf-8"))
-want = json.load(open(sys.argv[2], encoding="utf-8"))
-want["services"][0]["queue_mean"] = 80 / 60
+# A fraction "80/60" in the figures is the double that 80 / 60 gives.
+want = json.loads(re.sub(r'"(\d+)/(\d+)"', lambda m: repr(int(m[1]) / int(m[2])),
+                         open(sys.argv[2], encoding="utf-8").read()))
 bad = []
 if got.pop("scenario") != "by_hand.inp":
     bad.append("scenario")
-for key in ("seed", "elapsed", "steps", "revenue", "notice"):
+run_keys = ("seed", "elapsed", "steps", "revenue", "costs", "profit", "notice")
+for key in run_keys:
     if got.get(key) != want[key]:
         bad.append(f"{key}: {got.get(key)!r}, expected {want[key]!r}")
 for part in ("services", "resources"):
@@ -60,7 +62,7 @@ for part in ("services", "resources"):
         for key in w:
             if g.get(key) != w[key]:
                 bad.append(f"{part} {w['name']} {key}: {g.get(key)!r}, expected {w[key]!r}")
-if set(got) != {"seed", "elapsed", "steps", "revenue", "notice", "services", "resources"}:
+if set(got) != {*run_keys, "services", "resources"}:
     bad.append(f"keys {sorted(got)}")
 for line in bad:
     print("  ", line)
@@ -69,12 +71,28 @@ EOF
 # The same run with another seed: nothing is drawn that matters.
 run stats by_hand.inp --format json --seed 65535
 python3 -c '
+import json, re, sys
+a = json.load(open("out"))
+b = json.loads(re.sub(r"\"(\d+)/(\d+)\"", lambda m: repr(int(m[1]) / int(m[2])),
+                      open(sys.argv[1]).read()))
+del a["scenario"], a["seed"], b["seed"]
+sys.exit(a != b)' "$here/by_hand.json" || fail "stats by_hand.inp --seed 65535: other figures"
+# --cost replaces Monika's 30.00 an hour by 60.00 (1.00 over 60 s); with
+# --within 10 only R1's wait of 0 is within the level: 1 of 6. A malformed
+# --cost, a code no resource has, a code twice and a negative level are
+# usage errors.
+run stats by_hand.inp --format json --cost 20=60 --within 10
+python3 -c '
 import json, sys
 a = json.load(open("out"))
-b = json.load(open(sys.argv[1]))
-del a["scenario"], a["seed"], b["seed"]
-b["services"][0]["queue_mean"] = 80 / 60
-sys.exit(a != b)' "$here/by_hand.json" || fail "stats by_hand.inp --seed 65535: other figures"
+got = (a["costs"], a["profit"], a["resources"][1]["cost"], a["services"][0]["within_share"])
+sys.exit(got != (6.25, 23.75, 1.0, 1 / 6))' || fail "stats by_hand.inp --cost --within: $(cat out)"
+for bad in "--cost 20" "--cost x=1" "--cost 20=-1" "--cost 20=1,5" "--cost 99=1" \
+           "--cost 20=1 --cost 20=2" "--within -1"; do
+  run stats by_hand.inp $bad
+  [ $status -eq 2 ] && grep -q "(pomoc: zuvlab stats --help)" err ||
+    fail "stats by_hand.inp $bad: status $status, $(cat err)"
+done
 
 # Run longer, the queue grows steadily whatever the seed (a request every
 # 10 s, Jana starts one every 30 s), so the warm-up rule drops as much as
@@ -221,11 +239,11 @@ for row in rows:
     for column in ("n", "base_mean", "variant_mean", "mean", "sd", "half_width", "excludes_zero",
                    "relative"):
         same(f"{what} {column}", row[column], where[row["key"]][column])
-# The ranking of three scenarios, by revenue unless told otherwise.
+# The ranking of three scenarios, by profit unless told otherwise.
 ranking = tables("c.csv")[1]
 best = comparison["best"]
 if [r["scenario"] for r in ranking] != [comparison["base"]] + list(variants) or \
-        best["metric"] != "revenue":
+        best["metric"] != "profit":
     bad.append(f"compare best: {ranking}, json {best}")
 for row, scenario in zip(ranking, best["scenarios"]):
     for column in ("mean", "low", "high", "can_be_best"):

@@ -64,11 +64,18 @@ class FakeExperiment final : public Experiment {
     stats::RunFigures f;
     double noise = constant_ ? 0 : std::sin(seed * 12.9898) * 43758.5453;
     noise -= std::floor(noise);
-    f.run = {static_cast<double>(seed), 28800, 16, 1000 + 100 * noise + extra_};
+    // Each resource costs 10: the third one's 40 more revenue are 30 more profit.
+    const double revenue = 1000 + 100 * noise + extra_;
+    const double costs = 10.0 * static_cast<double>(labels_.resources.size());
+    f.run = {static_cast<double>(seed), 28800, 16, revenue, costs, revenue - costs};
     if (seed % 7 == 0) f.notice = "beh, \"nekonecny\"";
     for (std::size_t s = 0; s < labels_.services.size(); ++s) {
       stats::ServiceRow row{};
-      for (std::size_t k = 0; k < row.size(); ++k) row[k] = noise * (k + s + 1) / 3;
+      for (std::size_t k = 0; k < row.size(); ++k) {
+        // A share is a fraction: below 1.
+        const bool share = stats::kServiceFigures[k].kind == stats::FigureKind::kShare;
+        row[k] = share ? noise / static_cast<double>(k + s + 1) : noise * (k + s + 1) / 3;
+      }
       row[6] = std::nan("");  // a figure without a value
       if (seed % 3 == 0) row[7] = std::nan("");  // one that some runs lack
       f.services.push_back(row);
@@ -184,9 +191,10 @@ TEST_F(LabCommandsTest, MergedShardsEqualOneRun) {
   const std::string& file = platform.files["whole.csv"];
   EXPECT_NE(file.find("# options: -n 23 --seed-from 9\n"), std::string::npos);
   EXPECT_NE(file.find("# service: 1,\"Strih, farba \"\"extra\"\"\",ks\n"), std::string::npos);
-  EXPECT_NE(file.find("\nreplication,seed,elapsed,steps,revenue,notice,service_1_arrivals,"),
+  EXPECT_NE(file.find("\nreplication,seed,elapsed,steps,revenue,costs,profit,notice,"
+                      "service_1_arrivals,"),
             std::string::npos);
-  EXPECT_NE(file.find(",resource_11_revenue\n0,9,28800,16,"), std::string::npos);
+  EXPECT_NE(file.find(",resource_11_cost\n0,9,28800,16,"), std::string::npos);
   EXPECT_EQ(file.substr(file.size() - 46, 29), "\n# end: 23\n# digest: fnv1a64:") << file;
 }
 
@@ -218,13 +226,17 @@ TEST_F(LabCommandsTest, MergeRefusesShardsThatDoNotBelongTogether) {
     return out.replace(at + 1, end - at - 1, value);
   };
   platform.files["edited.csv"] = with_field(whole, 0, 1, "x");
-  // Columns 6 and 13: service 1's arrivals and wait_p50, which may be empty.
+  // After the replication, the run's figures and the notice: service 1's
+  // arrivals, and its wait_p50 six columns on, which may be empty.
+  constexpr std::size_t arrivals = 2 + stats::kRunFigures.size();
   platform.files["nan.csv"] = with_field(whole, 1, 4, "nan");
-  platform.files["inf.csv"] = with_field(whole, 1, 6, "inf");
-  platform.files["blank.csv"] = with_field(whole, 1, 6, "");
-  platform.files["negative.csv"] = with_field(whole, 2, 6, "-1");
-  platform.files["no_p50.csv"] = Sealed(with_field(whole, 2, 12, ""));
-  const std::size_t utilisation = 6 + 2 * 16 + 3;  // resource 10's
+  platform.files["inf.csv"] = with_field(whole, 1, arrivals, "inf");
+  platform.files["blank.csv"] = with_field(whole, 1, arrivals, "");
+  platform.files["negative.csv"] = with_field(whole, 2, arrivals, "-1");
+  platform.files["no_p50.csv"] = Sealed(with_field(whole, 2, arrivals + 6, ""));
+  // Profit is money, which may be below 0.
+  platform.files["loss.csv"] = Sealed(with_field(whole, 2, 1 + stats::RunIndex("profit"), "-5"));
+  const std::size_t utilisation = arrivals + 2 * stats::kServiceFigures.size() + 3;  // resource 10's
   platform.files["share.csv"] = with_field(whole, 0, utilisation, "1.5");
   std::string relabelled = whole;
   relabelled.replace(relabelled.find("# service: 2,Farbenie,g"), 23, "# service: 2,Farbenie,kg");
@@ -308,6 +320,7 @@ TEST_F(LabCommandsTest, MergeRefusesShardsThatDoNotBelongTogether) {
   }
   EXPECT_EQ(Out({"merge", "crlf_a.csv", "crlf_b.csv"}), both);
   EXPECT_EQ(Run({"merge", "a.csv", "no_p50.csv"}), 0) << err.text;
+  EXPECT_EQ(Run({"merge", "a.csv", "loss.csv"}), 0) << err.text;
   EXPECT_EQ(Out({"merge", "a.csv", "renamed.csv"}), both);
   // Every cut of a file is told from a whole one.
   for (std::size_t size = 0; size < whole.size(); size += 7) {
@@ -474,8 +487,12 @@ TEST_F(LabCommandsTest, CompareOnCommonRandomNumbers) {
   std::string two = Out({"compare", "salon.inp", "salon_three.inp", "salon.inp", "-n", "12"});
   EXPECT_EQ(two.find(" \n"), std::string::npos) << two;
   EXPECT_NE(two.find(" %) *" + std::string(22, ' ') + "0.00 +- 0.00\n"), std::string::npos) << two;
-  // The run's section leads with the money.
-  EXPECT_NE(two.find("variant 2\n  trzba "), std::string::npos) << two;
+  // The run's section leads with the money, profit first.
+  EXPECT_NE(two.find("variant 2\n  zisk "), std::string::npos) << two;
+  EXPECT_LT(two.find("\n  zisk "), two.find("\n  trzba "));
+  EXPECT_LT(two.find("\n  trzba "), two.find("\n  naklady "));
+  EXPECT_LT(two.find("\n  naklady "), two.find("\n  cas na konci"));
+  EXPECT_NE(two.find(" +30.00 +- 0.00 (+"), std::string::npos) << two;
   std::string json = Out({"compare", "salon.inp", "salon_three.inp", "-n", "12", "--format", "json"});
   EXPECT_NE(json.find("\"common_random_numbers\": true"), std::string::npos);
   EXPECT_NE(json.find("\"excludes_zero\": true"), std::string::npos);
@@ -598,10 +615,11 @@ TEST_F(LabCommandsTest, FiguresWithoutAValueAreMissingNotZero) {
     if (comma == std::string::npos) break;
     at = comma + 1;
   }
-  // replication, 4 run figures, notice, then service 1's arrivals...
-  EXPECT_EQ(fields[6 + 6], "");
-  EXPECT_EQ(fields[6 + 7], "");
-  EXPECT_NE(fields[6 + 5], "");
+  // replication, the run's figures, notice, then service 1's arrivals...
+  constexpr std::size_t arrivals = 2 + stats::kRunFigures.size();
+  EXPECT_EQ(fields[arrivals + 6], "");
+  EXPECT_EQ(fields[arrivals + 7], "");
+  EXPECT_NE(fields[arrivals + 5], "");
 }
 
 TEST_F(LabCommandsTest, CompareRefusesOtherArrivalsUnlessIndependent) {

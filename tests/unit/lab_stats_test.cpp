@@ -78,18 +78,25 @@ RunResult RunText(const std::string& text, const RunOptions& options) {
 TEST(LabStatsTest, FiguresAndTimelineOfARunWorkedOutByHand) {
   RunResult result = RunText(kByHand, {});
   const stats::RunFigures& f = result.figures;
-  EXPECT_EQ(f.run, (stats::RunRow{7, 60, 6, 30}));
+  EXPECT_EQ(f.run, (stats::RunRow{7, 60, 6, 30, 0, 30}));
   EXPECT_EQ(f.notice, "");
   ASSERT_EQ(f.services.size(), 2u);
+  // The queue is longest, 3, from 50 to 60; the 4 after R6 arrives last
+  // no time. All 6 arrivals spent 0 + 20 + 30 + 20 + 10 + 0 s in the queue;
+  // 4 of 6 never started, 2 started within 600 s.
   //                      arr st co wt rev mean p50 p90 p95 max agem agex
   EXPECT_EQ(f.services[0], (stats::ServiceRow{6, 2, 1, 4, 30, 10, 0, 20, 20, 20, 15, 30,
-                                              80.0 / 60, 4, 360, 180}));
+                                              80.0 / 60, 3, 360, 180, 0, 80.0 / 6, 4.0 / 6,
+                                              2.0 / 6}));
   // Nobody came: no waits, no ages; counts, rates and the queue are 0.
   const double none = std::nan("");
   EXPECT_EQ(Bits(f.services[1]), Bits(stats::ServiceRow{0, 0, 0, 0, 0, none, none, none, none,
-                                                        none, none, none, 0, 0, 0, 0}));
+                                                        none, none, none, 0, 0, 0, 0, 0, none,
+                                                        none, none}));
   ASSERT_EQ(f.resources.size(), 2u);
-  EXPECT_EQ(f.resources[0], (stats::ResourceRow{2, 1, 45, 0.75, 30}));
+  // R1's work ends at 35, inside the step to 40: Jana is held 10..40 and
+  // 40..60, 50 s of 60.
+  EXPECT_EQ(f.resources[0], (stats::ResourceRow{2, 1, 45, 0.75, 30, 50, 50.0 / 60, 0}));
   EXPECT_EQ(f.resources[1], stats::ResourceRow{});
 
   const stats::Timeline& t = result.timeline;
@@ -117,19 +124,20 @@ TEST(LabStatsTest, WarmupCountsFromItsEndOn) {
   const double none = std::nan("");
   EXPECT_EQ(Bits(result.figures.services[0]),
             Bits(stats::ServiceRow{4, 1, 1, 4, 15, none, none, none, none, none, 15, 30,
-                                   75.0 / 35, 4, 4 * 3600.0 / 35, 180}));
-  EXPECT_EQ(result.figures.resources[0], (stats::ResourceRow{1, 1, 30, 30.0 / 35, 15}));
+                                   75.0 / 35, 3, 4 * 3600.0 / 35, 180, 0, 15, 1, 0}));
+  EXPECT_EQ(result.figures.resources[0],
+            (stats::ResourceRow{1, 1, 30, 30.0 / 35, 15, 35, 1, 0}));
   // The run itself is the same: it still ends at 60 after 6 steps.
-  EXPECT_EQ(result.figures.run, (stats::RunRow{7, 60, 6, 15}));
+  EXPECT_EQ(result.figures.run, (stats::RunRow{7, 60, 6, 15, 0, 15}));
 }
 
 // The warm-up's edges on the same run. From 20, on a step end: R2, which
 // arrived at 20, was drawn by the step before, so the arrivals are R3..R6,
 // one a step, 360 an hour as the gap gives; R2's wait of 20 counts, and
 // since nobody from before waits after 20, waits 20 + ages 60 = the queue
-// integral 80 over 40 s. From 60, the run's end: the longest queue at that
-// step end counts, a mean over no time has no value. From 70, after the
-// end: no step end counts, so there is no longest queue either.
+// integral 80 over 40 s. From 60, the run's end, and from 70, after it: no
+// stretch of time counts, so there is no longest queue, and a mean over no
+// time or over no arrivals has no value.
 TEST(LabStatsTest, WarmupOnAStepEndAtTheEndAndAfterIt) {
   const double none = std::nan("");
   struct Case {
@@ -139,14 +147,16 @@ TEST(LabStatsTest, WarmupOnAStepEndAtTheEndAndAfterIt) {
   };
   for (const Case& c : std::vector<Case>{
            {20,
-            {4, 1, 1, 4, 15, 20, 20, 20, 20, 20, 15, 30, 80.0 / 40, 4, 360, 180},
-            {1, 1, 35, 35.0 / 40, 15}},
+            {4, 1, 1, 4, 15, 20, 20, 20, 20, 20, 15, 30, 80.0 / 40, 3, 360, 180, 0, 15, 1, 0},
+            {1, 1, 35, 35.0 / 40, 15, 40, 1, 0}},
            {60,
-            {0, 0, 0, 4, 0, none, none, none, none, none, 15, 30, none, 4, none, 180},
-            {0, 0, 0, none, 0}},
+            {0, 0, 0, 4, 0, none, none, none, none, none, 15, 30, none, none, none, 180, 0, none,
+             none, none},
+            {0, 0, 0, none, 0, 0, none, 0}},
            {70,
-            {0, 0, 0, 4, 0, none, none, none, none, none, 15, 30, none, none, none, 180},
-            {0, 0, 0, none, 0}},
+            {0, 0, 0, 4, 0, none, none, none, none, none, 15, 30, none, none, none, 180, 0, none,
+             none, none},
+            {0, 0, 0, none, 0, 0, none, 0}},
        }) {
     RunOptions options;
     options.warmup = c.warmup;

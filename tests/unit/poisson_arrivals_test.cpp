@@ -254,7 +254,9 @@ TEST(PoissonArrivalsTest, SkippedIdleStepsChangeNothing) {
     Read(text, world, control);
     world.random.SetSeed(5);
     Ran ran;
-    stats::RunStatistics statistics(world, true, 1000);
+    stats::FigureTerms terms;
+    terms.warmup = 1000;
+    stats::RunStatistics statistics(world, true, terms);
     struct Both final : RunObserver {
       RunObserver* a;
       RunObserver* b;

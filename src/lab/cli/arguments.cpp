@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace zuv::lab {
 
@@ -80,6 +81,38 @@ RuleChoice ParseRules(const Arguments& arguments) {
     }
   }
   return rules;
+}
+
+std::set<std::string> WithFigureOptions(std::set<std::string> valued) {
+  valued.insert(kFigureOptions.begin(), kFigureOptions.end());
+  return valued;
+}
+
+FigureChoice ParseFigures(const Arguments& arguments) {
+  FigureChoice figures;
+  for (const std::string& given : arguments.Repeated("--cost")) {
+    const std::size_t eq = given.find('=');
+    if (eq == std::string::npos) {
+      throw UsageError{"--cost chce KOD=ZA_HODINU, napriklad 12=9.50, nie '" + given + "'"};
+    }
+    const auto code = static_cast<int>(ParseWhole("--cost", given.substr(0, eq), 0, 255));
+    const std::string text = given.substr(eq + 1);
+    double perHour = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), perHour);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(perHour) ||
+        perHour < 0) {
+      throw UsageError{"--cost " + given + ": naklady za hodinu chcu cislo od 0 s desatinnou "
+                       "bodkou, nie '" + text + "'"};
+    }
+    if (!figures.costPerHour.emplace(code, perHour).second) {
+      throw UsageError{"--cost: zdroj " + std::to_string(code) + " je zadany viac ako raz"};
+    }
+  }
+  if (arguments.Has("--within")) {
+    figures.within = static_cast<double>(
+        ParseWhole("--within", arguments.Value("--within"), 0, std::int64_t{1} << 50));
+  }
+  return figures;
 }
 
 unsigned ParseJobs(const Arguments& arguments, unsigned hardware_threads) {

@@ -84,6 +84,22 @@ inline const std::set<std::string> kRuleOptions = {"--arrivals", "--work"};
 std::set<std::string> WithRuleOptions(std::set<std::string> valued);
 // What --arrivals and --work chose; throws UsageError for another value.
 RuleChoice ParseRules(const Arguments& arguments);
+// The options of every command that counts a run's figures (stats,
+// replicate, compare, report): --cost CODE=PER_HOUR, which may be repeated,
+// and --within SECONDS, as the help texts show them (kFigureOptionsHelp),
+// and their names for ParseArguments.
+inline constexpr std::string_view kFigureOptionsHelp =
+    "  --cost KOD=ZA_HODINU  naklady zdroja KOD za hodinu pritomnosti namiesto\n"
+    "                     casti NAKLADY scenara, alebo navyse (aj viackrat)\n"
+    "  --within SEKUNDY   uroven sluzby: podiel prichodov zacatych najneskor\n"
+    "                     tolko sekund po prichode (predvolene 600)\n";
+inline const std::set<std::string> kFigureOptions = {"--cost", "--within"};
+inline const std::set<std::string> kRepeatedFigureOptions = {"--cost"};
+// The valued options `valued` and the figure options together.
+std::set<std::string> WithFigureOptions(std::set<std::string> valued);
+// What --cost and --within chose; throws UsageError for a malformed value
+// or a code given twice.
+FigureChoice ParseFigures(const Arguments& arguments);
 // With a horizon, a run in steps of `step` s (0: endless, not checked) ends
 // at the last step end before the horizon, which may lie up to a step short
 // of it; throws UsageError when the warm-up is not before that end, so that

@@ -20,7 +20,7 @@ namespace {
 
 // The figure that ranks the scenarios when two or more variants are given
 // and --best names none.
-constexpr std::string_view kDefaultBest = "revenue";
+constexpr std::string_view kDefaultBest = "profit";
 
 constexpr std::string_view kHelp =
     "Pouzitie: zuvlab compare ZAKLAD VARIANT... -n N [volby]\n"
@@ -43,10 +43,10 @@ constexpr std::string_view kHelp =
     "                     v*N+N-1 permutacie, ziadne semienko dvakrat; porovna\n"
     "                     aj varianty s inymi prichodmi\n"
     "  --best UKAZOVATEL  porovnanie s najlepsim podla ukazovatela (kluc behu ako\n"
-    "                     revenue alebo nazov stlpca ako service_1_wait_mean):\n"
+    "                     profit alebo nazov stlpca ako service_1_wait_mean):\n"
     "                     intervaly kazdeho scenara proti najlepsiemu z ostatnych,\n"
     "                     spolu s istotou 95 %, a ktore scenare mozu byt\n"
-    "                     najlepsie; pri dvoch a viac variantoch predvolene revenue\n"
+    "                     najlepsie; pri dvoch a viac variantoch predvolene profit\n"
     "  --format F         text (predvolene), csv alebo json\n"
     "  --quiet            bez riadku priebehu na chybovom vystupe\n";
 
@@ -55,20 +55,25 @@ constexpr std::string_view kHelp =
 int CompareCommand(std::span<const std::string> args, LabContext& context) {
   Arguments a;
   RuleChoice rules;
+  FigureChoice figures;
   Format format = Format::kText;
   std::size_t n = 0;
   std::uint16_t seed_from = 1;
   RunSpan span;
   unsigned jobs = 1;
   try {
-    a = ParseArguments(args, WithRuleOptions({"-n", "--seed-from", "--jobs", "--format", "--until", "--warmup",
-                                        "--best"}),
-                       {"--independent", "--quiet"});
+    a = ParseArguments(args,
+                       WithFigureOptions(WithRuleOptions({"-n", "--seed-from", "--jobs",
+                                                          "--format", "--until", "--warmup",
+                                                          "--best"})),
+                       {"--independent", "--quiet"}, kRepeatedFigureOptions);
     if (a.Flag("--help")) {
-      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp));
+      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp) +
+                            std::string(kFigureOptionsHelp));
       return 0;
     }
     rules = ParseRules(a);
+    figures = ParseFigures(a);
     if (a.positional.size() < 2) throw UsageError{"chce zakladny scenar a aspon jeden variant"};
     if (!a.Has("-n")) throw UsageError{"chyba pocet replikacii -n N"};
     n = static_cast<std::size_t>(ParseWhole("-n", a.Value("-n"), 1, 65536));
@@ -86,13 +91,20 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
 
   std::vector<std::unique_ptr<Experiment>> scenarios;
   for (const std::string* path : a.positional) {
-    scenarios.push_back(LoadForCommand(context, *path, rules));
+    scenarios.push_back(LoadForCommand(context, *path, rules, figures));
     if (!scenarios.back()) return kUsageStatus;
     try {
       CheckWarmupBeforeEnd(span, scenarios.back()->StepLength());
     } catch (const UsageError& error) {
       return ReportUsage(context, "compare", UsageError{*path + ": " + error.message});
     }
+  }
+  try {
+    std::vector<const stats::ScenarioLabels*> labels;
+    for (const auto& scenario : scenarios) labels.push_back(&scenario->labels());
+    CheckCostCodes(figures, labels);
+  } catch (const UsageError& error) {
+    return ReportUsage(context, "compare", error);
   }
   const Experiment& base = *scenarios[0];
   // The ranking's figure, in every scenario, and which way it is better.

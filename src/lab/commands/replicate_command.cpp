@@ -134,18 +134,20 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   RuleChoice rules;
   try {
     a = ParseArguments(args,
-                       WithRuleOptions({"-n", "--seed-from", "--jobs", "--precision", "--metric",
-                                        "--max", "--out", "--shard", "--format", "--until",
-                                        "--warmup"}),
-                       {"--quiet"});
+                       WithFigureOptions(WithRuleOptions(
+                           {"-n", "--seed-from", "--jobs", "--precision", "--metric", "--max",
+                            "--out", "--shard", "--format", "--until", "--warmup"})),
+                       {"--quiet"}, kRepeatedFigureOptions);
     if (a.Flag("--help")) {
-      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp));
+      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp) +
+                            std::string(kFigureOptionsHelp));
       return 0;
     }
     rules = ParseRules(a);
     if (a.positional.size() != 1) throw UsageError{"chce prave jeden scenar"};
     plan = ParsePlan(a);
     plan.rules = rules;
+    plan.figures = ParseFigures(a);
     if (a.Has("--format")) format = ParseFormat(a.Value("--format"));
   } catch (const UsageError& error) {
     return ReportUsage(context, "replicate", error);
@@ -158,9 +160,10 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   }
 
   const std::string& path = a.Positional(0);
-  std::unique_ptr<Experiment> scenario = LoadForCommand(context, path, rules);
+  std::unique_ptr<Experiment> scenario = LoadForCommand(context, path, rules, plan.figures);
   if (!scenario) return kUsageStatus;
   try {
+    CheckCostCodes(plan.figures, {&scenario->labels()});
     CheckWarmupBeforeEnd(plan.span, scenario->StepLength());
   } catch (const UsageError& error) {
     return ReportUsage(context, "replicate", error);

@@ -14,6 +14,7 @@
 #include "lab/commands/scenario_loading.h"
 #include "lab/experiment/scenario_run.h"
 #include "lab/output/figure_names.h"
+#include "lab/output/printer.h"
 #include "platform/fatal.h"
 #include "report/page.h"
 #include "stats/figures_tally.h"
@@ -55,8 +56,10 @@ constexpr std::size_t kWaitP95 = stats::ServiceIndex("wait_p95");
 constexpr std::size_t kServiceRevenue = stats::ServiceIndex("revenue");
 constexpr std::size_t kUtilisation = stats::ResourceIndex("utilisation");
 constexpr std::size_t kRevenue = stats::RunIndex("revenue");
-// The money at the top of the page, in its order.
-constexpr std::array kHeadlineMoney = {kRevenue};
+// The money at the top of the page, in its order, and the service level.
+constexpr std::array kHeadlineMoney = {kRevenue, stats::RunIndex("costs"),
+                                       stats::RunIndex("profit")};
+constexpr std::size_t kWithin = stats::ServiceIndex("within_share");
 
 // The header and the single run's charts.
 report::ReportData RunData(const LoadedScenario& scenario, const RunResult& result,
@@ -158,9 +161,10 @@ stats::FiguresSummary SummaryOf(const stats::ScenarioLabels& labels,
 // its runs: one run gives values without intervals; with variants, also
 // the money's paired differences.
 report::Headline HeadlineOf(const std::vector<std::string>& names,
+                            const stats::ScenarioLabels& labels,
                             const std::vector<stats::FiguresSummary>& own,
                             const std::vector<stats::DifferenceSummary>& differences,
-                            std::size_t runs) {
+                            std::size_t runs, double within) {
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   report::Headline out;
   out.runs = static_cast<int>(runs);
@@ -174,6 +178,15 @@ report::Headline HeadlineOf(const std::vector<std::string>& names,
         out.money_differences.emplace_back(report::HeadlineRow{label, false, {{kNaN, kNaN}}});
     for (const stats::DifferenceSummary& d : differences) {
       change.values.push_back(EstimateOf(d.run[key]));
+    }
+  }
+  // The variants have the base's services (their arrivals are the same).
+  for (std::size_t s = 0; s < labels.services.size(); ++s) {
+    report::HeadlineRow& row = out.service_level.emplace_back(report::HeadlineRow{
+        "zacate do " + DataNumber(within) + " s: " + labels.services[s].name, true,
+        {}});
+    for (const stats::FiguresSummary& summary : own) {
+      row.values.push_back(EstimateOf(summary.services[s][kWithin]));
     }
   }
   return out;
@@ -271,21 +284,27 @@ report::WarmupCurve WarmupOf(const LoadedScenario& scenario,
 int ReportCommand(std::span<const std::string> args, LabContext& context) {
   Arguments a;
   RuleChoice rules;
+  FigureChoice figures;
   RunOptions options;
   std::size_t count = 0;
   std::uint16_t seed_base = 1;  // of the replications' permutation
   unsigned jobs = 1;
   std::vector<std::string> variants;
   try {
-    a = ParseArguments(
-        args,
-        WithRuleOptions({"-o", "--seed", "--until", "--warmup", "-n", "--compare", "--svg", "--jobs"}),
-        {}, {"--compare"});
+    std::set<std::string> repeated = kRepeatedFigureOptions;
+    repeated.insert("--compare");
+    a = ParseArguments(args,
+                       WithFigureOptions(WithRuleOptions(
+                           {"-o", "--seed", "--until", "--warmup", "-n", "--compare", "--svg",
+                            "--jobs"})),
+                       {}, repeated);
     if (a.Flag("--help")) {
-      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp));
+      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp) +
+                            std::string(kFigureOptionsHelp));
       return 0;
     }
     rules = ParseRules(a);
+    figures = ParseFigures(a);
     RunSpan span = ParseRunSpan(a);
     options.until = span.until;
     options.warmup = span.warmup;
@@ -314,7 +333,8 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   }
 
   const std::string& path = a.Positional(0);
-  std::unique_ptr<LoadedScenario> scenario = LoadScenarioForCommand(context, path, rules);
+  std::unique_ptr<LoadedScenario> scenario =
+      LoadScenarioForCommand(context, path, rules, figures);
   if (!scenario) return kUsageStatus;
   try {
     CheckWarmupBeforeEnd({options.until, options.warmup}, scenario->settings().stepLength);
@@ -323,7 +343,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   }
   std::vector<std::unique_ptr<LoadedScenario>> others;
   for (const std::string& variant : variants) {
-    others.push_back(LoadScenarioForCommand(context, variant, rules));
+    others.push_back(LoadScenarioForCommand(context, variant, rules, figures));
     if (!others.back()) return kUsageStatus;
     if (!scenario->SameArrivals(*others.back())) {
       return ReportUsage(context, "report",
@@ -334,6 +354,13 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     }
   }
 
+  try {
+    std::vector<const stats::ScenarioLabels*> labels = {&scenario->labels()};
+    for (const auto& other : others) labels.push_back(&other->labels());
+    CheckCostCodes(figures, labels);
+  } catch (const UsageError& error) {
+    return ReportUsage(context, "report", error);
+  }
   RunResult result = scenario->RunDetailed(options, nullptr, true);
   report::ReportData data = RunData(*scenario, result, options, context);
   if (count > 0) {
@@ -359,9 +386,12 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     }
     std::vector<std::string> names = {path};
     names.insert(names.end(), variants.begin(), variants.end());
-    data.headline = HeadlineOf(names, own, differences, count);
+    data.headline =
+        HeadlineOf(names, scenario->labels(), own, differences, count, figures.within);
   } else {
-    data.headline = HeadlineOf({path}, {SummaryOf(scenario->labels(), {result.figures})}, {}, 0);
+    data.headline = HeadlineOf({path}, scenario->labels(),
+                               {SummaryOf(scenario->labels(), {result.figures})}, {}, 0,
+                               figures.within);
   }
 
   // Every file is written whole before any is put in place.

@@ -29,22 +29,43 @@ auto Loaded(LabContext& context, const std::string& path, Load load)
 }  // namespace
 
 std::unique_ptr<Experiment> LoadForCommand(LabContext& context, const std::string& path,
-                                           const RuleChoice& rules) {
+                                           const RuleChoice& rules,
+                                           const FigureChoice& figures) {
   return Loaded(context, path, [&] {
     std::unique_ptr<Experiment> loaded = context.load(path);
-    if (loaded) loaded->ChooseRules(rules);
+    if (loaded) {
+      loaded->ChooseRules(rules);
+      loaded->ChooseFigures(figures);
+    }
     return loaded;
   });
 }
 
 std::unique_ptr<LoadedScenario> LoadScenarioForCommand(LabContext& context,
                                                        const std::string& path,
-                                                       const RuleChoice& rules) {
+                                                       const RuleChoice& rules,
+                                                       const FigureChoice& figures) {
   return Loaded(context, path, [&] {
     std::unique_ptr<LoadedScenario> loaded = LoadedScenario::Load(path, context.platform);
     loaded->ChooseRules(rules);
+    loaded->ChooseFigures(figures);
     return loaded;
   });
+}
+
+void CheckCostCodes(const FigureChoice& figures,
+                    const std::vector<const stats::ScenarioLabels*>& scenarios) {
+  for (const auto& [code, perHour] : figures.costPerHour) {
+    bool found = false;
+    for (const stats::ScenarioLabels* labels : scenarios) {
+      for (const stats::ResourceLabel& resource : labels->resources) {
+        found = found || resource.code == code;
+      }
+    }
+    if (!found) {
+      throw UsageError{"--cost: ziadny zdroj scenara nema kod " + std::to_string(code)};
+    }
+  }
 }
 
 }  // namespace zuv::lab

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "lab/experiment/experiment.h"
 #include "lab/experiment/scenario_run.h"
@@ -13,14 +14,22 @@
 namespace zuv::lab {
 
 // Returns null after printing the reason on standard error when the
-// scenario is rejected. The scenario runs by `rules` where they choose.
+// scenario is rejected. The scenario runs by `rules` where they choose,
+// and counts its figures by `figures`.
 std::unique_ptr<Experiment> LoadForCommand(LabContext& context, const std::string& path,
-                                           const RuleChoice& rules = {});
+                                           const RuleChoice& rules = {},
+                                           const FigureChoice& figures = {});
 
 // The same for a command that works on the scenario itself.
 std::unique_ptr<LoadedScenario> LoadScenarioForCommand(LabContext& context,
                                                        const std::string& path,
-                                                       const RuleChoice& rules = {});
+                                                       const RuleChoice& rules = {},
+                                                       const FigureChoice& figures = {});
+
+// Throws UsageError when a code that --cost names is a resource of none of
+// the command's scenarios: a cost that nothing would count.
+void CheckCostCodes(const FigureChoice& figures,
+                    const std::vector<const stats::ScenarioLabels*>& scenarios);
 
 }  // namespace zuv::lab
 

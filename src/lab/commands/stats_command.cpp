@@ -50,7 +50,7 @@ constexpr std::array kServiceFiguresShown = {
     "arrivals",  "started",  "completed", "waiting_at_end", "revenue",
     "wait_mean", "wait_p50", "wait_p90",  "wait_p95",       "wait_max",
     "age_mean",  "age_max",  "queue_mean", "queue_max",     "arrivals_per_hour",
-    "gap_per_hour"};
+    "gap_per_hour", "material_cost", "wait_all_mean", "not_started_share", "within_share"};
 
 bool Shown(std::string_view key) {
   for (std::string_view shown : kServiceFiguresShown) {
@@ -68,13 +68,22 @@ std::string ServiceName(const stats::ServiceLabel& label) {
   return std::to_string(label.code) + " " + Visible(label.name);
 }
 
+std::string Share(double share) {
+  return std::isnan(share) ? "-" : Fixed(share * 100, 1) + " %";
+}
+
 std::string TextReport(const std::string& path, const stats::ScenarioLabels& labels,
                        const stats::RunFigures& f, std::uint16_t stepLength,
-                       std::int64_t warmup, bool poisson) {
+                       std::int64_t warmup, bool poisson, double within) {
   std::string out = "Scenar: " + Visible(path) + "\n";
   out += "Semienko " + Whole(f.run[RunIndex("seed")]) + ", koniec v case " +
          Whole(f.run[RunIndex("elapsed")]) + " s po " + Whole(f.run[RunIndex("steps")]) +
          " krokoch, trzba " + Fixed(f.run[RunIndex("revenue")], 2) + "\n";
+  const bool costed = f.run[RunIndex("costs")] != 0;
+  if (costed) {
+    out += "Naklady " + Fixed(f.run[RunIndex("costs")], 2) + ", zisk " +
+           Fixed(f.run[RunIndex("profit")], 2) + "\n";
+  }
   if (warmup > 0) {
     out += "Ukazovatele od casu " + std::to_string(warmup) + " s (zahrievanie)\n";
   }
@@ -103,6 +112,15 @@ std::string TextReport(const std::string& path, const stats::ScenarioLabels& lab
            AlignRight(Fixed(row[ServiceIndex("queue_mean")], 2), 13) +
            AlignRight(Whole(row[ServiceIndex("queue_max")]), 8) + "\n";
   }
+  const std::string limit = Whole(within) + " s";
+  out += "\nVsetky prichody              v rade priem. (s)  nezacate  zacate do " + limit + "\n";
+  for (std::size_t s = 0; s < labels.services.size(); ++s) {
+    const stats::ServiceRow& row = f.services[s];
+    out += AlignLeft(ServiceName(labels.services[s]), 28) +
+           AlignRight(Fixed(row[ServiceIndex("wait_all_mean")], 1), 18) +
+           AlignRight(Share(row[ServiceIndex("not_started_share")]), 10) +
+           AlignRight(Share(row[ServiceIndex("within_share")]), 12 + limit.size()) + "\n";
+  }
   constexpr std::size_t kWaiting = ServiceIndex("waiting_at_end");
   bool aged = false;
   for (const stats::ServiceRow& row : f.services) aged = aged || row[kWaiting] > 0;
@@ -128,6 +146,9 @@ std::string TextReport(const std::string& path, const stats::ScenarioLabels& lab
   }
   out += "\nZdroj                        sluzba  zacate dokoncene  praca (s)  vytazenie"
          "      trzba\n";
+  std::string held =
+      "\nZdroj                        praca (s)  vytazenie  obsadenie (s)  obsadenost" +
+      std::string(costed ? "    naklady" : "") + "\n";
   for (std::size_t r = 0; r < labels.resources.size(); ++r) {
     const stats::ResourceLabel& label = labels.resources[r];
     const stats::ResourceRow& row = f.resources[r];
@@ -137,8 +158,23 @@ std::string TextReport(const std::string& path, const stats::ScenarioLabels& lab
            AlignRight(Whole(row[ResourceIndex("started")]), 8) +
            AlignRight(Whole(row[ResourceIndex("completed")]), 10) +
            AlignRight(Whole(row[ResourceIndex("busy")]), 11) +
-           AlignRight(std::isnan(utilisation) ? "-" : Fixed(utilisation * 100, 1) + " %", 11) +
+           AlignRight(Share(utilisation), 11) +
            AlignRight(Fixed(row[ResourceIndex("revenue")], 2), 11) + "\n";
+    held += AlignLeft(std::to_string(label.code) + " " + Visible(label.name), 28) +
+            AlignRight(Whole(row[ResourceIndex("busy")]), 10) +
+            AlignRight(Share(utilisation), 11) +
+            AlignRight(Whole(row[ResourceIndex("held")]), 15) +
+            AlignRight(Share(row[ResourceIndex("held_share")]), 12) +
+            (costed ? AlignRight(Fixed(row[ResourceIndex("cost")], 2), 11) : std::string()) +
+            "\n";
+  }
+  out += held;
+  if (costed) {
+    out += "\nSluzba                       naklady na material\n";
+    for (std::size_t s = 0; s < labels.services.size(); ++s) {
+      out += AlignLeft(ServiceName(labels.services[s]), 28) +
+             AlignRight(Fixed(f.services[s][ServiceIndex("material_cost")], 2), 20) + "\n";
+    }
   }
   // Each step draws round(step / gap + U) arrivals: the step length changes
   // the rate that the mean gap alone gives. Poisson arrivals keep that rate
@@ -238,16 +274,21 @@ std::string CsvReport(const stats::ScenarioLabels& labels, const stats::RunFigur
 int StatsCommand(std::span<const std::string> args, LabContext& context) {
   Arguments a;
   RuleChoice rules;
+  FigureChoice figures;
   RunOptions options;
   Format format = Format::kText;
   try {
-    a = ParseArguments(args, WithRuleOptions({"--seed", "--until", "--warmup", "--log", "--format"}),
-                       {});
+    a = ParseArguments(
+        args,
+        WithFigureOptions(WithRuleOptions({"--seed", "--until", "--warmup", "--log", "--format"})),
+        {}, kRepeatedFigureOptions);
     if (a.Flag("--help")) {
-      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp));
+      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp) +
+                            std::string(kFigureOptionsHelp));
       return 0;
     }
     rules = ParseRules(a);
+    figures = ParseFigures(a);
     if (a.positional.size() != 1) throw UsageError{"chce prave jeden scenar"};
     if (a.Has("--seed")) {
       options.seed = static_cast<std::uint16_t>(
@@ -262,9 +303,11 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
   }
 
   const std::string& path = a.Positional(0);
-  std::unique_ptr<LoadedScenario> scenario = LoadScenarioForCommand(context, path, rules);
+  std::unique_ptr<LoadedScenario> scenario =
+      LoadScenarioForCommand(context, path, rules, figures);
   if (!scenario) return kUsageStatus;
   try {
+    CheckCostCodes(figures, {&scenario->labels()});
     CheckWarmupBeforeEnd({options.until, options.warmup}, scenario->settings().stepLength);
   } catch (const UsageError& error) {
     return ReportUsage(context, "stats", error);
@@ -287,7 +330,8 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
     case Format::kText:
       WriteOut(context, TextReport(path, labels, result.figures,
                                    scenario->settings().stepLength, options.warmup,
-                                   scenario->settings().arrivals == ArrivalRule::kPoisson));
+                                   scenario->settings().arrivals == ArrivalRule::kPoisson,
+                                   figures.within));
       break;
     case Format::kCsv:
       WriteOut(context, CsvReport(labels, result.figures));

@@ -27,6 +27,9 @@ class ScenarioExperiment final : public Experiment {
   void ChooseRules(const RuleChoice& rules) override {
     scenario_->ChooseRules(rules);
   }
+  void ChooseFigures(const FigureChoice& figures) override {
+    scenario_->ChooseFigures(figures);
+  }
 
   stats::RunFigures Run(std::uint16_t seed, const RunSpan& span,
                         WorldCache* worlds) const override {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,14 @@ struct RuleChoice {
   std::optional<WorkRule> work;
 };
 
+// What --cost and --within choose for one command: a resource's cost per
+// hour by its code, in place of the scenario's costs section or beside it,
+// and the service level: a start at most this many seconds after arrival.
+struct FigureChoice {
+  std::map<int, double> costPerHour;  // by resource code
+  double within = 600;
+};
+
 // How long a run lasts and from when its figures count.
 struct RunSpan {
   std::optional<std::int64_t> until;  // a horizon in elapsed seconds, else the scenario's targets
@@ -50,6 +59,9 @@ class Experiment {
   // Runs by `rules` where they choose, by the scenario's keys elsewhere.
   // Called before the first run, if at all.
   virtual void ChooseRules(const RuleChoice& /*rules*/) {}
+  // Counts costs and the service level by `figures`; called before the
+  // first run, if at all.
+  virtual void ChooseFigures(const FigureChoice& /*figures*/) {}
   // The codes of the services whose customers are the same in `other`
   // for the same seed, when customers depend on their own service alone
   // (Poisson arrivals in either); none when SameArrivals alone tells.

@@ -124,6 +124,7 @@ std::unique_ptr<LoadedScenario> LoadedScenario::Load(const std::string& path,
   if (outcome.seeded) {
     settings.seed = static_cast<std::uint16_t>(world.random.seed());
   }
+  scenario->costs_ = std::move(outcome.costs);
   for (ListItem* item = world.services->First(); item != nullptr;
        item = world.services->Next()) {
     const auto* service = As<Service>(item);
@@ -151,12 +152,33 @@ std::unique_ptr<LoadedScenario> LoadedScenario::Load(const std::string& path,
                       static_cast<const DurationResource*>(resource)->duration())});
     }
   }
+  scenario->ChooseFigures({});
   return scenario;
 }
 
 void LoadedScenario::ChooseRules(const RuleChoice& rules) {
   if (rules.arrivals) settings_.arrivals = *rules.arrivals;
   if (rules.work) settings_.work = *rules.work;
+}
+
+void LoadedScenario::ChooseFigures(const FigureChoice& figures) {
+  terms_.within = figures.within;
+  terms_.costPerHour.clear();
+  for (const stats::ResourceLabel& resource : labels_.resources) {
+    auto code = static_cast<std::uint8_t>(resource.code);
+    double cost = 0;
+    if (auto chosen = figures.costPerHour.find(resource.code); chosen != figures.costPerHour.end()) {
+      cost = chosen->second;
+    } else if (auto read = costs_.perHour.find(code); read != costs_.perHour.end()) {
+      cost = read->second;
+    }
+    terms_.costPerHour.push_back(cost);
+  }
+  terms_.materialPerUnit.clear();
+  for (const stats::ServiceLabel& service : labels_.services) {
+    auto read = costs_.perUnit.find(static_cast<std::uint8_t>(service.code));
+    terms_.materialPerUnit.push_back(read != costs_.perUnit.end() ? read->second : 0);
+  }
 }
 
 bool LoadedScenario::SameArrivals(const LoadedScenario& other) const {
@@ -204,7 +226,7 @@ std::vector<double> LoadedScenario::QueueCurve(std::uint16_t seed,
     std::uint64_t length = 0;
     for (std::size_t k = 0; k < steps; ++k) {
       const std::int64_t time = static_cast<std::int64_t>(k) * step;
-      while (at < points.size() && points[at].time <= time) length = points[at++].length;
+      while (at < points.size() && points[at].time <= static_cast<double>(time)) length = points[at++].length;
       curve[k] += static_cast<double>(length);
     }
   }
@@ -235,7 +257,9 @@ RunResult LoadedScenario::RunDetailed(const RunOptions& options,
   control.work = settings_.work;
   PrepareRun(world, control);
   world.eventLog = eventLog;
-  stats::RunStatistics statistics(world, keepTimeline, options.warmup);
+  stats::FigureTerms terms = terms_;
+  terms.warmup = options.warmup;
+  stats::RunStatistics statistics(world, keepTimeline, std::move(terms));
   world.observer = &statistics;
   // A run that ends by an exception (a stop signal, say) leaves the world
   // watched and logged by nobody.

@@ -11,6 +11,7 @@
 
 #include "engine/arrivals.h"
 #include "lab/experiment/experiment.h"
+#include "scenario/scenario_reader.h"
 #include "stats/run_figures.h"
 #include "stats/run_statistics.h"
 
@@ -109,6 +110,12 @@ class LoadedScenario {
   bool interactive() const { return settings_.interactive; }
   // Runs by `rules` where they choose. Before the first run only.
   void ChooseRules(const RuleChoice& rules);
+  // What the costs section declares, by code.
+  const ScenarioCosts& costs() const { return costs_; }
+  // Counts costs and the service level by `figures`: a cost per hour given
+  // there replaces the costs section's for that resource code, or adds
+  // one. Before the first run only.
+  void ChooseFigures(const FigureChoice& figures);
 
   // Whether two scenarios draw the same arrivals from the same seed. By the
   // step rule: the same services (codes, quantities, mean gaps) in the same
@@ -160,6 +167,10 @@ class LoadedScenario {
   std::vector<Arrivals> arrivals_;
   std::vector<ServiceDetail> serviceDetails_;
   std::vector<ResourceDetail> resourceDetails_;
+  ScenarioCosts costs_;
+  // What the runs' figures are counted by, by row (the warm-up is each
+  // run's).
+  stats::FigureTerms terms_;
 };
 
 }  // namespace zuv::lab

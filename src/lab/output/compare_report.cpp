@@ -97,7 +97,8 @@ std::string ScenarioName(std::size_t s) {
 }  // namespace
 
 std::vector<std::size_t> CompareRunOrder() {
-  std::vector<std::size_t> order = {stats::RunIndex("revenue")};
+  std::vector<std::size_t> order = {stats::RunIndex("profit"), stats::RunIndex("revenue"),
+                                    stats::RunIndex("costs")};
   for (std::size_t k = 0; k < stats::kRunFigures.size(); ++k) {
     bool first = false;
     for (std::size_t money : order) first = first || money == k;

@@ -133,13 +133,15 @@ bool ParseValue(const std::string& text, double& value) {
 struct FigureRule {
   bool may_be_missing = false;  // an empty field: no value
   bool share = false;           // at most 1
+  bool money = false;           // may be below 0 (a loss)
 };
 
 std::vector<FigureRule> Rules(const stats::ScenarioLabels& labels) {
   std::vector<FigureRule> rules;
   for (FigureRef figure : AllFigures(labels)) {
+    const stats::FigureKind kind = FigureKindOf(figure.section, figure.key);
     rules.push_back({FigureMayBeMissing(figure.section, figure.key),
-                     FigureKindOf(figure.section, figure.key) == stats::FigureKind::kShare});
+                     kind == stats::FigureKind::kShare, kind == stats::FigureKind::kMoney});
   }
   return rules;
 }
@@ -186,6 +188,15 @@ bool ParseOptions(const std::string& text, ReplicationPlan& plan) {
     } else if (option == "--work") {
       ok = value == "exponential" || value == "fixed";
       plan.rules.work = value == "exponential" ? WorkRule::kExponential : WorkRule::kFixed;
+    } else if (option == "--cost") {
+      const std::size_t eq = value.find('=');
+      int code = 0;
+      double perHour = 0;
+      ok = eq != std::string::npos && ParseInt(value.substr(0, eq), code) &&
+           ParseValue(value.substr(eq + 1), perHour) &&
+           plan.figures.costPerHour.emplace(code, perHour).second;
+    } else if (option == "--within") {
+      ok = ParseValue(value, plan.figures.within);
     } else {
       ok = false;
     }
@@ -360,7 +371,7 @@ ReplicationFile ReadReplicationFile(std::string_view text, const std::string& na
         *values[k] = std::numeric_limits<double>::quiet_NaN();
       } else if (!ParseValue(text, *values[k])) {
         in.Bad(field + ": '" + text + "' nie je cislo");
-      } else if (*values[k] < 0) {
+      } else if (*values[k] < 0 && !rules[k].money) {
         in.Bad(field + ": '" + text + "' je zaporne");
       } else if (rules[k].share && *values[k] > 1) {
         in.Bad(field + ": '" + text + "' je viac ako 1");

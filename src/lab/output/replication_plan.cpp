@@ -30,6 +30,10 @@ std::string ReplicationPlan::OptionsText() const {
   if (rules.work) {
     text += *rules.work == WorkRule::kExponential ? " --work exponential" : " --work fixed";
   }
+  for (const auto& [code, perHour] : figures.costPerHour) {
+    text += " --cost " + std::to_string(code) + "=" + DataNumber(perHour);
+  }
+  if (figures.within != FigureChoice{}.within) text += " --within " + DataNumber(figures.within);
   return text;
 }
 

@@ -31,6 +31,7 @@ struct ReplicationPlan {
   std::size_t max = kDefaultMaxForPrecision;  // with precision only
   RunSpan span;
   RuleChoice rules;  // --arrivals and --work, when given
+  FigureChoice figures;  // --cost and --within
   std::size_t shard = 0;
   std::size_t shards = 1;
 
