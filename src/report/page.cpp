@@ -111,6 +111,7 @@ void Headline(Html& html, const ReportData& data) {
   rows(h.money, "", false);
   rows(h.money_differences, ": rozdiel od zakladu", true);
   rows(h.service_level, "", false);
+  rows(h.service_level_differences, ": rozdiel od zakladu", true);
   html.EndTable();
   html.Raw("</section>\n");
 }

@@ -138,9 +138,10 @@ struct Headline {
   std::vector<std::string> scenarios;  // the file names, the base first
   std::vector<HeadlineRow> money;  // revenue, costs, profit, ...
   // With variants: each money row's paired difference variant - base (the
-  // base's value has a mean of NaN).
+  // base's value has a mean of NaN), and so for the service level.
   std::vector<HeadlineRow> money_differences;
   std::vector<HeadlineRow> service_level;  // per service
+  std::vector<HeadlineRow> service_level_differences;  // as money_differences
 };
 
 // The mean number of waiting requests (all services) after each step's

@@ -95,14 +95,23 @@ def check_compared(page, comparison):
 
 
 # The headline's rows, by their label, and the words of the run's figures.
-HEADLINE_MONEY = {"revenue": "trzba"}
+HEADLINE_MONEY = {"revenue": "trzba", "costs": "naklady", "profit": "zisk"}
 
 
-def shown(value):
-    """A number as the page shows it: to two places, no trailing zeros."""
-    text = "%.2f" % value
+def shown(value, decimals=2):
+    """A number as the page shows it: rounded, no trailing zeros."""
+    text = "%.*f" % (decimals, value)
     text = text.rstrip("0").rstrip(".") if "." in text else text
     return "0" if text == "-0" else text
+
+
+def shown_figure(figure, percent=False):
+    """A value of one run, or a mean with its half-width."""
+    scale, decimals, unit = (100, 1, " %") if percent else (1, 2, "")
+    if isinstance(figure, (int, float)):
+        return shown(figure * scale, decimals) + unit
+    return (shown(figure["mean"] * scale, decimals) + unit + " +- " +
+            shown(figure["half_width"] * scale, decimals))
 
 
 def check_headline(page, summary, comparison=None):
@@ -120,11 +129,16 @@ def check_headline(page, summary, comparison=None):
         cells = [td.text for td in tr.children if td.tag == "td"]
         if cells:
             rows[cells[0]] = cells[1:]
+    for i, service in enumerate(summary["services"]):
+        label = "zacate do 600 s: " + service["name"]
+        expect(f"headline {label}", rows.get(label, [None])[0],
+               shown_figure(service["within_share"], True))
+        if comparison is not None:
+            d = comparison["variants"][0]["services"][i]["within_share"]
+            expect(f"headline {label} difference", rows.get(label + ": rozdiel od zakladu"),
+                   ["-", ("+" if d["mean"] > 0 else "") + shown_figure(d, True)])
     for key, label in HEADLINE_MONEY.items():
-        figure = summary[key]
-        want = shown(figure) if isinstance(figure, (int, float)) else \
-            shown(figure["mean"]) + " +- " + shown(figure["half_width"])
-        expect(f"headline {label}", rows.get(label, [None])[0], want)
+        expect(f"headline {label}", rows.get(label, [None])[0], shown_figure(summary[key]))
         if comparison is None:
             continue
         d = comparison["variants"][0][key]

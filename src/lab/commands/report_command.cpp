@@ -188,6 +188,16 @@ report::Headline HeadlineOf(const std::vector<std::string>& names,
     for (const stats::FiguresSummary& summary : own) {
       row.values.push_back(EstimateOf(summary.services[s][kWithin]));
     }
+    if (differences.empty()) continue;
+    report::HeadlineRow& change = out.service_level_differences.emplace_back(
+        report::HeadlineRow{row.label, true, {{kNaN, kNaN}}});
+    for (const stats::DifferenceSummary& d : differences) {
+      report::Estimate e{kNaN, kNaN};
+      for (std::size_t i = 0; i < d.service_pairs.size(); ++i) {
+        if (d.service_pairs[i].base == s) e = EstimateOf(d.services[i][kWithin]);
+      }
+      change.values.push_back(e);
+    }
   }
   return out;
 }
