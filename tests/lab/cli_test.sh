@@ -3,7 +3,8 @@
 # - the figures of a run worked out by hand (by_hand.inp says how), every
 #   one of them, in the JSON output;
 # - --log writes zuv's event log byte for byte, for every batch scenario of
-#   examples/ and bench/scenarios/;
+#   examples/ and bench/scenarios/, and a costs section (NAKLADY) changes
+#   nothing that zuv writes for them;
 # - names with commas, quotes and bytes above 127 survive Python's csv and
 #   json modules;
 # - each CSV column of replicate, merge and compare is the JSON key of the
@@ -112,7 +113,23 @@ for scenario in "$source_dir"/examples/*.inp "$source_dir"/bench/scenarios/*.inp
   run stats "$name.inp" --log "$name.lab" --format csv
   [ $status -eq 0 ] || fail "$name: zuvlab stats --log: status $status"
   cmp -s "$name.zuv" "$name.lab" || fail "$name: the event log differs from zuv's"
-  rm -f "$name.zuv" "$name.lab"
+  # A costs section changes nothing that zuv writes: the file without its
+  # NAKLADY sections, and with one before the control section and one at
+  # the end, give the same event log and the same standard output.
+  awk '/^(SLUZBY|ZDROJE1|ZDROJE2|RIADENIE)$/ { costs = 0 }
+       /^NAKLADY$/ { costs = 1; next }
+       !costs' "$scenario" >"$name.bare.inp"
+  awk '/^RIADENIE$/ && !done { print "NAKLADY"; print "10:9.50"; print "S 1:0.25"; print ""; done = 1 }
+       { print }
+       END { print "NAKLADY"; print "20:12"; print "S 2:-1" }' "$name.bare.inp" >"$name.costs.inp"
+  for variant in bare costs; do
+    "$zuv" "$name.$variant.inp" "$name.$variant.zuv" </dev/null >"$name.$variant.stdout" 2>&1 ||
+      fail "$name.$variant: zuv failed"
+  done
+  cmp -s "$name.zuv" "$name.bare.zuv" && cmp -s "$name.zuv" "$name.costs.zuv" &&
+    cmp -s "$name.zuv.stdout" "$name.bare.stdout" && cmp -s "$name.zuv.stdout" "$name.costs.stdout" ||
+    fail "$name: a costs section changes what zuv writes"
+  rm -f "$name.zuv" "$name.lab" "$name".bare.* "$name".costs.*
   compared=$((compared + 1))
 done
 [ $compared -ge 4 ] || fail "--log: only $compared scenarios compared"

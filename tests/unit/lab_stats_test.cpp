@@ -166,6 +166,28 @@ TEST(LabStatsTest, WarmupOnAStepEndAtTheEndAndAfterIt) {
   }
 }
 
+// The service level by hand: R1 waited 0 s and R2 20 s; R3..R6 never
+// started. A start exactly at the limit is within it; every arrival counts.
+// Costs by code, from the command only (the file has none): Jana 36.00 an
+// hour is 0.60 over the 60 s.
+TEST(LabStatsTest, TheServiceLevelIsOverEveryArrivalAndCostsComeByCode) {
+  testing::FakePlatform platform;
+  platform.files["ruka.inp"] = kByHand;
+  for (const auto& [within, share] :
+       std::vector<std::pair<double, double>>{{20, 2.0 / 6}, {19, 1.0 / 6}, {0, 1.0 / 6}}) {
+    auto scenario = LoadedScenario::Load("ruka.inp", platform);
+    FigureChoice figures;
+    figures.within = within;
+    figures.costPerHour[10] = 36;
+    scenario->ChooseFigures(figures);
+    const stats::RunFigures f = scenario->Run({});
+    EXPECT_EQ(f.services[0][stats::ServiceIndex("within_share")], share) << within;
+    EXPECT_EQ(f.resources[0][stats::ResourceIndex("cost")], 0.6);
+    EXPECT_EQ(f.resources[1][stats::ResourceIndex("cost")], 0);
+    EXPECT_EQ(f.run[stats::RunIndex("profit")], 30 - 0.6);
+  }
+}
+
 // --until replaces the target: the same run as target 61, and with steps of
 // 10000 s a horizon of 70000 s runs six steps to 60000 s, past the clock's
 // range, with the times not wrapped.

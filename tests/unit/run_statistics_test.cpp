@@ -25,7 +25,10 @@ using stats::ServiceIndex;
 constexpr std::size_t kArrivals = ServiceIndex("arrivals"), kStarted = ServiceIndex("started"),
                       kCompleted = ServiceIndex("completed"),
                       kWaiting = ServiceIndex("waiting_at_end"), kRevenue = ServiceIndex("revenue"),
-                      kAgeMean = ServiceIndex("age_mean"), kQueueMean = ServiceIndex("queue_mean");
+                      kAgeMean = ServiceIndex("age_mean"), kQueueMean = ServiceIndex("queue_mean"),
+                      kQueueMax = ServiceIndex("queue_max"),
+                      kWaitAllMean = ServiceIndex("wait_all_mean"),
+                      kNotStarted = ServiceIndex("not_started_share");
 constexpr std::size_t kResStarted = ResourceIndex("started"),
                       kResCompleted = ResourceIndex("completed"),
                       kResRevenue = ResourceIndex("revenue");
@@ -105,6 +108,52 @@ Ran RunGenerated(const Generated& generated, testing::FakePlatform& platform) {
 
 long long TenThousandths(double money) { return std::llround(money * 10000); }
 
+// The queue's step function from the timeline's points: its integral to
+// `end` and the most it holds during a stretch of positive length.
+struct QueueCurve {
+  double integral = 0;
+  std::uint64_t most = 0;
+  bool any = false;  // some stretch of positive length
+};
+QueueCurve Integrate(const std::vector<stats::QueuePoint>& points, double end) {
+  QueueCurve curve;
+  for (std::size_t p = 0; p < points.size(); ++p) {
+    const double until = p + 1 < points.size() ? points[p + 1].time : end;
+    EXPECT_LE(points[p].time, until);
+    curve.integral += static_cast<double>(points[p].length) * (until - points[p].time);
+    if (until > points[p].time) {
+      curve.most = std::max(curve.most, points[p].length);
+      curve.any = true;
+    }
+  }
+  return curve;
+}
+
+// Every arrival counted: the time in queue over all arrivals is the queue
+// integral over the arrivals (exactly by the step rule, whose times are
+// whole seconds), those not started are those waiting at the end, and the
+// longest queue is the chart's.
+void ExpectEveryArrivalCounted(const stats::ServiceRow& row, const QueueCurve& curve,
+                               bool poisson) {
+  if (row[kArrivals] == 0) {
+    EXPECT_TRUE(std::isnan(row[kWaitAllMean]));
+  } else if (poisson) {
+    EXPECT_NEAR(row[kWaitAllMean] * row[kArrivals], curve.integral, 1e-6 * (1 + curve.integral));
+  } else {
+    // Whole seconds on both sides: the mean times the arrivals rounds back
+    // to the integral.
+    EXPECT_EQ(std::llround(row[kWaitAllMean] * row[kArrivals]), std::llround(curve.integral));
+  }
+  if (row[kArrivals] > 0) {
+    EXPECT_EQ(std::llround(row[kNotStarted] * row[kArrivals]), row[kWaiting]);
+  }
+  if (curve.any) {
+    EXPECT_EQ(row[kQueueMax], static_cast<double>(curve.most));
+  } else {
+    EXPECT_TRUE(std::isnan(row[kQueueMax]));
+  }
+}
+
 TEST(RunStatisticsTest, WaitsAndAgesAddUpToTheQueueIntegralAndRevenuesAddUp) {
   long long allWaits = 0, allAges = 0;
   for (unsigned seed = 1; seed <= 40; ++seed) {
@@ -125,13 +174,10 @@ TEST(RunStatisticsTest, WaitsAndAgesAddUpToTheQueueIntegralAndRevenuesAddUp) {
       ASSERT_EQ(timeline.waits[s].size(), row[kStarted]);
       long long ages = row[kWaiting] == 0 ? 0 : std::llround(row[kAgeMean] * row[kWaiting]);
       // The queue's step function, integrated from its points.
-      long long integral = 0;
-      const std::vector<stats::QueuePoint>& points = timeline.queues[s];
-      for (std::size_t p = 0; p < points.size(); ++p) {
-        Elapsed until = p + 1 < points.size() ? points[p + 1].time : end;
-        integral += static_cast<long long>(points[p].length * (until - points[p].time));
-      }
+      const QueueCurve curve = Integrate(timeline.queues[s], static_cast<double>(end));
+      const long long integral = std::llround(curve.integral);
       EXPECT_EQ(waits + ages, integral) << "service row " << s;
+      ExpectEveryArrivalCounted(row, curve, false);
       allWaits += waits;
       allAges += ages;
       EXPECT_EQ(std::llround(row[kQueueMean] * f.run[1]), integral) << "service row " << s;
@@ -154,6 +200,28 @@ TEST(RunStatisticsTest, WaitsAndAgesAddUpToTheQueueIntegralAndRevenuesAddUp) {
   // The generated runs do queue: both sides of the identity are exercised.
   EXPECT_GT(allWaits, 0);
   EXPECT_GT(allAges, 0);
+}
+
+// The same by Poisson arrivals, where a request counts from its own time
+// inside a step: the identity to rounding, the longest queue and the chart
+// alike.
+TEST(RunStatisticsTest, PoissonArrivalsCountEveryArrivalToo) {
+  double allQueued = 0;
+  for (unsigned seed = 41; seed <= 70; ++seed) {
+    Generated generated = Generate(seed);
+    generated.text += "4:1\n";  // the control section is the file's last
+    SCOPED_TRACE("generator seed " + std::to_string(seed) + "\n" + generated.text);
+    testing::FakePlatform platform;
+    Ran ran = RunGenerated(generated, platform);
+    const stats::RunFigures& f = ran.result.figures;
+    for (std::size_t s = 0; s < f.services.size(); ++s) {
+      SCOPED_TRACE("service row " + std::to_string(s));
+      const QueueCurve curve = Integrate(ran.result.timeline.queues[s], f.run[1]);
+      ExpectEveryArrivalCounted(f.services[s], curve, true);
+      allQueued += curve.integral;
+    }
+  }
+  EXPECT_GT(allQueued, 0);
 }
 
 // What the event log says of each name: starts, completions, the cents of

@@ -62,6 +62,15 @@ std::string Dump(const std::vector<Finding>& findings) {
   return out;
 }
 
+// A costs section anywhere, for every resource and service, in either form
+// of the material line, says nothing.
+TEST(ScenarioCheckTest, ACleanCostsSectionHasNoFindings) {
+  std::vector<std::string> lines = kClean;
+  lines.insert(lines.begin() + 6, {"NAKLADY", "10:8.50", "S1:0.40", "ZDROJE2"});
+  lines.insert(lines.end(), {"NAKLADY", "20:1.5e1"});
+  EXPECT_EQ(Dump(CheckScenario(Join(lines))), "");
+}
+
 TEST(ScenarioCheckTest, ACleanScenarioHasNoFindings) {
   for (const std::string& text :
        {Join(kClean),
@@ -140,6 +149,21 @@ TEST(ScenarioCheckTest, EachMistakeIsNamedAtItsLine) {
        "pole 7 (jednotka) je napisane v UTF-8 (napr. bajty E2 82 AC"},
       {"the cut splits a character", Replaced(6, "10:1:25:Jana567890123456789\xc3\xa1"), 6,
        "pole 4 (nazov) sa skracuje na 20 bajtov a rez rozdeli znak UTF-8 (bajty C3 A1)"},
+      // The costs section, lines 11 on.
+      {"cost of an unknown resource", Join(kClean) + "NAKLADY\n30:9.50\n", 12,
+       "ziadny zdroj nema kod 30: jeho naklady sa nezapocitaju"},
+      {"material of an unknown service", Join(kClean) + "NAKLADY\nS 2:0.50\n", 12,
+       "ziadna sluzba nema kod 2: naklady na material sa nezapocitaju"},
+      {"negative cost", Join(kClean) + "NAKLADY\n10:-8\n", 12,
+       "naklady za hodinu '-8' su zaporne"},
+      {"a resource's cost twice", Join(kClean) + "NAKLADY\n10:8\n20:1\n10:9\n", 14,
+       "naklady zdroja 10 uz ma riadok 12: plati tento neskorsi"},
+      {"a decimal comma in a cost", Join(kClean) + "NAKLADY\nS 1:0,40\n", 12,
+       "pole 2 (naklady na jednotku) nie je cislo: '0,40' (desatinna ciarka?"},
+      {"a cost without its amount", Join(kClean) + "NAKLADY\n10\n", 12,
+       "pole 2 (naklady za hodinu) chyba, cita sa ako 0"},
+      {"a cost's code not a number", Join(kClean) + "NAKLADY\nJana:8\n", 12,
+       "pole 1 (kod zdroja) nie je cislo: 'Jana'"},
       {"a byte-order mark", "\xef\xbb\xbf" + Join(kClean), 1,
        "subor zacina bajtmi EF BB BF (znacka poradia bajtov, ktoru pise UTF-8): zuv ich cita "
        "ako text prveho pola: riadok preto nie je klucove slovo SLUZBY, ale zaznam s nulami"},

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/run_control.h"
+#include "engine/world.h"
 #include "model/resource.h"
+#include "platform/memory_input.h"
+#include "platform/text_input.h"
+#include "scenario/scenario_reader.h"
 #include "model/service.h"
 #include "shell/program.h"
 #include "shell/simulation.h"
@@ -148,6 +154,9 @@ TEST(ScenarioReaderTest, RecordLines) {
       {"INTERAKT leaves the section as it was",
        "ZDROJE2\r\nINTERAKT\r\n5:0:9:x\r\nZDROJE2 \r\nzdroje1",
        {"D 5 - 9 x", "D 0 - 0 ", "D 0 - 0 "}},
+      {"the costs section creates nothing and ends at the next keyword",
+       "1:0:0:0:0:A:m\r\nNAKLADY\r\n10:8\r\nS 1:2\r\n\r\nZDROJE2\r\n5:1:9:x",
+       {"1:0:0:0:0:A:m", "D 5 #0 9 x"}},
       {"control lines create nothing",
        "RIADENIE\r\n1:5\r\n2:3\r\nZDROJE1\r\n1:1:1:r",
        {"S 1 - 1 r"}},
@@ -286,6 +295,25 @@ TEST(ScenarioReaderTest, ControlKeyOutsideZeroToFiveOrRuleOutsideZeroOneRejectsT
     EXPECT_EQ(platform.output, "Problemy so vstupnym suborom\r\n") << text;
     EXPECT_EQ(platform.files.size(), 1u) << text << ": no event log";
   }
+}
+
+// What the costs section keeps: money per hour by resource code, money per
+// unit by service code ("S" and the code, blanks between them allowed), the
+// later line of a code winning; numbers as the other sections read them.
+TEST(ScenarioReaderTest, TheCostsSectionKeepsCostsByCode) {
+  const std::string text =
+      "NAKLADY\r\n10:8.50\r\nS 1:0.40\r\nS2:1e1\r\n11:1,5\r\n266:3\r\n10:9\r\n"
+      "S 1:-2\r\n12\r\nRIADENIE\r\n2:5";
+  MemoryInput input(text);
+  LineReader lines(input, "s.inp", LineReader::Substitute::kEndsText);
+  World world;
+  RunControl control;
+  ScenarioOutcome outcome = ReadScenario(lines, world, control);
+  ASSERT_EQ(outcome.kind, ScenarioOutcome::Kind::kRead);
+  // 266 is code 10, as every code keeps 8 bits; 10:9 comes after it.
+  EXPECT_EQ(outcome.costs.perHour, (std::map<std::uint8_t, double>{{10, 9}, {11, 0}, {12, 0}}));
+  EXPECT_EQ(outcome.costs.perUnit, (std::map<std::uint8_t, double>{{1, -2}, {2, 10}}));
+  EXPECT_EQ(control.stepLength, 5);
 }
 
 }  // namespace
