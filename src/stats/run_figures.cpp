@@ -40,8 +40,10 @@ double Seed(const RunTotals& t) { return static_cast<double>(t.seed); }
 double End(const RunTotals& t) { return static_cast<double>(t.end); }
 double Steps(const RunTotals& t) { return Count(t.steps); }
 double RunRevenue(const RunTotals& t) { return Money(t.revenue); }
-double RunCosts(const RunTotals& t) { return t.costs; }
-double Profit(const RunTotals& t) { return Money(t.revenue) - t.costs; }
+double RunCosts(const RunTotals& t) { return t.costs / kCostParts; }
+double Profit(const RunTotals& t) {
+  return (static_cast<double>(t.revenue) * (kCostParts / 10000) - t.costs) / kCostParts;
+}
 
 double Arrivals(const ServiceTotals& t) { return Count(t.arrivals); }
 double Started(const ServiceTotals& t) { return Count(t.started); }
@@ -70,7 +72,7 @@ double QueueMax(const ServiceTotals& t) {
 }
 double ArrivalsPerHour(const ServiceTotals& t) { return PerHour(Count(t.arrivals), t.span); }
 double GapPerHour(const ServiceTotals& t) { return t.mean_gap > 0 ? 3600.0 / t.mean_gap : 0; }
-double MaterialCost(const ServiceTotals& t) { return t.material; }
+double MaterialCost(const ServiceTotals& t) { return t.material / kCostParts; }
 double WaitAllMean(const ServiceTotals& t) {
   return t.arrivals == 0 ? kNone : t.queue_time / Count(t.arrivals);
 }
@@ -97,7 +99,7 @@ double Held(const ResourceTotals& t) { return t.held; }
 double HeldShare(const ResourceTotals& t) {
   return t.span > 0 ? t.held / static_cast<double>(t.span) : kNone;
 }
-double ResourceCost(const ResourceTotals& t) { return t.cost; }
+double ResourceCost(const ResourceTotals& t) { return t.cost / kCostParts; }
 
 }  // namespace take
 

@@ -35,16 +35,23 @@ enum class FigureKind { kCount, kTime, kShare, kMoney };
 // resource's counts and its busy time) neither way.
 enum class Better { kNeither, kHigher, kLower };
 
+// Costs are kept in parts of the money unit, kCostParts to the unit: a cost
+// per hour of whole ten-thousandths times seconds, and a material's whole
+// ten-thousandths per unit times hundredths of a unit, are both whole
+// numbers of parts, so that their sums, like the revenue's, are exact
+// (while they stay below 2^53 parts, some 2.5 million money units).
+inline constexpr double kCostParts = 3.6e9;
+
 // What the figures of a run are taken from, once the run has ended. Times
-// are in seconds; revenue in ten-thousandths of the money unit (exact),
-// costs in money units; `span` is the time the figures count over (the run
+// are in seconds; revenue in ten-thousandths of the money unit, costs in
+// parts (kCostParts); `span` is the time the figures count over (the run
 // after its warm-up).
 struct RunTotals {
   std::uint32_t seed = 0;
   std::int64_t end = 0;
   std::uint64_t steps = 0;
   std::uint64_t revenue = 0;
-  double costs = 0;  // the resources' and the services' material
+  double costs = 0;  // the resources' and the services' material, in parts
 };
 struct ServiceTotals {
   std::int64_t end = 0;
@@ -61,7 +68,7 @@ struct ServiceTotals {
   double queue_integral = 0;  // request-seconds
   std::uint64_t queue_max = 0;  // over the stretches of positive length
   std::uint16_t mean_gap = 0;  // the scenario's, in seconds
-  double material = 0;         // cost of the started requests' material
+  double material = 0;         // cost of the started requests' material, in parts
   // Of the requests counted in `arrivals` alone, whether started or not:
   std::uint64_t arrivals_started = 0;  // started by the end
   std::uint64_t within = 0;            // started within the service level
@@ -74,7 +81,7 @@ struct ResourceTotals {
   double busy = 0;  // seconds
   std::uint64_t revenue = 0;
   double held = 0;  // seconds
-  double cost = 0;  // money units
+  double cost = 0;  // in parts
 };
 
 template <typename Totals>

@@ -1,6 +1,7 @@
 #include "stats/run_statistics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -26,11 +27,13 @@ RunStatistics::RunStatistics(const World& world, bool keepTimeline,
     const auto* service = As<Service>(item);
     services_[service->index()].meanGap = service->meanGap();
   }
+  // Costs count to the ten-thousandth, as revenue does, so that they add up
+  // exactly (kCostParts).
   for (std::size_t row = 0; row < services_.size() && row < terms.materialPerUnit.size(); ++row) {
-    services_[row].materialPerUnit = terms.materialPerUnit[row];
+    services_[row].materialPerUnit = std::round(terms.materialPerUnit[row] * 10000);
   }
   for (std::size_t row = 0; row < resources_.size() && row < terms.costPerHour.size(); ++row) {
-    resources_[row].costPerHour = terms.costPerHour[row];
+    resources_[row].costPerHour = std::round(terms.costPerHour[row] * 10000);
   }
   if (keepTimeline_) {
     timeline_.queues.resize(services_.size());
@@ -95,7 +98,9 @@ void RunStatistics::OnStart(const Request& request, const Action& action,
         std::uint64_t{request.quantity()} * request.service()->price();
     ++service.started;
     service.revenue += price;
-    service.material += static_cast<double>(request.quantity()) / 100.0 * service.materialPerUnit;
+    // Hundredths of a unit times ten-thousandths per unit: millionths.
+    service.material += static_cast<double>(request.quantity()) * service.materialPerUnit *
+                        (kCostParts / 1e6);
     ++resource.started;
     resource.revenue += price;
   }
@@ -219,7 +224,8 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
       busy += std::max<Elapsed>(0, std::min(tally.due, end) - from);
       held += std::max<Elapsed>(0, end - from);
     }
-    const double cost = tally.costPerHour * static_cast<double>(span) / 3600.0;
+    // Ten-thousandths per hour times seconds: 1 / (3600 x 10000) of money.
+    const double cost = tally.costPerHour * static_cast<double>(span) * (kCostParts / 3.6e7);
     run.costs += cost;
     figures.resources.push_back(TakeRow(ResourceTotals{span, tally.started, tally.completed,
                                                        static_cast<double>(busy), tally.revenue,

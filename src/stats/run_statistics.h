@@ -134,7 +134,7 @@ class RunStatistics final : public RunObserver {
   };
   struct ServiceTally {
     std::uint16_t meanGap = 0;
-    double materialPerUnit = 0;
+    double materialPerUnit = 0;  // whole ten-thousandths of money
     std::uint64_t arrivals = 0;
     std::uint64_t started = 0;
     std::uint64_t completed = 0;
@@ -145,7 +145,7 @@ class RunStatistics final : public RunObserver {
     bool queueCounted = false;
     double queueIntegral = 0;
     std::uint64_t revenue = 0;  // in ten-thousandths of the money unit
-    double material = 0;        // money units
+    double material = 0;        // in parts (kCostParts)
     std::uint64_t arrivalsStarted = 0;
     std::uint64_t within = 0;
     double arrivalsWaits = 0;  // of the counted arrivals that started
@@ -162,7 +162,7 @@ class RunStatistics final : public RunObserver {
     std::uint64_t completed = 0;
     Elapsed busy = 0;  // of the actions that are done
     Elapsed held = 0;  // of the actions that are done
-    double costPerHour = 0;
+    double costPerHour = 0;  // whole ten-thousandths of money
     std::uint64_t revenue = 0;  // in ten-thousandths of the money unit
     bool running = false;
     Elapsed start = 0;
