@@ -476,7 +476,7 @@ TEST_F(LabCommandsTest, CompareOnCommonRandomNumbers) {
   EXPECT_EQ(first_row[first_row.find_last_not_of(' ')], '-') << first_row;
 
   std::string text = Out({"compare", "salon.inp", "salon_three.inp", "-n", "12"});
-  EXPECT_NE(text.find(" +40.00 +- 0.00 (+3."), std::string::npos) << text;
+  EXPECT_NE(text.find(" +40.00 +- 0.00 (+3.8 %) *\n"), std::string::npos) << text;
   // The resource only the variant has: "-" for the base, the variant's mean.
   const std::size_t third = text.find("\nZdroj 12 Jana (sluzba 1)");
   ASSERT_NE(third, std::string::npos) << text;

@@ -25,9 +25,11 @@ namespace {
 
 constexpr std::string_view kHelp =
     "Pouzitie: zuvlab report SCENAR -o SUBOR.html [volby]\n"
-    "Zapise jednu stranku HTML s grafmi behu: obsadenost zdrojov v case, dlzka\n"
-    "radu sluzieb v case, vytazenie zdrojov, rozdelenie cakania a trzba podla\n"
-    "sluzieb. Stranka nema skript a nic nenacitava: otvori sa aj bez siete.\n"
+    "Zapise jednu stranku HTML: navrchu trzba, naklady a zisk kazdeho scenara\n"
+    "a podiel zakaznikov zacatych do limitu (--within), potom grafy behu:\n"
+    "obsadenost zdrojov v case, dlzka radu sluzieb v case, vytazenie zdrojov,\n"
+    "rozdelenie cakania a trzba podla sluzieb. Stranka nema skript a nic\n"
+    "nenacitava: otvori sa aj bez siete.\n"
     "\n"
     "  -o SUBOR.html          kam zapisat stranku\n"
     "  --seed N               semienko behu (0 az 65535; predvolene to zo scenara);\n"
