@@ -1,7 +1,7 @@
 // Micro-benchmarks of the parts every step leans on: number formatting, the
 // action list's insertion and removal by due time, starting a request on
-// the first free resource of its service, and a step beside a resource that
-// takes no work.
+// the first free resource of its service, a step beside a resource that
+// takes no work, and a dispatch across many services' queues.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -150,7 +150,7 @@ void BM_StepWithARefusingResource(benchmark::State& state) {
   World world;
   const Service* service = SlowAndBusy(world, 100);
   for (std::size_t i = 0; i < waiting; ++i) {
-    world.queue->Append(std::make_unique<Request>(service, 100));
+    world.queue->Append(Request(service, 100));
   }
   RunControl control;
   control.stepLength = 10;
@@ -179,7 +179,7 @@ void BM_StepWithAPartlyRefusingResource(benchmark::State& state) {
   control.actionBudget = 0;
   world.Step(control);  // the first step learns what the resources can take
   for (std::size_t i = 0; i < waiting; ++i) {
-    world.queue->Append(std::make_unique<Request>(service, 200));
+    world.queue->Append(Request(service, 200));
   }
   for (auto _ : state) {
     benchmark::DoNotOptimize(world.Step(control));
@@ -203,15 +203,52 @@ void BM_StepWithAResourceForSmallQuantities(benchmark::State& state) {
   control.actionBudget = 0;
   world.Step(control);  // the first step learns what the resources can take
   for (std::size_t i = 0; i < waiting; ++i) {
-    world.queue->Append(std::make_unique<Request>(service, 100));
+    world.queue->Append(Request(service, 100));
   }
   for (auto _ : state) {
-    world.queue->Append(std::make_unique<Request>(service, 0));
+    world.queue->Append(Request(service, 0));
     benchmark::DoNotOptimize(world.Step(control));
   }
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_StepWithAResourceForSmallQuantities)->Arg(100)->Arg(10000)->Arg(1000000);
+
+// S services, each with W requests waiting and one duration resource whose
+// work ends within the step; each iteration brings one request of each
+// service and takes a step, which starts the earliest request of each, in
+// arrival order across the services, and completes it. The time per start
+// grows with S only as the dispatch's heap does, and not with W.
+void BM_DispatchAcrossServices(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  const auto waiting = static_cast<std::size_t>(state.range(1));
+  World world;
+  std::vector<const Service*> services;
+  for (std::size_t s = 0; s < count; ++s) {
+    auto owned = std::make_unique<Service>(static_cast<std::uint8_t>(s), 100,
+                                           100, 0, 1800, "Sluzba", "ks");
+    services.push_back(owned.get());
+    world.services->Append(std::move(owned));
+    world.resources->Append(std::make_unique<DurationResource>(
+        static_cast<std::uint8_t>(s), services.back(), "Zdroj", 5));
+  }
+  RunControl control;
+  control.stepLength = 10;
+  control.actionBudget = 0;
+  world.Step(control);  // the first step learns what the resources can take
+  for (std::size_t i = 0; i < waiting; ++i) {
+    for (const Service* service : services) {
+      world.queue->Append(Request(service, 100));
+    }
+  }
+  for (auto _ : state) {
+    for (const Service* service : services) {
+      world.queue->Append(Request(service, 100));
+    }
+    benchmark::DoNotOptimize(world.Step(control));
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
+}
+BENCHMARK(BM_DispatchAcrossServices)->ArgsProduct({{1, 10, 250}, {100, 10000}});
 
 // R resources of one service, all busy but one at a random place; each
 // iteration starts a request on the free one, then frees another.

@@ -69,10 +69,7 @@ void RunProgram(const std::string& scenario, const std::string& log,
       if (next == zuv::Simulation::Next::kStep) timedStep();
     }
   }
-  for (zuv::ListItem* item = simulation.world.queue->First(); item != nullptr;
-       item = simulation.world.queue->Next()) {
-    ++figures.waiting;
-  }
+  figures.waiting = simulation.world.queue->Count();
   figures.heapAtEnd = HeapInUse();
   simulation.Done();
 }

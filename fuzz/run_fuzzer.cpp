@@ -118,16 +118,14 @@ bool CountedCompletionCanCome(zuv::Simulation& simulation) {
     float size;
   };
   std::map<const zuv::Service*, Offer> waiting;
-  for (zuv::ListItem* item = simulation.world.queue->First(); item != nullptr;
-       item = simulation.world.queue->Next()) {
-    const auto* request = zuv::As<zuv::Request>(item);
+  simulation.world.queue->ForEach([&](const zuv::Request& request) {
     auto [at, added] = waiting.emplace(
-        request->service(), Offer{request->quantity(), request->workSize()});
+        request.service(), Offer{request.quantity(), request.workSize()});
     if (!added) {
-      at->second.quantity = std::min(at->second.quantity, request->quantity());
-      at->second.size = std::min(at->second.size, request->workSize());
+      at->second.quantity = std::min(at->second.quantity, request.quantity());
+      at->second.size = std::min(at->second.size, request.workSize());
     }
-  }
+  });
   const bool poisson = simulation.control.arrivals == zuv::ArrivalRule::kPoisson;
   // Exponential work sizes come as close to 0 as one likes.
   const float drawnSize =

@@ -86,18 +86,13 @@ void Release(Console& console, World& world) {
 void Clear(Console& console, World& world, const RunControl& control) {
   console.output.Text("VYMAZANIE cas: ").Integer(world.clock, 5);
   console.output.EndLine();
-  RequestQueue& queue = *world.queue;
-  for (ListItem* item = queue.First(); item != nullptr; item = queue.Next()) {
-    auto* request = As<Request>(item);
-    if (!control.countedServices.Contains(request->service()->code())) {
-      continue;
-    }
-    request->Print(*world.eventLog);
-    if (world.observer != nullptr) {
-      world.observer->OnClear(*request, world.elapsed);
-    }
-    queue.RemoveCurrent();
-  }
+  world.queue->RemoveForServices(
+      control.countedServices, [&](const Request& request) {
+        request.Print(*world.eventLog);
+        if (world.observer != nullptr) {
+          world.observer->OnClear(request, world.elapsed);
+        }
+      });
 }
 
 }  // namespace

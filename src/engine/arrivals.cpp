@@ -1,7 +1,6 @@
 #include "engine/arrivals.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "engine/observer.h"
 #include "engine/random_source.h"
@@ -23,10 +22,9 @@ void GenerateArrivals(std::uint16_t stepLength, ServiceList& services,
       std::uint16_t quantity = service->QuantityAt(random.FractionStep());
       float size =
           sizes != nullptr ? sizes->DrawWorkSize(service->index()) : 1.0f;
-      auto request = std::make_unique<Request>(
-          service, quantity, static_cast<double>(elapsed), size);
-      const Request& arrived = *request;
-      queue.Append(std::move(request));
+      const Request arrived(service, quantity, static_cast<double>(elapsed),
+                            size);
+      queue.Append(arrived);
       if (observer != nullptr) observer->OnArrival(arrived, elapsed);
     }
   }
@@ -89,11 +87,9 @@ void CustomerSource::Arrive(Elapsed from, Elapsed to, bool sized,
                      });
   }
   for (const Arrival& arrival : step_) {
-    auto request = std::make_unique<Request>(
-        services_[arrival.place].service, arrival.quantity, arrival.time,
-        arrival.size);
-    const Request& arrived = *request;
-    queue.Append(std::move(request));
+    const Request arrived(services_[arrival.place].service, arrival.quantity,
+                          arrival.time, arrival.size);
+    queue.Append(arrived);
     if (observer != nullptr) observer->OnArrival(arrived, to);
   }
 }

@@ -13,8 +13,9 @@ class Action;
 class Request;
 
 // Every call has a default that does nothing. The objects passed are alive
-// only during the call (a request that starts is destroyed right after
-// OnStart, an action right after OnCompletion or OnRelease); an observer
+// only during the call (a request is a value made from the queue's record
+// for the call, an action is destroyed right after OnCompletion or
+// OnRelease); an observer
 // that needs them later keeps what it needs, not the reference. The
 // observer must outlive the run it is attached to, and is called on the
 // run's thread only.

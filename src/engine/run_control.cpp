@@ -66,11 +66,12 @@ bool RunControl::CountedCompletionPossible(const World& world) const {
       // Every band, since the smallest size may wait in any of them.
       const RequestQueue& queue = *world.queue;
       for (std::size_t band = 0; band < queue.BandCount(*service); ++band) {
-        for (const ListNode* node = queue.EarliestOf(*service, band);
-             node != nullptr; node = node->peer) {
-          const auto* request = As<Request>(node->item);
-          if (!least || request->quantity() < *least) least = request->quantity();
-          leastSize = std::min(leastSize, request->workSize());
+        const RequestBand* requests = queue.Band(*service, band);
+        if (requests == nullptr) continue;
+        for (std::size_t at = 0; at < requests->Size(); ++at) {
+          std::uint16_t quantity = requests->QuantityAt(at);
+          if (!least || quantity < *least) least = quantity;
+          leastSize = std::min(leastSize, requests->WorkSizeAt(at));
         }
       }
     }

@@ -20,7 +20,7 @@ World::World()
 bool World::Step(RunControl& control) {
   if (!chainsLimited_) {
     for (const ResourceGroup& group : resources->Groups()) {
-      queue->SplitChain(*group.service(), group.Limits());
+      queue->SetBands(*group.service(), group.Limits());
     }
     chainsLimited_ = true;
   }
@@ -75,7 +75,7 @@ std::uint64_t World::SkipIdleSteps(const RunControl& control,
     if (!group.HasFree()) continue;
     std::size_t top = group.TopFreeBand();
     for (std::size_t band = 0; band <= top; ++band) {
-      if (queue->EarliestOf(*group.service(), band) != nullptr) return 0;
+      if (queue->HasWaiting(*group.service(), band)) return 0;
     }
   }
   auto step = static_cast<Elapsed>(control.stepLength);
@@ -138,54 +138,58 @@ void World::Dispatch() {
     if (!group.HasFree()) continue;
     std::size_t top = group.TopFreeBand();
     for (std::size_t band = 0; band <= top; ++band) {
-      if (ListNode* node = queue->EarliestOf(*group.service(), band)) {
-        candidates_.push_back({node, &group, node->order, band});
+      RequestBand* requests = queue->Band(*group.service(), band);
+      if (requests != nullptr && !requests->IsEmpty()) {
+        candidates_.push_back({requests->KeyAt(0), requests, 0, &group, band});
       }
     }
   }
-  // Offers one request to its service's free resources; the result is the
-  // band's next request to offer, or none when no free resource is left
-  // that takes the band's quantities.
-  auto offer = [this](Candidate& candidate) -> ListNode* {
+  // Offers the candidate's request to its service's free resources, and
+  // moves the candidate on to the band's next request; false when there is
+  // none, or no free resource is left that takes the band's quantities.
+  auto offer = [this](Candidate& candidate) -> bool {
     const ResourceGroup& group = *candidate.group;
     // Resources only turn busy during the dispatch.
     if (!group.HasFree() || candidate.band > group.TopFreeBand()) {
-      return nullptr;
+      return false;
     }
     // A request of the band can still be refused by every free resource:
     // at this clock its end time would leave the clock's range, or its work
     // size is too large. It is passed over and waits.
-    ListNode* following = candidate.node->peer;
-    const auto& request = *As<Request>(candidate.node->item);
+    RequestBand& requests = *candidate.requests;
+    const Request request = requests.At(candidate.at);
     if (std::unique_ptr<Action> action = ResourceList::TryStartIn(
             group, request, clock, elapsed, eventLog)) {
       revenue = request.Price() + revenue;
       if (observer != nullptr) observer->OnStart(request, *action, elapsed);
-      queue->Remove(candidate.node);
+      queue->RemoveAt(requests, candidate.at);
       actions->InsertSorted(std::move(action));
+    } else {
+      ++candidate.at;
     }
-    return following;
+    if (candidate.at == requests.Size()) return false;
+    candidate.key = requests.KeyAt(candidate.at);
+    return true;
   };
 
   if (candidates_.size() == 1) {
     // A single service: nothing to merge.
-    Candidate candidate = candidates_.front();
-    while (candidate.node != nullptr) candidate.node = offer(candidate);
+    Candidate& candidate = candidates_.front();
+    while (offer(candidate)) {
+    }
     return;
   }
 
   auto later = [](const Candidate& a, const Candidate& b) {
-    return a.order > b.order;
+    return a.key > b.key;
   };
   std::make_heap(candidates_.begin(), candidates_.end(), later);
   while (!candidates_.empty()) {
     std::pop_heap(candidates_.begin(), candidates_.end(), later);
-    Candidate candidate = candidates_.back();
-    candidates_.pop_back();
-    if (ListNode* following = offer(candidate)) {
-      candidates_.push_back(
-          {following, candidate.group, following->order, candidate.band});
+    if (offer(candidates_.back())) {
       std::push_heap(candidates_.begin(), candidates_.end(), later);
+    } else {
+      candidates_.pop_back();
     }
   }
 }

@@ -90,11 +90,13 @@ class World {
  private:
   void Dispatch();
 
+  // A band's next request to offer in the dispatch.
   struct Candidate {
-    ListNode* node;
+    std::uint64_t key;  // the request's, kept here for the heap's comparisons
+    RequestBand* requests;
+    std::size_t at;  // the request's place in its band
     const ResourceGroup* group;
-    std::uint64_t order;  // the node's, kept here for the heap's comparisons
-    std::size_t band;     // the node's quantity band
+    std::size_t band;  // the band's index among the service's
   };
   CustomerSource customers_;
   bool customersStarted_ = false;

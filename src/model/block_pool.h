@@ -1,7 +1,7 @@
 // BlockPool: recycles memory blocks of one size. A run allocates and frees
-// a node and an item for every request and every action, millions in a long
-// run; taking them from a free list costs a fraction of a general allocation
-// and saves the allocator's header on each block.
+// a node and an item for every action, millions in a long run; taking them
+// from a free list costs a fraction of a general allocation and saves the
+// allocator's header on each block.
 //
 // Blocks are carved from chunks that stay allocated for the rest of the
 // program and are reused by any later object of the same size; the chunks

@@ -1,4 +1,5 @@
-// The linked lists that hold every collection of the program. A list owns
+// The linked lists that hold the services, the resources and the actions
+// (the waiting requests have a queue of their own, model/request.h). A list owns
 // its nodes and the items in them and carries its own single cursor, walked
 // with First and Next. A RemovableList can also remove the item under the
 // cursor in constant time while the walk goes on.
@@ -6,7 +7,6 @@
 #define ZUV_MODEL_LIST_H_
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 
 #include "model/block_pool.h"
@@ -30,16 +30,12 @@ class ListItem {
   ListItem() = default;
 };
 
-// One link of a chain. Besides `item` and `next`, a node carries the links
-// of the lists' indexes: `prev` for unlinking in constant time, and `peer`
-// and `order` for lists that chain their items by a key as well (the
-// request queue, by service).
+// One link of a chain. Besides `item` and `next`, a node carries `prev`,
+// for unlinking in constant time.
 struct ListNode : Pooled<ListNode> {
   ListItem* item = nullptr;
   ListNode* next = nullptr;
   ListNode* prev = nullptr;
-  ListNode* peer = nullptr;
-  std::uint64_t order = 0;
 };
 
 // A list of items in the order they were appended.

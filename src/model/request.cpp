@@ -25,108 +25,259 @@ void Request::Print(TextOutput& out) const {
   out.LineFinish(start, line.end());
 }
 
-void RequestQueue::PrintForServices(TextOutput& out, CodeSet codes,
-                                    const std::function<void()>& beforeLine) {
-  for (ListItem* item = First(); item != nullptr; item = Next()) {
-    auto* request = As<Request>(item);
-    if (!codes.Contains(request->service()->code())) continue;
-    if (beforeLine) beforeLine();
-    request->Print(out);
+void RequestBand::AppendWithSize(const Record& record, float workSize) {
+  if (!records_) records_.emplace();
+  bool sized = HasSizes();
+  if (!sized && workSize != 1.0f) {
+    // The first size that is not 1: the sizes are kept from now on, those
+    // of the requests already waiting included.
+    if (!sizes_) sizes_.emplace();
+    try {
+      sizes_->assign(records_->size(), 1.0f);
+    } catch (...) {
+      sizes_->clear();
+      throw;
+    }
+    sized = true;
+  }
+  records_->push_back(record);
+  if (!sized) return;
+  try {
+    sizes_->push_back(workSize);
+  } catch (...) {
+    records_->pop_back();
+    throw;
   }
 }
 
-ListNode* RequestQueue::EarliestOf(const Service& service,
-                                   std::size_t band) const {
-  if (service.index() >= bands_.size()) return nullptr;
-  const Bands& bands = bands_[service.index()];
-  return band < bands.chains.size() ? bands.chains[band].head : nullptr;
+void RequestBand::RemoveAnywhere(std::size_t at) {
+  bool sized = HasSizes();
+  if (at == 0) {
+    records_->pop_front();
+    if (sized) sizes_->pop_front();
+    return;
+  }
+  // A request passed over because no free resource would take it at the
+  // clock of its dispatch is the only one that ever stands before one that
+  // leaves: the records before it move, and only those.
+  records_->erase(records_->begin() + static_cast<std::ptrdiff_t>(at));
+  if (sized) sizes_->erase(sizes_->begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+void RequestBand::Clear() {
+  if (records_) records_->clear();
+  if (sizes_) sizes_->clear();
+}
+
+// Walks bands in queue order: each band is in arrival order, and the keys
+// of all bands grow with the arrival order, so a heap of the bands by the
+// key of the next request of each merges them.
+class RequestQueue::Merge {
+ public:
+  explicit Merge(const std::vector<const RequestBand*>& bands) {
+    for (const RequestBand* band : bands) {
+      if (band->IsEmpty()) continue;
+      heap_.push_back({band->records_->front().key, cursors_.size()});
+      cursors_.push_back({band, band->records_->begin(), band->records_->end(), 0});
+    }
+    std::make_heap(heap_.begin(), heap_.end(), Later);
+  }
+
+  bool Done() const { return heap_.empty(); }
+  // The earliest request not yet walked.
+  Request Next() const {
+    const Cursor& cursor = cursors_[heap_.front().cursor];
+    return cursor.band->Make(*cursor.record, cursor.at);
+  }
+  // Its band and place there.
+  const RequestBand& band() const { return *cursors_[heap_.front().cursor].band; }
+  std::size_t at() const { return cursors_[heap_.front().cursor].at; }
+
+  void Advance() {
+    Cursor& cursor = cursors_[heap_.front().cursor];
+    ++cursor.at;
+    if (++cursor.record == cursor.end) {
+      std::pop_heap(heap_.begin(), heap_.end(), Later);
+      heap_.pop_back();
+      return;
+    }
+    // The band's next request is mostly still the earliest: it sinks only
+    // as far as it must.
+    Entry moving{cursor.record->key, heap_.front().cursor};
+    std::size_t place = 0;
+    for (;;) {
+      std::size_t child = 2 * place + 1;
+      if (child >= heap_.size()) break;
+      if (child + 1 < heap_.size() && heap_[child + 1].key < heap_[child].key) {
+        ++child;
+      }
+      if (moving.key < heap_[child].key) break;
+      heap_[place] = heap_[child];
+      place = child;
+    }
+    heap_[place] = moving;
+  }
+
+ private:
+  using Records = std::deque<RequestBand::Record>;
+  struct Cursor {
+    const RequestBand* band;
+    Records::const_iterator record;
+    Records::const_iterator end;
+    std::size_t at;
+  };
+  struct Entry {
+    std::uint64_t key;  // of the cursor's record
+    std::size_t cursor;
+  };
+  static bool Later(const Entry& a, const Entry& b) { return a.key > b.key; }
+
+  std::vector<Cursor> cursors_;
+  std::vector<Entry> heap_;
+};
+
+std::size_t RequestQueue::BandIndex(const std::vector<std::uint16_t>& limits,
+                                    std::uint16_t quantity) {
+  return static_cast<std::size_t>(
+      std::lower_bound(limits.begin(), limits.end(), quantity) -
+      limits.begin());
+}
+
+void RequestQueue::Prepare(const Service& service) {
+  BandsOf(service);
+  if (nextOrder_ >= orderLimit_) Renumber();
+}
+
+RequestQueue::Bands& RequestQueue::BandsOf(const Service& service) {
+  if (service.index() >= services_.size()) services_.resize(service.index() + 1);
+  Bands& entry = services_[service.index()];
+  if (entry.bands.empty()) {
+    entry.bands.assign(entry.limits.size() + 1, RequestBand(&service));
+  }
+  return entry;
+}
+
+std::vector<const RequestBand*> RequestQueue::Selected(
+    const std::function<bool(const Service&)>& take) const {
+  std::vector<const RequestBand*> bands;
+  for (const Bands& entry : services_) {
+    if (entry.bands.empty() || !take(*entry.bands.front().service_)) continue;
+    for (const RequestBand& band : entry.bands) bands.push_back(&band);
+  }
+  return bands;
+}
+
+namespace {
+
+std::function<bool(const Service&)> InSet(CodeSet codes) {
+  return [codes](const Service& service) { return codes.Contains(service.code()); };
+}
+
+}  // namespace
+
+void RequestQueue::Renumber() {
+  std::uint64_t order = 0;
+  for (Merge merge(Selected([](const Service&) { return true; }));
+       !merge.Done(); merge.Advance()) {
+    // The queue's own band, reached through the walk.
+    auto& band = const_cast<RequestBand&>(merge.band());
+    std::uint64_t& key = (*band.records_)[merge.at()].key;
+    key = order++ << 16 | (key & 0xffff);
+  }
+  nextOrder_ = order;
+}
+
+void RequestQueue::ForEach(
+    const std::function<void(const Request&)>& visit) const {
+  for (Merge merge(Selected([](const Service&) { return true; }));
+       !merge.Done(); merge.Advance()) {
+    visit(merge.Next());
+  }
+}
+
+void RequestQueue::ForEach(
+    CodeSet codes, const std::function<void(const Request&)>& visit) const {
+  for (Merge merge(Selected(InSet(codes))); !merge.Done(); merge.Advance()) {
+    visit(merge.Next());
+  }
+}
+
+void RequestQueue::ForEachOf(
+    const Service& service,
+    const std::function<void(const Request&)>& visit) const {
+  for (Merge merge(Selected([&](const Service& s) { return &s == &service; }));
+       !merge.Done(); merge.Advance()) {
+    visit(merge.Next());
+  }
+}
+
+void RequestQueue::PrintForServices(
+    TextOutput& out, CodeSet codes,
+    const std::function<void()>& beforeLine) const {
+  for (Merge merge(Selected(InSet(codes))); !merge.Done(); merge.Advance()) {
+    if (beforeLine) beforeLine();
+    merge.Next().Print(out);
+  }
+}
+
+void RequestQueue::RemoveForServices(
+    CodeSet codes, const std::function<void(const Request&)>& visit) {
+  ForEach(codes, visit);
+  for (Bands& entry : services_) {
+    if (entry.bands.empty() ||
+        !codes.Contains(entry.bands.front().service_->code())) {
+      continue;
+    }
+    for (RequestBand& band : entry.bands) {
+      count_ -= band.Size();
+      band.Clear();
+    }
+  }
+}
+
+RequestBand* RequestQueue::Band(const Service& service, std::size_t band) {
+  if (service.index() >= services_.size()) return nullptr;
+  Bands& entry = services_[service.index()];
+  return band < entry.limits.size() && !entry.bands.empty()
+             ? &entry.bands[band]
+             : nullptr;
+}
+
+const RequestBand* RequestQueue::Band(const Service& service,
+                                      std::size_t band) const {
+  return const_cast<RequestQueue*>(this)->Band(service, band);
 }
 
 std::size_t RequestQueue::BandCount(const Service& service) const {
-  return service.index() < bands_.size()
-             ? bands_[service.index()].chains.size()
+  return service.index() < services_.size()
+             ? services_[service.index()].limits.size()
              : 1;
 }
 
-RequestQueue::Chain* RequestQueue::ChainOf(const ListNode& node) {
-  const auto* request = As<Request>(node.item);
-  Bands& bands = bands_[request->service()->index()];
-  auto band = std::lower_bound(bands.limits.begin(), bands.limits.end(),
-                               request->quantity());
-  if (band == bands.limits.end()) return nullptr;
-  return &bands.chains[static_cast<std::size_t>(band - bands.limits.begin())];
-}
-
 void RequestQueue::Clear() {
-  DestroyAll();
-  for (Bands& bands : bands_) {
-    for (Chain& chain : bands.chains) chain.head = chain.tail = nullptr;
+  for (Bands& entry : services_) {
+    for (RequestBand& band : entry.bands) band.Clear();
   }
+  count_ = 0;
   nextOrder_ = 0;
 }
 
-void RequestQueue::SplitChain(const Service& service,
-                              std::span<const std::uint16_t> limits) {
-  if (service.index() >= bands_.size()) bands_.resize(service.index() + 1);
-  Bands& bands = bands_[service.index()];
+void RequestQueue::SetBands(const Service& service,
+                            std::span<const std::uint16_t> limits) {
+  Bands& entry = BandsOf(service);
+  Bands bands;
   bands.limits.assign(limits.begin(), limits.end());
-  bands.chains.assign(limits.size(), Chain{});
+  bands.bands.assign(limits.size() + 1, RequestBand(&service));
   // The service's requests already waiting join their bands in queue order.
-  for (ListNode* node = first_; node != nullptr; node = node->next) {
-    if (As<Request>(node->item)->service() != &service) continue;
-    AddToBand(*node);
+  std::vector<const RequestBand*> old;
+  for (const RequestBand& band : entry.bands) old.push_back(&band);
+  for (Merge merge(old); !merge.Done(); merge.Advance()) {
+    const RequestBand& from = merge.band();
+    const RequestBand::Record& record = (*from.records_)[merge.at()];
+    bands.bands[BandIndex(bands.limits, from.QuantityAt(merge.at()))].Append(
+        record, from.WorkSizeAt(merge.at()));
   }
-}
-
-void RequestQueue::Admit(ListItem& item) {
-  std::size_t index = As<Request>(&item)->service()->index();
-  if (index >= bands_.size()) bands_.resize(index + 1);
-}
-
-void RequestQueue::Linked(ListNode& node) {
-  // Arrivals are appended at the tail, so each chain stays in queue order
-  // by appending to it too.
-  node.order = nextOrder_++;
-  AddToBand(node);
-}
-
-void RequestQueue::AddToBand(ListNode& node) {
-  node.peer = nullptr;
-  Chain* chain = ChainOf(node);
-  if (chain == nullptr) {
-    node.peer = &node;  // in no chain
-    return;
-  }
-  if (chain->tail != nullptr) {
-    chain->tail->peer = &node;
-  } else {
-    chain->head = &node;
-  }
-  chain->tail = &node;
-}
-
-void RequestQueue::Unlinking(ListNode& node) {
-  if (node.peer == &node) {
-    node.peer = nullptr;
-    return;
-  }
-  Chain& chain = *ChainOf(node);
-  ListNode* before = nullptr;
-  if (chain.head != &node) {
-    // Requests leave their chain almost always from its head; a request
-    // passed over because no free resource would take it at the clock of
-    // its dispatch is the only exception, and the walk covers just the
-    // requests passed over.
-    before = chain.head;
-    while (before->peer != &node) before = before->peer;
-  }
-  if (before != nullptr) {
-    before->peer = node.peer;
-  } else {
-    chain.head = node.peer;
-  }
-  if (chain.tail == &node) chain.tail = before;
-  node.peer = nullptr;
+  entry = std::move(bands);
 }
 
 }  // namespace zuv

@@ -1,25 +1,26 @@
 // Request: one customer's order for a quantity of one service, waiting in
 // the RequestQueue from its arrival until a resource starts it or the
-// console clears it.
+// console clears it. The queue keeps each waiting request as a compact
+// record and hands out Request values made from it.
 #ifndef ZUV_MODEL_REQUEST_H_
 #define ZUV_MODEL_REQUEST_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
-#include "model/block_pool.h"
 #include "model/code_set.h"
-#include "model/list.h"
+#include "model/service.h"
 
 namespace zuv {
 
-class Service;
+class TextOutput;
 
-// A request is made for every arrival: its memory is recycled.
-class Request final : public ListItem, public Pooled<Request> {
+class Request final {
  public:
   // `service` is not owned and must outlive the request's use. `arrival`
   // is the run's elapsed time at which the customer came, `workSize` the
@@ -44,8 +45,8 @@ class Request final : public ListItem, public Pooled<Request> {
   double Price() const;
 
   // "sluzba: " name, tab, "mn.: " quantity/100 and the unit, tab,
-  // "cena: " price.
-  void Print(TextOutput& out) const override;
+  // "cena: " price, and the line end.
+  void Print(TextOutput& out) const;
 
  private:
   const Service* service_;
@@ -54,66 +55,186 @@ class Request final : public ListItem, public Pooled<Request> {
   float workSize_;
 };
 
-// The waiting requests in arrival order. Besides the chain of all requests
-// the queue keeps, for each service, the chain of that service's requests
-// (through the nodes' `peer` links), so that the step can go straight to
-// the requests that a free resource can take.
-class RequestQueue final : public RemovableList {
+// The waiting requests of one service in one quantity band, in arrival
+// order: a deque of 16-byte records (the arrival time, and the arrival
+// order with the quantity in one word), with the work sizes in a deque
+// beside it only once a request's size is not 1. Positions count from the
+// earliest.
+class RequestBand {
  public:
-  // Writes, in queue order, the line of each request whose service's code is
-  // in `codes`. Walks the list. `beforeLine`, when given, is called before
-  // each line; it may throw to end the listing there.
-  void PrintForServices(TextOutput& out, CodeSet codes,
-                        const std::function<void()>& beforeLine = {});
+  explicit RequestBand(const Service* service = nullptr) : service_(service) {}
 
-  // The node of the earliest waiting request of `service` in its quantity
-  // band `band` (see SplitChain), or none. The node's `peer` is the node of
-  // the next request of the same service and band, and its `order` grows
-  // with the arrival order.
-  ListNode* EarliestOf(const Service& service, std::size_t band = 0) const;
+  bool IsEmpty() const { return !records_ || records_->empty(); }
+  std::size_t Size() const { return records_ ? records_->size() : 0; }
 
-  // The number of quantity bands of `service`: 1 until SplitChain.
-  std::size_t BandCount(const Service& service) const;
-
-  // Destroys every request: the queue is as new.
-  void Clear();
-
-  // From now on the requests of `service` wait in chains by quantity
-  // band: band k holds the quantities above limits[k - 1] (band 0: from 0)
-  // up to limits[k]. `limits` ascend; a request whose quantity is above the
-  // last (none of the service's resources can take it, at any clock)
-  // waits in the queue but in no band, so the dispatch never looks at it.
-  // Walks the queue once, for the requests already waiting.
-  void SplitChain(const Service& service, std::span<const std::uint16_t> limits);
-
-  // Removes and destroys the request of `node`, wherever it stands. A walk
-  // under way goes on as after RemoveCurrent.
-  void Remove(ListNode* node) { Detach(node); }
-
- protected:
-  void Admit(ListItem& item) override;
-  void Linked(ListNode& node) override;
-  void Unlinking(ListNode& node) override;
+  // The request at `at`, below Size().
+  Request At(std::size_t at) const { return Make(RecordAt(at), at); }
+  std::uint16_t QuantityAt(std::size_t at) const {
+    return static_cast<std::uint16_t>(RecordAt(at).key);
+  }
+  float WorkSizeAt(std::size_t at) const {
+    return HasSizes() ? (*sizes_)[at] : 1.0f;
+  }
+  // Grows with the arrival order, across all bands of the queue: no two
+  // waiting requests have the same.
+  std::uint64_t KeyAt(std::size_t at) const { return RecordAt(at).key; }
 
  private:
-  struct Chain {
-    ListNode* head = nullptr;
-    ListNode* tail = nullptr;
+  friend class RequestQueue;
+
+  struct Record {
+    double arrival;
+    std::uint64_t key;  // the arrival order, then the quantity in the low 16 bits
   };
-  // A service's chains, one per quantity band.
+  static_assert(sizeof(Record) == 16);
+
+  // Requests mostly leave from the front.
+  const Record& RecordAt(std::size_t at) const {
+    return at == 0 ? records_->front() : (*records_)[at];
+  }
+  Request Make(const Record& record, std::size_t at) const {
+    return Request(service_, static_cast<std::uint16_t>(record.key),
+                   record.arrival, WorkSizeAt(at));
+  }
+  bool HasSizes() const { return sizes_ && !sizes_->empty(); }
+
+  void Append(const Record& record, float workSize) {
+    if (records_ && workSize == 1.0f && !HasSizes()) {
+      records_->push_back(record);
+    } else {
+      AppendWithSize(record, workSize);
+    }
+  }
+  void AppendWithSize(const Record& record, float workSize);
+  void RemoveAt(std::size_t at) {
+    if (at == 0 && !HasSizes()) {
+      records_->pop_front();
+    } else {
+      RemoveAnywhere(at);
+    }
+  }
+  void RemoveAnywhere(std::size_t at);
+  void Clear();
+
+  const Service* service_;
+  // Made at the first request, so that a band nobody comes to costs
+  // nothing but itself.
+  std::optional<std::deque<Record>> records_;
+  // Empty while every waiting request's size is 1, else one per record.
+  std::optional<std::deque<float>> sizes_;
+};
+
+// The waiting requests, in arrival order. Each service's requests wait in
+// bands by quantity (see SetBands), each band in arrival order, and a
+// number of arrival order in every record ties them together: the walks in
+// queue order merge the bands by it.
+class RequestQueue final {
+ public:
+  // Orders run from 0 below this limit; at the limit the waiting requests
+  // are numbered again from 0, in their order. A test may set a small one;
+  // it must stay above the number of requests waiting at once.
+  static constexpr std::uint64_t kOrderLimit = std::uint64_t{1} << 48;
+  explicit RequestQueue(std::uint64_t orderLimit = kOrderLimit)
+      : orderLimit_(orderLimit) {}
+  RequestQueue(const RequestQueue&) = delete;
+  RequestQueue& operator=(const RequestQueue&) = delete;
+
+  // Joins the request at the end of the queue. The request's service must
+  // outlive the queue's use of it. May throw std::bad_alloc, and then
+  // nothing has changed.
+  void Append(const Request& request) {
+    std::size_t index = request.service()->index();
+    if (index >= services_.size() || services_[index].bands.empty() ||
+        nextOrder_ >= orderLimit_) {
+      Prepare(*request.service());
+    }
+    Bands& entry = services_[index];
+    std::uint16_t quantity = request.quantity();
+    std::size_t band = quantity <= entry.limits.front()
+                           ? 0
+                           : BandIndex(entry.limits, quantity);
+    entry.bands[band].Append(
+        {request.arrival(), nextOrder_ << 16 | quantity}, request.workSize());
+    ++nextOrder_;
+    ++count_;
+  }
+
+  bool IsEmpty() const { return count_ == 0; }
+  std::size_t Count() const { return count_; }
+
+  // Every request, in queue order; `visit` must not change the queue.
+  void ForEach(const std::function<void(const Request&)>& visit) const;
+  // The same for the requests of a service whose code is in `codes`.
+  void ForEach(CodeSet codes,
+               const std::function<void(const Request&)>& visit) const;
+  // The same for the requests of `service` alone.
+  void ForEachOf(const Service& service,
+                 const std::function<void(const Request&)>& visit) const;
+
+  // Writes, in queue order, the line of each request whose service's code is
+  // in `codes`. `beforeLine`, when given, is called before each line; it
+  // may throw to end the listing there.
+  void PrintForServices(TextOutput& out, CodeSet codes,
+                        const std::function<void()>& beforeLine = {}) const;
+
+  // Calls `visit` for every request of a service whose code is in `codes`,
+  // in queue order, then takes them all out of the queue.
+  void RemoveForServices(CodeSet codes,
+                         const std::function<void(const Request&)>& visit);
+
+  // The requests of `service` in its quantity band `band`, below
+  // BandCount; none when none of the service's requests ever came.
+  RequestBand* Band(const Service& service, std::size_t band);
+  const RequestBand* Band(const Service& service, std::size_t band) const;
+  // Takes the request at `at` out of `band`, one of this queue's; those
+  // after it move one place forward. Costs at most the requests before it.
+  void RemoveAt(RequestBand& band, std::size_t at) {
+    band.RemoveAt(at);
+    --count_;
+  }
+  bool HasWaiting(const Service& service, std::size_t band) const {
+    const RequestBand* requests = Band(service, band);
+    return requests != nullptr && !requests->IsEmpty();
+  }
+
+  // The number of quantity bands of `service`: 1 until SetBands.
+  std::size_t BandCount(const Service& service) const;
+
+  // Every request leaves: the queue is as new, its bands stay.
+  void Clear();
+
+  // From now on the requests of `service` wait in bands by quantity: band k
+  // holds the quantities above limits[k - 1] (band 0: from 0) up to
+  // limits[k]. `limits` ascend; a request whose quantity is above the last
+  // (none of the service's resources can take it, at any clock) waits in
+  // the queue but in no band, so the dispatch never looks at it. The
+  // requests already waiting join their bands.
+  void SetBands(const Service& service, std::span<const std::uint16_t> limits);
+
+ private:
+  // A service's bands; the last, past the limits, holds the requests that
+  // are in no band.
   struct Bands {
     std::vector<std::uint16_t> limits{65535};
-    std::vector<Chain> chains{1};
+    std::vector<RequestBand> bands;
   };
+  class Merge;
 
-  // The chain that holds `node`, or none when its quantity is in no band.
-  Chain* ChainOf(const ListNode& node);
-  // Appends `node` to the chain of its band, or marks it as in none.
-  void AddToBand(ListNode& node);
+  Bands& BandsOf(const Service& service);
+  // Makes room for a request of `service` and an order for it.
+  void Prepare(const Service& service);
+  // The band of `quantity` among `limits`: limits.size() for none.
+  static std::size_t BandIndex(const std::vector<std::uint16_t>& limits,
+                               std::uint16_t quantity);
+  // The bands of the services that `take` takes.
+  std::vector<const RequestBand*> Selected(
+      const std::function<bool(const Service&)>& take) const;
+  void Renumber();
 
-  // The bands by service index, grown as requests of later services come.
-  std::vector<Bands> bands_;
+  std::vector<Bands> services_;  // by service index, grown as services come
+  std::size_t count_ = 0;
   std::uint64_t nextOrder_ = 0;
+  std::uint64_t orderLimit_;
 };
 
 }  // namespace zuv

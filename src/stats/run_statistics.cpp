@@ -16,7 +16,8 @@ namespace zuv::stats {
 
 RunStatistics::RunStatistics(const World& world, bool keepTimeline,
                              FigureTerms terms)
-    : services_(world.services->Count()),
+    : world_(&world),
+      services_(world.services->Count()),
       resources_(world.resources->Count()),
       warmup_(terms.warmup),
       within_(terms.within),
@@ -25,6 +26,7 @@ RunStatistics::RunStatistics(const World& world, bool keepTimeline,
   for (ListItem* item = services.First(); item != nullptr;
        item = services.Next()) {
     const auto* service = As<Service>(item);
+    services_[service->index()].service = service;
     services_[service->index()].meanGap = service->meanGap();
   }
   // Costs count to the ten-thousandth, as revenue does, so that they add up
@@ -62,32 +64,18 @@ void RunStatistics::OnArrival(const Request& request, Elapsed elapsed) {
   if (from < static_cast<double>(elapsed)) {
     tally.queueIntegral += static_cast<double>(elapsed) - from;
   }
-  tally.queue.push_back({&request, arrival, counted});
-}
-
-RunStatistics::Waiting RunStatistics::Leave(ServiceTally& service, const Request& request) {
-  auto at = service.queue.begin();
-  // Almost always the first: only a request passed over by every free
-  // resource leaves from further back.
-  while (at->request != &request) ++at;
-  Waiting left = *at;
-  if (at == service.queue.begin()) {
-    service.queue.pop_front();
-  } else {
-    service.queue.erase(at);
-  }
-  --service.waiting;
-  return left;
+  if (arrival == static_cast<double>(warmup_)) tally.atWarmupCounted = counted;
 }
 
 void RunStatistics::OnStart(const Request& request, const Action& action,
                             Elapsed elapsed) {
   std::size_t row = request.service()->index();
   ServiceTally& service = services_[row];
-  const Waiting left = Leave(service, request);
-  const double wait = static_cast<double>(elapsed) - left.arrival;
-  if (left.arrival >= static_cast<double>(warmup_)) service.waits.push_back(wait);
-  if (left.counted) {
+  --service.waiting;
+  const double arrival = request.arrival();
+  const double wait = static_cast<double>(elapsed) - arrival;
+  if (arrival >= static_cast<double>(warmup_)) service.waits.push_back(wait);
+  if (Counted(service, arrival)) {
     ++service.arrivalsStarted;
     service.arrivalsWaits += wait;
     if (wait <= within_) ++service.within;
@@ -140,7 +128,7 @@ void RunStatistics::OnRelease(const Action& action, Elapsed elapsed) {
 }
 
 void RunStatistics::OnClear(const Request& request, Elapsed) {
-  Leave(services_[request.service()->index()], request);
+  --services_[request.service()->index()].waiting;
 }
 
 void RunStatistics::OnStepEnd(Elapsed elapsed) {
@@ -200,12 +188,13 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
     totals.waits = tally.waits;
     std::sort(totals.waits.begin(), totals.waits.end());
     totals.queue_time = tally.arrivalsWaits;
-    for (const Waiting& waiting : tally.queue) {
-      double age = static_cast<double>(end) - waiting.arrival;
+    // The ages of its requests still waiting, in their queue order.
+    world_->queue->ForEachOf(*tally.service, [&](const Request& request) {
+      double age = static_cast<double>(end) - request.arrival();
       totals.age_sum += age;
       totals.age_max = std::max(totals.age_max, age);
-      if (waiting.counted) totals.queue_time += age;
-    }
+      if (Counted(tally, request.arrival())) totals.queue_time += age;
+    });
     totals.material = tally.material;
     totals.arrivals_started = tally.arrivalsStarted;
     totals.within = tally.within;

@@ -5,7 +5,6 @@
 #define ZUV_STATS_RUN_STATISTICS_H_
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "stats/run_figures.h"
 
 namespace zuv {
+class Service;
 class World;
 }
 
@@ -113,7 +113,8 @@ class RunStatistics final : public RunObserver {
   // The figures of the run that ended at `end` after `steps` steps.
   // Revenues are the exact sums of the started
   // requests' prices (quantity x price / 10000), so the services' add up to
-  // the run's.
+  // the run's. The ages of the requests still waiting are read from the
+  // world's queue: call this before the world moves on.
   RunFigures Figures(std::uint32_t seed, Elapsed end, std::uint64_t steps,
                      std::string notice) const;
 
@@ -127,12 +128,8 @@ class RunStatistics final : public RunObserver {
   }
 
  private:
-  struct Waiting {
-    const Request* request;
-    double arrival;
-    bool counted;  // among the arrivals
-  };
   struct ServiceTally {
+    const Service* service = nullptr;
     std::uint16_t meanGap = 0;
     double materialPerUnit = 0;  // whole ten-thousandths of money
     std::uint64_t arrivals = 0;
@@ -150,9 +147,9 @@ class RunStatistics final : public RunObserver {
     std::uint64_t within = 0;
     double arrivalsWaits = 0;  // of the counted arrivals that started
     std::vector<double> waits;
-    // The waiting requests with their arrival times, in queue order: they
-    // mostly leave from the front.
-    std::deque<Waiting> queue;
+    // Whether the requests that arrived exactly at the warm-up's end count
+    // among the arrivals: they all arrived in the same step.
+    bool atWarmupCounted = false;
     std::vector<double> stepArrivals;  // inside the step, for the timeline
   };
   // A resource has at most one action at a time: its start and due time
@@ -170,11 +167,17 @@ class RunStatistics final : public RunObserver {
     std::size_t record = 0;  // in the timeline, when kept
   };
 
-  // Takes `request` out of its service's queue; returns what was kept of it.
-  Waiting Leave(ServiceTally& service, const Request& request);
+  // Whether a request of `service` that arrived at `arrival` counts among
+  // the arrivals (as OnArrival decided).
+  bool Counted(const ServiceTally& service, double arrival) const {
+    return warmup_ == 0 || arrival > static_cast<double>(warmup_) ||
+           (arrival == static_cast<double>(warmup_) && service.atWarmupCounted);
+  }
   // The action's work ended at `done`; its resource is free from `freed`.
   void Finished(const Action& action, Elapsed done, Elapsed freed, bool completed);
 
+  // Holds the requests still waiting at the end, with their arrival times.
+  const World* world_;
   std::vector<ServiceTally> services_;
   std::vector<ResourceTally> resources_;
   Elapsed lastStepEnd_ = 0;

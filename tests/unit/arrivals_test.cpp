@@ -27,11 +27,10 @@ class ArrivalsTest : public ::testing::Test {
   // The waiting requests as "name quantity", in queue order.
   std::vector<std::string> Queue() {
     std::vector<std::string> lines;
-    for (ListItem* item = queue.First(); item != nullptr; item = queue.Next()) {
-      const auto* request = As<Request>(item);
-      lines.push_back(request->service()->name() + " " +
-                      std::to_string(request->quantity()));
-    }
+    queue.ForEach([&](const Request& request) {
+      lines.push_back(request.service()->name() + " " +
+                      std::to_string(request.quantity()));
+    });
     return lines;
   }
 
@@ -118,10 +117,10 @@ TEST_F(ArrivalsTest, LowAboveHighWrapsTheQuantity) {
     one.Append(std::make_unique<Service>(1, 300, 100, 20, 100, "A", "m"));
     random.SetSeed(c.seed);
     GenerateArrivals(10, one, fresh, random);
-    ListItem* item = fresh.First();
-    ASSERT_NE(item, nullptr);
-    EXPECT_EQ("A " + std::to_string(As<Request>(item)->quantity()), c.expected);
-    EXPECT_EQ(fresh.Next(), nullptr);
+    ASSERT_EQ(fresh.Count(), 1u);
+    fresh.ForEach([&](const Request& request) {
+      EXPECT_EQ("A " + std::to_string(request.quantity()), c.expected);
+    });
   }
 }
 

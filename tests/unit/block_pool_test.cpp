@@ -1,4 +1,4 @@
-// The recycled memory of nodes, requests and actions: live objects never
+// The recycled memory of nodes and actions: live objects never
 // share memory, also after many of them have been freed and made again in
 // an interleaved order.
 #include "model/block_pool.h"
@@ -12,7 +12,6 @@
 
 #include "model/action.h"
 #include "model/list.h"
-#include "model/request.h"
 
 namespace zuv {
 namespace {
@@ -20,17 +19,15 @@ namespace {
 TEST(BlockPoolTest, LiveObjectsNeverOverlap) {
   std::mt19937 random(5);
   std::vector<std::unique_ptr<ListNode>> nodes;
-  std::vector<std::unique_ptr<Request>> requests;
   std::vector<std::unique_ptr<Action>> actions;
+  // A node's item is only a number here, never followed.
+  auto tag = [](std::size_t i) { return reinterpret_cast<ListItem*>(i + 1); };
   auto check = [&] {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-      ASSERT_EQ(nodes[i]->order, i);
+      ASSERT_EQ(nodes[i]->item, tag(i));
       ASSERT_EQ(reinterpret_cast<std::uintptr_t>(nodes[i].get()) %
                     alignof(ListNode),
                 0u);
-    }
-    for (std::size_t i = 0; i < requests.size(); ++i) {
-      ASSERT_EQ(requests[i]->quantity(), static_cast<std::uint16_t>(i));
     }
     for (std::size_t i = 0; i < actions.size(); ++i) {
       ASSERT_EQ(actions[i]->endTime(), static_cast<ClockValue>(i));
@@ -41,10 +38,8 @@ TEST(BlockPoolTest, LiveObjectsNeverOverlap) {
     // Grow by a few thousand, across the pools' chunks.
     for (int i = 0; i < 3000; ++i) {
       auto node = std::make_unique<ListNode>();
-      node->order = nodes.size();
+      node->item = tag(nodes.size());
       nodes.push_back(std::move(node));
-      requests.push_back(std::make_unique<Request>(
-          nullptr, static_cast<std::uint16_t>(requests.size())));
       actions.push_back(std::make_unique<Action>(
           nullptr, static_cast<ClockValue>(actions.size()),
           static_cast<Elapsed>(actions.size())));
@@ -55,11 +50,7 @@ TEST(BlockPoolTest, LiveObjectsNeverOverlap) {
       std::size_t at = random() % nodes.size();
       nodes[at] = std::move(nodes.back());
       nodes.pop_back();
-      if (at < nodes.size()) nodes[at]->order = at;
-      at = random() % requests.size();
-      requests[at] = std::make_unique<Request>(nullptr,
-                                               static_cast<std::uint16_t>(at));
-      requests.pop_back();
+      if (at < nodes.size()) nodes[at]->item = tag(at);
       at = random() % actions.size();
       actions.pop_back();
       if (at < actions.size()) {

@@ -47,7 +47,7 @@ struct Bench {
     simulation.consoleState.countedResources.Include(code);
   }
   void Wait(const Service* service, std::uint16_t quantity) {
-    simulation.world.queue->Append(std::make_unique<Request>(service, quantity));
+    simulation.world.queue->Append(Request(service, quantity));
   }
 
   const std::string& Log() { return log.Text(); }

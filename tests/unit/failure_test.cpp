@@ -456,7 +456,7 @@ TEST(FailureTest, WaitingRequestKeepsABudgetRunAlive) {
   std::string log = "log.out";
   simulation.Init(scenario, log);
   const auto* service = As<Service>(simulation.world.services->First());
-  simulation.world.queue->Append(std::make_unique<Request>(service, 100));
+  simulation.world.queue->Append(Request(service, 100));
   simulation.Run();
   simulation.Done();
   EXPECT_EQ(platform.output, "");

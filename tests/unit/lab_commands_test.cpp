@@ -368,6 +368,12 @@ TEST_F(LabCommandsTest, UsageErrorsExitTwoWithAHint) {
            {{"replicate", "-n", "5"}, "prave jeden scenar"},
            {{"compare", "salon.inp", "-n", "5"}, "aspon jeden variant"},
            {{"merge"}, "aspon jeden subor"},
+           {{"replicate", "salon.inp", "-n", "5", "--cost", "99=8"},
+            "--cost: ziadny zdroj scenara nema kod 99"},
+           {{"compare", "salon.inp", "salon.inp", "-n", "5", "--cost", "10=8", "--cost", "10=9"},
+            "--cost: zdroj 10 je zadany viac ako raz"},
+           {{"replicate", "salon.inp", "-n", "5", "--cost", "10:8"}, "--cost chce KOD=ZA_HODINU"},
+           {{"replicate", "salon.inp", "-n", "5", "--within", "10m"}, "--within chce cele cislo"},
        }) {
     EXPECT_EQ(Run(c.args), 2) << c.message;
     EXPECT_NE(err.text.find(c.message), std::string::npos) << err.text;

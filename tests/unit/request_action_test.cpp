@@ -100,9 +100,9 @@ TEST_F(RequestActionTest, ReleaseFreesTheResource) {
 
 TEST_F(RequestActionTest, PrintForServicesByServiceCode) {
   RequestQueue queue;
-  queue.Append(std::make_unique<Request>(&cutting, 100));
-  queue.Append(std::make_unique<Request>(&washing, 200));
-  queue.Append(std::make_unique<Request>(&cutting, 300));
+  queue.Append(Request(&cutting, 100));
+  queue.Append(Request(&washing, 200));
+  queue.Append(Request(&cutting, 300));
   struct Case {
     CodeSet codes;
     const char* lines;
@@ -152,137 +152,179 @@ TEST_F(RequestActionTest, PrintForResourcesByTheResourcesOwnCode) {
   }
 }
 
-// The requests of one service, through the queue's chain of that service.
-std::vector<const ListItem*> Chain(const RequestQueue& queue,
-                                   const Service* service) {
-  std::vector<const ListItem*> chain;
-  std::uint64_t order = 0;
-  for (ListNode* node = queue.EarliestOf(*service); node != nullptr;
-       node = node->peer) {
-    EXPECT_TRUE(chain.empty() || node->order > order);
-    order = node->order;
-    chain.push_back(node->item);
+// The requests of one band of `service`, as their quantities.
+std::vector<int> BandQuantities(const RequestQueue& queue,
+                                const Service& service, std::size_t band) {
+  std::vector<int> quantities;
+  if (const RequestBand* requests = queue.Band(service, band)) {
+    for (std::size_t at = 0; at < requests->Size(); ++at) {
+      quantities.push_back(requests->QuantityAt(at));
+    }
   }
-  return chain;
+  return quantities;
 }
 
-// Whatever leaves the queue, each service's chain holds exactly that
-// service's waiting requests in queue order, and new arrivals join its end.
-TEST_F(RequestActionTest, QueueKeepsEachServicesRequestsInQueueOrder) {
-  const std::string pattern = "ABAABA";  // A: cutting, B: washing
-  for (unsigned mask = 0; mask < 64; ++mask) {
-    SCOPED_TRACE(mask);
-    RequestQueue queue;
-    std::vector<const ListItem*> all;
-    for (char c : pattern) {
-      auto request =
-          std::make_unique<Request>(c == 'A' ? &cutting : &washing, 100);
-      all.push_back(request.get());
-      queue.Append(std::move(request));
-    }
-    std::size_t index = 0;
-    for (ListItem* item = queue.First(); item != nullptr; item = queue.Next()) {
-      if ((mask >> index++) & 1) queue.RemoveCurrent();
-    }
-    std::vector<const ListItem*> kept[2];
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-      if (!((mask >> i) & 1)) kept[pattern[i] == 'B'].push_back(all[i]);
-    }
-    EXPECT_EQ(Chain(queue, &cutting), kept[0]);
-    EXPECT_EQ(Chain(queue, &washing), kept[1]);
-
-    // A request passed over stays; the one after it leaves.
-    if (kept[0].size() >= 2) {
-      queue.Remove(queue.EarliestOf(cutting)->peer);
-      kept[0].erase(kept[0].begin() + 1);
-      EXPECT_EQ(Chain(queue, &cutting), kept[0]);
-    }
-    auto late = std::make_unique<Request>(&cutting, 1);
-    kept[0].push_back(late.get());
-    queue.Append(std::move(late));
-    EXPECT_EQ(Chain(queue, &cutting), kept[0]);
-    EXPECT_EQ(Chain(queue, &washing), kept[1]);
-  }
-}
-
-// The requests of one service band by band.
-std::vector<const ListItem*> Band(const RequestQueue& queue,
-                                  const Service& service, std::size_t band) {
-  std::vector<const ListItem*> chain;
-  for (ListNode* node = queue.EarliestOf(service, band); node != nullptr;
-       node = node->peer) {
-    chain.push_back(node->item);
-  }
-  return chain;
+std::vector<int> AllQuantities(const RequestQueue& queue) {
+  std::vector<int> quantities;
+  queue.ForEach([&](const Request& r) { quantities.push_back(r.quantity()); });
+  return quantities;
 }
 
 // Split into bands ending at 0, 150 and 400, a service's requests wait in
-// the chain of their band, in queue order, those waiting already as those
-// still to come; one above every band waits in none; removing from a band
-// leaves the others as they are.
-TEST_F(RequestActionTest, QueueChainsEachServicesRequestsByQuantityBand) {
+// their band, in queue order, those waiting already as those still to
+// come; one above every band waits in none, but in the queue; taking one
+// out of a band leaves the others as they are.
+TEST_F(RequestActionTest, QueueKeepsEachServicesRequestsByQuantityBand) {
   RequestQueue queue;
-  std::vector<const ListItem*> all;
-  auto add = [&](const Service* service, std::uint16_t quantity) {
-    auto request = std::make_unique<Request>(service, quantity);
-    all.push_back(request.get());
-    queue.Append(std::move(request));
-  };
-  add(&cutting, 400);
-  add(&cutting, 0);
-  add(&washing, 900);
+  queue.Append(Request(&cutting, 400));
+  queue.Append(Request(&cutting, 0));
+  queue.Append(Request(&washing, 900));
   const std::uint16_t limits[] = {0, 150, 400};
-  queue.SplitChain(cutting, limits);
-  add(&cutting, 151);
-  add(&cutting, 401);
-  add(&cutting, 150);
-  add(&cutting, 0);
-  using Items = std::vector<const ListItem*>;
+  queue.SetBands(cutting, limits);
+  for (std::uint16_t quantity : {151, 401, 150, 0}) {
+    queue.Append(Request(&cutting, quantity));
+  }
+  using Quantities = std::vector<int>;
   EXPECT_EQ(queue.BandCount(cutting), 3u);
   EXPECT_EQ(queue.BandCount(washing), 1u);
-  EXPECT_EQ(Band(queue, cutting, 0), (Items{all[1], all[6]}));
-  EXPECT_EQ(Band(queue, cutting, 1), (Items{all[5]}));
-  EXPECT_EQ(Band(queue, cutting, 2), (Items{all[0], all[3]}));
-  EXPECT_EQ(Band(queue, washing, 0), (Items{all[2]}));
-  queue.Remove(queue.EarliestOf(cutting, 2)->peer);
-  queue.Remove(queue.EarliestOf(cutting, 0));
-  EXPECT_EQ(Band(queue, cutting, 0), (Items{all[6]}));
-  EXPECT_EQ(Band(queue, cutting, 1), (Items{all[5]}));
-  EXPECT_EQ(Band(queue, cutting, 2), (Items{all[0]}));
-  std::vector<const ListItem*> walked;
-  for (ListItem* item = queue.First(); item != nullptr; item = queue.Next()) {
-    walked.push_back(item);
-  }
-  EXPECT_EQ(walked, (Items{all[0], all[2], all[4], all[5], all[6]}));
+  EXPECT_EQ(queue.Band(cutting, 3), nullptr);
+  EXPECT_EQ(BandQuantities(queue, cutting, 0), (Quantities{0, 0}));
+  EXPECT_EQ(BandQuantities(queue, cutting, 1), (Quantities{150}));
+  EXPECT_EQ(BandQuantities(queue, cutting, 2), (Quantities{400, 151}));
+  EXPECT_EQ(BandQuantities(queue, washing, 0), (Quantities{900}));
+  queue.RemoveAt(*queue.Band(cutting, 2), 1);
+  queue.RemoveAt(*queue.Band(cutting, 0), 0);
+  EXPECT_EQ(BandQuantities(queue, cutting, 0), (Quantities{0}));
+  EXPECT_EQ(BandQuantities(queue, cutting, 2), (Quantities{400}));
+  EXPECT_EQ(AllQuantities(queue), (Quantities{400, 900, 401, 150, 0}));
+  EXPECT_EQ(queue.Count(), 5u);
+
+  Captured out;
+  std::vector<int> cleared;
+  queue.RemoveForServices(Codes({7}), [&](const Request& r) {
+    cleared.push_back(r.quantity());
+    r.Print(out.out);
+  });
+  EXPECT_EQ(cleared, (Quantities{400, 401, 150, 0}));
+  EXPECT_EQ(out.Text(),
+            "sluzba: Strihanie\tmn.: 4.00kg\tcena: 16.00\r\n"
+            "sluzba: Strihanie\tmn.: 4.01kg\tcena: 16.04\r\n"
+            "sluzba: Strihanie\tmn.: 1.50kg\tcena: 6.00\r\n"
+            "sluzba: Strihanie\tmn.: 0.00kg\tcena: 0.00\r\n");
+  EXPECT_EQ(AllQuantities(queue), (Quantities{900}));
+  EXPECT_EQ(queue.Count(), 1u);
+  EXPECT_FALSE(queue.HasWaiting(cutting, 0));
 }
 
-// A request that no resource of its service can take waits in the queue,
-// walked, listed and removed as any other, but outside the service's chain.
-TEST_F(RequestActionTest, RequestsNoResourceCanTakeWaitOutsideTheChain) {
-  RequestQueue queue;
-  const std::uint16_t limit[] = {150};
-  queue.SplitChain(cutting, limit);
-  std::vector<const ListItem*> all;
-  for (auto [service, quantity] : {std::pair{&cutting, 100}, {&cutting, 200},
-                                   {&cutting, 150}, {&washing, 900}}) {
-    auto request = std::make_unique<Request>(service, quantity);
-    all.push_back(request.get());
-    queue.Append(std::move(request));
+// Against a plain list of requests in arrival order, over random arrivals
+// (some with work sizes), bands set while requests wait, requests taken
+// out of any place of their band, services cleared and the queue emptied:
+// every walk gives the list's order, every band its requests in that
+// order, and the order keys grow along each band. A small order limit
+// makes the queue number its requests again many times on the way.
+TEST_F(RequestActionTest, QueueKeepsArrivalOrderWhateverLeavesIt) {
+  Service& third =
+      Add(services, std::make_unique<Service>(9, 0, 0, 0, 100, "Tretia", "m"));
+  const Service* all[] = {&cutting, &washing, &third};
+  for (std::uint64_t limit : {RequestQueue::kOrderLimit, std::uint64_t{70}}) {
+    SCOPED_TRACE(limit);
+    std::mt19937 random(11);
+    auto pick = [&](int low, int high) {
+      return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    RequestQueue queue(limit);
+    std::vector<Request> model;
+    std::vector<std::uint16_t> limits[3] = {{65535}, {65535}, {65535}};
+    auto bandOf = [&](std::size_t s, std::uint16_t quantity) {
+      return static_cast<std::size_t>(
+          std::lower_bound(limits[s].begin(), limits[s].end(), quantity) -
+          limits[s].begin());
+    };
+    auto same = [](const Request& a, const Request& b) {
+      return a.service() == b.service() && a.quantity() == b.quantity() &&
+             a.arrival() == b.arrival() && a.workSize() == b.workSize();
+    };
+    double clock = 0;
+    for (int round = 0; round < 3000; ++round) {
+      int what = pick(0, 99);
+      if (what < 50 && model.size() < 60) {
+        std::size_t s = static_cast<std::size_t>(pick(0, 2));
+        float size = s == 1 && pick(0, 1) ? static_cast<float>(pick(1, 30)) / 8 : 1.0f;
+        Request request(all[s], static_cast<std::uint16_t>(pick(0, 40) * 10),
+                        clock += pick(0, 2), size);
+        queue.Append(request);
+        model.push_back(request);
+      } else if (what < 85 && !model.empty()) {
+        // One out of a band, most often its first.
+        const Request& chosen = model[static_cast<std::size_t>(
+            pick(0, static_cast<int>(model.size()) - 1))];
+        std::size_t s = chosen.service()->index();
+        std::size_t band = bandOf(s, chosen.quantity());
+        if (band == limits[s].size()) continue;
+        RequestBand& requests = *queue.Band(*all[s], band);
+        std::size_t at = pick(0, 2) ? 0 : static_cast<std::size_t>(
+            pick(0, static_cast<int>(requests.Size()) - 1));
+        std::size_t seen = 0;
+        auto leaving = std::find_if(model.begin(), model.end(), [&](const Request& r) {
+          return r.service() == all[s] && bandOf(s, r.quantity()) == band &&
+                 seen++ == at;
+        });
+        ASSERT_TRUE(same(requests.At(at), *leaving));
+        queue.RemoveAt(requests, at);
+        model.erase(leaving);
+      } else if (what < 92) {
+        std::size_t s = static_cast<std::size_t>(pick(0, 2));
+        std::vector<std::uint16_t> fresh;
+        for (int k = pick(1, 3); k > 0; --k) {
+          fresh.push_back(static_cast<std::uint16_t>(pick(0, 45) * 10));
+        }
+        std::sort(fresh.begin(), fresh.end());
+        fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
+        queue.SetBands(*all[s], fresh);
+        limits[s] = fresh;
+      } else if (what < 98) {
+        CodeSet codes = Codes({pick(0, 1) ? 7 : 1, pick(0, 1) ? 9 : 2});
+        std::vector<Request> expected, visited;
+        for (const Request& r : model) {
+          if (codes.Contains(r.service()->code())) expected.push_back(r);
+        }
+        queue.RemoveForServices(codes, [&](const Request& r) { visited.push_back(r); });
+        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), visited.begin(),
+                               visited.end(), same));
+        std::erase_if(model, [&](const Request& r) { return codes.Contains(r.service()->code()); });
+      } else {
+        queue.Clear();
+        model.clear();
+      }
+
+      ASSERT_EQ(queue.Count(), model.size());
+      ASSERT_EQ(queue.IsEmpty(), model.empty());
+      std::vector<Request> walked;
+      queue.ForEach([&](const Request& r) { walked.push_back(r); });
+      ASSERT_TRUE(std::equal(model.begin(), model.end(), walked.begin(), walked.end(), same))
+          << "round " << round;
+      for (std::size_t s = 0; s < 3; ++s) {
+        ASSERT_EQ(queue.BandCount(*all[s]), limits[s].size());
+        for (std::size_t band = 0; band < limits[s].size(); ++band) {
+          std::vector<Request> expected;
+          for (const Request& r : model) {
+            if (r.service() == all[s] && bandOf(s, r.quantity()) == band) expected.push_back(r);
+          }
+          const RequestBand* requests = queue.Band(*all[s], band);
+          std::size_t size = requests != nullptr ? requests->Size() : 0;
+          ASSERT_EQ(size, expected.size());
+          ASSERT_EQ(queue.HasWaiting(*all[s], band), size > 0);
+          for (std::size_t at = 0; at < size; ++at) {
+            ASSERT_TRUE(same(requests->At(at), expected[at]));
+            ASSERT_LT(requests->KeyAt(at) >> 16, limit);
+            if (at > 0) {
+              ASSERT_LT(requests->KeyAt(at - 1), requests->KeyAt(at));
+            }
+          }
+        }
+      }
+    }
   }
-  EXPECT_EQ(Chain(queue, &cutting), (std::vector<const ListItem*>{all[0], all[2]}));
-  EXPECT_EQ(Chain(queue, &washing), (std::vector<const ListItem*>{all[3]}));
-  std::vector<const ListItem*> walked;
-  for (ListItem* item = queue.First(); item != nullptr; item = queue.Next()) {
-    walked.push_back(item);
-    if (item == all[1] || item == all[0]) queue.RemoveCurrent();
-  }
-  EXPECT_EQ(walked, all);
-  EXPECT_EQ(Chain(queue, &cutting), (std::vector<const ListItem*>{all[2]}));
-  Captured out;
-  queue.PrintForServices(out.out, Codes({3, 7}));
-  EXPECT_EQ(out.Text(),
-            "sluzba: Strihanie\tmn.: 1.50kg\tcena: 6.00\r\n"
-            "sluzba: Pranie\tmn.: 9.00ks\tcena: 112.50\r\n");
 }
 
 // The actions of a list, by a full walk.

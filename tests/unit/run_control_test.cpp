@@ -62,7 +62,7 @@ Decision DecideFor(const Case& c) {
     world.actions->InsertSorted(std::move(action));
   }
   if (c.waiting >= 0) {
-    world.queue->Append(std::make_unique<Request>(
+    world.queue->Append(Request(
         service, static_cast<std::uint16_t>(c.waiting), 0.0, c.waitingSize));
   }
 

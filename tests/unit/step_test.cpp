@@ -45,18 +45,16 @@ struct Bench {
         std::make_unique<SpeedResource>(2, service, name, speed));
   }
   void Wait(const Service* service, std::uint16_t quantity) {
-    simulation.world.queue->Append(std::make_unique<Request>(service, quantity));
+    simulation.world.queue->Append(Request(service, quantity));
   }
 
   // The waiting requests as "name quantity".
   Lines Queue() {
     Lines lines;
-    RequestQueue& queue = *simulation.world.queue;
-    for (ListItem* item = queue.First(); item != nullptr; item = queue.Next()) {
-      const auto* request = As<Request>(item);
-      lines.push_back(request->service()->name() + " " +
-                      std::to_string(request->quantity()));
-    }
+    simulation.world.queue->ForEach([&](const Request& request) {
+      lines.push_back(request.service()->name() + " " +
+                      std::to_string(request.quantity()));
+    });
     return lines;
   }
 

@@ -35,7 +35,12 @@ constexpr std::string_view kHelp =
     "\n"
     "Cakanie je cas od prichodu poziadavky (koniec kroku, v ktorom prisla) po\n"
     "jej zaciatok; percentily su najblizsie poradie. Dlzka radu plati od\n"
-    "pridelenia prace po posun hodin; trzba je cena zacatej prace.\n";
+    "pridelenia prace po posun hodin; najviac je najvacsi rad, ktory trval\n"
+    "nejaky cas. Trzba je cena zacatej prace. Vsetky prichody: cas v rade aj\n"
+    "tych, co do konca nezacali, a podiely nezacatych a zacatych do limitu\n"
+    "(--within) su z prichodov. Praca zdroja trva po koniec prace, obsadenie\n"
+    "po koniec kroku, v ktorom skoncila (vtedy je zdroj znovu volny). Naklady\n"
+    "su z casti NAKLADY scenara alebo z --cost; zisk je trzba - naklady.\n";
 
 using stats::kResourceFigures;
 using stats::kRunFigures;
