@@ -60,10 +60,11 @@ test-sanitize:
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(BUILD)/sanitize --output-on-failure -j $(JOBS)
 
-# The runs on several threads at once, built with clang and ThreadSanitizer.
+# The runs on several threads at once and the pool of replications, built
+# with clang and ThreadSanitizer.
 test-thread:
 	$(call configure,$(BUILD)/tsan,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DZUV_TSAN=ON)
-	cmake --build $(BUILD)/tsan -j $(JOBS) --target zuv_threaded_runs_test
+	cmake --build $(BUILD)/tsan -j $(JOBS) --target zuv_threaded_runs_test zuv_threaded_pool_test
 	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(BUILD)/tsan -R '^threads[.]' --output-on-failure
 
 test: test-release test-sanitize test-thread

@@ -157,8 +157,9 @@ class Platform {
 // at the first call, it sets the program up: SIGPIPE and SIGXFSZ are
 // ignored, so that such writes fail with EPIPE or EFBIG instead of killing
 // the program, SIGINT, SIGTERM and SIGHUP only note their arrival (and
-// interrupt a wait for standard input), and a closed standard descriptor
-// is held by /dev/null.
+// interrupt a wait for standard input), a closed standard descriptor
+// is held by /dev/null, and freed memory is kept for reuse (up to 256 MiB
+// at a heap's top) rather than handed back to the system.
 Platform& SystemPlatform();
 
 }  // namespace zuv

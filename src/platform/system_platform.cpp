@@ -1,5 +1,6 @@
 // Platform over POSIX calls.
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -18,6 +19,9 @@
 
 namespace zuv {
 namespace {
+
+// The free memory at the top of a heap that is kept rather than handed back.
+constexpr int kKeptFreeMemory = 256 << 20;
 
 static_assert(SIGHUP == kHangUpSignal && SIGINT == kKeyboardSignal &&
               SIGTERM == kTerminateSignal);
@@ -309,6 +313,11 @@ class SystemPlatformImpl final : public Platform {
   SystemPlatformImpl()
       : SystemPlatformImpl(HoldClosedStandardDescriptors()) {
     SetUpSignals();
+    // Memory freed at the heap's top stays for the next use instead of
+    // going back to the system: runs one after another (replications)
+    // would otherwise take it back page by page, a fault each, on every
+    // thread at once.
+    mallopt(M_TRIM_THRESHOLD, kKeptFreeMemory);
   }
 
   // A name that leads to a closed standard stream gives that stream as it

@@ -19,38 +19,66 @@ std::vector<RowPair> PairByCode(const Labels& base, const Labels& variant) {
   return pairs;
 }
 
+std::size_t Width(std::size_t services, std::size_t resources) {
+  return kRunFigures.size() + services * kServiceFigures.size() +
+         resources * kResourceFigures.size();
+}
+
+template <typename Part>
+void MergeInto(std::vector<Part>& total, const std::vector<Part>& later) {
+  for (std::size_t k = 0; k < total.size(); ++k) total[k].Merge(later[k]);
+}
+
 }  // namespace
 
 FiguresTally::FiguresTally(std::size_t services, std::size_t resources)
     : services_(services),
       resources_(resources),
-      width_(kRunFigures.size() + services * kServiceFigures.size() +
-             resources * kResourceFigures.size()) {}
+      total_(Width(services, resources)),
+      chunk_(Width(services, resources)) {}
 
 void FiguresTally::Add(const RunFigures& figures) {
   if (figures.services.size() != services_ ||
       figures.resources.size() != resources_) {
     throw std::invalid_argument("run figures of another scenario");
   }
+  if (short_chunk_) throw std::logic_error("a replication after a short chunk");
   ++replications_;
   if (!figures.notice.empty()) ++notices_;
-  values_.insert(values_.end(), figures.run.begin(), figures.run.end());
+  // The figures' updates are independent of each other and overlap.
+  Tally* tally = chunk_.data();
+  for (double v : figures.run) (tally++)->Add(v);
   for (const ServiceRow& row : figures.services) {
-    values_.insert(values_.end(), row.begin(), row.end());
+    for (double v : row) (tally++)->Add(v);
   }
   for (const ResourceRow& row : figures.resources) {
-    values_.insert(values_.end(), row.begin(), row.end());
+    for (double v : row) (tally++)->Add(v);
   }
+  if (replications_ % kChunk == 0) EndChunk();
+}
+
+void FiguresTally::EndChunk() {
+  MergeInto(total_, chunk_);
+  chunk_.assign(chunk_.size(), Tally{});
+}
+
+void FiguresTally::AddChunk(const FiguresTally& chunk) {
+  if (chunk.services_ != services_ || chunk.resources_ != resources_) {
+    throw std::invalid_argument("a chunk of another scenario");
+  }
+  if (replications_ % kChunk != 0 || short_chunk_ || chunk.replications_ > kChunk) {
+    throw std::logic_error("a chunk out of line");
+  }
+  if (chunk.replications_ == 0) return;
+  replications_ += chunk.replications_;
+  notices_ += chunk.notices_;
+  MergeInto(total_, chunk.replications_ == kChunk ? chunk.total_ : chunk.chunk_);
+  short_chunk_ = chunk.replications_ < kChunk;
 }
 
 FiguresSummary FiguresTally::Summarize() const {
-  // Each figure's tally takes its values in replication order; going row by
-  // row lets the figures' independent updates overlap.
-  std::vector<Tally> tallies(width_);
-  for (std::size_t i = 0; i < replications_; ++i) {
-    const double* row = values_.data() + i * width_;
-    for (std::size_t k = 0; k < width_; ++k) tallies[k].Add(row[k]);
-  }
+  std::vector<Tally> tallies = total_;
+  MergeInto(tallies, chunk_);
   auto column = [&tallies](std::size_t at) { return tallies[at].Summarize(); };
   FiguresSummary out;
   out.replications = replications_;
@@ -72,45 +100,52 @@ DifferenceTally::DifferenceTally(const ScenarioLabels& base,
                                  const ScenarioLabels& variant)
     : service_pairs_(PairByCode(base.services, variant.services)),
       resource_pairs_(PairByCode(base.resources, variant.resources)),
-      run_(kRunFigures.size()),
-      services_(service_pairs_.size(), std::vector<Triple>(kServiceFigures.size())),
-      resources_(resource_pairs_.size(), std::vector<Triple>(kResourceFigures.size())) {}
+      total_(Width(service_pairs_.size(), resource_pairs_.size())),
+      chunk_(total_.size()) {}
 
 void DifferenceTally::Add(const RunFigures& base, const RunFigures& variant) {
   ++count_;
-  for (std::size_t k = 0; k < run_.size(); ++k) run_[k].Add(base.run[k], variant.run[k]);
-  for (std::size_t i = 0; i < service_pairs_.size(); ++i) {
-    const ServiceRow& b = base.services.at(service_pairs_[i].base);
-    const ServiceRow& v = variant.services.at(service_pairs_[i].variant);
-    for (std::size_t k = 0; k < kServiceFigures.size(); ++k) services_[i][k].Add(b[k], v[k]);
+  Triple* triple = chunk_.data();
+  for (std::size_t k = 0; k < kRunFigures.size(); ++k) (triple++)->Add(base.run[k], variant.run[k]);
+  for (const RowPair& pair : service_pairs_) {
+    const ServiceRow& b = base.services.at(pair.base);
+    const ServiceRow& v = variant.services.at(pair.variant);
+    for (std::size_t k = 0; k < kServiceFigures.size(); ++k) (triple++)->Add(b[k], v[k]);
   }
-  for (std::size_t i = 0; i < resource_pairs_.size(); ++i) {
-    const ResourceRow& b = base.resources.at(resource_pairs_[i].base);
-    const ResourceRow& v = variant.resources.at(resource_pairs_[i].variant);
-    for (std::size_t k = 0; k < kResourceFigures.size(); ++k) resources_[i][k].Add(b[k], v[k]);
+  for (const RowPair& pair : resource_pairs_) {
+    const ResourceRow& b = base.resources.at(pair.base);
+    const ResourceRow& v = variant.resources.at(pair.variant);
+    for (std::size_t k = 0; k < kResourceFigures.size(); ++k) (triple++)->Add(b[k], v[k]);
+  }
+  if (count_ % kChunk == 0) {
+    MergeInto(total_, chunk_);
+    chunk_.assign(chunk_.size(), Triple{});
   }
 }
 
 DifferenceSummary DifferenceTally::Summarize() const {
+  std::vector<Triple> triples = total_;
+  MergeInto(triples, chunk_);
   DifferenceSummary out;
   out.service_pairs = service_pairs_;
   out.resource_pairs = resource_pairs_;
-  auto split = [](const std::vector<Triple>& row, std::vector<Summary>& b,
-                  std::vector<Summary>& v, std::vector<Summary>& d) {
-    for (const Triple& t : row) {
-      b.push_back(t.base.Summarize());
-      v.push_back(t.variant.Summarize());
-      d.push_back(t.difference.Summarize());
+  const Triple* triple = triples.data();
+  auto split = [&triple](std::size_t figures, std::vector<Summary>& b, std::vector<Summary>& v,
+                         std::vector<Summary>& d) {
+    for (std::size_t k = 0; k < figures; ++k, ++triple) {
+      b.push_back(triple->base.Summarize());
+      v.push_back(triple->variant.Summarize());
+      d.push_back(triple->difference.Summarize());
     }
   };
-  split(run_, out.base_run, out.variant_run, out.run);
-  for (const auto& row : services_) {
-    split(row, out.base_services.emplace_back(), out.variant_services.emplace_back(),
-          out.services.emplace_back());
+  split(kRunFigures.size(), out.base_run, out.variant_run, out.run);
+  for (std::size_t i = 0; i < service_pairs_.size(); ++i) {
+    split(kServiceFigures.size(), out.base_services.emplace_back(),
+          out.variant_services.emplace_back(), out.services.emplace_back());
   }
-  for (const auto& row : resources_) {
-    split(row, out.base_resources.emplace_back(), out.variant_resources.emplace_back(),
-          out.resources.emplace_back());
+  for (std::size_t i = 0; i < resource_pairs_.size(); ++i) {
+    split(kResourceFigures.size(), out.base_resources.emplace_back(),
+          out.variant_resources.emplace_back(), out.resources.emplace_back());
   }
   return out;
 }

@@ -20,28 +20,42 @@ struct FiguresSummary {
   std::vector<std::vector<Summary>> resources; // per resource, kResourceFigures
 };
 
+// Replications are summed in chunks of kChunk consecutive ones: each
+// chunk's values one by one into empty tallies, then the chunks merged into
+// the total in order. The bits depend on the values and their order alone,
+// not on the thread that summed a chunk, so that a chunk summed apart (in a
+// tally of its own, handed to AddChunk) gives what adding its replications
+// one by one gives, for every number of threads.
+inline constexpr std::size_t kChunk = 64;
+
 // Summarises the figures of replications of one scenario, added in
 // replication order. Every added RunFigures must have `services` and
-// `resources` rows for the scenario's labels given at construction. Adding
-// only keeps the values, so that a thread handing on many short runs is not
-// held up; Summarize goes through them figure by figure, in the order
-// added, so the result depends on that order alone.
+// `resources` rows for the scenario's labels given at construction. Its
+// size does not grow with the replications.
 class FiguresTally {
  public:
   FiguresTally(std::size_t services, std::size_t resources);
 
   // Throws std::invalid_argument when the rows do not match the shape.
   void Add(const RunFigures& figures);
+  // Adds the replications of `chunk`, a tally of the same shape given at
+  // most kChunk of them and nothing else, as if added one by one. This
+  // tally must be at a chunk's start (count() a multiple of kChunk), and
+  // only the last chunk may be short; throws std::logic_error otherwise.
+  void AddChunk(const FiguresTally& chunk);
   std::size_t count() const { return replications_; }
   FiguresSummary Summarize() const;
 
  private:
+  void EndChunk();
+
   std::size_t services_;
   std::size_t resources_;
-  std::size_t width_;  // values per replication
   std::size_t replications_ = 0;
   std::size_t notices_ = 0;
-  std::vector<double> values_;  // replication by replication
+  bool short_chunk_ = false;  // a short chunk came in: no more may follow
+  std::vector<Tally> total_;  // of the whole chunks, figure by figure
+  std::vector<Tally> chunk_;  // of the chunk being added
 };
 
 // Paired differences variant - base, replication by replication (the same
@@ -63,6 +77,7 @@ class DifferenceTally {
  public:
   DifferenceTally(const ScenarioLabels& base, const ScenarioLabels& variant);
 
+  // Summed in chunks of kChunk replications as FiguresTally is.
   void Add(const RunFigures& base, const RunFigures& variant);
   std::size_t count() const { return count_; }
   DifferenceSummary Summarize() const;
@@ -75,11 +90,18 @@ class DifferenceTally {
       variant.Add(v);
       difference.Add(v - b);
     }
+    void Merge(const Triple& later) {
+      base.Merge(later.base);
+      variant.Merge(later.variant);
+      difference.Merge(later.difference);
+    }
   };
   std::size_t count_ = 0;
   std::vector<RowPair> service_pairs_, resource_pairs_;
-  std::vector<Triple> run_;
-  std::vector<std::vector<Triple>> services_, resources_;
+  // Figure by figure: the run's, then each service pair's, then each
+  // resource pair's.
+  std::vector<Triple> total_;  // of the whole chunks
+  std::vector<Triple> chunk_;  // of the chunk being added
 };
 
 }  // namespace zuv::stats

@@ -44,6 +44,23 @@ void Tally::Add(double value) {
   if (value > max_) max_ = value;
 }
 
+void Tally::Merge(const Tally& later) {
+  if (later.n_ == 0) return;
+  if (n_ == 0) {
+    *this = later;
+    return;
+  }
+  const double a = static_cast<double>(n_);
+  const double b = static_cast<double>(later.n_);
+  const double n = a + b;
+  const double delta = later.mean_ - mean_;
+  mean_ += delta * (b / n);
+  m2_ += later.m2_ + delta * delta * (a * b / n);
+  n_ += later.n_;
+  if (later.min_ < min_) min_ = later.min_;
+  if (later.max_ > max_) max_ = later.max_;
+}
+
 Summary Tally::Summarize() const {
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   Summary s;

@@ -32,6 +32,10 @@ struct Summary {
 class Tally {
  public:
   void Add(double value);
+  // Takes in the values of `later` as if they followed this tally's (the
+  // pairwise update of Chan, Golub and LeVeque, 1979). A tally merged into
+  // an empty one is copied exactly.
+  void Merge(const Tally& later);
   std::size_t count() const { return n_; }
   Summary Summarize() const;
 

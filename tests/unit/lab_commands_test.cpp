@@ -145,12 +145,21 @@ class LabCommandsTest : public ::testing::Test {
   }
 };
 
+// Within a chunk of replications and over many, where the chunks' sums
+// decide the bits (1000: on one and two threads the workers sum whole
+// chunks, on seven and more the replications come in one by one); the
+// replication file too.
 TEST_F(LabCommandsTest, ReplicateGivesTheSameBytesOnEveryThreadCount) {
-  for (std::string format : {"text", "csv", "json"}) {
-    std::string one = Out({"replicate", "salon.inp", "-n", "40", "--format", format}, 1);
-    for (unsigned threads : {2u, 5u, 16u}) {
-      EXPECT_EQ(Out({"replicate", "salon.inp", "-n", "40", "--format", format}, threads), one)
-          << format << " " << threads;
+  for (std::string n : {"40", "1000"}) {
+    for (std::string format : {"text", "csv", "json"}) {
+      std::vector<std::string> args = {"replicate", "salon.inp", "-n", n, "--format", format,
+                                       "--out", "r.csv"};
+      std::string one = Out(args, 1);
+      std::string file = platform.files["r.csv"];
+      for (unsigned threads : {2u, 7u, 16u}) {
+        EXPECT_EQ(Out(args, threads), one) << n << " " << format << " " << threads;
+        EXPECT_EQ(platform.files["r.csv"], file) << n << " " << threads;
+      }
     }
   }
 }

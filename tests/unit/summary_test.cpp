@@ -4,6 +4,8 @@
 #include "stats/summary.h"
 
 #include <cmath>
+#include <cstring>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,27 @@ TEST(Tally, ReplicationsWithoutAValueAreLeftOut) {
   EXPECT_DOUBLE_EQ(s.sd, std::sqrt(2.0));
 }
 
+TEST(Tally, MergeTakesTheLaterValuesAsIfAddedAfter) {
+  Tally first, later, all;
+  for (double v : {1.0, 3.0}) first.Add(v);
+  for (double v : {5.0, 7.0, 9.0}) later.Add(v);
+  first.Merge(later);
+  Summary s = first.Summarize();
+  EXPECT_EQ(s.n, 5u);
+  EXPECT_EQ(s.mean, 5);
+  // Squared deviations 16 + 4 + 0 + 4 + 16 = 40, over 4.
+  EXPECT_EQ(s.sd, std::sqrt(10.0));
+  EXPECT_EQ(s.min, 1);
+  EXPECT_EQ(s.max, 9);
+  // Into an empty tally a merge is a copy, bit for bit; an empty one adds
+  // nothing.
+  for (double v : {0.1, 0.7, 0.3}) later.Add(v);
+  all.Merge(later);
+  all.Merge(Tally());
+  Summary a = all.Summarize(), b = later.Summarize();
+  EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+}
+
 RunFigures Figures(double revenue, double wait, double busy) {
   RunFigures f;
   f.run = {1, 28800, 16, revenue};
@@ -172,6 +195,61 @@ TEST(DifferenceTally, PairedByHandAndByCode) {
 TEST(FiguresTally, RefusesRowsOfAnotherShape) {
   FiguresTally tally(1, 2);
   EXPECT_THROW(tally.Add(Figures(1, 2, 3)), std::invalid_argument);
+}
+
+// Whether two summaries hold the same bits, NaNs included.
+bool SameBits(const FiguresSummary& a, const FiguresSummary& b) {
+  auto same = [](const std::vector<Summary>& x, const std::vector<Summary>& y) {
+    return x.size() == y.size() &&
+           (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof x[0]) == 0);
+  };
+  if (a.replications != b.replications || a.notices != b.notices || !same(a.run, b.run)) {
+    return false;
+  }
+  for (std::size_t s = 0; s < a.services.size(); ++s) {
+    if (!same(a.services[s], b.services[s])) return false;
+  }
+  for (std::size_t r = 0; r < a.resources.size(); ++r) {
+    if (!same(a.resources[r], b.resources[r])) return false;
+  }
+  return true;
+}
+
+// Three whole chunks and a short one, with waits that some runs lack: the
+// chunks summed apart give the bits of adding one by one, and those are not
+// the bits of one plain pass, so the chunking is what fixes them.
+TEST(FiguresTally, ChunksSummedApartGiveTheBitsOfOneByOne) {
+  const std::size_t n = 3 * kChunk + 5;
+  auto figures = [](std::size_t i) {
+    RunFigures f = Figures(1000 + 0.1 * static_cast<double>(i % 17), std::sin(i * 0.37) * 1e3,
+                           1.0 / static_cast<double>(i + 3));
+    if (i % 5 == 0) f.services[0][5] = std::nan("");
+    if (i % 9 == 0) f.notice = "beh";
+    return f;
+  };
+  FiguresTally one_by_one(1, 1), apart(1, 1);
+  Tally plain;
+  for (std::size_t i = 0; i < n; ++i) {
+    one_by_one.Add(figures(i));
+    plain.Add(figures(i).run[3]);
+  }
+  for (std::size_t begin = 0; begin < n; begin += kChunk) {
+    FiguresTally chunk(1, 1);
+    for (std::size_t i = begin; i < std::min(n, begin + kChunk); ++i) chunk.Add(figures(i));
+    apart.AddChunk(chunk);
+  }
+  FiguresSummary a = one_by_one.Summarize(), b = apart.Summarize();
+  EXPECT_TRUE(SameBits(a, b));
+  EXPECT_EQ(b.replications, n);
+  EXPECT_EQ(b.notices, 22u);  // 0, 9, ... 198
+  EXPECT_EQ(b.services[0][5].n, n - 40);
+  Summary p = plain.Summarize();
+  EXPECT_TRUE(p.mean != b.run[3].mean || p.sd != b.run[3].sd);
+  // Nothing may follow a short chunk, and a chunk starts at a chunk's start.
+  FiguresTally short_chunk(1, 1);
+  short_chunk.Add(figures(0));
+  EXPECT_THROW(apart.Add(figures(0)), std::logic_error);
+  EXPECT_THROW(one_by_one.AddChunk(short_chunk), std::logic_error);
 }
 
 TEST(DifferenceTally, PairsOnlyReplicationsWhereBothHaveAValue) {

@@ -9,10 +9,12 @@
 #include "lab/output/progress.h"
 #include "lab/output/replication_file.h"
 #include "lab/experiment/replication_pool.h"
+#include "lab/experiment/replication_seeds.h"
 #include "lab/experiment/scenario_run.h"
 #include "lab/output/replication_summary.h"
 #include "lab/commands/scenario_loading.h"
 #include "platform/fatal.h"
+#include "stats/figures_tally.h"
 
 namespace zuv::lab {
 namespace {
@@ -125,6 +127,14 @@ class OutFile {
   FileDigest digest_;
 };
 
+// A chunk of replications made on a worker: their sums, seeds and the rows
+// of the --out file.
+struct ChunkMade {
+  stats::FiguresTally tally;
+  std::vector<std::uint16_t> seeds;
+  std::string rows;
+};
+
 }  // namespace
 
 int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
@@ -191,23 +201,57 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   ReplicationSummary summary(path, labels, plan);
   std::vector<std::size_t> replications = plan.Replications();
   std::vector<std::uint16_t> seeds;
-  for (std::size_t i : replications) seeds.push_back(plan.Seed(i));
+  const ReplicationSeeds permutation(plan.seed_from);
+  for (std::size_t i : replications) seeds.push_back(permutation(i));
   Progress progress(context.platform, context.err,
                     context.err_is_terminal && !a.Flag("--quiet"), seeds.size());
   std::size_t rows = 0;
   std::vector<WorldCache> worlds(jobs);  // each worker reads the scenario once
-  RunInOrder(
-      context.platform, seeds, jobs,
-      [&](std::uint16_t seed, unsigned worker) {
-        return scenario->Run(seed, plan.span, &worlds[worker]);
-      },
-      [&](std::size_t k, stats::RunFigures&& figures) {
-        if (out) out->Write(FormatRow({replications[k], figures}));
-        ++rows;
-        bool more = summary.Add(figures);
-        progress.Update(k + 1);
-        return more;
-      });
+  auto run = [&](std::size_t at, unsigned worker) {
+    return scenario->Run(seeds[at], plan.span, &worlds[worker]);
+  };
+  // Stage by stage (with --precision the pilot, then the production stage
+  // it asks for), `done` the replications made before the stage.
+  std::size_t done = 0;
+  while (const std::size_t wanted = summary.Wanted()) {
+    if (jobs > 1 && wanted < 4 * std::size_t{jobs} * stats::kChunk) {
+      // Too few chunks to keep every thread busy: the replications come in
+      // one by one and their chunks are summed here.
+      RunJobsInOrder(
+          context.platform, wanted, jobs,
+          [&](std::size_t k, unsigned worker) { return run(done + k, worker); },
+          [&](std::size_t k, stats::RunFigures&& figures) {
+            if (out) out->Write(FormatRow({replications[done + k], figures}));
+            ++rows;
+            summary.Add(figures);
+            progress.Update(done + k + 1);
+            return true;
+          });
+    } else {
+      // Each worker sums whole chunks, so that little is left to do here.
+      RunBlocksInOrder<ChunkMade>(
+          context.platform, wanted, stats::kChunk, jobs,
+          [&](std::size_t begin, std::size_t end, unsigned worker) {
+            ChunkMade chunk{{labels.services.size(), labels.resources.size()}, {}, {}};
+            for (std::size_t k = begin; k < end; ++k) {
+              ThrowIfInterrupted(context.platform);
+              stats::RunFigures figures = run(done + k, worker);
+              if (out) chunk.rows += FormatRow({replications[done + k], figures});
+              chunk.tally.Add(figures);
+              chunk.seeds.push_back(seeds[done + k]);
+            }
+            return chunk;
+          },
+          [&](std::size_t begin, ChunkMade&& chunk) {
+            if (out) out->Write(chunk.rows);
+            rows += chunk.seeds.size();
+            summary.AddChunk(chunk.tally, chunk.seeds);
+            progress.Update(done + begin + chunk.seeds.size());
+            return true;
+          });
+    }
+    done += wanted;
+  }
   progress.Finish();
   if (out) out->Write(FormatEnd(rows, out->digest()));
   std::string report = summary.Report(format);

@@ -5,75 +5,66 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <optional>
 
 #include "platform/fatal.h"
 #include "platform/platform.h"
 
 namespace zuv::lab {
-namespace {
+namespace detail {
 
-struct Slot {
-  std::optional<stats::RunFigures> figures;
-  std::exception_ptr error;
-};
+// Enough that the workers go on for some milliseconds while the thread
+// that hands the blocks on waits for a core, as it does on a busy machine.
+std::size_t BlocksInFlight(unsigned threads) { return 16 * std::max(threads, 1u); }
 
-}  // namespace
-
-void RunJobsInOrder(Platform& platform, std::size_t count, unsigned threads,
-                    const JobFunction& run, const ConsumeFunction& consume) {
-  if (threads <= 1 || count <= 1) {
-    for (std::size_t k = 0; k < count; ++k) {
-      ThrowIfInterrupted(platform);
-      if (!consume(k, run(k, 0))) return;
+void RunBlocks(Platform& platform, std::size_t blocks, unsigned threads,
+               const std::function<void(std::size_t b, unsigned worker)>& make,
+               const std::function<bool(std::size_t b)>& hand) {
+  if (threads <= 1 || blocks <= 1) {
+    for (std::size_t b = 0; b < blocks; ++b) {
+      make(b, 0);
+      if (!hand(b)) return;
     }
     return;
   }
-  threads = static_cast<unsigned>(std::min<std::size_t>(threads, count));
-  // Workers take runs of consecutive jobs and hand them in together, so
-  // that the lock is taken once per run of jobs, not per job: short
-  // replications would otherwise spend their time waiting for it.
-  const std::size_t chunk = std::clamp<std::size_t>(count / (threads * 8), 1, 64);
-  const std::size_t window = 4 * chunk * threads;
+  threads = static_cast<unsigned>(std::min<std::size_t>(threads, blocks));
+  const std::size_t window = BlocksInFlight(threads);
 
+  struct State {
+    bool made = false;
+    std::exception_ptr error;
+  };
   std::mutex mutex;
-  std::condition_variable room;   // a worker may take more jobs
-  std::condition_variable ready;  // the next result to hand on has come
-  std::vector<Slot> slots(count);
-  std::size_t next_to_take = 0;  // the next job a worker starts
-  std::size_t consumed = 0;      // results handed on
+  std::condition_variable room;   // a worker may take another block
+  std::condition_variable ready;  // the next block to hand on has come
+  std::vector<State> states(window);  // of block b at b mod window
+  std::size_t next_to_take = 0;       // the next block a worker makes
+  std::size_t handed = 0;             // blocks handed on
   bool stop = false;
-  // A worker's failure outside its jobs (its memory, say): jobs it had
-  // taken will never come in.
+  // A worker's failure outside its blocks: blocks it had taken will never
+  // come in.
   std::exception_ptr broken;
 
   auto work = [&](unsigned worker) noexcept {
     try {
-      std::vector<Slot> done;
       std::unique_lock lock(mutex);
       for (;;) {
         room.wait(lock, [&] {
-          return stop || next_to_take >= count || next_to_take < consumed + window;
+          return stop || next_to_take >= blocks || next_to_take < handed + window;
         });
-        if (stop || next_to_take >= count) return;
-        std::size_t begin = next_to_take;
-        std::size_t end = std::min(count, begin + chunk);
-        next_to_take = end;
+        if (stop || next_to_take >= blocks) return;
+        const std::size_t b = next_to_take++;
         lock.unlock();
-        done.assign(end - begin, Slot{});
-        for (std::size_t k = begin; k < end; ++k) {
-          try {
-            ThrowIfInterrupted(platform);
-            done[k - begin].figures = run(k, worker);
-          } catch (...) {
-            // The consumer stops here; the later jobs of the run are not made.
-            done[k - begin].error = std::current_exception();
-            break;
-          }
+        std::exception_ptr error;
+        try {
+          make(b, worker);
+        } catch (...) {
+          error = std::current_exception();
         }
         lock.lock();
-        for (std::size_t k = begin; k < end; ++k) slots[k] = std::move(done[k - begin]);
-        ready.notify_one();
+        State& state = states[b % window];
+        state.made = true;
+        state.error = error;
+        if (b == handed) ready.notify_one();
       }
     } catch (...) {
       std::lock_guard lock(mutex);
@@ -95,31 +86,28 @@ void RunJobsInOrder(Platform& platform, std::size_t count, unsigned threads,
       }
       workers.push_back(std::move(worker));
     }
-    std::vector<stats::RunFigures> batch;
     std::unique_lock lock(mutex);
-    while (consumed < count) {
-      ready.wait(lock, [&] {
-        return slots[consumed].figures || slots[consumed].error || broken;
-      });
-      // Everything ready in a row is handed on outside the lock.
-      std::size_t first = consumed;
-      batch.clear();
-      for (std::size_t k = first; k < count && slots[k].figures; ++k) {
-        batch.push_back(std::move(*slots[k].figures));
-        slots[k].figures.reset();
+    while (handed < blocks) {
+      ready.wait(lock, [&] { return states[handed % window].made || broken; });
+      // Every block made in a row is handed on outside the lock.
+      const std::size_t first = handed;
+      std::size_t last = first;
+      while (last < blocks && last < first + window && states[last % window].made &&
+             !states[last % window].error) {
+        ++last;
       }
-      if (batch.empty()) {
-        std::rethrow_exception(slots[first].error ? slots[first].error : broken);
+      if (last == first) {
+        std::exception_ptr failure = states[first % window].made ? states[first % window].error
+                                                                 : broken;
+        std::rethrow_exception(failure);
       }
       lock.unlock();
       bool more = true;
-      std::size_t handed = 0;
-      while (handed < batch.size() && more) {
-        more = consume(first + handed, std::move(batch[handed]));
-        ++handed;
-      }
+      std::size_t b = first;
+      while (b < last && more) more = hand(b++);
       lock.lock();
-      consumed = first + handed;
+      for (std::size_t k = first; k < b; ++k) states[k % window] = State{};
+      handed = b;
       if (!more) break;
       room.notify_all();
     }
@@ -133,6 +121,51 @@ void RunJobsInOrder(Platform& platform, std::size_t count, unsigned threads,
   room.notify_all();
   for (std::unique_ptr<Thread>& worker : workers) worker->Join();
   if (error) std::rethrow_exception(error);
+}
+
+}  // namespace detail
+
+namespace {
+
+// The figures of a block of jobs, and the failure that cut it short.
+struct Figures {
+  std::vector<stats::RunFigures> figures;
+  std::exception_ptr error;
+};
+
+}  // namespace
+
+void RunJobsInOrder(Platform& platform, std::size_t count, unsigned threads,
+                    const JobFunction& run, const ConsumeFunction& consume) {
+  // Blocks of consecutive jobs take the lock once per block, not per job:
+  // short replications would otherwise spend their time waiting for it.
+  // Alone, a thread hands each result on as it comes.
+  const std::size_t size =
+      threads <= 1 ? 1 : std::clamp<std::size_t>(count / (std::size_t{threads} * 32), 1, 64);
+  RunBlocksInOrder<Figures>(
+      platform, count, size, threads,
+      [&](std::size_t begin, std::size_t end, unsigned worker) {
+        Figures out;
+        out.figures.reserve(end - begin);
+        for (std::size_t k = begin; k < end; ++k) {
+          try {
+            ThrowIfInterrupted(platform);
+            out.figures.push_back(run(k, worker));
+          } catch (...) {
+            // The later jobs of the block are not made.
+            out.error = std::current_exception();
+            break;
+          }
+        }
+        return out;
+      },
+      [&](std::size_t begin, Figures&& block) {
+        for (std::size_t i = 0; i < block.figures.size(); ++i) {
+          if (!consume(begin + i, std::move(block.figures[i]))) return false;
+        }
+        if (block.error) std::rethrow_exception(block.error);
+        return true;
+      });
 }
 
 void RunInOrder(Platform& platform, const std::vector<std::uint16_t>& seeds,

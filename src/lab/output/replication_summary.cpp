@@ -1,6 +1,7 @@
 #include "lab/output/replication_summary.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "lab/cli/arguments.h"
 #include "lab/output/data_format.h"
@@ -66,7 +67,8 @@ ReplicationSummary::ReplicationSummary(std::string scenario,
       labels_(labels),
       plan_(plan),
       metric_(FindFigure(labels, plan.metric).value_or(FigureRef{})),
-      tally_(labels.services.size(), labels.resources.size()) {}
+      tally_(labels.services.size(), labels.resources.size()),
+      pilot_tally_(labels.services.size(), labels.resources.size()) {}
 
 double ReplicationSummary::PrecisionTarget() const {
   double gamma = plan_.precision_percent.value_or(0) / 100;
@@ -77,36 +79,89 @@ std::size_t ReplicationSummary::PilotSize() const {
   return std::min(std::max(plan_.count, kLeastForPrecision), plan_.max);
 }
 
-bool ReplicationSummary::Add(const stats::RunFigures& figures) {
+namespace {
+
+Summary SummaryOf(const stats::FiguresSummary& sum, FigureRef figure) {
+  switch (figure.section) {
+    case Section::kRun:
+      return sum.run[figure.key];
+    case Section::kService:
+      return sum.services[figure.row][figure.key];
+    case Section::kResource:
+      return sum.resources[figure.row][figure.key];
+  }
+  return {};
+}
+
+}  // namespace
+
+Summary ReplicationSummary::MetricSummary() const {
+  return SummaryOf(tally_.Summarize(), metric_);
+}
+
+std::size_t ReplicationSummary::Wanted() const {
+  auto left = [](std::size_t all, std::size_t made) { return all > made ? all - made : 0; };
   if (!plan_.precision_percent) {
+    // This shard's replications: every shards-th from the shard-th.
+    const std::size_t limit = plan_.Limit();
+    const std::size_t own = limit > plan_.shard ? (limit - plan_.shard - 1) / plan_.shards + 1 : 0;
+    return left(own, tally_.count());
+  }
+  if (pilot_count_ < PilotSize()) return PilotSize() - pilot_count_;
+  return left(planned_, tally_.count());
+}
+
+void ReplicationSummary::EndPilot() {
+  // The production stage's size from the pilot's half-width and mean; a
+  // pilot without an interval (fewer than two values) takes the most.
+  const std::size_t pilot = PilotSize();
+  Summary s = SummaryOf(pilot_tally_.Summarize(), metric_);
+  double ratio = s.half_width / (PrecisionTarget() * std::fabs(s.mean));
+  double wanted = std::ceil(static_cast<double>(pilot) * ratio * ratio);
+  const std::size_t most = plan_.max - pilot;
+  // A NaN ratio fails the comparison too.
+  std::size_t asked = wanted <= static_cast<double>(most)
+                          ? std::max(pilot, static_cast<std::size_t>(wanted))
+                          : most;
+  planned_ = std::min(asked, most);
+}
+
+void ReplicationSummary::EndProduction() {
+  Summary s = MetricSummary();
+  reached_ = s.half_width <= PrecisionTarget() * std::fabs(s.mean);
+}
+
+bool ReplicationSummary::Add(const stats::RunFigures& figures) {
+  const bool pilot = plan_.precision_percent && pilot_count_ < PilotSize();
+  if (pilot) {
+    pilot_tally_.Add(figures);
+    if (++pilot_count_ == PilotSize()) EndPilot();
+  } else {
     tally_.Add(figures);
     seeds_.push_back(static_cast<std::uint16_t>(figures.run[stats::RunIndex("seed")]));
-    return true;
+    if (!plan_.precision_percent) return true;
+    if (tally_.count() >= planned_) {
+      EndProduction();
+      return false;
+    }
   }
-  const std::size_t pilot = PilotSize();
-  if (pilot_count_ < pilot) {
-    pilot_tally_.Add(FigureValue(figures, metric_));
-    if (++pilot_count_ < pilot) return true;
-    // The production stage's size from the pilot's half-width and mean; a
-    // pilot without an interval (fewer than two values) takes the most.
-    Summary s = pilot_tally_.Summarize();
-    double ratio = s.half_width / (PrecisionTarget() * std::fabs(s.mean));
-    double wanted = std::ceil(static_cast<double>(pilot) * ratio * ratio);
-    const std::size_t most = plan_.max - pilot;
-    // A NaN ratio fails the comparison too.
-    std::size_t asked = wanted <= static_cast<double>(most)
-                            ? std::max(pilot, static_cast<std::size_t>(wanted))
-                            : most;
-    planned_ = std::min(asked, most);
-    return planned_ > 0;
+  return Wanted() > 0;
+}
+
+bool ReplicationSummary::AddChunk(const stats::FiguresTally& chunk,
+                                  const std::vector<std::uint16_t>& seeds) {
+  const bool pilot = plan_.precision_percent && pilot_count_ < PilotSize();
+  if (chunk.count() > Wanted()) throw std::logic_error("a chunk beyond the stage");
+  if (pilot) {
+    pilot_tally_.AddChunk(chunk);
+    pilot_count_ += chunk.count();
+    if (pilot_count_ == PilotSize()) EndPilot();
+  } else {
+    tally_.AddChunk(chunk);
+    seeds_.insert(seeds_.end(), seeds.begin(), seeds.end());
+    if (plan_.precision_percent && tally_.count() == planned_) EndProduction();
   }
-  tally_.Add(figures);
-  seeds_.push_back(static_cast<std::uint16_t>(figures.run[stats::RunIndex("seed")]));
-  metric_tally_.Add(FigureValue(figures, metric_));
-  if (tally_.count() < planned_) return true;
-  Summary s = metric_tally_.Summarize();
-  reached_ = s.half_width <= PrecisionTarget() * std::fabs(s.mean);
-  return false;
+  return Wanted() > 0;
 }
 
 std::string ReplicationSummary::Report(Format format) const {
@@ -175,7 +230,8 @@ std::string ReplicationSummary::TextReport() const {
   if (!seeds_.empty()) {
     out += "\nSemienka replikacii (na zaciatku riadku cislo prvej z nich";
     if (plan_.shards > 1) out += ", v riadku kazda " + std::to_string(plan_.shards) + ".";
-    out += ")\n" + SeedLines(seeds_, pilot_count_ + plan_.shard, plan_.shards);
+    out += ")\n";
+    out += SeedLines(seeds_, pilot_count_ + plan_.shard, plan_.shards);
   }
   return out;
 }

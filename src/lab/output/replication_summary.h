@@ -46,6 +46,15 @@ class ReplicationSummary {
   // Adds the next replication; returns false once the plan needs no more
   // (the production stage made).
   bool Add(const stats::RunFigures& figures);
+  // Adds the next replications, summed apart in `chunk` (see
+  // stats::FiguresTally::AddChunk), whose seeds are `seeds`: a whole chunk
+  // of the stage that Wanted counts, counted from that stage's start, or
+  // its last one. Returns false once the plan needs no more.
+  bool AddChunk(const stats::FiguresTally& chunk, const std::vector<std::uint16_t>& seeds);
+  // The replications that the plan's next stage still wants (the pilot,
+  // then the production stage; without --precision the one stage); 0 once
+  // the plan needs no more.
+  std::size_t Wanted() const;
   // The replications summarised: with --precision, the production stage.
   std::size_t count() const { return tally_.count(); }
   // The pilot's replications, which the report leaves out (0 without
@@ -53,7 +62,7 @@ class ReplicationSummary {
   std::size_t pilot() const { return pilot_count_; }
   bool precision_reached() const { return reached_; }
   // The summary of --precision's figure over the replications added.
-  stats::Summary MetricSummary() const { return metric_tally_.Summarize(); }
+  stats::Summary MetricSummary() const;
   // The bound of the relative half-width at which --precision stops.
   double PrecisionTarget() const;
   // The pilot's number of replications.
@@ -65,18 +74,21 @@ class ReplicationSummary {
   std::string TextReport() const;
   std::string CsvReport() const;
   std::string JsonReport() const;
+  // After the pilot's last replication: the production stage's size.
+  void EndPilot();
+  // After the production stage's last replication.
+  void EndProduction();
 
   std::string scenario_;
   const stats::ScenarioLabels& labels_;
   ReplicationPlan plan_;
   FigureRef metric_;
   stats::FiguresTally tally_;
-  stats::Tally metric_tally_;
   std::vector<std::uint16_t> seeds_;  // of the replications added, in order
   bool reached_ = false;
-  stats::Tally pilot_tally_;      // of the metric over the pilot
-  std::size_t pilot_count_ = 0;   // replications of the pilot so far
-  std::size_t planned_ = 0;       // of the production stage, once known
+  stats::FiguresTally pilot_tally_;  // with --precision, of the pilot
+  std::size_t pilot_count_ = 0;      // replications of the pilot so far
+  std::size_t planned_ = 0;          // of the production stage, once known
 };
 
 // The JSON object of one summary: n, mean, sd, half_width, min, max.

@@ -1,6 +1,8 @@
 #include "lab/output/text_table.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 #include "platform/visible_text.h"
 
@@ -21,12 +23,32 @@ std::string AlignRight(std::string_view text, std::size_t width) {
 std::string SeedLines(const std::vector<std::uint16_t>& seeds, std::size_t first,
                       std::size_t stride) {
   constexpr std::size_t kPerLine = 10;
-  std::string out;
+  constexpr std::size_t kWidth = 7;
+  // The text is made in place: room for every number at its widest, cut to
+  // what was written at the end.
+  std::string out((seeds.size() + seeds.size() / kPerLine + 1) * 21 + 2, ' ');
+  char* at = out.data();
+  // A number right-aligned in kWidth columns (wider when it needs more).
+  auto put = [&at](std::size_t value) {
+    char digits[20];
+    char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const auto size = static_cast<std::size_t>(end - digits);
+    if (size < kWidth) {
+      std::memset(at, ' ', kWidth - size);
+      at += kWidth - size;
+    }
+    std::memcpy(at, digits, size);
+    at += size;
+  };
   for (std::size_t k = 0; k < seeds.size(); ++k) {
-    if (k % kPerLine == 0) out += AlignRight(std::to_string(first + k * stride), 7) + ":";
-    out += AlignRight(std::to_string(seeds[k]), 7);
-    if (k % kPerLine == kPerLine - 1 || k + 1 == seeds.size()) out += '\n';
+    if (k % kPerLine == 0) {
+      put(first + k * stride);
+      *at++ = ':';
+    }
+    put(seeds[k]);
+    if (k % kPerLine == kPerLine - 1 || k + 1 == seeds.size()) *at++ = '\n';
   }
+  out.resize(static_cast<std::size_t>(at - out.data()));
   return out;
 }
 
