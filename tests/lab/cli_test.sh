@@ -11,8 +11,8 @@
 #   same name;
 # - check names the mistakes of mistakes.inp by line, says nothing of a clean
 #   scenario, and exits 0, 1 or 2 (a file that cannot be read);
-# - every command's --help, usage errors (status 2, a short hint on
-#   standard error, nothing on standard output).
+# - every command's --help as help.expected holds it, usage errors
+#   (status 2, a short hint on standard error, nothing on standard output).
 #
 #   cli_test.sh ZUVLAB ZUV SOURCE_DIR
 #
@@ -314,11 +314,15 @@ for command in "check missing.inp" "stats missing.inp" "report missing.inp -o r.
 done
 
 # --- Conventions: --help, usage errors.
-for command in stats check report replicate compare merge; do
+# Every command's help, byte for byte as help.expected holds it.
+: > help.txt
+for command in stats check report replicate compare merge warmup; do
   run "$command" --help
   [ $status -eq 0 ] && [ -s out ] && [ ! -s err ] || fail "$command --help: status $status"
-  grep -q "^Pouzitie: zuvlab $command" out || fail "$command --help: no usage line"
+  { printf '$ zuvlab %s --help\n' "$command"; cat out; } >> help.txt
 done
+cmp -s help.txt "$here/help.expected" ||
+  fail "the help texts differ from help.expected: $(diff help.txt "$here/help.expected" | head -20)"
 run --help
 [ $status -eq 0 ] && [ -s out ] && [ ! -s err ] || fail "zuvlab --help: status $status"
 usage_error() {

@@ -6,10 +6,7 @@
 
 namespace zuv::lab {
 
-Arguments ParseArguments(std::span<const std::string> args,
-                         const std::set<std::string>& valued,
-                         const std::set<std::string>& flags,
-                         const std::set<std::string>& repeatable) {
+Arguments ParseArguments(std::span<const std::string> args, const CommandLine& line) {
   Arguments out;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -17,17 +14,21 @@ Arguments ParseArguments(std::span<const std::string> args,
       out.positional.push_back(&arg);
       continue;
     }
-    if (auto eq = arg.find('='); eq != std::string::npos && valued.count(arg.substr(0, eq))) {
-      throw UsageError{"volbu a jej hodnotu oddelte medzerou: " + arg.substr(0, eq) + " " +
-                       arg.substr(eq + 1)};
+    if (auto eq = arg.find('='); eq != std::string::npos) {
+      const Option* joined = FindOption(line, std::string_view(arg).substr(0, eq));
+      if (joined != nullptr && joined->TakesValue()) {
+        throw UsageError{"volbu a jej hodnotu oddelte medzerou: " + arg.substr(0, eq) + " " +
+                         arg.substr(eq + 1)};
+      }
     }
-    if (arg == "--help" || flags.count(arg)) {
+    const Option* option = FindOption(line, arg);
+    if (arg == "--help" || (option != nullptr && !option->TakesValue())) {
       out.flags.insert(arg);
-    } else if (valued.count(arg)) {
+    } else if (option != nullptr) {
       if (i + 1 >= args.size() || args[i + 1].empty()) {
         throw UsageError{"volbe " + arg + " chyba hodnota"};
       }
-      if (out.values.count(arg) != 0 && repeatable.count(arg) == 0) {
+      if (out.values.count(arg) != 0 && !option->repeatable) {
         throw UsageError{"volba " + arg + " je zadana viac ako raz"};
       }
       out.values[arg] = &args[++i];
@@ -53,11 +54,6 @@ std::int64_t ParseWhole(const std::string& option, const std::string& text,
   return value;
 }
 
-std::set<std::string> WithRuleOptions(std::set<std::string> valued) {
-  valued.insert(kRuleOptions.begin(), kRuleOptions.end());
-  return valued;
-}
-
 RuleChoice ParseRules(const Arguments& arguments) {
   RuleChoice rules;
   if (arguments.Has("--arrivals")) {
@@ -81,11 +77,6 @@ RuleChoice ParseRules(const Arguments& arguments) {
     }
   }
   return rules;
-}
-
-std::set<std::string> WithFigureOptions(std::set<std::string> valued) {
-  valued.insert(kFigureOptions.begin(), kFigureOptions.end());
-  return valued;
 }
 
 FigureChoice ParseFigures(const Arguments& arguments) {

@@ -1,9 +1,9 @@
-// The command line of one zuvlab command: options that take a value
-// ("-n 10"), options that are flags, and the rest in order. The values and
-// the rest refer to the given arguments, which must outlive the Arguments:
-// a file name in a fatal report must stay valid until it is printed. A
-// mistake is a UsageError: the command prints it with a hint to --help and
-// exits 2.
+// The command line of one zuvlab command, read by its declaration
+// (lab/cli/options.h): options that take a value ("-n 10"), options that
+// are flags, and the rest in order. The values and the rest refer to the
+// given arguments, which must outlive the Arguments: a file name in a fatal
+// report must stay valid until it is printed. A mistake is a UsageError:
+// the command prints it with a hint to --help and exits 2.
 #ifndef ZUV_LAB_CLI_ARGUMENTS_H_
 #define ZUV_LAB_CLI_ARGUMENTS_H_
 
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "lab/cli/lab_context.h"
+#include "lab/cli/options.h"
 
 namespace zuv::lab {
 
@@ -50,13 +51,10 @@ struct Arguments {
   }
 };
 
-// Throws UsageError for an unknown option, a missing or empty value, and a
-// valued option given twice unless it is `repeatable`. "--help" is always a
-// flag.
-Arguments ParseArguments(std::span<const std::string> args,
-                         const std::set<std::string>& valued,
-                         const std::set<std::string>& flags,
-                         const std::set<std::string>& repeatable = {});
+// Throws UsageError for an option that `line` does not declare, a missing
+// or empty value, a value joined by '=', and a valued option given twice
+// unless it is repeatable. "--help" is always a flag.
+Arguments ParseArguments(std::span<const std::string> args, const CommandLine& line);
 
 // A whole number within [min, max] given to `option`; throws UsageError.
 std::int64_t ParseWhole(const std::string& option, const std::string& text,
@@ -71,34 +69,11 @@ std::uint16_t ParseSeedFrom(const Arguments& arguments);
 // for the commands that accept them.
 RunSpan ParseRunSpan(const Arguments& arguments);
 
-// The options of every command that runs scenarios: --arrivals
-// poisson|step and --work exponential|fixed, as the help texts show them
-// (kRuleOptionsHelp), and their names for ParseArguments.
-inline constexpr std::string_view kRuleOptionsHelp =
-    "  --arrivals PRAVIDLO poisson alebo step: prichody namiesto kluca 4\n"
-    "                     scenara (Poissonov proces alebo pocet za krok)\n"
-    "  --work PRAVIDLO    exponential alebo fixed: doba prace namiesto kluca 5\n"
-    "                     (nahodna velkost prace alebo pevna doba)\n";
-inline const std::set<std::string> kRuleOptions = {"--arrivals", "--work"};
-// The valued options `valued` and the rule options together.
-std::set<std::string> WithRuleOptions(std::set<std::string> valued);
-// What --arrivals and --work chose; throws UsageError for another value.
+// What --arrivals and --work (kRuleOptions) chose; throws UsageError for
+// another value.
 RuleChoice ParseRules(const Arguments& arguments);
-// The options of every command that counts a run's figures (stats,
-// replicate, compare, report): --cost CODE=PER_HOUR, which may be repeated,
-// and --within SECONDS, as the help texts show them (kFigureOptionsHelp),
-// and their names for ParseArguments.
-inline constexpr std::string_view kFigureOptionsHelp =
-    "  --cost KOD=ZA_HODINU  naklady zdroja KOD za hodinu pritomnosti namiesto\n"
-    "                     casti NAKLADY scenara, alebo navyse (aj viackrat)\n"
-    "  --within SEKUNDY   uroven sluzby: podiel prichodov zacatych najneskor\n"
-    "                     tolko sekund po prichode (predvolene 600)\n";
-inline const std::set<std::string> kFigureOptions = {"--cost", "--within"};
-inline const std::set<std::string> kRepeatedFigureOptions = {"--cost"};
-// The valued options `valued` and the figure options together.
-std::set<std::string> WithFigureOptions(std::set<std::string> valued);
-// What --cost and --within chose; throws UsageError for a malformed value
-// or a code given twice.
+// What --cost and --within (kFigureOptions) chose; throws UsageError for a
+// malformed value or a code given twice.
 FigureChoice ParseFigures(const Arguments& arguments);
 // With a horizon, a run in steps of `step` s (0: endless, not checked) ends
 // at the last step end before the horizon, which may lie up to a step short

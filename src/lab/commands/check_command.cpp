@@ -8,33 +8,38 @@
 namespace zuv::lab {
 namespace {
 
-constexpr std::string_view kHelp =
-    "Pouzitie: zuvlab check SCENAR [--arrivals PRAVIDLO] [--work PRAVIDLO]\n"
-    "Precita scenar ako zuv a vypise s cislom riadku vsetko, co zuv prijme bez\n"
-    "slova, ale je asi chyba: cisla, ktore nie su cisla (desatinna ciarka,\n"
-    "medzera na konci, pismeno) a citaju sa ako 0, hodnoty, ktore pretecu,\n"
-    "opakovane kody, zdroje bez sluzby, rychlosti 0 a mensie alebo take male,\n"
-    "ze prace nevojdu do rozsahu, casy prace, ciele a kroky od 32767,\n"
-    "prazdne riadky, pokazene klucove slova, sluzby bez zdroja, prichody\n"
-    "skreslene dlzkou kroku, chybajuce semienko, dlhe riadky, text za znakom 26,\n"
-    "nazvy a jednotky v UTF-8 (zuv cita bajty ako Latin-1), znak UTF-8, ktory\n"
-    "rozdeli skratenie nazvu, znacku BOM na zaciatku suboru a neznamy kluc\n"
-    "riadenia, pre ktory zuv subor odmietne. Pri Poissonovych prichodoch\n"
-    "(kluc 4:1 alebo --arrivals poisson) aj krok dlhy oproti casu prace a\n"
-    "sluzby, ktorych zataz dosahuje kapacitu ich zdrojov.\n"
-    "--arrivals a --work nahradia kluce 4 a 5 scenara ako pri stats.\n"
-    "\n"
-    "Navratova hodnota: 0, ked nic nenajde, 1, ked nieco najde.\n";
+constexpr HelpPart kHelp[] = {
+    Prose("Pouzitie: zuvlab check SCENAR"),
+    Synopsis(kRuleOptions),
+    Prose("\n"
+          "Precita scenar ako zuv a vypise s cislom riadku vsetko, co zuv prijme bez\n"
+          "slova, ale je asi chyba: cisla, ktore nie su cisla (desatinna ciarka,\n"
+          "medzera na konci, pismeno) a citaju sa ako 0, hodnoty, ktore pretecu,\n"
+          "opakovane kody, zdroje bez sluzby, rychlosti 0 a mensie alebo take male,\n"
+          "ze prace nevojdu do rozsahu, casy prace, ciele a kroky od 32767,\n"
+          "prazdne riadky, pokazene klucove slova, sluzby bez zdroja, prichody\n"
+          "skreslene dlzkou kroku, chybajuce semienko, dlhe riadky, text za znakom 26,\n"
+          "nazvy a jednotky v UTF-8 (zuv cita bajty ako Latin-1), znak UTF-8, ktory\n"
+          "rozdeli skratenie nazvu, znacku BOM na zaciatku suboru a neznamy kluc\n"
+          "riadenia, pre ktory zuv subor odmietne. Pri Poissonovych prichodoch\n"
+          "(kluc 4:1 alebo --arrivals poisson) aj krok dlhy oproti casu prace a\n"
+          "sluzby, ktorych zataz dosahuje kapacitu ich zdrojov.\n"
+          "--arrivals a --work nahradia kluce 4 a 5 scenara ako pri stats.\n"
+          "\n"
+          "Navratova hodnota: 0, ked nic nenajde, 1, ked nieco najde.\n"),
+};
 
 }  // namespace
+
+constexpr CommandLine kCheckCommandLine{kHelp};
 
 int CheckCommand(std::span<const std::string> args, LabContext& context) {
   Arguments a;
   RuleChoice rules;
   try {
-    a = ParseArguments(args, WithRuleOptions({}), {});
+    a = ParseArguments(args, kCheckCommandLine);
     if (a.Flag("--help")) {
-      WriteOut(context, kHelp);
+      WriteOut(context, HelpText(kCheckCommandLine));
       return 0;
     }
     rules = ParseRules(a);

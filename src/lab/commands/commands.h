@@ -11,36 +11,41 @@
 #include <string>
 
 #include "lab/cli/lab_context.h"
+#include "lab/cli/options.h"
 
 namespace zuv::lab {
 
-// stats SCENARIO [--seed N] [--until SECONDS] [--warmup SECONDS] [--log FILE]
-//   [--format text|csv|json]
+// Each command's options and help text: its declaration
+// (lab/cli/options.h), which its parser and its --help read.
+
+// stats: the figures of one run.
+extern const CommandLine kStatsCommandLine;
 int StatsCommand(std::span<const std::string> args, LabContext& context);
 
-// check SCENARIO: exit 1 when something is found.
+// check: what the scenario probably gets wrong; exit 1 when something is
+// found.
+extern const CommandLine kCheckCommandLine;
 int CheckCommand(std::span<const std::string> args, LabContext& context);
 
-// report SCENARIO -o FILE.html [--seed N] [--until T] [--warmup W] [-n N]
-//   [--compare VARIANT...]
-//   [--svg DIR] [--jobs J]
+// report: one HTML page with the charts of a run, of replications and of
+// variants.
+extern const CommandLine kReportCommandLine;
 int ReportCommand(std::span<const std::string> args, LabContext& context);
 
-// replicate SCENARIO -n N [--seed-from S] [--until T] [--warmup W]
-//   [--jobs J] [--precision P%
-//   [--metric NAME] [--max M]] [--out FILE.csv] [--shard K/N]
-//   [--format text|csv|json] [--quiet]
+// replicate: many replications with confidence intervals, also in shards.
+extern const CommandLine kReplicateCommandLine;
 int ReplicateCommand(std::span<const std::string> args, LabContext& context);
 
-// compare BASE VARIANT... -n N [--seed-from S] [--until T] [--warmup W]
-//   [--jobs J] [--independent]
-//   [--format text|csv|json] [--quiet]
+// compare: variants against a base on common random numbers.
+extern const CommandLine kCompareCommandLine;
 int CompareCommand(std::span<const std::string> args, LabContext& context);
 
-// merge FILE.csv... [--format text|csv|json]
+// merge: the shards' replication files joined into one summary.
+extern const CommandLine kMergeCommandLine;
 int MergeCommand(std::span<const std::string> args, LabContext& context);
 
-// warmup SCENARIO --until T -n N [--seed-from S] [--format text|csv|json]
+// warmup: a warm-up suggested from the mean queue curve (MSER-5).
+extern const CommandLine kWarmupCommandLine;
 int WarmupCommand(std::span<const std::string> args, LabContext& context);
 
 }  // namespace zuv::lab

@@ -22,35 +22,47 @@ namespace {
 // and --best names none.
 constexpr std::string_view kDefaultBest = "profit";
 
-constexpr std::string_view kHelp =
-    "Pouzitie: zuvlab compare ZAKLAD VARIANT... -n N [volby]\n"
-    "Spusti zakladny scenar a kazdy variant s tymi istymi N semienkami\n"
-    "(spolocne nahodne cisla; replikacia i so semienkom P(i) ako v replicate)\n"
-    "a pre kazdy ukazovatel vypise priemer rozdielu variant - zaklad\n"
-    "s polsirkou 95 % intervalu spolahlivosti; '*' znaci interval, ktory\n"
-    "nezahrna 0. Sluzby a zdroje sa paruju podla kodu. Varianty musia mat\n"
-    "tie iste sluzby s rovnakymi prichodmi a rovnaky krok; pri Poissonovych\n"
-    "prichodoch (kluc 4:1) ma kazda sluzba zakaznikov svojich, nezavislych od\n"
-    "kroku, zdrojov aj inych sluzieb, a porovnanie vypise, ktore sluzby ich\n"
-    "maju spolocne.\n"
-    "\n"
-    "  -n N               pocet replikacii\n"
-    "  --seed-from S      zakladne semienko (0 az 65535, predvolene 1)\n"
-    "  --jobs J           pocet vlakien (predvolene vsetky jadra)\n"
-    "  --until SEKUNDY    kazdy beh az po tento cas namiesto cielov scenara\n"
-    "  --warmup SEKUNDY   ukazovatele sa pocitaju az od tohto casu (zahrievanie)\n"
-    "  --independent      nezavisle vzorky: variant v dostane replikacie v*N az\n"
-    "                     v*N+N-1 permutacie, ziadne semienko dvakrat; porovna\n"
-    "                     aj varianty s inymi prichodmi\n"
-    "  --best UKAZOVATEL  porovnanie s najlepsim podla ukazovatela (kluc behu ako\n"
-    "                     profit alebo nazov stlpca ako service_1_wait_mean):\n"
-    "                     intervaly kazdeho scenara proti najlepsiemu z ostatnych,\n"
-    "                     spolu s istotou 95 %, a ktore scenare mozu byt\n"
-    "                     najlepsie; pri dvoch a viac variantoch predvolene profit\n"
-    "  --format F         text (predvolene), csv alebo json\n"
-    "  --quiet            bez riadku priebehu na chybovom vystupe\n";
+constexpr Option kOptions[] = {
+    kReplicationsOption,
+    kSeedFromOption,
+    kJobsOption,
+    kUntilOption.WithHelp("kazdy beh az po tento cas namiesto cielov scenara\n"),
+    kWarmupOption,
+    {"--independent", {},
+     "nezavisle vzorky: variant v dostane replikacie v*N az\n"
+     "v*N+N-1 permutacie, ziadne semienko dvakrat; porovna\n"
+     "aj varianty s inymi prichodmi\n"},
+    {"--best", "UKAZOVATEL",
+     "porovnanie s najlepsim podla ukazovatela (kluc behu ako\n"
+     "profit alebo nazov stlpca ako service_1_wait_mean):\n"
+     "intervaly kazdeho scenara proti najlepsiemu z ostatnych,\n"
+     "spolu s istotou 95 %, a ktore scenare mozu byt\n"
+     "najlepsie; pri dvoch a viac variantoch predvolene profit\n"},
+    kFormatOption,
+    kQuietOption,
+};
+
+constexpr HelpPart kHelp[] = {
+    Prose("Pouzitie: zuvlab compare ZAKLAD VARIANT... -n N [volby]\n"
+          "Spusti zakladny scenar a kazdy variant s tymi istymi N semienkami\n"
+          "(spolocne nahodne cisla; replikacia i so semienkom P(i) ako v replicate)\n"
+          "a pre kazdy ukazovatel vypise priemer rozdielu variant - zaklad\n"
+          "s polsirkou 95 % intervalu spolahlivosti a zmenou v % priemeru\n"
+          "zakladu; '*' znaci interval, ktory nezahrna 0. Sluzby a zdroje sa\n"
+          "paruju podla kodu, riadky maju vsetky, ktore ma niektory scenar.\n"
+          "Varianty musia mat tie iste sluzby s rovnakymi prichodmi a rovnaky\n"
+          "krok; pri Poissonovych prichodoch (kluc 4:1) ma kazda sluzba zakaznikov\n"
+          "svojich, nezavislych od kroku, zdrojov aj inych sluzieb, a porovnanie\n"
+          "vypise, ktore sluzby ich maju spolocne.\n"
+          "\n"),
+    Table(kOptions),
+    Table(kRuleOptions),
+    Table(kFigureOptions),
+};
 
 }  // namespace
+
+constexpr CommandLine kCompareCommandLine{kHelp};
 
 int CompareCommand(std::span<const std::string> args, LabContext& context) {
   Arguments a;
@@ -62,14 +74,9 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
   RunSpan span;
   unsigned jobs = 1;
   try {
-    a = ParseArguments(args,
-                       WithFigureOptions(WithRuleOptions({"-n", "--seed-from", "--jobs",
-                                                          "--format", "--until", "--warmup",
-                                                          "--best"})),
-                       {"--independent", "--quiet"}, kRepeatedFigureOptions);
+    a = ParseArguments(args, kCompareCommandLine);
     if (a.Flag("--help")) {
-      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp) +
-                            std::string(kFigureOptionsHelp));
+      WriteOut(context, HelpText(kCompareCommandLine));
       return 0;
     }
     rules = ParseRules(a);

@@ -9,15 +9,18 @@
 namespace zuv::lab {
 namespace {
 
-constexpr std::string_view kHelp =
-    "Pouzitie: zuvlab merge SUBOR.csv... [--format text|csv|json]\n"
-    "Zluci subory replikacii z zuvlab replicate --out (napr. casti --shard K/N\n"
-    "z viacerych strojov) a vypise suhrn, rovnaky ako keby sa vsetky replikacie\n"
-    "spustili naraz. Subory musia patrit k tomu istemu scenaru (rovnaky hash\n"
-    "obsahu a hlavicka), k tym istym volbam a verzii programu; ziadna\n"
-    "replikacia nesmie byt dvakrat a ziadna nesmie chybat.\n"
-    "\n"
-    "  --format F         text (predvolene), csv alebo json\n";
+constexpr Option kOptions[] = {kFormatOption};
+
+constexpr HelpPart kHelp[] = {
+    Prose("Pouzitie: zuvlab merge SUBOR.csv... [--format text|csv|json]\n"
+          "Zluci subory replikacii z zuvlab replicate --out (napr. casti --shard K/N\n"
+          "z viacerych strojov) a vypise suhrn, rovnaky ako keby sa vsetky replikacie\n"
+          "spustili naraz. Subory musia patrit k tomu istemu scenaru (rovnaky hash\n"
+          "obsahu a hlavicka), k tym istym volbam a verzii programu; ziadna\n"
+          "replikacia nesmie byt dvakrat a ziadna nesmie chybat.\n"
+          "\n"),
+    Table(kOptions),
+};
 
 // "3, 11, 19" and at most a few more.
 std::string ListReplications(const std::vector<std::size_t>& list) {
@@ -32,13 +35,15 @@ std::string ListReplications(const std::vector<std::size_t>& list) {
 
 }  // namespace
 
+constexpr CommandLine kMergeCommandLine{kHelp};
+
 int MergeCommand(std::span<const std::string> args, LabContext& context) {
   Arguments a;
   Format format = Format::kText;
   try {
-    a = ParseArguments(args, {"--format"}, {});
+    a = ParseArguments(args, kMergeCommandLine);
     if (a.Flag("--help")) {
-      WriteOut(context, kHelp);
+      WriteOut(context, HelpText(kMergeCommandLine));
       return 0;
     }
     if (a.positional.empty()) throw UsageError{"chce aspon jeden subor replikacii"};

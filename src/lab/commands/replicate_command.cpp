@@ -19,34 +19,45 @@
 namespace zuv::lab {
 namespace {
 
-constexpr std::string_view kHelp =
-    "Pouzitie: zuvlab replicate SCENAR -n N [volby]\n"
-    "Spusti N replikacii scenara a pre kazdy ukazovatel behu, sluzieb a zdrojov\n"
-    "vypise priemer, polsirku 95 % intervalu spolahlivosti (Studentovo t),\n"
-    "smerodajnu odchylku, minimum a maximum. Replikacia i dostane semienko P(i)\n"
-    "z pevnej permutacie cisel 0 az 65535 urcenej zakladnym semienkom S\n"
-    "(P(0) = S); semienko kazdej replikacie je vo vystupe.\n"
-    "\n"
-    "  -n N               pocet replikacii (pri --precision pilot, aspon 20)\n"
-    "  --seed-from S      zakladne semienko (0 az 65535, predvolene 1)\n"
-    "  --jobs J           pocet vlakien (predvolene vsetky jadra); vysledok je\n"
-    "                     rovnaky pre kazde J\n"
-    "  --until SEKUNDY    kazdy beh az po tento cas (kroky, kym dalsi skonci pred\n"
-    "                     nim) namiesto cielov scenara\n"
-    "  --warmup SEKUNDY   ukazovatele sa pocitaju az od tohto casu (zahrievanie)\n"
-    "  --precision P%     dvojstupnovy postup: z pilota -n replikacii urci, kolko\n"
-    "                     dalsich treba, aby chyba priemeru ukazovatela bola\n"
-    "                     s 95 % istotou najviac P % (polsirka najviac P/(1+P) %\n"
-    "                     priemeru); suhrn je z tych dalsich, bez pilota\n"
-    "  --metric NAZOV     ukazovatel pre --precision (predvolene revenue; aj napr.\n"
-    "                     service_1_wait_mean, resource_10_utilisation)\n"
-    "  --max M            najviac replikacii s pilotom pri --precision (aspon 40,\n"
-    "                     predvolene 1000)\n"
-    "  --out SUBOR.csv    zapise jeden riadok na replikaciu (pre zuvlab merge)\n"
-    "  --shard K/N        len replikacie i, kde i mod N = K (beh na viacerych\n"
-    "                     strojoch; zluci ich zuvlab merge)\n"
-    "  --format F         text (predvolene), csv alebo json\n"
-    "  --quiet            bez riadku priebehu na chybovom vystupe\n";
+constexpr Option kOptions[] = {
+    kReplicationsOption.WithHelp("pocet replikacii (pri --precision pilot, aspon 20)\n"),
+    kSeedFromOption,
+    kJobsOption.WithHelp("pocet vlakien (predvolene vsetky jadra); vysledok je\n"
+                         "rovnaky pre kazde J\n"),
+    kUntilOption.WithHelp("kazdy beh az po tento cas (kroky, kym dalsi skonci pred\n"
+                          "nim) namiesto cielov scenara\n"),
+    kWarmupOption,
+    {"--precision", "P%",
+     "dvojstupnovy postup: z pilota -n replikacii urci, kolko\n"
+     "dalsich treba, aby chyba priemeru ukazovatela bola\n"
+     "s 95 % istotou najviac P % (polsirka najviac P/(1+P) %\n"
+     "priemeru); suhrn je z tych dalsich, bez pilota\n"},
+    {"--metric", "NAZOV",
+     "ukazovatel pre --precision (predvolene revenue; aj napr.\n"
+     "service_1_wait_mean, resource_10_utilisation)\n"},
+    {"--max", "M",
+     "najviac replikacii s pilotom pri --precision (aspon 40,\n"
+     "predvolene 1000)\n"},
+    {"--out", "SUBOR.csv", "zapise jeden riadok na replikaciu (pre zuvlab merge)\n"},
+    {"--shard", "K/N",
+     "len replikacie i, kde i mod N = K (beh na viacerych\n"
+     "strojoch; zluci ich zuvlab merge)\n"},
+    kFormatOption,
+    kQuietOption,
+};
+
+constexpr HelpPart kHelp[] = {
+    Prose("Pouzitie: zuvlab replicate SCENAR -n N [volby]\n"
+          "Spusti N replikacii scenara a pre kazdy ukazovatel behu, sluzieb a zdrojov\n"
+          "vypise priemer, polsirku 95 % intervalu spolahlivosti (Studentovo t),\n"
+          "smerodajnu odchylku, minimum a maximum. Replikacia i dostane semienko P(i)\n"
+          "z pevnej permutacie cisel 0 az 65535 urcenej zakladnym semienkom S\n"
+          "(P(0) = S); semienko kazdej replikacie je vo vystupe.\n"
+          "\n"),
+    Table(kOptions),
+    Table(kRuleOptions),
+    Table(kFigureOptions),
+};
 
 // "5%": a percentage above 0, with its sign.
 double ParsePercent(const std::string& text) {
@@ -137,20 +148,17 @@ struct ChunkMade {
 
 }  // namespace
 
+constexpr CommandLine kReplicateCommandLine{kHelp};
+
 int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   ReplicationPlan plan;
   Format format = Format::kText;
   Arguments a;
   RuleChoice rules;
   try {
-    a = ParseArguments(args,
-                       WithFigureOptions(WithRuleOptions(
-                           {"-n", "--seed-from", "--jobs", "--precision", "--metric", "--max",
-                            "--out", "--shard", "--format", "--until", "--warmup"})),
-                       {"--quiet"}, kRepeatedFigureOptions);
+    a = ParseArguments(args, kReplicateCommandLine);
     if (a.Flag("--help")) {
-      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp) +
-                            std::string(kFigureOptionsHelp));
+      WriteOut(context, HelpText(kReplicateCommandLine));
       return 0;
     }
     rules = ParseRules(a);

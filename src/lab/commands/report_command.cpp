@@ -23,28 +23,42 @@
 namespace zuv::lab {
 namespace {
 
-constexpr std::string_view kHelp =
-    "Pouzitie: zuvlab report SCENAR -o SUBOR.html [volby]\n"
-    "Zapise jednu stranku HTML: navrchu trzba, naklady a zisk kazdeho scenara\n"
-    "a podiel zakaznikov zacatych do limitu (--within), potom grafy behu:\n"
-    "obsadenost zdrojov v case, dlzka radu sluzieb v case, vytazenie zdrojov,\n"
-    "rozdelenie cakania a trzba podla sluzieb. Stranka nema skript a nic\n"
-    "nenacitava: otvori sa aj bez siete.\n"
-    "\n"
-    "  -o SUBOR.html          kam zapisat stranku\n"
-    "  --seed N               semienko behu (0 az 65535; predvolene to zo scenara);\n"
-    "                         s -n aj zakladne semienko replikacii ako v replicate\n"
-    "                         (predvolene 1)\n"
-    "  --until SEKUNDY        namiesto cielov behu kroky, kym dalsi skonci pred\n"
-    "                         tymto casom (aj za 32767, napr. 86400 za den)\n"
-    "  --warmup SEKUNDY       ukazovatele sa pocitaju az od tohto casu (zahrievanie)\n"
-    "  -n N                   aj N replikacii: priemery s 95 % intervalmi; s --until\n"
-    "                         aj krivka priemerneho radu s navrhom zahrievania\n"
-    "                         (MSER-5, ako zuvlab warmup)\n"
-    "  --compare VARIANT.inp  porovna variant so scenarom na rovnakych semienkach\n"
-    "                         (aj viac variantov; bez -n 20 replikacii)\n"
-    "  --svg ADRESAR          kazdy graf aj ako samostatny subor SVG\n"
-    "  --jobs J               pocet vlakien pre replikacie (predvolene vsetky jadra)\n";
+// The report's own options are a wider table than the others.
+constexpr std::size_t kReportColumn = 25;
+
+constexpr Option kOptions[] = {
+    {"-o", "SUBOR.html", "kam zapisat stranku\n"},
+    {"--seed", "N",
+     "semienko behu (0 az 65535; predvolene to zo scenara);\n"
+     "s -n aj zakladne semienko replikacii ako v replicate\n"
+     "(predvolene 1)\n"},
+    kUntilOption.WithHelp("namiesto cielov behu kroky, kym dalsi skonci pred\n"
+                          "tymto casom (aj za 32767, napr. 86400 za den)\n"),
+    kWarmupOption,
+    kReplicationsOption.WithHelp("aj N replikacii: priemery s 95 % intervalmi; s --until\n"
+                                 "aj krivka priemerneho radu s navrhom zahrievania\n"
+                                 "(MSER-5, ako zuvlab warmup)\n"),
+    {.name = "--compare",
+     .value = "VARIANT.inp",
+     .help = "porovna variant so scenarom na rovnakych semienkach\n"
+             "(aj viac variantov; bez -n 20 replikacii)\n",
+     .repeatable = true},
+    {"--svg", "ADRESAR", "kazdy graf aj ako samostatny subor SVG\n"},
+    kJobsOption.WithHelp("pocet vlakien pre replikacie (predvolene vsetky jadra)\n"),
+};
+
+constexpr HelpPart kHelp[] = {
+    Prose("Pouzitie: zuvlab report SCENAR -o SUBOR.html [volby]\n"
+          "Zapise jednu stranku HTML: navrchu trzba, naklady a zisk kazdeho scenara\n"
+          "a podiel zakaznikov zacatych do limitu (--within), potom grafy behu:\n"
+          "obsadenost zdrojov v case, dlzka radu sluzieb v case, vytazenie zdrojov,\n"
+          "rozdelenie cakania a trzba podla sluzieb. Stranka nema skript a nic\n"
+          "nenacitava: otvori sa aj bez siete.\n"
+          "\n"),
+    Table(kOptions, kReportColumn),
+    Table(kRuleOptions),
+    Table(kFigureOptions),
+};
 
 constexpr std::size_t kCompareRuns = 20;
 
@@ -293,6 +307,8 @@ report::WarmupCurve WarmupOf(const LoadedScenario& scenario,
 
 }  // namespace
 
+constexpr CommandLine kReportCommandLine{kHelp};
+
 int ReportCommand(std::span<const std::string> args, LabContext& context) {
   Arguments a;
   RuleChoice rules;
@@ -303,16 +319,9 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   unsigned jobs = 1;
   std::vector<std::string> variants;
   try {
-    std::set<std::string> repeated = kRepeatedFigureOptions;
-    repeated.insert("--compare");
-    a = ParseArguments(args,
-                       WithFigureOptions(WithRuleOptions(
-                           {"-o", "--seed", "--until", "--warmup", "-n", "--compare", "--svg",
-                            "--jobs"})),
-                       {}, repeated);
+    a = ParseArguments(args, kReportCommandLine);
     if (a.Flag("--help")) {
-      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp) +
-                            std::string(kFigureOptionsHelp));
+      WriteOut(context, HelpText(kReportCommandLine));
       return 0;
     }
     rules = ParseRules(a);

@@ -18,29 +18,36 @@
 namespace zuv::lab {
 namespace {
 
-constexpr std::string_view kHelp =
-    "Pouzitie: zuvlab stats SCENAR [volby]\n"
-    "Spusti scenar ako davkovy beh programu zuv a vypise, kolko poziadaviek\n"
-    "prislo, ako dlho cakali, aky dlhy bol rad, ako boli vytazene zdroje a co\n"
-    "ktora sluzba a ktory zdroj zarobili.\n"
-    "\n"
-    "  --seed N           semienko namiesto riadku 3:N scenara (0 az 65535)\n"
-    "  --until SEKUNDY    namiesto cielov behu kroky, kym dalsi skonci pred\n"
-    "                     tymto casom (moze byt aj za 32767, napr. 604800)\n"
-    "  --warmup SEKUNDY   ukazovatele sa pocitaju az od tohto casu (zahrievanie):\n"
-    "                     prichody po nom, zaciatky, trzba a praca od neho,\n"
-    "                     cakanie poziadaviek, ktore prisli od neho\n"
-    "  --log SUBOR        zapise zaznam udalosti ako zuv pre ten isty beh\n"
-    "  --format F         text (predvolene), csv alebo json\n"
-    "\n"
-    "Cakanie je cas od prichodu poziadavky (koniec kroku, v ktorom prisla) po\n"
-    "jej zaciatok; percentily su najblizsie poradie. Dlzka radu plati od\n"
-    "pridelenia prace po posun hodin; najviac je najvacsi rad, ktory trval\n"
-    "nejaky cas. Trzba je cena zacatej prace. Vsetky prichody: cas v rade aj\n"
-    "tych, co do konca nezacali, a podiely nezacatych a zacatych do limitu\n"
-    "(--within) su z prichodov. Praca zdroja trva po koniec prace, obsadenie\n"
-    "po koniec kroku, v ktorom skoncila (vtedy je zdroj znovu volny). Naklady\n"
-    "su z casti NAKLADY scenara alebo z --cost; zisk je trzba - naklady.\n";
+constexpr Option kOptions[] = {
+    {"--seed", "N", "semienko namiesto riadku 3:N scenara (0 az 65535)\n"},
+    kUntilOption.WithHelp("namiesto cielov behu kroky, kym dalsi skonci pred\n"
+                          "tymto casom (moze byt aj za 32767, napr. 604800)\n"),
+    kWarmupOption.WithHelp("ukazovatele sa pocitaju az od tohto casu (zahrievanie):\n"
+                           "prichody po nom, zaciatky, trzba a praca od neho,\n"
+                           "cakanie poziadaviek, ktore prisli od neho\n"),
+    {"--log", "SUBOR", "zapise zaznam udalosti ako zuv pre ten isty beh\n"},
+    kFormatOption,
+};
+
+constexpr HelpPart kHelp[] = {
+    Prose("Pouzitie: zuvlab stats SCENAR [volby]\n"
+          "Spusti scenar ako davkovy beh programu zuv a vypise, kolko poziadaviek\n"
+          "prislo, ako dlho cakali, aky dlhy bol rad, ako boli vytazene zdroje a co\n"
+          "ktora sluzba a ktory zdroj zarobili.\n"
+          "\n"),
+    Table(kOptions),
+    Prose("\n"
+          "Cakanie je cas od prichodu poziadavky (koniec kroku, v ktorom prisla) po\n"
+          "jej zaciatok; percentily su najblizsie poradie. Dlzka radu plati od\n"
+          "pridelenia prace po posun hodin; najviac je najvacsi rad, ktory trval\n"
+          "nejaky cas. Trzba je cena zacatej prace. Vsetky prichody: cas v rade aj\n"
+          "tych, co do konca nezacali, a podiely nezacatych a zacatych do limitu\n"
+          "(--within) su z prichodov. Praca zdroja trva po koniec prace, obsadenie\n"
+          "po koniec kroku, v ktorom skoncila (vtedy je zdroj znovu volny). Naklady\n"
+          "su z casti NAKLADY scenara alebo z --cost; zisk je trzba - naklady.\n"),
+    Table(kRuleOptions),
+    Table(kFigureOptions),
+};
 
 using stats::kResourceFigures;
 using stats::kRunFigures;
@@ -276,6 +283,8 @@ std::string CsvReport(const stats::ScenarioLabels& labels, const stats::RunFigur
 
 }  // namespace
 
+constexpr CommandLine kStatsCommandLine{kHelp};
+
 int StatsCommand(std::span<const std::string> args, LabContext& context) {
   Arguments a;
   RuleChoice rules;
@@ -283,13 +292,9 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
   RunOptions options;
   Format format = Format::kText;
   try {
-    a = ParseArguments(
-        args,
-        WithFigureOptions(WithRuleOptions({"--seed", "--until", "--warmup", "--log", "--format"})),
-        {}, kRepeatedFigureOptions);
+    a = ParseArguments(args, kStatsCommandLine);
     if (a.Flag("--help")) {
-      WriteOut(context, std::string(kHelp) + std::string(kRuleOptionsHelp) +
-                            std::string(kFigureOptionsHelp));
+      WriteOut(context, HelpText(kStatsCommandLine));
       return 0;
     }
     rules = ParseRules(a);

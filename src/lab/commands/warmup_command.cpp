@@ -16,22 +16,29 @@
 namespace zuv::lab {
 namespace {
 
-constexpr std::string_view kHelp =
-    "Pouzitie: zuvlab warmup SCENAR --until SEKUNDY -n N [volby]\n"
-    "Spusti N replikacii scenara az po cas --until, spriemeruje pocet\n"
-    "cakajucich poziadaviek (vsetky sluzby) po kazdom kroku a pravidlom MSER-5\n"
-    "(White 1997) navrhne zahrievanie: cas, od ktoreho sa krivka ustali. Krivku\n"
-    "nakresli. Navrh sa pouzije ako --warmup v replicate, compare a report.\n"
-    "\n"
-    "  --until SEKUNDY    dlzka behu (kroky, kym dalsi skonci pred tymto casom)\n"
-    "  -n N               pocet replikacii\n"
-    "  --seed-from S      zakladne semienko ako v replicate (predvolene 1)\n"
-    "  --format F         text (predvolene), csv alebo json\n";
+constexpr Option kOptions[] = {
+    kUntilOption.WithHelp("dlzka behu (kroky, kym dalsi skonci pred tymto casom)\n"),
+    kReplicationsOption,
+    kSeedFromOption.WithHelp("zakladne semienko ako v replicate (predvolene 1)\n"),
+    kFormatOption,
+};
+
+constexpr HelpPart kHelp[] = {
+    Prose("Pouzitie: zuvlab warmup SCENAR --until SEKUNDY -n N [volby]\n"
+          "Spusti N replikacii scenara az po cas --until, spriemeruje pocet\n"
+          "cakajucich poziadaviek (vsetky sluzby) po kazdom kroku a pravidlom MSER-5\n"
+          "(White 1997) navrhne zahrievanie: cas, od ktoreho sa krivka ustali. Krivku\n"
+          "nakresli. Navrh sa pouzije ako --warmup v replicate, compare a report.\n"
+          "\n"),
+    Table(kOptions),
+};
 
 constexpr std::size_t kRows = 40;
 constexpr std::size_t kBarWidth = 50;
 
 }  // namespace
+
+constexpr CommandLine kWarmupCommandLine{kHelp};
 
 int WarmupCommand(std::span<const std::string> args, LabContext& context) {
   Arguments a;
@@ -40,9 +47,9 @@ int WarmupCommand(std::span<const std::string> args, LabContext& context) {
   std::uint16_t seed_from = 1;
   RunSpan span;
   try {
-    a = ParseArguments(args, {"-n", "--until", "--seed-from", "--format"}, {});
+    a = ParseArguments(args, kWarmupCommandLine);
     if (a.Flag("--help")) {
-      WriteOut(context, kHelp);
+      WriteOut(context, HelpText(kWarmupCommandLine));
       return 0;
     }
     if (a.positional.size() != 1) throw UsageError{"chce prave jeden scenar"};

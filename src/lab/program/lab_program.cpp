@@ -15,27 +15,24 @@
 namespace zuv::lab {
 namespace {
 
-struct Command {
-  std::string_view name;
-  CommandFunction run;
-  std::string_view summary;
-};
-
-constexpr std::array<Command, 7> kCommands = {{
-    {"stats", StatsCommand, "ukazovatele jedneho behu scenara"},
-    {"check", CheckCommand, "pravdepodobne chyby v scenari"},
-    {"report", ReportCommand, "stranka HTML s grafmi"},
-    {"replicate", ReplicateCommand, "mnoho replikacii s intervalmi spolahlivosti"},
-    {"compare", CompareCommand, "porovnanie variantov na spolocnych nahodnych cislach"},
-    {"merge", MergeCommand, "zlucenie casti replikacii z viacerych strojov"},
-    {"warmup", WarmupCommand, "dlzka zahrievania pre ustaleny stav (MSER-5)"},
+constexpr std::array<LabCommand, 7> kCommands = {{
+    {"stats", StatsCommand, "ukazovatele jedneho behu scenara", kStatsCommandLine},
+    {"check", CheckCommand, "pravdepodobne chyby v scenari", kCheckCommandLine},
+    {"report", ReportCommand, "stranka HTML s grafmi", kReportCommandLine},
+    {"replicate", ReplicateCommand, "mnoho replikacii s intervalmi spolahlivosti",
+     kReplicateCommandLine},
+    {"compare", CompareCommand, "porovnanie variantov na spolocnych nahodnych cislach",
+     kCompareCommandLine},
+    {"merge", MergeCommand, "zlucenie casti replikacii z viacerych strojov", kMergeCommandLine},
+    {"warmup", WarmupCommand, "dlzka zahrievania pre ustaleny stav (MSER-5)",
+     kWarmupCommandLine},
 }};
 
 std::string Help() {
   std::string text =
       "Pouzitie: zuvlab PRIKAZ [volby]\n"
       "Spusta scenare programu zuv a pocita z nich ukazovatele.\n\nPrikazy:\n";
-  for (const Command& command : kCommands) {
+  for (const LabCommand& command : kCommands) {
     std::string line = "  " + std::string(command.name);
     line.resize(14, ' ');
     text += line + std::string(command.summary) + "\n";
@@ -66,6 +63,8 @@ int Report(Platform& platform, const FatalError& error) noexcept {
 }
 
 }  // namespace
+
+std::span<const LabCommand> LabCommands() { return kCommands; }
 
 int RunLabProgram(std::span<const std::string> args, Platform& platform) {
   try {
@@ -104,7 +103,7 @@ int RunLab(std::span<const std::string> args, LabContext& context) {
     WriteOut(context, "zuvlab " + std::string(LabVersion()) + "\n");
     return 0;
   }
-  for (const Command& command : kCommands) {
+  for (const LabCommand& command : kCommands) {
     if (command.name == first) {
       context.command = command.name;
       return command.run(args.subspan(1), context);

@@ -6,8 +6,21 @@
 #include <string>
 
 #include "lab/cli/lab_context.h"
+#include "lab/cli/options.h"
 
 namespace zuv::lab {
+
+// A command of the table: its name, what runs it, its line in zuvlab
+// --help and the declaration of its options.
+struct LabCommand {
+  std::string_view name;
+  CommandFunction run;
+  std::string_view summary;
+  const CommandLine& line;
+};
+
+// Every command, in the order of zuvlab --help.
+std::span<const LabCommand> LabCommands();
 
 // `args` are the arguments after the program's name. Returns the exit
 // status; FatalError and std::bad_alloc pass through to the caller.
