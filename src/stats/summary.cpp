@@ -1,5 +1,6 @@
 #include "stats/summary.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -29,9 +30,166 @@ double StudentTQuantile(double p, double dof) {
   return x;
 }
 
+namespace {
+
+__extension__ typedef unsigned __int128 Wide;  // for the long division
+
+constexpr int kMantissaBits = 52;  // stored bits of a double's significand
+constexpr int kLeastExponent = -1074;  // of bit 0 of an ExactSum
+
+// Adds `value` to limb `at` and carries on upwards; a carry out of the top
+// limb is dropped (two's complement).
+template <std::size_t N>
+void AddAt(std::array<std::uint64_t, N>& limbs, std::size_t at, std::uint64_t value) {
+  for (; at < N && value != 0; ++at) {
+    std::uint64_t before = limbs[at];
+    limbs[at] = before + value;
+    value = limbs[at] < before ? 1 : 0;
+  }
+}
+
+template <std::size_t N>
+void SubtractAt(std::array<std::uint64_t, N>& limbs, std::size_t at, std::uint64_t value) {
+  for (; at < N && value != 0; ++at) {
+    std::uint64_t before = limbs[at];
+    limbs[at] = before - value;
+    value = limbs[at] > before ? 1 : 0;
+  }
+}
+
+// Whether any of bits 0 .. end - 1 is set.
+template <std::size_t N>
+bool AnyBelow(const std::array<std::uint64_t, N>& limbs, int end) {
+  std::size_t whole = static_cast<std::size_t>(end / 64);
+  for (std::size_t i = 0; i < whole; ++i) {
+    if (limbs[i] != 0) return true;
+  }
+  int rest = end % 64;
+  return rest != 0 && (limbs[whole] & ((std::uint64_t{1} << rest) - 1)) != 0;
+}
+
+// The 64 bits from bit `low` up (those above the top limb are 0).
+template <std::size_t N>
+std::uint64_t BitsFrom(const std::array<std::uint64_t, N>& limbs, int low) {
+  std::size_t at = static_cast<std::size_t>(low / 64);
+  int shift = low % 64;
+  std::uint64_t bits = limbs[at] >> shift;
+  if (shift != 0 && at + 1 < N) bits |= limbs[at + 1] << (64 - shift);
+  return bits;
+}
+
+// What lies below bit 0 of a magnitude: nothing, less than half of bit 0's
+// worth, exactly half or more than half.
+enum class Fraction { kNone, kBelowHalf, kHalf, kAboveHalf };
+
+// The magnitude `limbs` (bit 0 worth 2^-1074) plus `fraction`, rounded to
+// the nearest double, ties to even.
+template <std::size_t N>
+double RoundToDouble(const std::array<std::uint64_t, N>& limbs, Fraction fraction) {
+  int top = -1;
+  for (std::size_t i = N; i-- > 0;) {
+    if (limbs[i] != 0) {
+      top = static_cast<int>(i) * 64 + 63 - std::countl_zero(limbs[i]);
+      break;
+    }
+  }
+  std::uint64_t significand;
+  int low;  // the place of the significand's last bit
+  bool round_up;
+  if (top <= kMantissaBits) {
+    // Subnormal or the least normals: bit 0 is the last bit a double holds
+    // here, and the fraction alone decides.
+    low = 0;
+    significand = limbs[0];
+    round_up = fraction == Fraction::kAboveHalf ||
+               (fraction == Fraction::kHalf && (significand & 1) != 0);
+  } else {
+    low = top - kMantissaBits;
+    significand = BitsFrom(limbs, low) & ((std::uint64_t{1} << (kMantissaBits + 1)) - 1);
+    bool half = (BitsFrom(limbs, low - 1) & 1) != 0;
+    bool sticky = fraction != Fraction::kNone || AnyBelow(limbs, low - 1);
+    round_up = half && (sticky || (significand & 1) != 0);
+  }
+  if (round_up) ++significand;  // at most 2^53, still exact
+  return std::ldexp(static_cast<double>(significand), low + kLeastExponent);
+}
+
+}  // namespace
+
+void ExactSum::Add(double value) {
+  std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  bool negative = (bits >> 63) != 0;
+  unsigned exponent = static_cast<unsigned>(bits >> kMantissaBits) & 0x7ff;
+  std::uint64_t significand = bits & ((std::uint64_t{1} << kMantissaBits) - 1);
+  if (exponent - 1 < 0x7fe) {  // normal, the usual case
+    significand |= std::uint64_t{1} << kMantissaBits;
+  } else if (exponent == 0x7ff) {  // infinite
+    (negative ? minus_infinity_ : plus_infinity_) = true;
+    return;
+  } else if (significand == 0) {
+    return;  // a zero of either sign
+  } else {
+    exponent = 1;  // subnormal: the least normal's scale
+  }
+  // value = significand * 2^(exponent - 1075), so its last bit is bit
+  // exponent - 1 of the sum; its 53 bits fall into the two limbs from `at`
+  // (at most the second from the top), added as one 128-bit number.
+  std::size_t at = static_cast<std::size_t>((exponent - 1) / 64);
+  Wide part = static_cast<Wide>(significand) << ((exponent - 1) % 64);
+  Wide before = (static_cast<Wide>(limbs_[at + 1]) << 64) | limbs_[at];
+  Wide after = negative ? before - part : before + part;
+  limbs_[at] = static_cast<std::uint64_t>(after);
+  limbs_[at + 1] = static_cast<std::uint64_t>(after >> 64);
+  if (negative ? after > before : after < before) {
+    (negative ? SubtractAt<kLimbs> : AddAt<kLimbs>)(limbs_, at + 2, 1);
+  }
+}
+
+void ExactSum::Merge(const ExactSum& other) {
+  std::uint64_t carry = 0;
+  for (int i = 0; i < kLimbs; ++i) {
+    std::uint64_t sum = limbs_[i] + other.limbs_[i];
+    std::uint64_t out = sum < limbs_[i] ? 1 : 0;
+    limbs_[i] = sum + carry;
+    out |= limbs_[i] < sum ? 1 : 0;
+    carry = out;
+  }
+  plus_infinity_ = plus_infinity_ || other.plus_infinity_;
+  minus_infinity_ = minus_infinity_ || other.minus_infinity_;
+}
+
+double ExactSum::Quotient(std::size_t n) const {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  if (plus_infinity_ && minus_infinity_) return std::numeric_limits<double>::quiet_NaN();
+  if (plus_infinity_) return kInfinity;
+  if (minus_infinity_) return -kInfinity;
+  std::array<std::uint64_t, kLimbs> magnitude = limbs_;
+  bool negative = (magnitude[kLimbs - 1] >> 63) != 0;
+  if (negative) {
+    for (std::uint64_t& limb : magnitude) limb = ~limb;
+    AddAt(magnitude, 0, 1);
+  }
+  // Long division by n, limb by limb from the top; the remainder tells
+  // where the rest lies within bit 0.
+  const std::uint64_t divisor = n;
+  std::uint64_t remainder = 0;
+  for (int i = kLimbs; i-- > 0;) {
+    Wide part = (static_cast<Wide>(remainder) << 64) | magnitude[i];
+    magnitude[i] = static_cast<std::uint64_t>(part / divisor);
+    remainder = static_cast<std::uint64_t>(part % divisor);
+  }
+  Fraction fraction = remainder == 0                ? Fraction::kNone
+                      : remainder < divisor - remainder ? Fraction::kBelowHalf
+                      : remainder == divisor - remainder ? Fraction::kHalf
+                                                         : Fraction::kAboveHalf;
+  double quotient = RoundToDouble(magnitude, fraction);
+  return negative ? -quotient : quotient;
+}
+
 void Tally::Add(double value) {
   if (std::isnan(value)) return;  // no value in this replication
   ++n_;
+  sum_.Add(value);
   if (n_ == 1) {
     mean_ = value;
     min_ = max_ = value;
@@ -57,6 +215,7 @@ void Tally::Merge(const Tally& later) {
   mean_ += delta * (b / n);
   m2_ += later.m2_ + delta * delta * (a * b / n);
   n_ += later.n_;
+  sum_.Merge(later.sum_);
   if (later.min_ < min_) min_ = later.min_;
   if (later.max_ > max_) max_ = later.max_;
 }
@@ -69,7 +228,7 @@ Summary Tally::Summarize() const {
     s.mean = s.sd = s.half_width = s.min = s.max = kNaN;
     return s;
   }
-  s.mean = mean_;
+  s.mean = sum_.Quotient(n_);
   s.min = min_;
   s.max = max_;
   if (n_ < 2) {

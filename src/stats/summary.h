@@ -4,7 +4,9 @@
 #ifndef ZUV_STATS_SUMMARY_H_
 #define ZUV_STATS_SUMMARY_H_
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace zuv::stats {
 
@@ -25,10 +27,43 @@ struct Summary {
   double max = 0;
 };
 
-// Accumulates values one by one (Welford's update); a NaN is a replication
-// without a value and is left out, so that n counts those that had one. The result depends on
-// the order of the values only: adding the same values in the same order
-// gives the same bits, which is why callers add in replication order.
+// The sum of doubles kept exactly, so that it is the same whatever the
+// order of the additions and merges. A fixed-point number of 64-bit limbs
+// in two's complement, bit 0 worth 2^-1074 (the least subnormal), spans
+// every finite double: 2098 bits of range and 78 to spare above them, room
+// for the carries of far more than 2^64 values of the largest magnitude.
+// A narrower window would rest on bounds of the figures that nothing
+// enforces (a price, a time or a difference of two runs may be any double),
+// and 34 limbs stay small: an addition touches the two limbs its 53 bits
+// fall into and carries on only through limbs of all ones (or zeros).
+// Infinite values are counted apart; their sum is infinite or NaN.
+class ExactSum {
+ public:
+  // Requires a value that is not NaN.
+  void Add(double value);
+  void Merge(const ExactSum& other);
+  // The sum divided by `n` (at least 1), correctly rounded (to nearest,
+  // ties to even): the exact sum divided by n in whole limbs, then rounded
+  // once. Rounding the sum to a double before dividing would round twice,
+  // and then the mean of a constant sample need not be its value, nor lie
+  // between the extremes. n = 1 gives the correctly rounded sum.
+  double Quotient(std::size_t n) const;
+  friend bool operator==(const ExactSum&, const ExactSum&) = default;
+
+ private:
+  static constexpr int kLimbs = 34;
+  std::array<std::uint64_t, kLimbs> limbs_{};
+  bool plus_infinity_ = false;
+  bool minus_infinity_ = false;
+};
+
+// Accumulates values one by one; a NaN is a replication without a value and
+// is left out, so that n counts those that had one. The mean is the sum of
+// the values, kept exactly, divided by n and rounded once, whatever their
+// order. The squared deviations follow Welford's update (from a running
+// mean) and Chan's merge, which depend on the order of the values: adding
+// the same values in the same order gives the same bits, which is why
+// callers add and merge in replication order.
 class Tally {
  public:
   void Add(double value);
@@ -41,8 +76,9 @@ class Tally {
 
  private:
   std::size_t n_ = 0;
-  double mean_ = 0;
-  double m2_ = 0;  // sum of squared deviations from the running mean
+  ExactSum sum_;
+  double mean_ = 0;  // running mean, for the squared deviations alone
+  double m2_ = 0;    // sum of squared deviations from the running mean
   double min_ = 0;
   double max_ = 0;
 };

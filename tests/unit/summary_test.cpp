@@ -3,9 +3,14 @@
 // exactly (constant samples, paired differences of identical runs).
 #include "stats/summary.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +127,148 @@ TEST(Tally, MergeTakesTheLaterValuesAsIfAddedAfter) {
   all.Merge(Tally());
   Summary a = all.Summarize(), b = later.Summarize();
   EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+}
+
+// Sums that plain doubles get wrong, from values of very different
+// magnitudes (and the extremes of the range): every order of the values and
+// every split into two merged parts hold the same exact sum.
+TEST(ExactSum, TheSameSumInEveryOrderAndSplit) {
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  struct Case {
+    std::vector<double> values;
+    double sum;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{1e15, 1, -1e15}, 1},
+           {{1e16, 1, 1, -1e16}, 2},
+           {{0.1, 0.2, -0.3}, 0x1p-55},  // the three doubles' exact sum
+           {{1e300, 1, -1e300, -1}, 0},
+           {{DBL_MAX, DBL_MAX, -DBL_MAX}, DBL_MAX},
+           {{tiny, 1, -1, 1e-310}, 1e-310 + tiny},  // subnormals
+           {{-3, 2.5, -0.5}, -1},
+       }) {
+    std::vector<double> values = c.values;
+    std::sort(values.begin(), values.end());
+    ExactSum first;
+    for (double v : values) first.Add(v);
+    EXPECT_EQ(first.Quotient(1), c.sum) << c.values[0];
+    do {
+      for (std::size_t split = 0; split <= values.size(); ++split) {
+        ExactSum head, tail;
+        for (std::size_t i = 0; i < values.size(); ++i) (i < split ? head : tail).Add(values[i]);
+        tail.Merge(head);
+        EXPECT_TRUE(tail == first) << c.values[0] << " split at " << split;
+      }
+    } while (std::next_permutation(values.begin(), values.end()));
+  }
+}
+
+// The quotient is rounded once, to nearest with ties to even, down to the
+// subnormals and up to overflow.
+TEST(ExactSum, QuotientRoundedOnce) {
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  struct Case {
+    std::vector<double> values;
+    std::size_t n;
+    double quotient;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{1, 1 + 0x1p-52}, 2, 1},                      // a tie, to the even 1
+           {{1 + 0x1p-52, 1 + 0x1p-51}, 2, 1 + 0x1p-51},  // a tie, upwards to even
+           {{1, 1 + 0x1p-52, 0x1p-100}, 2, 1 + 0x1p-52},  // just above the tie
+           {{tiny}, 2, 0},
+           // 2^53 + 1.5 of the least subnormal: the bits of the quotient end
+           // on a tie and the remainder of the division decides, upwards.
+           {{0x1p-1020, 3 * tiny}, 2, 0x1p-1021 + 0x1p-1073},
+           {{3 * tiny}, 2, 2 * tiny},
+           {{-3 * tiny}, 2, -2 * tiny},
+           {{1}, 3, 1.0 / 3},
+           {{-2}, 3, -2.0 / 3},
+           {{DBL_MAX, DBL_MAX}, 2, DBL_MAX},
+           {{DBL_MAX, DBL_MAX}, 1, std::numeric_limits<double>::infinity()},
+           {{1e15, 7, -1e15}, 200, 0.035},
+       }) {
+    ExactSum sum;
+    for (double v : c.values) sum.Add(v);
+    EXPECT_EQ(sum.Quotient(c.n), c.quotient) << c.values[0] << " / " << c.n;
+  }
+  ExactSum infinite, both;
+  for (double v : {1.0, std::numeric_limits<double>::infinity()}) infinite.Add(v);
+  both = infinite;
+  both.Add(-std::numeric_limits<double>::infinity());
+  EXPECT_EQ(infinite.Quotient(2), std::numeric_limits<double>::infinity());
+  EXPECT_TRUE(std::isnan(both.Quotient(3)));
+}
+
+// Welford's mean, value after value, as a tally once kept it.
+double RunningMean(const std::vector<double>& values) {
+  double mean = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    mean += (values[i] - mean) / static_cast<double>(i + 1);
+  }
+  return mean;
+}
+
+// The mean of whole counts is n-th of their sum, correctly rounded, one by
+// one and in merged chunks, for sets where the running mean misses it: 200
+// counts summing to 1195, whose mean 5.975 must be the double nearest to it.
+TEST(Tally, MeanOfCountsIsTheirSumOverN) {
+  std::uint32_t state = 1;
+  auto draw = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<double>(state >> 28);  // 0 .. 15
+  };
+  int found = 0;
+  for (int trial = 0; trial < 200 && found < 5; ++trial) {
+    std::vector<double> counts(200);
+    double total = 0;
+    for (double& count : counts) total += count = draw();
+    // Moved to the sum 1195 by whole steps, each count staying in 0 .. 15.
+    for (std::size_t i = 0; total != 1195; i = (i + 1) % counts.size()) {
+      double step = total < 1195 ? 1 : -1;
+      if (counts[i] + step < 0 || counts[i] + step > 15) continue;
+      counts[i] += step;
+      total += step;
+    }
+    if (RunningMean(counts) == 5.975) continue;  // no miss to show
+    ++found;
+    Tally one_by_one, chunked;
+    for (std::size_t begin = 0; begin < counts.size(); begin += 64) {
+      Tally chunk;
+      for (std::size_t i = begin; i < std::min(counts.size(), begin + 64); ++i) {
+        one_by_one.Add(counts[i]);
+        chunk.Add(counts[i]);
+      }
+      chunked.Merge(chunk);
+    }
+    EXPECT_EQ(one_by_one.Summarize().mean, 5.975) << trial;
+    EXPECT_EQ(chunked.Summarize().mean, 5.975) << trial;
+    std::reverse(counts.begin(), counts.end());
+    Tally reversed;
+    for (double count : counts) reversed.Add(count);
+    EXPECT_EQ(reversed.Summarize().mean, 5.975) << trial;
+  }
+  EXPECT_EQ(found, 5);
+}
+
+// A constant sample's mean is its value, even where its sum rounded to a
+// double and then divided by n is not: the quotient is rounded once.
+TEST(Tally, MeanOfAConstantSampleIsItsValue) {
+  int found = 0;
+  for (int i = 1; i < 1000 && found < 5; ++i) {
+    const double value = 0.1 * i + 1e-3;
+    const std::size_t n = 3 + static_cast<std::size_t>(i % 61);
+    ExactSum sum;
+    for (std::size_t k = 0; k < n; ++k) sum.Add(value);
+    if (sum.Quotient(1) / static_cast<double>(n) == value) continue;
+    ++found;
+    Tally t;
+    for (std::size_t k = 0; k < n; ++k) t.Add(value);
+    Summary s = t.Summarize();
+    EXPECT_EQ(s.mean, value) << value << " x " << n;
+    EXPECT_EQ(s.mean, s.min);
+  }
+  EXPECT_EQ(found, 5);
 }
 
 RunFigures Figures(double revenue, double wait, double busy) {
