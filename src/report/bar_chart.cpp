@@ -9,7 +9,7 @@ namespace zuv::report {
 namespace {
 
 std::string Shown(double value, bool percent) {
-  return percent ? RoundedNumber(value * 100, 1) + " %" : RoundedNumber(value, 2);
+  return ShownFigure(value, percent) + (percent ? " %" : "");
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ std::string TickText(double value, double step) {
     step *= 10;
     ++decimals;
   }
-  return RoundedNumber(value, decimals);
+  return NumberText(value, decimals);
 }
 
 void ChartHeading(SvgWriter& svg, double y, std::string_view text) {
@@ -100,8 +100,8 @@ void LeftAxis(SvgWriter& svg, const Frame& frame, const Scale& scale,
   svg.Text(x, y, label,
            {{"class", "axis-label"}, {"text-anchor", "middle"},
             {"fill", kInkColour},
-            {"transform", "rotate(-90 " + RoundedNumber(x, 1) + " " +
-                              RoundedNumber(y, 1) + ")"}});
+            {"transform", "rotate(-90 " + NumberText(x, 1) + " " +
+                              NumberText(y, 1) + ")"}});
   svg.Close();
 }
 

@@ -46,10 +46,6 @@ FigureText Describe(const ReportData& data, const ComparedFigure& figure) {
   return {"?", false};
 }
 
-std::string Shown(double value, bool percent) {
-  return percent ? RoundedNumber(value * 100, 1) : RoundedNumber(value, 2);
-}
-
 // A mean with its interval on a row: a dot and a whisker.
 void Whisker(SvgWriter& svg, const Scale& x, double mid, const Estimate& e,
              const char* colour, const char* cls, bool significant) {
@@ -71,7 +67,7 @@ void Whisker(SvgWriter& svg, const Scale& x, double mid, const Estimate& e,
 // interval excludes 0.
 std::string DifferenceText(const Estimate& d, bool percent, bool significant) {
   std::string shown(d.mean >= 0 ? "+" : "");
-  shown += Shown(d.mean, percent);
+  shown += ShownFigure(d.mean, percent);
   if (significant) shown += " *";
   return shown;
 }
@@ -180,8 +176,8 @@ std::string ComparisonChart(const ReportData& data) {
                               : v - 1 < figure.variants.size() ? &figure.variants[v - 1] : nullptr;
       if (value) {
         Whisker(svg, x, mid, *value, v == 0 ? ServiceColour(3) : ServiceColour(0), "estimate", false);
-        svg.Title(name + ": " + Shown(value->mean, text.percent) + " +- " +
-                  Shown(value->half_width, text.percent));
+        svg.Title(name + ": " + ShownFigure(value->mean, text.percent) + " +- " +
+                  ShownFigure(value->half_width, text.percent));
       }
       if (v > 0 && v - 1 < figure.differences.size()) {
         const Estimate& d = figure.differences[v - 1];

@@ -49,20 +49,22 @@ std::string Trimmed(std::string text) {
 
 }  // namespace
 
-std::string ExactNumber(double value) {
-  if (!std::isfinite(value) || value == 0) return "0";
-  char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
-std::string RoundedNumber(double value, int decimals) {
+std::string NumberText(double value, int decimals) {
   if (!std::isfinite(value)) return "0";
   char buffer[400];
+  if (decimals < 0) {
+    if (value == 0) return "0";
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+  }
   auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
                               std::chars_format::fixed, decimals);
-  if (result.ec != std::errc()) return ExactNumber(value);
+  if (result.ec != std::errc()) return NumberText(value);
   return Trimmed(std::string(buffer, result.ptr));
+}
+
+std::string ShownFigure(double value, bool percent) {
+  return percent ? NumberText(value * 100, 1) : NumberText(value, 2);
 }
 
 }  // namespace zuv::report

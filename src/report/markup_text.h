@@ -17,14 +17,19 @@ namespace zuv::report {
 void AppendEscaped(std::string& out, std::string_view text);
 std::string Escaped(std::string_view text);
 
-// The shortest decimal text that reads back as exactly `value` ("1800",
-// "0.75", "-0.1"); "0" for negative zero, and "nan"/"inf" never occur in
-// the report (callers pass finite numbers; non-finite ones give "0").
-std::string ExactNumber(double value);
+// Every number of the report becomes text here. With kExact digits: the
+// shortest decimal text that reads back as exactly `value` ("1800", "0.75",
+// "-0.1"), for data attributes and for settings as the scenario gives them.
+// With `decimals` >= 0: `value` rounded to that many places, trailing zeros
+// (and a bare point) removed, for coordinates and for numbers shown to
+// readers. "0" for negative zero; "nan"/"inf" never occur in the report
+// (callers pass finite numbers; non-finite ones give "0").
+inline constexpr int kExact = -1;
+std::string NumberText(double value, int decimals = kExact);
 
-// `value` rounded to `decimals` places, trailing zeros (and a bare point)
-// removed: for coordinates and for numbers shown to readers.
-std::string RoundedNumber(double value, int decimals);
+// A figure or a setting as the page and the charts show it to a reader: a
+// fraction (percent) as a per cent to one place, anything else to two.
+std::string ShownFigure(double value, bool percent);
 
 }  // namespace zuv::report
 

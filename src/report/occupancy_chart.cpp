@@ -103,8 +103,8 @@ std::string OccupancyChart(const ReportData& data) {
         svg.TitledRect(x(from), top + (pitch - bar) / 2,
                        std::max(0.5, x(to) - x(from)), bar,
                        resource.name + ": " + service + ", " +
-                           ExactNumber(action.start) + " - " +
-                           ExactNumber(action.end) + " s",
+                           NumberText(action.start) + " - " +
+                           NumberText(action.end) + " s",
                        {{"class", "bar"},
                         {"fill", ServiceColour(action.service)},
                         {"stroke", "#ffffff"},
@@ -121,7 +121,7 @@ std::string OccupancyChart(const ReportData& data) {
                  x((b + 1) * width) - x(b * width), bar,
                  {{"class", "bin"},
                   {"fill", ServiceColour(resource.service)},
-                  {"fill-opacity", RoundedNumber(shares[b], 3)},
+                  {"fill-opacity", NumberText(shares[b], 3)},
                   {"data-from", b * width},
                   {"data-to", (b + 1) * width},
                   {"data-value", shares[b]}});

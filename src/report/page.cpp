@@ -57,17 +57,13 @@ class Html {
   std::string out_;
 };
 
-std::string Number(double value) { return RoundedNumber(value, 2); }
-
 // A value of the headline: "1120.95 +- 23.83", "93.8 % +- 2.1", the one
 // run's "1060.8", or "-" where the scenario has none.
 std::string HeadlineValue(const Estimate& e, bool percent) {
   if (std::isnan(e.mean)) return "-";
-  const double scale = percent ? 100 : 1;
-  const int decimals = percent ? 1 : 2;
-  std::string text = RoundedNumber(e.mean * scale, decimals);
+  std::string text = ShownFigure(e.mean, percent);
   if (percent) text += " %";
-  if (!std::isnan(e.half_width)) text += " +- " + RoundedNumber(e.half_width * scale, decimals);
+  if (!std::isnan(e.half_width)) text += " +- " + ShownFigure(e.half_width, percent);
   return text;
 }
 
@@ -128,7 +124,7 @@ void Header(Html& html, const ReportData& data) {
     seeds += " | replikacie 0 az " + std::to_string(data.replications->runs - 1) +
              ": semienka z permutacie so zakladom " + std::to_string(data.seed_base);
   }
-  html.Text(seeds + " | koniec behu: " + ExactNumber(data.run_end) + " s");
+  html.Text(seeds + " | koniec behu: " + NumberText(data.run_end) + " s");
   html.Raw("</p>\n</header>\n");
   Headline(html, data);
 
@@ -136,8 +132,9 @@ void Header(Html& html, const ReportData& data) {
   html.Head({"kod", "nazov", "jednotka", "mnozstvo od", "mnozstvo do",
              "priemerny medzicas [s]", "cena za jednotku"});
   for (const ServiceInfo& s : data.services) {
-    html.Row({std::to_string(s.code), s.name, s.unit, Number(s.min_quantity),
-              Number(s.max_quantity), ExactNumber(s.mean_gap), Number(s.price)},
+    html.Row({std::to_string(s.code), s.name, s.unit, ShownFigure(s.min_quantity, false),
+              ShownFigure(s.max_quantity, false), NumberText(s.mean_gap),
+              ShownFigure(s.price, false)},
              {true, false, false, true, true, true, true});
   }
   html.EndTable();
@@ -151,8 +148,8 @@ void Header(Html& html, const ReportData& data) {
     const bool speed = r.kind == ResourceKind::kSpeed;
     html.Row({std::to_string(r.code), r.name, service,
               speed ? "rychlost" : "doba",
-              speed ? ExactNumber(r.setting) + " stotin jednotky za s"
-                    : ExactNumber(r.setting) + " s"},
+              speed ? NumberText(r.setting) + " stotin jednotky za s"
+                    : NumberText(r.setting) + " s"},
              {true, false, false, false, true});
   }
   html.EndTable();

@@ -6,12 +6,12 @@ namespace zuv::report {
 
 namespace {
 
-std::string Coordinate(double value) { return RoundedNumber(value, 1); }
+std::string Coordinate(double value) { return NumberText(value, 1); }
 
 }  // namespace
 
 Attr::Attr(std::string_view attr_name, double number)
-    : name(attr_name), value(ExactNumber(number)) {}
+    : name(attr_name), value(NumberText(number)) {}
 Attr::Attr(std::string_view attr_name, int number)
     : name(attr_name), value(std::to_string(number)) {}
 

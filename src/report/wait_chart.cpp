@@ -92,7 +92,7 @@ std::string WaitChart(const ReportData& data) {
         const double count = static_cast<double>(counts[b]);
         svg.TitledRect(x(from) + 0.5, y(count), std::max(0.5, x(to) - x(from) - 1),
                        frame.bottom() - y(count),
-                       ExactNumber(from) + " - " + ExactNumber(to) +
+                       NumberText(from) + " - " + NumberText(to) +
                            " s: " + std::to_string(counts[b]),
                        {{"class", "bar"},
                         {"fill", ServiceColour(static_cast<int>(i))},
@@ -105,9 +105,9 @@ std::string WaitChart(const ReportData& data) {
                  {{"class", "note"}, {"fill", kInkColour}});
       }
       Marker(svg, frame, x, run.wait_mean, "mean", kInkColour, "6 3",
-             "priemer " + RoundedNumber(run.wait_mean, 1) + " s", 10);
+             "priemer " + NumberText(run.wait_mean, 1) + " s", 10);
       Marker(svg, frame, x, run.wait_p95, "p95", kAccentColour, "2 2",
-             "p95 " + RoundedNumber(run.wait_p95, 1) + " s", 26);
+             "p95 " + NumberText(run.wait_p95, 1) + " s", 26);
     }
     svg.Close();
   }

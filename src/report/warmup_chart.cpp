@@ -67,9 +67,9 @@ std::string WarmupChart(const ReportData& data) {
               {"fill", colour}});
   };
   mark(w.suggested, "suggested", kAccentColour, "6 3",
-       "navrh " + ExactNumber(w.suggested) + " s", 12);
+       "navrh " + NumberText(w.suggested) + " s", 12);
   if (w.used > 0) {
-    mark(w.used, "used", kInkColour, "2 2", "pouzite " + ExactNumber(w.used) + " s", 28);
+    mark(w.used, "used", kInkColour, "2 2", "pouzite " + NumberText(w.used) + " s", 28);
   }
   return svg.Finish();
 }

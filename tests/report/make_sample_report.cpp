@@ -16,7 +16,7 @@
 
 namespace {
 
-using zuv::report::ExactNumber;
+using zuv::report::NumberText;
 using zuv::report::ReportData;
 
 void Write(const std::filesystem::path& path, const std::string& text) {
@@ -45,19 +45,19 @@ std::string Expected(const ReportData& data) {
   json += "  \"services\": " + std::to_string(data.services.size()) + ",\n";
   json += "  \"resources\": " + std::to_string(data.resources.size()) + ",\n";
   json += "  \"actions\": " + std::to_string(actions) + ",\n";
-  json += "  \"run_end\": " + ExactNumber(data.run_end) + ",\n";
+  json += "  \"run_end\": " + NumberText(data.run_end) + ",\n";
   json += "  \"resource_actions\": " + Array(data.resource_runs, [](const auto& r) {
             return std::to_string(r.actions.size()); }) + ",\n";
   json += "  \"utilisation\": " + Array(data.resource_runs, [](const auto& r) {
-            return ExactNumber(r.utilisation); }) + ",\n";
+            return NumberText(r.utilisation); }) + ",\n";
   json += "  \"revenue\": " + Array(data.service_runs, [](const auto& s) {
-            return ExactNumber(s.revenue); }) + ",\n";
+            return NumberText(s.revenue); }) + ",\n";
   json += "  \"wait_counts\": " + Array(data.service_runs, [](const auto& s) {
             return std::to_string(s.waits.size()); }) + ",\n";
   json += "  \"wait_mean\": " + Array(data.service_runs, [](const auto& s) {
-            return ExactNumber(s.wait_mean); }) + ",\n";
+            return NumberText(s.wait_mean); }) + ",\n";
   json += "  \"wait_p95\": " + Array(data.service_runs, [](const auto& s) {
-            return ExactNumber(s.wait_p95); }) + ",\n";
+            return NumberText(s.wait_p95); }) + ",\n";
   json += "  \"variants\": " + std::to_string(data.comparison ? data.comparison->variants.size() : 0) + ",\n";
   json += "  \"figures\": " + std::to_string(data.comparison ? data.comparison->figures.size() : 0) + ",\n";
   json += "  \"replicated\": " + std::string(data.replications ? "true" : "false") + "\n";

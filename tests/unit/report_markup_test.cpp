@@ -36,18 +36,18 @@ TEST(ReportMarkupTest, EscapesMarkupQuotesLatin1AndControls) {
 TEST(ReportMarkupTest, ExactNumbersReadBackAsTheSameDouble) {
   for (double value : {0.0, 1800.0, 0.1 + 0.2, 1.0 / 3, -2.5, 1e20, 5e-324,
                        27000.0 / 86400}) {
-    EXPECT_EQ(std::strtod(ExactNumber(value).c_str(), nullptr), value) << value;
+    EXPECT_EQ(std::strtod(NumberText(value).c_str(), nullptr), value) << value;
   }
-  EXPECT_EQ(ExactNumber(-0.0), "0");
-  EXPECT_EQ(ExactNumber(1800), "1800");
+  EXPECT_EQ(NumberText(-0.0), "0");
+  EXPECT_EQ(NumberText(1800), "1800");
 }
 
 TEST(ReportMarkupTest, RoundedNumbersDropTrailingZeros) {
-  EXPECT_EQ(RoundedNumber(12.0, 1), "12");
-  EXPECT_EQ(RoundedNumber(12.25, 1), "12.2");
-  EXPECT_EQ(RoundedNumber(0.5, 2), "0.5");
-  EXPECT_EQ(RoundedNumber(-0.01, 1), "0");
-  EXPECT_EQ(RoundedNumber(1500, 2), "1500");
+  EXPECT_EQ(NumberText(12.0, 1), "12");
+  EXPECT_EQ(NumberText(12.25, 1), "12.2");
+  EXPECT_EQ(NumberText(0.5, 2), "0.5");
+  EXPECT_EQ(NumberText(-0.01, 1), "0");
+  EXPECT_EQ(NumberText(1500, 2), "1500");
 }
 
 TEST(ReportMarkupTest, SvgWriterEscapesEveryTextAndAttribute) {

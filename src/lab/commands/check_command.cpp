@@ -2,7 +2,7 @@
 // mistake.
 #include "lab/cli/arguments.h"
 #include "lab/commands/commands.h"
-#include "platform/visible_text.h"
+#include "lab/output/printer.h"
 #include "scenario/scenario_check.h"
 
 namespace zuv::lab {
@@ -49,11 +49,12 @@ int CheckCommand(std::span<const std::string> args, LabContext& context) {
   }
   const std::string& path = a.Positional(0);
   std::vector<Finding> findings = CheckScenario(ReadWholeFile(context, path), rules.arrivals, rules.work);
+  const Printer& text = PrinterFor(Format::kText);
   std::string out;
   for (const Finding& finding : findings) {
-    out += Visible(path) + ": ";
+    out += text.Text(path) + ": ";
     if (finding.line > 0) out += "riadok " + std::to_string(finding.line) + ": ";
-    out += Visible(finding.text) + "\n";
+    out += text.Text(finding.text) + "\n";
   }
   WriteOut(context, out);
   return findings.empty() ? 0 : 1;

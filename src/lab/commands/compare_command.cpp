@@ -5,15 +5,10 @@
 
 #include "lab/cli/arguments.h"
 #include "lab/commands/commands.h"
-#include "lab/output/compare_report.h"
-#include "lab/output/progress.h"
-#include "lab/experiment/replication_pool.h"
-#include "lab/experiment/scenario_run.h"
-#include "lab/experiment/replication_seeds.h"
-#include "lab/output/replication_summary.h"
+#include "lab/commands/comparison.h"
 #include "lab/commands/scenario_loading.h"
+#include "lab/experiment/replication_seeds.h"
 #include "stats/best.h"
-#include "stats/figures_tally.h"
 
 namespace zuv::lab {
 namespace {
@@ -96,16 +91,10 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
     return ReportUsage(context, "compare", error);
   }
 
-  std::vector<std::unique_ptr<Experiment>> scenarios;
-  for (const std::string* path : a.positional) {
-    scenarios.push_back(LoadForCommand(context, *path, rules, figures));
-    if (!scenarios.back()) return kUsageStatus;
-    try {
-      CheckWarmupBeforeEnd(span, scenarios.back()->StepLength());
-    } catch (const UsageError& error) {
-      return ReportUsage(context, "compare", UsageError{*path + ": " + error.message});
-    }
-  }
+  std::vector<std::string> paths = a.AllPositional();
+  std::vector<std::unique_ptr<Experiment>> scenarios =
+      LoadCompared(context, paths, rules, figures, span);
+  if (scenarios.empty()) return kUsageStatus;
   try {
     std::vector<const stats::ScenarioLabels*> labels;
     for (const auto& scenario : scenarios) labels.push_back(&scenario->labels());
@@ -181,69 +170,23 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
                           ": porovnanie nie je na spolocnych nahodnych cislach (ine prichody)\n");
   }
 
-  const std::size_t m = scenarios.size();
-  const bool independent = a.Flag("--independent");
-  // Scenario j's seed in replication i: the same for all on common random
-  // numbers, else the replications j*n .. j*n+n-1 of the permutation.
-  const ReplicationSeeds permutation(seed_from);
-  std::vector<std::vector<std::uint16_t>> seeds(m);
-  for (std::size_t j = 0; j < m; ++j) {
-    for (std::size_t i = 0; i < n; ++i) seeds[j].push_back(permutation((independent ? j * n : 0) + i));
-  }
-  std::vector<stats::FiguresTally> own;
-  for (const auto& scenario : scenarios) {
-    own.emplace_back(scenario->labels().services.size(), scenario->labels().resources.size());
-  }
-  std::vector<std::vector<double>> best_values(best_metric ? m : 0);
-  std::vector<stats::DifferenceTally> tallies;
-  for (std::size_t v = 1; v < m; ++v) tallies.emplace_back(base.labels(), scenarios[v]->labels());
-  std::vector<stats::RunFigures> group(m);
-  Progress progress(context.platform, context.err,
-                    context.err_is_terminal && !a.Flag("--quiet"), n);
-  // Job k is scenario k mod m on replication k / m: every variant of one
-  // replication comes in before the next replication.
-  std::vector<WorldCache> worlds(jobs);  // each worker reads a scenario once
-  RunJobsInOrder(
-      context.platform, n * m, jobs,
-      [&](std::size_t k, unsigned worker) {
-        return scenarios[k % m]->Run(seeds[k % m][k / m], span, &worlds[worker]);
-      },
-      [&](std::size_t k, stats::RunFigures&& figures) {
-        group[k % m] = std::move(figures);
-        if (k % m == m - 1) {
-          for (std::size_t j = 0; j < m; ++j) own[j].Add(group[j]);
-          for (std::size_t j = 0; j < best_values.size(); ++j) {
-            best_values[j].push_back(FigureValue(group[j], best_refs[j]));
-          }
-          for (std::size_t v = 1; v < m; ++v) tallies[v - 1].Add(group[0], group[v]);
-          progress.Update(k / m + 1);
-        }
-        return true;
-      });
-  progress.Finish();
-
-  std::vector<std::string> paths = a.AllPositional();
-  CompareReport report{paths, seed_from, n, independent, span, seeds, {}, {}, {}, same, {}};
-  for (std::size_t j = 0; j < m; ++j) {
-    report.labels.push_back(scenarios[j]->labels());
-    report.own.push_back(own[j].Summarize());
-  }
-  for (const stats::DifferenceTally& t : tallies) report.diffs.push_back(t.Summarize());
+  ComparisonPlan plan;
+  plan.n = n;
+  plan.seedFrom = seed_from;
+  plan.span = span;
+  plan.independent = a.Flag("--independent");
+  plan.jobs = jobs;
+  plan.progress = context.err_is_terminal && !a.Flag("--quiet");
   if (best_metric) {
-    report.best = BestReport{*best_metric, higher_is_better,
-                             stats::CompareWithBest(best_values, higher_is_better)};
+    plan.bestMetric = *best_metric;
+    plan.bestFigures = std::move(best_refs);
+    plan.higherIsBetter = higher_is_better;
   }
-  switch (format) {
-    case Format::kText:
-      WriteOut(context, report.Text());
-      break;
-    case Format::kCsv:
-      WriteOut(context, report.Csv());
-      break;
-    case Format::kJson:
-      WriteOut(context, report.Json());
-      break;
-  }
+  std::vector<const Experiment*> compared;
+  for (const auto& scenario : scenarios) compared.push_back(scenario.get());
+  WriteOut(context,
+           CompareScenarios(context, compared, std::move(paths), plan, std::move(same))
+               .Report(format));
   return 0;
 }
 

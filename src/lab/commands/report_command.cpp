@@ -9,8 +9,7 @@
 
 #include "lab/cli/arguments.h"
 #include "lab/commands/commands.h"
-#include "lab/experiment/replication_pool.h"
-#include "lab/experiment/replication_seeds.h"
+#include "lab/commands/comparison.h"
 #include "lab/commands/scenario_loading.h"
 #include "lab/experiment/scenario_run.h"
 #include "lab/output/figure_names.h"
@@ -138,34 +137,6 @@ report::ReportData RunData(const LoadedScenario& scenario, const RunResult& resu
   return data;
 }
 
-std::vector<std::uint16_t> Seeds(std::uint16_t base, std::size_t count) {
-  ReplicationSeeds permutation(base);
-  std::vector<std::uint16_t> seeds;
-  for (std::size_t i = 0; i < count; ++i) seeds.push_back(permutation(i));
-  return seeds;
-}
-
-std::vector<stats::RunFigures> RunAll(const LoadedScenario& scenario,
-                                      const std::vector<std::uint16_t>& seeds,
-                                      const RunOptions& options, unsigned jobs,
-                                      Platform& platform) {
-  std::vector<stats::RunFigures> all;
-  std::vector<WorldCache> worlds(jobs);  // each worker reads the scenario once
-  RunInOrder(
-      platform, seeds, jobs,
-      [&](std::uint16_t seed, unsigned worker) {
-        RunOptions run = options;
-        run.seed = seed;
-        run.worlds = &worlds[worker];
-        return scenario.Run(run);
-      },
-      [&](std::size_t, stats::RunFigures&& figures) {
-        all.push_back(std::move(figures));
-        return true;
-      });
-  return all;
-}
-
 stats::FiguresSummary SummaryOf(const stats::ScenarioLabels& labels,
                                 const std::vector<stats::RunFigures>& runs) {
   stats::FiguresTally tally(labels.services.size(), labels.resources.size());
@@ -199,7 +170,7 @@ report::Headline HeadlineOf(const std::vector<std::string>& names,
   // The variants have the base's services (their arrivals are the same).
   for (std::size_t s = 0; s < labels.services.size(); ++s) {
     report::HeadlineRow& row = out.service_level.emplace_back(report::HeadlineRow{
-        "zacate do " + DataNumber(within) + " s: " + labels.services[s].name, true,
+        "zacate do " + PrinterFor(Format::kCsv).Number(within) + " s: " + labels.services[s].name, true,
         {}});
     for (const stats::FiguresSummary& summary : own) {
       row.values.push_back(EstimateOf(summary.services[s][kWithin]));
@@ -232,60 +203,33 @@ report::ReplicationSummary Replications(const stats::FiguresSummary& summary) {
 }
 
 // The figures of the comparison: those of the base that every variant has.
-report::ComparisonSummary Comparison(const stats::ScenarioLabels& base,
-                                     const std::vector<stats::DifferenceSummary>& variants,
-                                     std::vector<std::string> names, std::size_t runs) {
+report::ComparisonSummary Comparison(const CompareReport& compared,
+                                     std::vector<std::string> names) {
   report::ComparisonSummary out;
-  out.runs = static_cast<int>(runs);
+  out.runs = static_cast<int>(compared.n);
   out.variants = std::move(names);
-  auto add = [&](report::FigureKind kind, int index, auto pick) {
-    report::ComparedFigure figure{kind, index, {}, {}, {}};
-    for (const stats::DifferenceSummary& variant : variants) {
-      const stats::Summary *b, *v, *d;
-      if (!pick(variant, b, v, d)) return;
-      figure.base = EstimateOf(*b);
-      figure.variants.push_back(EstimateOf(*v));
-      figure.differences.push_back(EstimateOf(*d));
+  // The base's rows, in its order, come first among the report's rows.
+  auto add = [&](report::FigureKind kind, const CompareRow& row, std::size_t key) {
+    report::ComparedFigure figure{kind, row.section == Section::kRun ? -1 : static_cast<int>(row.at[0]),
+                                  {}, {}, {}};
+    for (std::size_t v = 0; v < compared.diffs.size(); ++v) {
+      const CompareCell cell = compared.Cell(v, row, key);
+      if (!cell.difference) return;
+      figure.base = EstimateOf(*cell.base);
+      figure.variants.push_back(EstimateOf(*cell.variant));
+      figure.differences.push_back(EstimateOf(*cell.difference));
     }
     out.figures.push_back(std::move(figure));
   };
-  add(report::FigureKind::kRunRevenue, -1, [](const stats::DifferenceSummary& d, auto& b,
-                                              auto& v, auto& x) {
-    b = &d.base_run[kRevenue];
-    v = &d.variant_run[kRevenue];
-    x = &d.run[kRevenue];
-    return true;
-  });
-  auto row = [](const std::vector<stats::RowPair>& pairs, std::size_t index) -> int {
-    for (std::size_t k = 0; k < pairs.size(); ++k) {
-      if (pairs[k].base == index) return static_cast<int>(k);
-    }
-    return -1;
-  };
-  for (std::size_t s = 0; s < base.services.size(); ++s) {
-    for (auto [kind, key] : {std::pair{report::FigureKind::kServiceWaitMean, kWaitMean},
-                             std::pair{report::FigureKind::kServiceRevenue, kServiceRevenue}}) {
-      add(kind, static_cast<int>(s), [&, key = key](const stats::DifferenceSummary& d,
-                                                    auto& b, auto& v, auto& x) {
-        int k = row(d.service_pairs, s);
-        if (k < 0) return false;
-        b = &d.base_services[static_cast<std::size_t>(k)][key];
-        v = &d.variant_services[static_cast<std::size_t>(k)][key];
-        x = &d.services[static_cast<std::size_t>(k)][key];
-        return true;
-      });
-    }
+  add(report::FigureKind::kRunRevenue, CompareRow{Section::kRun, 0, {}}, kRevenue);
+  for (const CompareRow& row : compared.Rows(Section::kService)) {
+    if (row.at[0] < 0) continue;
+    add(report::FigureKind::kServiceWaitMean, row, kWaitMean);
+    add(report::FigureKind::kServiceRevenue, row, kServiceRevenue);
   }
-  for (std::size_t r = 0; r < base.resources.size(); ++r) {
-    add(report::FigureKind::kResourceUtilisation, static_cast<int>(r),
-        [&](const stats::DifferenceSummary& d, auto& b, auto& v, auto& x) {
-          int k = row(d.resource_pairs, r);
-          if (k < 0) return false;
-          b = &d.base_resources[static_cast<std::size_t>(k)][kUtilisation];
-          v = &d.variant_resources[static_cast<std::size_t>(k)][kUtilisation];
-          x = &d.resources[static_cast<std::size_t>(k)][kUtilisation];
-          return true;
-        });
+  for (const CompareRow& row : compared.Rows(Section::kResource)) {
+    if (row.at[0] < 0) continue;
+    add(report::FigureKind::kResourceUtilisation, row, kUtilisation);
   }
   return out;
 }
@@ -362,14 +306,16 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   } catch (const UsageError& error) {
     return ReportUsage(context, "report", error);
   }
-  std::vector<std::unique_ptr<LoadedScenario>> others;
-  for (const std::string& variant : variants) {
-    others.push_back(LoadScenarioForCommand(context, variant, rules, figures));
-    if (!others.back()) return kUsageStatus;
-    if (!scenario->SameArrivals(*others.back())) {
+  const RunSpan span{options.until, options.warmup};
+  std::vector<std::unique_ptr<Experiment>> others =
+      LoadCompared(context, variants, rules, figures, span);
+  if (others.size() != variants.size()) return kUsageStatus;
+  const std::unique_ptr<Experiment> base = ExperimentOf(*scenario);
+  for (std::size_t v = 0; v < others.size(); ++v) {
+    if (!base->SameArrivals(*others[v])) {
       return ReportUsage(context, "report",
-                         UsageError{variant + " nema tie iste sluzby, prichody a dlzku "
-                                              "kroku ako " + path +
+                         UsageError{variants[v] + " nema tie iste sluzby, prichody a dlzku "
+                                                  "kroku ako " + path +
                                     ": porovnanie by nebolo na spolocnych nahodnych "
                                     "cislach"});
     }
@@ -385,30 +331,27 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   RunResult result = scenario->RunDetailed(options, nullptr, true);
   report::ReportData data = RunData(*scenario, result, options, context);
   if (count > 0) {
-    std::vector<std::uint16_t> seeds = Seeds(seed_base, count);
+    // The replications of the scenario, paired with those of the variants
+    // as zuvlab compare pairs them.
+    ComparisonPlan plan;
+    plan.n = count;
+    plan.seedFrom = seed_base;
+    plan.span = span;
+    plan.jobs = jobs;
+    std::vector<const Experiment*> scenarios{base.get()};
+    std::vector<std::string> paths{path};
+    for (const auto& other : others) scenarios.push_back(other.get());
+    paths.insert(paths.end(), variants.begin(), variants.end());
+    const CompareReport compared = CompareScenarios(context, scenarios, std::move(paths), plan,
+                                                    std::vector<bool>(others.size(), true));
     data.seed_base = seed_base;
-    std::vector<stats::RunFigures> base =
-        RunAll(*scenario, seeds, options, jobs, context.platform);
-    std::vector<stats::FiguresSummary> own = {SummaryOf(scenario->labels(), base)};
-    data.replications = Replications(own[0]);
+    data.replications = Replications(compared.own[0]);
     if (options.until && scenario->settings().stepLength > 0) {
-      data.warmup = WarmupOf(*scenario, seeds, *options.until, options.warmup);
+      data.warmup = WarmupOf(*scenario, compared.seeds[0], *options.until, options.warmup);
     }
-    std::vector<stats::DifferenceSummary> differences;
-    if (!others.empty()) {
-      for (const auto& other : others) {
-        std::vector<stats::RunFigures> runs = RunAll(*other, seeds, options, jobs, context.platform);
-        stats::DifferenceTally tally(scenario->labels(), other->labels());
-        for (std::size_t i = 0; i < count; ++i) tally.Add(base[i], runs[i]);
-        differences.push_back(tally.Summarize());
-        own.push_back(SummaryOf(other->labels(), runs));
-      }
-      data.comparison = Comparison(scenario->labels(), differences, variants, count);
-    }
-    std::vector<std::string> names = {path};
-    names.insert(names.end(), variants.begin(), variants.end());
-    data.headline =
-        HeadlineOf(names, scenario->labels(), own, differences, count, figures.within);
+    if (!others.empty()) data.comparison = Comparison(compared, variants);
+    data.headline = HeadlineOf(compared.paths, compared.labels[0], compared.own, compared.diffs,
+                               count, figures.within);
   } else {
     data.headline = HeadlineOf({path}, scenario->labels(),
                                {SummaryOf(scenario->labels(), {result.figures})}, {}, 0,

@@ -7,13 +7,11 @@
 #include "lab/cli/arguments.h"
 #include "lab/commands/commands.h"
 #include "lab/output/data_format.h"
-#include "lab/output/replication_summary.h"
 #include "lab/output/text_table.h"
 #include "lab/commands/scenario_loading.h"
 #include "lab/experiment/scenario_run.h"
 #include "platform/fatal.h"
 #include "platform/text_output.h"
-#include "platform/visible_text.h"
 
 namespace zuv::lab {
 namespace {
@@ -71,79 +69,116 @@ bool Shown(std::string_view key) {
   return false;
 }
 
-std::string Fixed(double value, int decimals) {
-  return PrinterFor(Format::kText).Number(value, decimals);
-}
-std::string Whole(double value) { return Fixed(value, 0); }
+constexpr std::size_t kNameWidth = 28;
 
 std::string ServiceName(const stats::ServiceLabel& label) {
-  return std::to_string(label.code) + " " + Visible(label.name);
+  return std::to_string(label.code) + " " + PrinterFor(Format::kText).Text(label.name);
 }
 
-std::string Share(double share) {
-  return std::isnan(share) ? "-" : Fixed(share * 100, 1) + " %";
-}
+// The tables of the text report, each led by the words of its first column.
+const TextTable kCounts({{kNameWidth, Align::kLeft, "Sluzba"},
+                         {9, Align::kRight, "prichody"},
+                         {8, Align::kRight, "zacate"},
+                         {10, Align::kRight, "dokoncene"},
+                         {8, Align::kRight, "cakaju"},
+                         {11, Align::kRight, "trzba"}});
+// The title of the mean wait stands one place left of its numbers.
+const TextTable kWaits({{kNameWidth, Align::kLeft, "Cakanie (s)"},
+                        {9, Align::kRight, "priemer", 8},
+                        {8, Align::kRight, "median"},
+                        {8, Align::kRight, "90 %"},
+                        {8, Align::kRight, "95 %"},
+                        {9, Align::kRight, "najviac"},
+                        {13, Align::kRight, "rad priem."},
+                        {8, Align::kRight, "najviac"}});
+const TextTable kAged({{kNameWidth, Align::kLeft, "Cakaju na konci"},
+                       {6, Align::kRight, "pocet"},
+                       {17, Align::kRight, "vek priem. (s)"},
+                       {17, Align::kRight, "vek najviac (s)"}});
+const TextTable kOther({{kNameWidth, Align::kLeft}, {9, Align::kRight}});
+const TextTable kResources({{kNameWidth, Align::kLeft, "Zdroj"},
+                            {7, Align::kRight, "sluzba"},
+                            {8, Align::kRight, "zacate"},
+                            {10, Align::kRight, "dokoncene"},
+                            {11, Align::kRight, "praca (s)"},
+                            {11, Align::kRight, "vytazenie"},
+                            {11, Align::kRight, "trzba"}});
 
 std::string TextReport(const std::string& path, const stats::ScenarioLabels& labels,
                        const stats::RunFigures& f, std::uint16_t stepLength,
                        std::int64_t warmup, bool poisson, double within) {
-  std::string out = "Scenar: " + Visible(path) + "\n";
-  out += "Semienko " + Whole(f.run[RunIndex("seed")]) + ", koniec v case " +
-         Whole(f.run[RunIndex("elapsed")]) + " s po " + Whole(f.run[RunIndex("steps")]) +
-         " krokoch, trzba " + Fixed(f.run[RunIndex("revenue")], 2) + "\n";
-  const bool costed = f.run[RunIndex("costs")] != 0;
+  const Printer& text = PrinterFor(Format::kText);
+  const stats::RunRow& run = f.run;
+  std::string out = "Scenar: " + text.Text(path) + "\n";
+  out += "Semienko " + text.Number(run[RunIndex("seed")], 0) + ", koniec v case " +
+         text.Number(run[RunIndex("elapsed")], 0) + " s po " +
+         text.Number(run[RunIndex("steps")], 0) + " krokoch, trzba " +
+         text.Number(run[RunIndex("revenue")]) + "\n";
+  const bool costed = run[RunIndex("costs")] != 0;
   if (costed) {
-    out += "Naklady " + Fixed(f.run[RunIndex("costs")], 2) + ", zisk " +
-           Fixed(f.run[RunIndex("profit")], 2) + "\n";
+    out += "Naklady " + text.Number(run[RunIndex("costs")]) + ", zisk " +
+           text.Number(run[RunIndex("profit")]) + "\n";
   }
   if (warmup > 0) {
     out += "Ukazovatele od casu " + std::to_string(warmup) + " s (zahrievanie)\n";
   }
   if (!f.notice.empty()) out += "Upozornenie: " + f.notice + "\n";
 
-  out += "\nSluzba                       prichody  zacate dokoncene  cakaju      trzba\n";
+  (out += '\n') += kCounts.Header();
   for (std::size_t s = 0; s < labels.services.size(); ++s) {
     const stats::ServiceRow& row = f.services[s];
-    out += AlignLeft(ServiceName(labels.services[s]), 28) +
-           AlignRight(Whole(row[ServiceIndex("arrivals")]), 9) +
-           AlignRight(Whole(row[ServiceIndex("started")]), 8) +
-           AlignRight(Whole(row[ServiceIndex("completed")]), 10) +
-           AlignRight(Whole(row[ServiceIndex("waiting_at_end")]), 8) +
-           AlignRight(Fixed(row[ServiceIndex("revenue")], 2), 11) + "\n";
+    out += kCounts.Start()
+               .Text(ServiceName(labels.services[s]))
+               .Whole(row[ServiceIndex("arrivals")])
+               .Whole(row[ServiceIndex("started")])
+               .Whole(row[ServiceIndex("completed")])
+               .Whole(row[ServiceIndex("waiting_at_end")])
+               .Number(row[ServiceIndex("revenue")])
+               .Line();
   }
-  out += "\nCakanie (s)                  priemer  median    90 %    95 %  najviac"
-         "   rad priem. najviac\n";
+  (out += '\n') += kWaits.Header();
   for (std::size_t s = 0; s < labels.services.size(); ++s) {
     const stats::ServiceRow& row = f.services[s];
-    out += AlignLeft(ServiceName(labels.services[s]), 28) +
-           AlignRight(Fixed(row[ServiceIndex("wait_mean")], 1), 9) +
-           AlignRight(Whole(row[ServiceIndex("wait_p50")]), 8) +
-           AlignRight(Whole(row[ServiceIndex("wait_p90")]), 8) +
-           AlignRight(Whole(row[ServiceIndex("wait_p95")]), 8) +
-           AlignRight(Whole(row[ServiceIndex("wait_max")]), 9) +
-           AlignRight(Fixed(row[ServiceIndex("queue_mean")], 2), 13) +
-           AlignRight(Whole(row[ServiceIndex("queue_max")]), 8) + "\n";
+    out += kWaits.Start()
+               .Text(ServiceName(labels.services[s]))
+               .Number(row[ServiceIndex("wait_mean")], 1)
+               .Whole(row[ServiceIndex("wait_p50")])
+               .Whole(row[ServiceIndex("wait_p90")])
+               .Whole(row[ServiceIndex("wait_p95")])
+               .Whole(row[ServiceIndex("wait_max")])
+               .Number(row[ServiceIndex("queue_mean")])
+               .Whole(row[ServiceIndex("queue_max")])
+               .Line();
   }
-  const std::string limit = Whole(within) + " s";
-  out += "\nVsetky prichody              v rade priem. (s)  nezacate  zacate do " + limit + "\n";
+  const std::string limit = "zacate do " + text.Number(within, 0) + " s";
+  const TextTable all({{kNameWidth, Align::kLeft, "Vsetky prichody"},
+                       {18, Align::kRight, "v rade priem. (s)"},
+                       {10, Align::kRight, "nezacate"},
+                       {2 + limit.size(), Align::kRight, limit}});
+  (out += '\n') += all.Header();
   for (std::size_t s = 0; s < labels.services.size(); ++s) {
     const stats::ServiceRow& row = f.services[s];
-    out += AlignLeft(ServiceName(labels.services[s]), 28) +
-           AlignRight(Fixed(row[ServiceIndex("wait_all_mean")], 1), 18) +
-           AlignRight(Share(row[ServiceIndex("not_started_share")]), 10) +
-           AlignRight(Share(row[ServiceIndex("within_share")]), 12 + limit.size()) + "\n";
+    out += all.Start()
+               .Text(ServiceName(labels.services[s]))
+               .Number(row[ServiceIndex("wait_all_mean")], 1)
+               .Number(row[ServiceIndex("not_started_share")] * 100, 1, " %")
+               .Number(row[ServiceIndex("within_share")] * 100, 1, " %")
+               .Line();
   }
   constexpr std::size_t kWaiting = ServiceIndex("waiting_at_end");
   bool aged = false;
   for (const stats::ServiceRow& row : f.services) aged = aged || row[kWaiting] > 0;
   if (aged) {
-    out += "\nCakaju na konci              pocet   vek priem. (s)  vek najviac (s)\n";
+    (out += '\n') += kAged.Header();
     for (std::size_t s = 0; s < labels.services.size(); ++s) {
       const stats::ServiceRow& row = f.services[s];
       if (row[kWaiting] == 0) continue;
-      out += AlignLeft(ServiceName(labels.services[s]), 28) + AlignRight(Whole(row[kWaiting]), 6) +
-             AlignRight(Fixed(row[ServiceIndex("age_mean")], 1), 17) +
-             AlignRight(Whole(row[ServiceIndex("age_max")]), 17) + "\n";
+      out += kAged.Start()
+                 .Text(ServiceName(labels.services[s]))
+                 .Whole(row[kWaiting])
+                 .Number(row[ServiceIndex("age_mean")], 1)
+                 .Whole(row[ServiceIndex("age_max")])
+                 .Line();
     }
   }
   for (std::size_t k = 0; k < kServiceFigures.size(); ++k) {
@@ -151,41 +186,53 @@ std::string TextReport(const std::string& path, const stats::ScenarioLabels& lab
     if (Shown(figure.key)) continue;
     ((out += '\n') += Words(figure)) += '\n';
     for (std::size_t s = 0; s < labels.services.size(); ++s) {
-      const double value = f.services[s][k] * stats::TextScale(figure.kind);
-      out += AlignLeft(ServiceName(labels.services[s]), 28) +
-             AlignRight(figure.whole ? Whole(value) : Fixed(value, 2), 9) + "\n";
+      out += kOther.Start()
+                 .Text(ServiceName(labels.services[s]))
+                 .Figure(f.services[s][k], figure.kind, figure.whole)
+                 .Line();
     }
   }
-  out += "\nZdroj                        sluzba  zacate dokoncene  praca (s)  vytazenie"
-         "      trzba\n";
-  std::string held =
-      "\nZdroj                        praca (s)  vytazenie  obsadenie (s)  obsadenost" +
-      std::string(costed ? "    naklady" : "") + "\n";
+  (out += '\n') += kResources.Header();
+  std::vector<Column> heldColumns = {{kNameWidth, Align::kLeft, "Zdroj"},
+                                     {10, Align::kRight, "praca (s)"},
+                                     {11, Align::kRight, "vytazenie"},
+                                     {15, Align::kRight, "obsadenie (s)"},
+                                     {12, Align::kRight, "obsadenost"}};
+  if (costed) heldColumns.push_back({11, Align::kRight, "naklady"});
+  const TextTable heldTable(std::move(heldColumns));
+  std::string held = "\n";
+  held += heldTable.Header();
   for (std::size_t r = 0; r < labels.resources.size(); ++r) {
     const stats::ResourceLabel& label = labels.resources[r];
     const stats::ResourceRow& row = f.resources[r];
-    const double utilisation = row[ResourceIndex("utilisation")];
-    out += AlignLeft(std::to_string(label.code) + " " + Visible(label.name), 28) +
-           AlignRight(label.service >= 0 ? std::to_string(label.service) : "---", 7) +
-           AlignRight(Whole(row[ResourceIndex("started")]), 8) +
-           AlignRight(Whole(row[ResourceIndex("completed")]), 10) +
-           AlignRight(Whole(row[ResourceIndex("busy")]), 11) +
-           AlignRight(Share(utilisation), 11) +
-           AlignRight(Fixed(row[ResourceIndex("revenue")], 2), 11) + "\n";
-    held += AlignLeft(std::to_string(label.code) + " " + Visible(label.name), 28) +
-            AlignRight(Whole(row[ResourceIndex("busy")]), 10) +
-            AlignRight(Share(utilisation), 11) +
-            AlignRight(Whole(row[ResourceIndex("held")]), 15) +
-            AlignRight(Share(row[ResourceIndex("held_share")]), 12) +
-            (costed ? AlignRight(Fixed(row[ResourceIndex("cost")], 2), 11) : std::string()) +
-            "\n";
+    out += kResources.Start()
+               .Text(std::to_string(label.code) + " " + text.Text(label.name))
+               .Text(label.service >= 0 ? std::to_string(label.service) : "---")
+               .Whole(row[ResourceIndex("started")])
+               .Whole(row[ResourceIndex("completed")])
+               .Whole(row[ResourceIndex("busy")])
+               .Number(row[ResourceIndex("utilisation")] * 100, 1, " %")
+               .Number(row[ResourceIndex("revenue")])
+               .Line();
+    TextTable::Row line = heldTable.Start();
+    line.Text(std::to_string(label.code) + " " + text.Text(label.name))
+        .Whole(row[ResourceIndex("busy")])
+        .Number(row[ResourceIndex("utilisation")] * 100, 1, " %")
+        .Whole(row[ResourceIndex("held")])
+        .Number(row[ResourceIndex("held_share")] * 100, 1, " %");
+    if (costed) line.Number(row[ResourceIndex("cost")]);
+    held += line.Line();
   }
   out += held;
   if (costed) {
-    out += "\nSluzba                       naklady na material\n";
+    const TextTable material({{kNameWidth, Align::kLeft, "Sluzba"},
+                              {20, Align::kRight, "naklady na material"}});
+    (out += '\n') += material.Header();
     for (std::size_t s = 0; s < labels.services.size(); ++s) {
-      out += AlignLeft(ServiceName(labels.services[s]), 28) +
-             AlignRight(Fixed(f.services[s][ServiceIndex("material_cost")], 2), 20) + "\n";
+      out += material.Start()
+                 .Text(ServiceName(labels.services[s]))
+                 .Number(f.services[s][ServiceIndex("material_cost")])
+                 .Line();
     }
   }
   // Each step draws round(step / gap + U) arrivals: the step length changes
@@ -197,8 +244,8 @@ std::string TextReport(const std::string& path, const stats::ScenarioLabels& lab
     double meant = row[ServiceIndex("gap_per_hour")];
     if (meant > 0 && stepLength > 0 && std::fabs(observed - meant) > 0.1 * meant) {
       out += "\nUpozornenie: sluzba " + ServiceName(labels.services[s]) + ": prislo " +
-             Fixed(observed, 2) + " poziadaviek za hodinu, priemerny medzicas dava " +
-             Fixed(meant, 2) + "; pri dlzke kroku " + std::to_string(stepLength) +
+             text.Number(observed) + " poziadaviek za hodinu, priemerny medzicas dava " +
+             text.Number(meant) + "; pri dlzke kroku " + std::to_string(stepLength) +
              " s pride za krok v priemere o polovicu poziadavky viac\n";
     } else if (meant > 0 && stepLength == 0) {
       out += "\nUpozornenie: sluzba " + ServiceName(labels.services[s]) +
@@ -209,74 +256,62 @@ std::string TextReport(const std::string& path, const stats::ScenarioLabels& lab
 }
 
 // The figures of one row in table order, as fields of its record.
-template <typename Row, typename Table>
-void AppendFigures(std::string& out, const Row& values, const Table& table,
-                   const Printer& printer) {
-  for (std::size_t k = 0; k < table.size(); ++k) {
-    out += printer.Field(table[k].key, printer.Number(values[k]));
-  }
+template <typename Record, typename Row, typename Table>
+void AddFigures(Record& record, const Row& values, const Table& table) {
+  for (std::size_t k = 0; k < table.size(); ++k) record.Field(table[k].key, values[k]);
 }
 
 template <typename Table>
-void AppendKeys(std::string& out, const Table& table) {
-  for (const auto& figure : table) (out += ',') += figure.key;
+void AddKeys(CsvRow& row, const Table& table) {
+  for (const auto& figure : table) row.Plain(figure.key);
 }
 
 std::string JsonReport(const std::string& path, const stats::ScenarioLabels& labels,
                        const stats::RunFigures& f) {
-  const Printer& json = PrinterFor(Format::kJson);
-  std::string out = "{\"scenario\": " + JsonString(path);
-  AppendFigures(out, f.run, kRunFigures, json);
-  out += ", \"notice\": " + (f.notice.empty() ? std::string("null") : JsonString(f.notice));
-  out += ",\n \"services\": [";
+  JsonWriter json;
+  json.Object().Key("scenario").Text(path);
+  AddFigures(json, f.run, kRunFigures);
+  json.Key("notice");
+  if (f.notice.empty()) {
+    json.Null();
+  } else {
+    json.Text(f.notice);
+  }
+  json.Wrap(1).Key("services").Array().Wrap(2);
   for (std::size_t s = 0; s < labels.services.size(); ++s) {
-    const stats::ServiceLabel& label = labels.services[s];
-    out += s == 0 ? "\n  " : ",\n  ";
-    out += "{\"code\": " + std::to_string(label.code) + ", \"name\": " +
-           JsonString(label.name) + ", \"unit\": " + JsonString(label.unit);
-    AppendFigures(out, f.services[s], kServiceFigures, json);
-    out += "}";
+    AddFigures(JsonLabel(json, labels.services[s]), f.services[s], kServiceFigures);
+    json.End();
   }
-  out += "],\n \"resources\": [";
+  json.End().Key("resources").Array().Wrap(2);
   for (std::size_t r = 0; r < labels.resources.size(); ++r) {
-    const stats::ResourceLabel& label = labels.resources[r];
-    out += r == 0 ? "\n  " : ",\n  ";
-    out += "{\"code\": " + std::to_string(label.code) + ", \"name\": " +
-           JsonString(label.name) + ", \"service\": " +
-           (label.service >= 0 ? std::to_string(label.service) : std::string("null"));
-    AppendFigures(out, f.resources[r], kResourceFigures, json);
-    out += "}";
+    AddFigures(JsonLabel(json, labels.resources[r]), f.resources[r], kResourceFigures);
+    json.End();
   }
-  out += "]}\n";
-  return out;
+  json.End().End();
+  return json.Take();
 }
 
 std::string CsvReport(const stats::ScenarioLabels& labels, const stats::RunFigures& f) {
-  const Printer& csv = PrinterFor(Format::kCsv);
-  std::string keys;
-  AppendKeys(keys, kRunFigures);
-  std::string out = keys.substr(1) + ",notice\n";
-  std::string row;
-  AppendFigures(row, f.run, kRunFigures, csv);
-  out += row.substr(1) + "," + CsvField(f.notice) + "\n\ncode,name,unit";
-  AppendKeys(out, kServiceFigures);
-  out += "\n";
+  CsvRow keys;
+  AddKeys(keys, kRunFigures);
+  CsvRow run;
+  AddFigures(run, f.run, kRunFigures);
+  std::string out = keys.Plain("notice").Line() + run.Text(f.notice).Line() + "\n";
+  CsvRow serviceKeys;
+  AddKeys(serviceKeys.Plain("code").Plain("name").Plain("unit"), kServiceFigures);
+  out += serviceKeys.Line();
   for (std::size_t s = 0; s < labels.services.size(); ++s) {
-    const stats::ServiceLabel& label = labels.services[s];
-    out += std::to_string(label.code) + "," + CsvField(label.name) + "," +
-           CsvField(label.unit);
-    AppendFigures(out, f.services[s], kServiceFigures, csv);
-    out += "\n";
+    CsvRow row;
+    AddFigures(CsvLabel(row, labels.services[s]), f.services[s], kServiceFigures);
+    out += row.Line();
   }
-  out += "\ncode,name,service";
-  AppendKeys(out, kResourceFigures);
-  out += "\n";
+  CsvRow resourceKeys;
+  AddKeys(resourceKeys.Plain("code").Plain("name").Plain("service"), kResourceFigures);
+  (out += '\n') += resourceKeys.Line();
   for (std::size_t r = 0; r < labels.resources.size(); ++r) {
-    const stats::ResourceLabel& label = labels.resources[r];
-    out += std::to_string(label.code) + "," + CsvField(label.name) + "," +
-           (label.service >= 0 ? std::to_string(label.service) : std::string());
-    AppendFigures(out, f.resources[r], kResourceFigures, csv);
-    out += "\n";
+    CsvRow row;
+    AddFigures(CsvLabel(row, labels.resources[r]), f.resources[r], kResourceFigures);
+    out += row.Line();
   }
   return out;
 }

@@ -7,10 +7,8 @@
 #include "lab/commands/commands.h"
 #include "lab/output/data_format.h"
 #include "lab/experiment/replication_seeds.h"
-#include "lab/output/replication_summary.h"
 #include "lab/commands/scenario_loading.h"
 #include "lab/output/text_table.h"
-#include "platform/visible_text.h"
 #include "stats/truncation.h"
 
 namespace zuv::lab {
@@ -78,41 +76,48 @@ int WarmupCommand(std::span<const std::string> args, LabContext& context) {
   stats::Truncation cut = stats::Mser5(curve);
   const std::int64_t warmup = static_cast<std::int64_t>(cut.observations) * step;
 
+  const std::int64_t count = static_cast<std::int64_t>(n);
   if (format == Format::kCsv) {
     std::string out = "time,queue_mean\n";
     for (std::size_t k = 0; k < curve.size(); ++k) {
-      out += std::to_string(static_cast<std::int64_t>(k) * step) + "," + DataNumber(curve[k]) +
-             "\n";
+      out += CsvRow().Count(static_cast<std::int64_t>(k) * step).Number(curve[k]).Line();
     }
-    out += "\nrule,warmup,steps_dropped,queue_mean_after\nMSER-5," + std::to_string(warmup) +
-           "," + std::to_string(cut.observations) + "," + DataNumber(cut.mean_after) + "\n";
+    out += "\nrule,warmup,steps_dropped,queue_mean_after\n";
+    out += CsvRow()
+               .Plain("MSER-5")
+               .Count(warmup)
+               .Count(static_cast<std::int64_t>(cut.observations))
+               .Number(cut.mean_after)
+               .Line();
     WriteOut(context, out);
     return 0;
   }
   if (format == Format::kJson) {
-    std::string out = "{\n  \"scenario\": " + JsonString(path) + ",\n  \"replications\": " +
-                      std::to_string(n) + ",\n  \"seed_from\": " + std::to_string(seed_from) +
-                      ",\n  \"until\": " + std::to_string(*span.until) +
-                      ",\n  \"step\": " + std::to_string(step) +
-                      ",\n  \"rule\": \"MSER-5\",\n  \"warmup\": " + std::to_string(warmup) +
-                      ",\n  \"steps_dropped\": " + std::to_string(cut.observations) +
-                      ",\n  \"queue_mean_after\": " + JsonNumber(cut.mean_after) +
-                      ",\n  \"queue_mean\": [";
-    for (std::size_t k = 0; k < curve.size(); ++k) {
-      if (k) out += ", ";
-      out += JsonNumber(curve[k]);
-    }
-    WriteOut(context, out + "]\n}\n");
+    JsonWriter json;
+    json.Object(0).Wrap(2);
+    json.Key("scenario").Text(path);
+    json.Key("replications").Count(count);
+    json.Key("seed_from").Count(seed_from);
+    json.Key("until").Count(*span.until);
+    json.Key("step").Count(step);
+    json.Key("rule").Text("MSER-5");
+    json.Key("warmup").Count(warmup);
+    json.Key("steps_dropped").Count(static_cast<std::int64_t>(cut.observations));
+    json.Key("queue_mean_after").Number(cut.mean_after);
+    json.Key("queue_mean").Array();
+    for (double value : curve) json.Number(value);
+    WriteOut(context, json.End().End().Take());
     return 0;
   }
 
-  std::string out = "Scenar: " + Visible(path) + "\n";
+  const Printer& text = PrinterFor(Format::kText);
+  std::string out = "Scenar: " + text.Text(path) + "\n";
   out += "Replikacie: " + std::to_string(n) + ", semienka z permutacie so zakladom " +
          std::to_string(seed_from) + ", beh do casu " + std::to_string(*span.until) +
          " s, " + std::to_string(curve.size()) + " krokov po " + std::to_string(step) + " s\n";
   out += "Pravidlo MSER-5 (White 1997): zahrievanie " + std::to_string(warmup) + " s (" +
          std::to_string(cut.observations) + " krokov), potom priemerne " +
-         TextNumber(cut.mean_after) + " cakajucich\n";
+         text.Number(cut.mean_after) + " cakajucich\n";
   out += "Pouzitie: --until " + std::to_string(*span.until) + " --warmup " +
          std::to_string(warmup) + "\n";
   if (curve.empty()) {
@@ -132,17 +137,25 @@ int WarmupCommand(std::span<const std::string> args, LabContext& context) {
   double top = *std::max_element(rows.begin(), rows.end());
   out += "\nPriemerny pocet cakajucich po krokoch (riadok = " + std::to_string(per_row) +
          " krokov)\n";
-  out += AlignRight("cas (s)", 12) + AlignRight("rad", 9) + "\n";
+  // The bar's column, two blanks before it and one after the longest bar,
+  // is filled out only where the warm-up's mark follows it.
+  const TextTable table({{12, Align::kRight, "cas (s)"},
+                         {9, Align::kRight, "rad"},
+                         {2 + kBarWidth + 1, Align::kLeft}});
+  out += table.Header();
   for (std::size_t r = 0; r < rows.size(); ++r) {
     std::int64_t from = static_cast<std::int64_t>(r * per_row) * step;
     std::size_t bar = top > 0 ? static_cast<std::size_t>(rows[r] / top * kBarWidth + 0.5) : 0;
-    std::string line = AlignRight(std::to_string(from), 12) + AlignRight(TextNumber(rows[r]), 9) +
-                       "  " + std::string(bar, '#');
+    TextTable::Row line = table.Start();
+    line.Text(std::to_string(from)).Number(rows[r]);
+    const std::string bars = "  " + std::string(bar, '#');
     std::int64_t to = from + static_cast<std::int64_t>(per_row) * step;
     if (warmup >= from && warmup < to) {
-      line += std::string(kBarWidth - std::min(bar, kBarWidth) + 1, ' ') + "<- zahrievanie";
+      line.Text(bars).Append("<- zahrievanie");
+    } else {
+      line.Append(bars);
     }
-    out += line + "\n";
+    out += line.Line();
   }
   WriteOut(context, out);
   return 0;

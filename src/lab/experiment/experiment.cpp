@@ -8,7 +8,8 @@ namespace {
 class ScenarioExperiment final : public Experiment {
  public:
   explicit ScenarioExperiment(std::unique_ptr<LoadedScenario> scenario)
-      : scenario_(std::move(scenario)) {}
+      : owned_(std::move(scenario)), scenario_(owned_.get()) {}
+  explicit ScenarioExperiment(LoadedScenario& scenario) : scenario_(&scenario) {}
 
   const std::string& path() const override { return scenario_->path(); }
   const std::string& bytes() const override { return scenario_->bytes(); }
@@ -46,7 +47,8 @@ class ScenarioExperiment final : public Experiment {
   std::uint16_t StepLength() const override { return scenario_->settings().stepLength; }
 
  private:
-  std::unique_ptr<LoadedScenario> scenario_;
+  std::unique_ptr<LoadedScenario> owned_;  // unless the caller keeps it
+  LoadedScenario* scenario_;
 };
 
 }  // namespace
@@ -55,6 +57,10 @@ ExperimentLoader ScenarioLoader(Platform& platform) {
   return [&platform](const std::string& path) -> std::unique_ptr<Experiment> {
     return std::make_unique<ScenarioExperiment>(LoadedScenario::Load(path, platform));
   };
+}
+
+std::unique_ptr<Experiment> ExperimentOf(LoadedScenario& scenario) {
+  return std::make_unique<ScenarioExperiment>(scenario);
 }
 
 }  // namespace zuv::lab

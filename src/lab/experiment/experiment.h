@@ -22,6 +22,7 @@ class Platform;
 
 namespace zuv::lab {
 
+class LoadedScenario;
 class WorldCache;
 
 // The arrival rule and the work rule that --arrivals and --work choose for
@@ -86,6 +87,10 @@ using ExperimentLoader =
 // The loader over the engine: LoadedScenario::Load through `platform`,
 // which must outlive the loader and what it loads.
 ExperimentLoader ScenarioLoader(Platform& platform);
+
+// The experiment of a scenario that a command also works on itself and
+// keeps, longer than the experiment; it compares with the loader's.
+std::unique_ptr<Experiment> ExperimentOf(LoadedScenario& scenario);
 
 }  // namespace zuv::lab
 

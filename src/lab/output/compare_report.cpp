@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "lab/output/data_format.h"
 #include "lab/output/text_table.h"
@@ -23,21 +24,26 @@ long PairOf(const std::vector<stats::RowPair>& pairs, std::size_t row) {
   return -1;
 }
 
-std::string Signed(double value, int decimals = 2) {
-  std::string text = TextNumber(value, decimals);
-  return (std::isfinite(value) && value > 0 ? "+" : "") + text;
-}
-
 constexpr std::size_t kBaseWidth = 13;
 constexpr std::size_t kCellWidth = 36;
 
+std::string Sign(double value) { return std::isfinite(value) && value > 0 ? "+" : ""; }
+
+// A figure as the text printer shows it, "+" before a positive one.
+std::string SignedFigure(double value, stats::FigureKind kind) {
+  return Sign(value) + PrinterFor(Format::kText).Figure(value, kind, false);
+}
+
 // "+110.00 +- 13.27 (+10.9 %) *": the difference, its half-width, its
 // change in per cent of the base's mean where there is one, the mark.
-std::string DiffCell(const Summary& b, const Summary& d, double scale) {
-  std::string cell = Signed(d.mean * scale) + " +- " + TextNumber(d.half_width * scale);
+std::string DiffCell(const Summary& b, const Summary& d, stats::FigureKind kind) {
+  const Printer& text = PrinterFor(Format::kText);
+  std::string cell = SignedFigure(d.mean, kind) + " +- " + text.Figure(d.half_width, kind, false);
   const double relative = RelativeChange(b, d);
   // None beside a difference of 0, where it could only say 0 %.
-  if (!std::isnan(relative) && d.mean != 0) cell += " (" + Signed(relative * 100, 1) + " %)";
+  if (!std::isnan(relative) && d.mean != 0) {
+    cell += " (" + Sign(relative) + text.Number(relative * 100, 1) + " %)";
+  }
   return cell + (stats::ExcludesZero(d) ? " *" : "  ");
 }
 
@@ -45,34 +51,33 @@ std::string DiffCell(const Summary& b, const Summary& d, double scale) {
 // their interval leaves out 0 and the relative change, as fields of a
 // record after its count; a side that lacks the row has no value, and
 // then the difference has none either.
-std::string DiffFields(const CompareCell& c, const Printer& printer) {
+template <typename Record>
+void DiffFields(Record& record, const CompareCell& c) {
   const bool paired = c.difference != nullptr;
-  std::string out;
   for (auto [key, value] :
        {std::pair{"base_mean", c.base ? c.base->mean : kNaN},
         {"variant_mean", c.variant ? c.variant->mean : kNaN},
         {"mean", paired ? c.difference->mean : kNaN},
         {"sd", paired ? c.difference->sd : kNaN},
         {"half_width", paired ? c.difference->half_width : kNaN}}) {
-    out += printer.Field(key, printer.Number(value));
+    record.Field(key, value);
   }
-  const std::string none = printer.format() == Format::kJson ? "null" : "";
-  out += printer.Field("excludes_zero", !paired ? none
-                                        : stats::ExcludesZero(*c.difference) ? "true"
-                                                                             : "false");
-  return out + printer.Field("relative", printer.Number(paired ? RelativeChange(*c.base,
-                                                                               *c.difference)
-                                                              : kNaN));
+  if (paired) {
+    record.Field("excludes_zero", stats::ExcludesZero(*c.difference));
+  } else if constexpr (std::is_same_v<Record, JsonWriter>) {
+    record.Key("excludes_zero").Null();
+  } else {
+    record.Plain("");
+  }
+  record.Field("relative", paired ? RelativeChange(*c.base, *c.difference) : kNaN);
 }
 
 std::size_t Pairs(const CompareCell& c) { return c.difference ? c.difference->n : 0; }
 
-std::string JsonDiff(const CompareCell& c) {
-  return "{\"n\": " + std::to_string(Pairs(c)) + DiffFields(c, PrinterFor(Format::kJson)) + "}";
-}
-
-std::string_view SectionKey(Section section) {
-  return section == Section::kRun ? "run" : section == Section::kService ? "service" : "resource";
+void JsonDiff(JsonWriter& json, const CompareCell& c) {
+  json.Object().Key("n").Count(static_cast<std::int64_t>(Pairs(c)));
+  DiffFields(json, c);
+  json.End();
 }
 
 // The label of a row from the first scenario that has it.
@@ -169,6 +174,18 @@ CompareCell CompareReport::Cell(std::size_t v, const CompareRow& row, std::size_
           &(service ? d.services : d.resources)[u][key]};
 }
 
+std::string CompareReport::Report(Format format) const {
+  switch (format) {
+    case Format::kText:
+      return Text();
+    case Format::kCsv:
+      return Csv();
+    case Format::kJson:
+      return Json();
+  }
+  return {};
+}
+
 std::string CompareReport::Text() const {
   std::string out = "Zaklad: ";
   (out += Visible(paths[0])) += '\n';
@@ -199,18 +216,21 @@ std::string CompareReport::Text() const {
            "zaklad, priemer variantu bez intervalu\n";
   }
   out += SpanLine(span);
+  std::vector<Column> columns = {{kWordsWidth, Align::kLeft},
+                                 {kBaseWidth, Align::kRight, "zaklad"}};
+  std::vector<std::string> names;
+  for (std::size_t v = 1; v < paths.size(); ++v) names.push_back(ScenarioName(v));
+  for (const std::string& name : names) columns.push_back({kCellWidth, Align::kRight, name});
+  const TextTable table(std::move(columns));
+  const Printer& text = PrinterFor(Format::kText);
   auto header = [&](const std::string& title) {
     std::string line = "\n";
-    line += AlignLeft(title, kWordsWidth);
-    line += AlignRight("zaklad", kBaseWidth);
-    for (std::size_t v = 1; v < paths.size(); ++v) line += AlignRight(ScenarioName(v), kCellWidth);
-    return line += '\n';
+    return line += table.Header(title);
   };
   auto line = [&](const CompareRow& r, std::size_t key) {
-    std::string words = "  ";
-    words += FigureWords(r.section, key);
-    std::string text = AlignLeft(std::move(words), kWordsWidth);
-    const double scale = TextScale(r.section, key);
+    const stats::FigureKind kind = FigureKindOf(r.section, key);
+    TextTable::Row row = table.Start();
+    row.Text("  " + FigureWords(r.section, key));
     const Summary* base_summary = nullptr;
     if (r.section == Section::kRun) {
       base_summary = &own[0].run[key];
@@ -218,25 +238,27 @@ std::string CompareReport::Text() const {
       const auto& rows = r.section == Section::kService ? own[0].services : own[0].resources;
       base_summary = &rows[static_cast<std::size_t>(r.at[0])][key];
     }
-    text += AlignRight(base_summary ? TextNumber(base_summary->mean * scale) : "-", kBaseWidth);
+    if (base_summary) {
+      row.Figure(base_summary->mean, kind, false);
+    } else {
+      row.Text("-");
+    }
     // Where some replications had no value: the base's count and the pairs'.
     std::string counts = base_summary ? std::to_string(base_summary->n) : "-";
     bool fewer = base_summary && base_summary->n < n;
     for (std::size_t v = 0; v + 1 < paths.size(); ++v) {
       const CompareCell c = Cell(v, r, key);
-      const std::string cell = c.difference ? DiffCell(*c.base, *c.difference, scale)
-                               : c.variant  ? TextNumber(c.variant->mean * scale) + "  "
-                                            : std::string("-  ");
-      text += AlignRight(cell, kCellWidth);
+      row.Text(c.difference ? DiffCell(*c.base, *c.difference, kind)
+               : c.variant  ? text.Figure(c.variant->mean, kind, false) + "  "
+                            : std::string("-  "));
       const Summary* counted = c.difference ? c.difference : c.variant;
       if (!counted) continue;
       (counts += '/') += std::to_string(counted->n);
       fewer = fewer || counted->n < n;
     }
-    if (fewer) text += "   n = " + counts;
+    if (fewer) row.Append("   n = " + counts);
     // The room kept for the last column's mark is not written at the end.
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text += '\n';
+    return row.Line(true);
   };
   out += header("Beh");
   const CompareRow run{Section::kRun, 0, {}};
@@ -253,24 +275,33 @@ std::string CompareReport::Text() const {
   if (best) {
     const stats::BestComparison& b = best->comparison;
     const FigureRef figure = *FindFigure(labels[0], best->metric);
-    const double scale = TextScale(figure.section, figure.key);
-    const std::string confidence = TextNumber(b.confidence * 100, 0) + " %";
+    const stats::FigureKind kind = FigureKindOf(figure.section, figure.key);
+    const std::string confidence = text.Number(b.confidence * 100, 0) + " %";
     out += "\nPorovnanie s najlepsim: " + Visible(best->metric) + " (" +
            FigureWords(figure.section, figure.key) + "), " +
            (best->higher_is_better ? "vyssi" : "nizsi") +
            " je lepsi; kazdy scenar proti najlepsiemu z ostatnych, intervaly spolu s istotou " +
            confidence + " (Bonferroni na parovych rozdieloch)";
     if (b.n < n) out += ", z " + std::to_string(b.n) + " replikacii s hodnotou vo vsetkych";
-    out += "\n" + AlignLeft("", kWordsWidth) + AlignRight("priemer", kBaseWidth) +
-           AlignRight("rozdiel od najlepsieho z ostatnych", kCellWidth) + "\n";
+    const TextTable ranking({{kWordsWidth, Align::kLeft},
+                             {kBaseWidth, Align::kRight, "priemer"},
+                             {kCellWidth, Align::kRight, "rozdiel od najlepsieho z ostatnych"}});
+    out += "\n" + ranking.Header();
     std::string named;
     for (std::size_t s = 0; s < paths.size(); ++s) {
-      out += AlignLeft("  " + ScenarioName(s), kWordsWidth) +
-             AlignRight(TextNumber(b.mean[s] * scale), kBaseWidth) +
-             AlignRight("[" + Signed(b.low[s] * scale) + ", " + Signed(b.high[s] * scale) + "]",
-                        kCellWidth) +
-             "\n";
-      if (b.can_be_best[s]) named += (named.empty() ? "" : ", ") + ScenarioName(s);
+      std::string interval = "[";
+      interval += SignedFigure(b.low[s], kind);
+      interval += ", ";
+      interval += SignedFigure(b.high[s], kind);
+      interval += ']';
+      out += ranking.Start()
+                 .Text("  " + ScenarioName(s))
+                 .Figure(b.mean[s], kind, false)
+                 .Text(interval)
+                 .Line();
+      if (!b.can_be_best[s]) continue;
+      if (!named.empty()) named += ", ";
+      named += ScenarioName(s);
     }
     out += "Najlepsi moze byt s istotou " + confidence + ": " + named + "\n";
   }
@@ -283,7 +314,6 @@ std::string CompareReport::Text() const {
 }
 
 std::string CompareReport::Csv() const {
-  const Printer& printer = PrinterFor(Format::kCsv);
   std::string out =
       "variant,section,code,key,n,base_mean,variant_mean,mean,sd,half_width,excludes_zero,"
       "relative\n";
@@ -291,10 +321,12 @@ std::string CompareReport::Csv() const {
     for (std::size_t v = 0; v + 1 < paths.size(); ++v) {
       const CompareCell c = Cell(v, r, key);
       if (!c.base && !c.variant) continue;  // a row of other variants only
-      out += CsvField(paths[v + 1]) + "," + std::string(SectionKey(r.section)) + "," +
-             (r.section == Section::kRun ? "" : std::to_string(r.code)) + "," +
-             std::string(FigureKey(r.section, key)) + "," + std::to_string(Pairs(c)) +
-             DiffFields(c, printer) + "\n";
+      CsvRow row;
+      row.Text(paths[v + 1]).Plain(SectionKey(r.section));
+      row.Plain(r.section == Section::kRun ? "" : std::to_string(r.code));
+      row.Plain(FigureKey(r.section, key)).Count(static_cast<std::int64_t>(Pairs(c)));
+      DiffFields(row, c);
+      out += row.Line();
     }
   };
   const CompareRow run{Section::kRun, 0, {}};
@@ -308,18 +340,21 @@ std::string CompareReport::Csv() const {
     const stats::BestComparison& b = best->comparison;
     out += "\nscenario,metric,better,confidence,n,mean,low,high,can_be_best\n";
     for (std::size_t s = 0; s < paths.size(); ++s) {
-      out += CsvField(paths[s]) + "," + CsvField(best->metric) + "," +
-             (best->higher_is_better ? "higher" : "lower") + "," + DataNumber(b.confidence) +
-             "," + std::to_string(b.n) + "," + DataNumber(b.mean[s]) + "," +
-             DataNumber(b.low[s]) + "," + DataNumber(b.high[s]) + "," +
-             (b.can_be_best[s] ? "true" : "false") + "\n";
+      CsvRow row;
+      row.Text(paths[s]).Text(best->metric).Plain(best->higher_is_better ? "higher" : "lower");
+      row.Number(b.confidence).Count(static_cast<std::int64_t>(b.n));
+      row.Number(b.mean[s]).Number(b.low[s]).Number(b.high[s]);
+      out += row.Field("can_be_best", static_cast<bool>(b.can_be_best[s])).Line();
     }
   }
   out += "\nscenario,replication,seed\n";
   for (std::size_t j = 0; j < paths.size(); ++j) {
     for (std::size_t k = 0; k < seeds[j].size(); ++k) {
-      out += CsvField(paths[j]) + "," + std::to_string(k) + "," + std::to_string(seeds[j][k]) +
-             "\n";
+      out += CsvRow()
+                 .Text(paths[j])
+                 .Count(static_cast<std::int64_t>(k))
+                 .Count(seeds[j][k])
+                 .Line();
     }
   }
   return out;
@@ -328,72 +363,68 @@ std::string CompareReport::Csv() const {
 std::string CompareReport::Json() const {
   bool common = true;
   for (bool same : same_arrivals) common = common && same;
-  std::string out = "{\n  \"base\": " + JsonString(paths[0]) +
-                    ",\n  \"replications\": " + std::to_string(n) +
-                    ",\n  \"seed_from\": " + std::to_string(seed_from) +
-                    ",\n  \"until\": " + (span.until ? std::to_string(*span.until) : "null") +
-                    ",\n  \"warmup\": " + std::to_string(span.warmup) +
-                    ",\n  \"confidence\": 0.95,\n  \"common_random_numbers\": " +
-                    (common && !independent ? "true" : "false") +
-                    ",\n  \"independent\": " + (independent ? "true" : "false") +
-                    ",\n  \"seeds\": " + JsonSeeds(seeds[0]) + ",\n  \"best\": ";
+  JsonWriter json;
+  json.Object(0).Wrap(2);
+  json.Key("base").Text(paths[0]);
+  json.Key("replications").Count(static_cast<std::int64_t>(n));
+  json.Key("seed_from").Count(seed_from);
+  json.Key("until").Count(span.until);
+  json.Key("warmup").Count(span.warmup);
+  json.Key("confidence").Number(0.95);
+  json.Key("common_random_numbers").Bool(common && !independent);
+  json.Key("independent").Bool(independent);
+  json.Key("seeds").Counts(seeds[0]);
+  json.Key("best");
   if (best) {
     const stats::BestComparison& b = best->comparison;
-    out += "{\"metric\": " + JsonString(best->metric) + ", \"better\": " +
-           (best->higher_is_better ? "\"higher\"" : "\"lower\"") +
-           ", \"confidence\": " + JsonNumber(b.confidence) + ", \"n\": " + std::to_string(b.n) +
-           ", \"scenarios\": [";
+    json.Object().Key("metric").Text(best->metric);
+    json.Key("better").Text(best->higher_is_better ? "higher" : "lower");
+    json.Key("confidence").Number(b.confidence);
+    json.Key("n").Count(static_cast<std::int64_t>(b.n));
+    json.Key("scenarios").Array().Wrap(4);
     for (std::size_t s = 0; s < paths.size(); ++s) {
-      out += s ? ",\n    " : "\n    ";
-      out += "{\"scenario\": " + JsonString(paths[s]) + ", \"mean\": " + JsonNumber(b.mean[s]) +
-             ", \"low\": " + JsonNumber(b.low[s]) + ", \"high\": " + JsonNumber(b.high[s]) +
-             ", \"can_be_best\": " + (b.can_be_best[s] ? "true" : "false") + "}";
+      json.Object().Key("scenario").Text(paths[s]);
+      json.Key("mean").Number(b.mean[s]).Key("low").Number(b.low[s]);
+      json.Key("high").Number(b.high[s]).Key("can_be_best").Bool(b.can_be_best[s]);
+      json.End();
     }
-    out += "]}";
+    json.End().End();
   } else {
-    out += "null";
+    json.Null();
   }
-  out += ",\n  \"variants\": [";
   const std::vector<CompareRow> services = Rows(Section::kService);
   const std::vector<CompareRow> resources = Rows(Section::kResource);
+  json.Key("variants").Array(2).Wrap(4);
   for (std::size_t v = 0; v + 1 < paths.size(); ++v) {
-    out += v ? ",\n    {" : "\n    {";
-    out += "\"scenario\": " + JsonString(paths[v + 1]) + ", \"same_arrivals\": " +
-           (same_arrivals[v] ? "true" : "false") + ", \"seeds\": " + JsonSeeds(seeds[v + 1]);
+    json.Object();
+    json.Key("scenario").Text(paths[v + 1]);
+    json.Key("same_arrivals").Bool(same_arrivals[v]);
+    json.Key("seeds").Counts(seeds[v + 1]).Wrap(5);
     const CompareRow run{Section::kRun, 0, {}};
     for (std::size_t k : CompareRunOrder()) {
-      out += ",\n     " + JsonString(stats::kRunFigures[k].key) + ": " + JsonDiff(Cell(v, run, k));
+      JsonDiff(json.Key(stats::kRunFigures[k].key), Cell(v, run, k));
     }
     for (const std::vector<CompareRow>* rows : {&services, &resources}) {
       const bool service = rows == &services;
-      out += service ? ",\n     \"services\": [" : ",\n     \"resources\": [";
-      bool first = true;
+      json.Key(service ? "services" : "resources").Array(5).Wrap(7);
       for (const CompareRow& r : *rows) {
         if (r.at[0] < 0 && r.at[v + 1] < 0) continue;  // of other variants only
-        out += first ? "\n       {" : ",\n       {";
-        first = false;
-        out += "\"code\": " + std::to_string(r.code);
         if (service) {
-          const stats::ServiceLabel& label = LabelOf(labels, r, &stats::ScenarioLabels::services);
-          out += ", \"name\": " + JsonString(label.name) + ", \"unit\": " + JsonString(label.unit);
+          JsonLabel(json, LabelOf(labels, r, &stats::ScenarioLabels::services)).Wrap(8);
         } else {
-          const stats::ResourceLabel& label =
-              LabelOf(labels, r, &stats::ScenarioLabels::resources);
-          out += ", \"name\": " + JsonString(label.name) + ", \"service\": " +
-                 (label.service >= 0 ? std::to_string(label.service) : "null");
+          JsonLabel(json, LabelOf(labels, r, &stats::ScenarioLabels::resources)).Wrap(8);
         }
         for (std::size_t k = 0; k < FigureCount(r.section); ++k) {
-          out += ",\n        " + JsonString(FigureKey(r.section, k)) + ": " +
-                 JsonDiff(Cell(v, r, k));
+          JsonDiff(json.Key(FigureKey(r.section, k)), Cell(v, r, k));
         }
-        out += "}";
+        json.End();
       }
-      out += first ? "]" : "\n     ]";
+      json.End();
     }
-    out += "}";
+    json.End();
   }
-  out += paths.size() > 1 ? "\n  ]\n}\n" : "]\n}\n";
-  return out;
+  json.End().End();
+  return json.Take();
 }
 
 }  // namespace zuv::lab

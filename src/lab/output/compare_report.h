@@ -20,6 +20,7 @@
 
 #include "lab/experiment/experiment.h"
 #include "lab/output/figure_names.h"
+#include "lab/output/printer.h"
 #include "stats/best.h"
 #include "stats/figures_tally.h"
 
@@ -49,14 +50,13 @@ struct BestReport {
   stats::BestComparison comparison;  // per scenario, the base first
 };
 
-// `paths` and `seeds` must outlive the report.
 struct CompareReport {
-  const std::vector<std::string>& paths;  // the base first, then the variants
+  std::vector<std::string> paths;  // the base first, then the variants
   std::uint16_t seed_from;  // the base seed
   std::size_t n;
   bool independent;  // each scenario on seeds of its own
   RunSpan span;
-  const std::vector<std::vector<std::uint16_t>>& seeds;  // per scenario, by replication
+  std::vector<std::vector<std::uint16_t>> seeds;  // per scenario, by replication
   std::vector<stats::ScenarioLabels> labels;    // per scenario
   std::vector<stats::FiguresSummary> own;       // per scenario, over its own runs
   std::vector<stats::DifferenceSummary> diffs;  // per variant
@@ -69,6 +69,7 @@ struct CompareReport {
   // The cell of figure `key` of `row` for variant v (0 for the first).
   CompareCell Cell(std::size_t v, const CompareRow& row, std::size_t key) const;
 
+  std::string Report(Format format) const;
   std::string Text() const;
   std::string Csv() const;
   std::string Json() const;

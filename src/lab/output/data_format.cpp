@@ -83,13 +83,87 @@ std::string JsonString(std::string_view bytes) {
   return out;
 }
 
-std::string JsonSeeds(const std::vector<std::uint16_t>& seeds) {
-  std::string out = "[";
-  for (std::size_t k = 0; k < seeds.size(); ++k) {
-    if (k) out += ", ";
-    out += std::to_string(seeds[k]);
+CsvRow& CsvRow::Plain(std::string_view text) {
+  if (!first_) line_ += ',';
+  first_ = false;
+  line_ += text;
+  return *this;
+}
+
+CsvRow& CsvRow::Number(double value) {
+  return Plain(PrinterFor(Format::kCsv).Number(value));
+}
+
+JsonWriter& JsonWriter::Number(double value) {
+  return Value(PrinterFor(Format::kJson).Number(value));
+}
+
+void JsonWriter::NextMember() {
+  if (levels_.empty()) return;
+  Level& level = levels_.back();
+  if (!level.empty) out_ += ',';
+  if (level.indent != kSameLine) {
+    (out_ += '\n').append(static_cast<std::size_t>(level.indent), ' ');
+  } else if (!level.empty) {
+    out_ += ' ';
   }
-  return out + "]";
+  level.empty = false;
+}
+
+JsonWriter& JsonWriter::Open(char bracket, int closeIndent) {
+  if (!afterKey_) NextMember();
+  afterKey_ = false;
+  out_ += bracket;
+  levels_.push_back({bracket == '{' ? '}' : ']', closeIndent});
+  return *this;
+}
+
+JsonWriter& JsonWriter::Wrap(int indent) {
+  levels_.back().indent = indent;
+  return *this;
+}
+
+JsonWriter& JsonWriter::End() {
+  const Level level = levels_.back();
+  levels_.pop_back();
+  if (!level.empty && level.closeIndent != kSameLine) {
+    (out_ += '\n').append(static_cast<std::size_t>(level.closeIndent), ' ');
+  }
+  out_ += level.close;
+  return *this;
+}
+
+JsonWriter& JsonWriter::Key(std::string_view key) {
+  NextMember();
+  (out_ += JsonString(key)) += ": ";
+  afterKey_ = true;
+  return *this;
+}
+
+JsonWriter& JsonWriter::Value(std::string_view text) {
+  if (!afterKey_) NextMember();
+  afterKey_ = false;
+  out_ += text;
+  return *this;
+}
+
+JsonWriter& JsonLabel(JsonWriter& json, const stats::ServiceLabel& label) {
+  json.Object().Key("code").Count(label.code);
+  return json.Key("name").Text(label.name).Key("unit").Text(label.unit);
+}
+
+JsonWriter& JsonLabel(JsonWriter& json, const stats::ResourceLabel& label) {
+  json.Object().Key("code").Count(label.code).Key("name").Text(label.name).Key("service");
+  return label.service >= 0 ? json.Count(label.service) : json.Null();
+}
+
+CsvRow& CsvLabel(CsvRow& row, const stats::ServiceLabel& label) {
+  return row.Count(label.code).Text(label.name).Text(label.unit);
+}
+
+CsvRow& CsvLabel(CsvRow& row, const stats::ResourceLabel& label) {
+  row.Count(label.code).Text(label.name);
+  return label.service >= 0 ? row.Count(label.service) : row.Plain({});
 }
 
 }  // namespace zuv::lab

@@ -51,17 +51,34 @@ std::vector<FigureRef> AllFigures(const stats::ScenarioLabels& labels) {
   return out;
 }
 
-std::string FigureName(const stats::ScenarioLabels& labels, FigureRef figure) {
-  const std::string key(FigureKey(figure.section, figure.key));
-  switch (figure.section) {
-    case Section::kRun:
-      return key;
+std::string_view SectionKey(Section section) {
+  switch (section) {
     case Section::kService:
-      return "service_" + std::to_string(labels.services[figure.row].code) + "_" + key;
+      return "service";
     case Section::kResource:
-      return "resource_" + std::to_string(labels.resources[figure.row].code) + "_" + key;
+      return "resource";
+    case Section::kRun:
+      break;
+  }
+  return "run";
+}
+
+std::string FigureCode(const stats::ScenarioLabels& labels, FigureRef figure) {
+  switch (figure.section) {
+    case Section::kService:
+      return std::to_string(labels.services[figure.row].code);
+    case Section::kResource:
+      return std::to_string(labels.resources[figure.row].code);
+    case Section::kRun:
+      break;
   }
   return {};
+}
+
+std::string FigureName(const stats::ScenarioLabels& labels, FigureRef figure) {
+  std::string key(FigureKey(figure.section, figure.key));
+  if (figure.section == Section::kRun) return key;
+  return std::string(SectionKey(figure.section)) + "_" + FigureCode(labels, figure) + "_" + key;
 }
 
 std::optional<FigureRef> FindFigure(const stats::ScenarioLabels& labels,

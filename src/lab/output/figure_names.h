@@ -25,6 +25,11 @@ struct FigureRef {
   std::size_t key = 0;
 };
 
+// "run", "service" or "resource", as the names and the data name a section.
+std::string_view SectionKey(Section section);
+// The code of the figure's service or resource; empty for the run.
+std::string FigureCode(const stats::ScenarioLabels& labels, FigureRef figure);
+
 // Every figure of a scenario with these labels, in output order.
 std::vector<FigureRef> AllFigures(const stats::ScenarioLabels& labels);
 std::string FigureName(const stats::ScenarioLabels& labels, FigureRef figure);

@@ -11,39 +11,57 @@
 namespace zuv::lab {
 namespace {
 
+std::string TextNumber(double value, int decimals) {
+  if (!std::isfinite(value)) return "-";
+  if (value == 0) value = 0;  // no "-0.00"
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  return buffer;
+}
+
+std::string DataNumber(double value) {
+  if (!std::isfinite(value)) return {};
+  if (value == 0) value = 0;  // no "-0"
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+std::string JsonNumber(double value) {
+  if (!std::isfinite(value)) return "null";
+  return DataNumber(value);
+}
+
 class TextPrinter final : public Printer {
  public:
   Format format() const override { return Format::kText; }
   std::string Number(double value, int decimals) const override {
     return TextNumber(value, decimals);
   }
-  std::string Text(std::string_view bytes) const override { return Visible(bytes); }
-  std::string Field(std::string_view, const std::string& value,
-                    std::string_view) const override {
-    return " " + value;
+  std::string Figure(double value, stats::FigureKind kind, bool whole) const override {
+    return TextNumber(value * stats::TextScale(kind), whole ? 0 : 2);
   }
+  std::string Text(std::string_view bytes) const override { return Visible(bytes); }
 };
 
 class CsvPrinter final : public Printer {
  public:
   Format format() const override { return Format::kCsv; }
   std::string Number(double value, int) const override { return DataNumber(value); }
-  std::string Text(std::string_view bytes) const override { return CsvField(bytes); }
-  std::string Field(std::string_view, const std::string& value,
-                    std::string_view) const override {
-    return "," + value;
+  std::string Figure(double value, stats::FigureKind, bool) const override {
+    return DataNumber(value);
   }
+  std::string Text(std::string_view bytes) const override { return CsvField(bytes); }
 };
 
 class JsonPrinter final : public Printer {
  public:
   Format format() const override { return Format::kJson; }
   std::string Number(double value, int) const override { return JsonNumber(value); }
-  std::string Text(std::string_view bytes) const override { return JsonString(bytes); }
-  std::string Field(std::string_view key, const std::string& value,
-                    std::string_view separator) const override {
-    return std::string(separator) + JsonString(key) + ": " + value;
+  std::string Figure(double value, stats::FigureKind, bool) const override {
+    return JsonNumber(value);
   }
+  std::string Text(std::string_view bytes) const override { return JsonString(bytes); }
 };
 
 }  // namespace
@@ -68,27 +86,6 @@ const Printer& PrinterFor(Format format) {
       break;
   }
   return text;
-}
-
-std::string TextNumber(double value, int decimals) {
-  if (!std::isfinite(value)) return "-";
-  if (value == 0) value = 0;  // no "-0.00"
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  return buffer;
-}
-
-std::string DataNumber(double value) {
-  if (!std::isfinite(value)) return {};
-  if (value == 0) value = 0;  // no "-0"
-  char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
-std::string JsonNumber(double value) {
-  if (!std::isfinite(value)) return "null";
-  return DataNumber(value);
 }
 
 }  // namespace zuv::lab

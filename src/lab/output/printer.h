@@ -1,12 +1,16 @@
 // zuvlab's three output formats and the one way each writes a value: the
 // text reports for a reader, CSV (RFC 4180) and JSON for scripts. Every
 // command writes its numbers and the scenario's bytes through a Printer,
-// so the rounding and escaping rules below are the only ones.
+// so the rounding and escaping rules below are the only ones; the shapes
+// built of them are a text table (text_table.h), a CSV record and a JSON
+// document (data_format.h).
 #ifndef ZUV_LAB_PRINTER_H_
 #define ZUV_LAB_PRINTER_H_
 
 #include <string>
 #include <string_view>
+
+#include "stats/run_figures.h"
 
 namespace zuv::lab {
 
@@ -26,23 +30,18 @@ class Printer {
   // shortest text that reads back as the same double, with no value empty
   // in CSV and null in JSON. A zero is written without a sign.
   virtual std::string Number(double value, int decimals = 2) const = 0;
+  // A figure of a run: text shows a share as a per cent, a figure that is
+  // `whole` without decimals and any other to two places; the data formats
+  // write it as Number does, a share as its fraction.
+  virtual std::string Figure(double value, stats::FigureKind kind, bool whole) const = 0;
   // Bytes from a scenario or the command line: text shows their control
   // bytes escaped, CSV quotes the field where it must, JSON writes a string
   // literal.
   virtual std::string Text(std::string_view bytes) const = 0;
-  // One more value of a record after those before it: ",value" in CSV,
-  // `separator` "\"key\": value" in JSON, " value" in text.
-  virtual std::string Field(std::string_view key, const std::string& value,
-                            std::string_view separator = ", ") const = 0;
 };
 
 // The printer of a format; it lives as long as the program.
 const Printer& PrinterFor(Format format);
-
-// The printers' numbers, for code that knows its format.
-std::string TextNumber(double value, int decimals = 2);
-std::string DataNumber(double value);
-std::string JsonNumber(double value);
 
 }  // namespace zuv::lab
 

@@ -51,12 +51,9 @@ std::string ColumnDifference(const std::vector<std::string>& written,
 }
 
 std::string Join(const std::vector<std::string>& fields) {
-  std::string line;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i) line += ',';
-    line += CsvField(fields[i]);
-  }
-  return line + "\n";
+  CsvRow row;
+  for (const std::string& field : fields) row.Text(field);
+  return row.Line();
 }
 
 class Reader {
@@ -262,17 +259,17 @@ std::string FormatHeader(const ReplicationFileHeader& header) {
 
 std::string FormatRow(const ReplicationRow& row) {
   const stats::RunFigures& f = row.figures;
-  const Printer& csv = PrinterFor(Format::kCsv);
-  std::string line = std::to_string(row.replication);
-  for (double v : f.run) line += csv.Field({}, csv.Number(v));
-  line += csv.Field("notice", csv.Text(f.notice));
+  CsvRow line;
+  line.Count(static_cast<std::int64_t>(row.replication));
+  for (double v : f.run) line.Number(v);
+  line.Text(f.notice);
   for (const stats::ServiceRow& s : f.services) {
-    for (double v : s) line += csv.Field({}, csv.Number(v));
+    for (double v : s) line.Number(v);
   }
   for (const stats::ResourceRow& r : f.resources) {
-    for (double v : r) line += csv.Field({}, csv.Number(v));
+    for (double v : r) line.Number(v);
   }
-  return line + "\n";
+  return line.Line();
 }
 
 std::string FormatEnd(std::size_t rows, FileDigest digest) {

@@ -1,6 +1,6 @@
 #include "lab/output/replication_plan.h"
 
-#include "lab/output/data_format.h"
+#include "lab/output/printer.h"
 
 namespace zuv::lab {
 
@@ -18,9 +18,11 @@ std::string SpanText(const RunSpan& span) {
 }
 
 std::string ReplicationPlan::OptionsText() const {
+  // The numbers of options as a script would give them again.
+  const Printer& data = PrinterFor(Format::kCsv);
   std::string text = "-n " + std::to_string(count) + " --seed-from " + std::to_string(seed_from);
   if (precision_percent) {
-    text += " --precision " + DataNumber(*precision_percent) + "% --metric " + metric +
+    text += " --precision " + data.Number(*precision_percent) + "% --metric " + metric +
             " --max " + std::to_string(max);
   }
   text += SpanText(span);
@@ -31,9 +33,9 @@ std::string ReplicationPlan::OptionsText() const {
     text += *rules.work == WorkRule::kExponential ? " --work exponential" : " --work fixed";
   }
   for (const auto& [code, perHour] : figures.costPerHour) {
-    text += " --cost " + std::to_string(code) + "=" + DataNumber(perHour);
+    text += " --cost " + std::to_string(code) + "=" + data.Number(perHour);
   }
-  if (figures.within != FigureChoice{}.within) text += " --within " + DataNumber(figures.within);
+  if (figures.within != FigureChoice{}.within) text += " --within " + data.Number(figures.within);
   return text;
 }
 

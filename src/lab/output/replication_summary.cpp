@@ -15,49 +15,52 @@ using stats::Summary;
 
 constexpr std::size_t kNumberWidth = 13;
 
-std::string TextHeader(std::string_view title) {
-  std::string line = AlignLeft(std::string(title), kWordsWidth);
-  for (const char* column : {"priemer", "+- 95 %", "sm. odch.", "min", "max"}) {
-    line += AlignRight(column, kNumberWidth);
-  }
-  return line + "\n";
+const TextTable& SummaryTable() {
+  static const TextTable table({{kWordsWidth, Align::kLeft},
+                                {kNumberWidth, Align::kRight, "priemer"},
+                                {kNumberWidth, Align::kRight, "+- 95 %"},
+                                {kNumberWidth, Align::kRight, "sm. odch."},
+                                {kNumberWidth, Align::kRight, "min"},
+                                {kNumberWidth, Align::kRight, "max"}});
+  return table;
 }
 
 // The count follows where some replications had no value of the figure.
-std::string TextRow(Section section, std::size_t key, const Summary& s, bool integral,
+std::string TextRow(Section section, std::size_t key, const Summary& s,
                     std::size_t replications) {
-  std::string line = AlignLeft("  " + FigureWords(section, key), kWordsWidth);
-  const double scale = TextScale(section, key);
-  for (double v : {s.mean, s.half_width, s.sd}) {
-    line += AlignRight(TextNumber(v * scale), kNumberWidth);
-  }
-  for (double v : {s.min, s.max}) {
-    line += AlignRight(TextNumber(v * scale, integral ? 0 : 2), kNumberWidth);
-  }
-  if (s.n < replications) line += "   n = " + std::to_string(s.n);
-  return line + "\n";
+  const stats::FigureKind kind = FigureKindOf(section, key);
+  const bool whole = FigureIntegral(section, key);
+  TextTable::Row row = SummaryTable().Start();
+  row.Text("  " + FigureWords(section, key));
+  for (double v : {s.mean, s.half_width, s.sd}) row.Figure(v, kind, false);
+  for (double v : {s.min, s.max}) row.Figure(v, kind, whole);
+  if (s.n < replications) row.Append("   n = " + std::to_string(s.n));
+  return row.Line();
 }
 
 // The statistics of a summary as fields of a record, after its count.
-std::string SummaryFields(const Summary& s, const Printer& printer) {
-  std::string out;
+template <typename Record>
+void SummaryFields(Record& record, const Summary& s) {
   for (auto [key, value] : {std::pair{"mean", s.mean}, {"sd", s.sd},
                             {"half_width", s.half_width}, {"min", s.min}, {"max", s.max}}) {
-    out += printer.Field(key, printer.Number(value));
+    record.Field(key, value);
   }
-  return out;
 }
 
-std::string CsvRow(std::string_view section, std::string code, std::string_view key,
-                   const Summary& s) {
-  return std::string(section) + "," + code + "," + std::string(key) + "," +
-         std::to_string(s.n) + SummaryFields(s, PrinterFor(Format::kCsv)) + "\n";
+std::string CsvSummary(const stats::ScenarioLabels& labels, FigureRef figure, const Summary& s) {
+  CsvRow row;
+  row.Plain(SectionKey(figure.section)).Plain(FigureCode(labels, figure));
+  row.Plain(FigureKey(figure.section, figure.key)).Count(static_cast<std::int64_t>(s.n));
+  SummaryFields(row, s);
+  return row.Line();
 }
 
 }  // namespace
 
-std::string JsonSummary(const Summary& s) {
-  return "{\"n\": " + std::to_string(s.n) + SummaryFields(s, PrinterFor(Format::kJson)) + "}";
+void JsonSummary(JsonWriter& json, const Summary& s) {
+  json.Object().Key("n").Count(static_cast<std::int64_t>(s.n));
+  SummaryFields(json, s);
+  json.End();
 }
 
 ReplicationSummary::ReplicationSummary(std::string scenario,
@@ -197,8 +200,10 @@ std::string ReplicationSummary::TextReport() const {
   out += SpanLine(plan_.span);
   if (plan_.precision_percent) {
     out += "Presnost: dvojstupnovy postup, chyba priemeru " + plan_.metric + " najviac " +
-           DataNumber(*plan_.precision_percent) + " %, teda polsirka najviac " +
-           TextNumber(100 * PrecisionTarget(), 2) + " % priemeru; pilot " +
+           PrinterFor(Format::kCsv).Number(*plan_.precision_percent) +
+           " %, teda polsirka najviac " +
+           PrinterFor(Format::kText).Figure(PrecisionTarget(), stats::FigureKind::kShare, false) +
+           " % priemeru; pilot " +
            std::to_string(pilot_count_) + " replikacii (mimo suhrnu) urcil " +
            std::to_string(n) + " dalsich, ";
     out += reached_ ? "presnost dosiahnuta\n" : "presnost nedosiahnuta\n";
@@ -207,24 +212,21 @@ std::string ReplicationSummary::TextReport() const {
     out += "Upozornenie na nekonecny beh: v " + std::to_string(sum.notices) + " z " +
            std::to_string(n) + " replikacii\n";
   }
-  (out += '\n') += TextHeader("Beh");
+  (out += '\n') += SummaryTable().Header("Beh");
   for (std::size_t k = 0; k < stats::kRunFigures.size(); ++k) {
     if (k == stats::RunIndex("seed")) continue;  // the seed is in the header
-    out += TextRow(Section::kRun, k, sum.run[k], FigureIntegral(Section::kRun, k), n);
+    out += TextRow(Section::kRun, k, sum.run[k], n);
   }
   for (std::size_t s = 0; s < labels_.services.size(); ++s) {
-    const stats::ServiceLabel& label = labels_.services[s];
-    (out += '\n') += TextHeader(ServiceTitle(label));
+    (out += '\n') += SummaryTable().Header(ServiceTitle(labels_.services[s]));
     for (std::size_t k = 0; k < stats::kServiceFigures.size(); ++k) {
-      out += TextRow(Section::kService, k, sum.services[s][k], FigureIntegral(Section::kService, k), n);
+      out += TextRow(Section::kService, k, sum.services[s][k], n);
     }
   }
   for (std::size_t r = 0; r < labels_.resources.size(); ++r) {
-    const stats::ResourceLabel& label = labels_.resources[r];
-    (out += '\n') += TextHeader(ResourceTitle(label));
+    (out += '\n') += SummaryTable().Header(ResourceTitle(labels_.resources[r]));
     for (std::size_t k = 0; k < stats::kResourceFigures.size(); ++k) {
-      out += TextRow(Section::kResource, k, sum.resources[r][k], FigureIntegral(Section::kResource, k),
-                     n);
+      out += TextRow(Section::kResource, k, sum.resources[r][k], n);
     }
   }
   if (!seeds_.empty()) {
@@ -239,82 +241,65 @@ std::string ReplicationSummary::TextReport() const {
 std::string ReplicationSummary::CsvReport() const {
   stats::FiguresSummary sum = tally_.Summarize();
   std::string out = "section,code,key,n,mean,sd,half_width,min,max\n";
-  for (std::size_t k = 0; k < stats::kRunFigures.size(); ++k) {
-    out += CsvRow("run", "", stats::kRunFigures[k].key, sum.run[k]);
-  }
-  for (std::size_t s = 0; s < labels_.services.size(); ++s) {
-    for (std::size_t k = 0; k < stats::kServiceFigures.size(); ++k) {
-      out += CsvRow("service", std::to_string(labels_.services[s].code), stats::kServiceFigures[k].key,
-                    sum.services[s][k]);
-    }
-  }
-  for (std::size_t r = 0; r < labels_.resources.size(); ++r) {
-    for (std::size_t k = 0; k < stats::kResourceFigures.size(); ++k) {
-      out += CsvRow("resource", std::to_string(labels_.resources[r].code),
-                    stats::kResourceFigures[k].key, sum.resources[r][k]);
-    }
-  }
+  for (FigureRef f : AllFigures(labels_)) out += CsvSummary(labels_, f, SummaryOf(sum, f));
   out += "\nreplication,seed\n";
   for (std::size_t k = 0; k < seeds_.size(); ++k) {
-    out += std::to_string(pilot_count_ + plan_.shard + k * plan_.shards) + "," +
-           std::to_string(seeds_[k]) + "\n";
+    const std::size_t replication = pilot_count_ + plan_.shard + k * plan_.shards;
+    out += CsvRow().Count(static_cast<std::int64_t>(replication)).Count(seeds_[k]).Line();
   }
   return out;
 }
 
 std::string ReplicationSummary::JsonReport() const {
   stats::FiguresSummary sum = tally_.Summarize();
-  std::string out = "{\n  \"scenario\": " + JsonString(scenario_) +
-                    ",\n  \"replications\": " + std::to_string(sum.replications) +
-                    ",\n  \"seed_from\": " + std::to_string(plan_.seed_from) +
-                    ",\n  \"confidence\": 0.95";
-  out += ",\n  \"until\": " + (plan_.span.until ? std::to_string(*plan_.span.until) : "null");
-  out += ",\n  \"warmup\": " + std::to_string(plan_.span.warmup);
+  JsonWriter json;
+  json.Object(0).Wrap(2);
+  json.Key("scenario").Text(scenario_);
+  json.Key("replications").Count(static_cast<std::int64_t>(sum.replications));
+  json.Key("seed_from").Count(plan_.seed_from);
+  json.Key("confidence").Number(0.95);
+  json.Key("until").Count(plan_.span.until);
+  json.Key("warmup").Count(plan_.span.warmup);
   if (plan_.precision_percent) {
-    out += ",\n  \"precision\": {\"procedure\": \"two-stage\", \"percent\": " +
-           JsonNumber(*plan_.precision_percent) + ", \"half_width_bound\": " +
-           JsonNumber(PrecisionTarget()) + ", \"metric\": " + JsonString(plan_.metric) +
-           ", \"pilot\": " + std::to_string(pilot_count_) +
-           ", \"max\": " + std::to_string(plan_.max) +
-           ", \"reached\": " + (reached_ ? "true" : "false") + "}";
+    json.Key("precision").Object();
+    json.Key("procedure").Text("two-stage");
+    json.Key("percent").Number(*plan_.precision_percent);
+    json.Key("half_width_bound").Number(PrecisionTarget());
+    json.Key("metric").Text(plan_.metric);
+    json.Key("pilot").Count(static_cast<std::int64_t>(pilot_count_));
+    json.Key("max").Count(static_cast<std::int64_t>(plan_.max));
+    json.Key("reached").Bool(reached_);
+    json.End();
   }
-  out += ",\n  \"seeds\": " + JsonSeeds(seeds_);
+  json.Key("seeds").Counts(seeds_);
   if (plan_.shards > 1) {
-    out += ",\n  \"shard\": {\"k\": " + std::to_string(plan_.shard) + ", \"of\": " +
-           std::to_string(plan_.shards) + "}";
+    json.Key("shard").Object();
+    json.Key("k").Count(static_cast<std::int64_t>(plan_.shard));
+    json.Key("of").Count(static_cast<std::int64_t>(plan_.shards));
+    json.End();
   }
-  out += ",\n  \"notices\": " + std::to_string(sum.notices);
+  json.Key("notices").Count(static_cast<std::int64_t>(sum.notices));
   for (std::size_t k = 0; k < stats::kRunFigures.size(); ++k) {
-    out += ",\n  " + JsonString(stats::kRunFigures[k].key) + ": " + JsonSummary(sum.run[k]);
+    JsonSummary(json.Key(stats::kRunFigures[k].key), sum.run[k]);
   }
-  out += ",\n  \"services\": [";
+  json.Key("services").Array(2).Wrap(4);
   for (std::size_t s = 0; s < labels_.services.size(); ++s) {
-    const stats::ServiceLabel& label = labels_.services[s];
-    out += s ? ",\n    {" : "\n    {";
-    out += "\"code\": " + std::to_string(label.code) + ", \"name\": " + JsonString(label.name) +
-           ", \"unit\": " + JsonString(label.unit);
+    JsonLabel(json, labels_.services[s]).Wrap(5);
     for (std::size_t k = 0; k < stats::kServiceFigures.size(); ++k) {
-      out += ",\n     " + JsonString(stats::kServiceFigures[k].key) + ": " +
-             JsonSummary(sum.services[s][k]);
+      JsonSummary(json.Key(stats::kServiceFigures[k].key), sum.services[s][k]);
     }
-    out += "}";
+    json.End();
   }
-  out += labels_.services.empty() ? "]" : "\n  ]";
-  out += ",\n  \"resources\": [";
+  json.End().Key("resources").Array(2).Wrap(4);
   for (std::size_t r = 0; r < labels_.resources.size(); ++r) {
-    const stats::ResourceLabel& label = labels_.resources[r];
-    out += r ? ",\n    {" : "\n    {";
-    out += "\"code\": " + std::to_string(label.code) + ", \"name\": " + JsonString(label.name) +
-           ", \"service\": " + (label.service >= 0 ? std::to_string(label.service) : "null");
+    JsonLabel(json, labels_.resources[r]).Wrap(5);
     for (std::size_t k = 0; k < stats::kResourceFigures.size(); ++k) {
-      out += ",\n     " + JsonString(stats::kResourceFigures[k].key) + ": " +
-             JsonSummary(sum.resources[r][k]);
+      JsonSummary(json.Key(stats::kResourceFigures[k].key), sum.resources[r][k]);
     }
-    out += "}";
+    json.End();
   }
-  out += labels_.resources.empty() ? "]" : "\n  ]";
-  out += "\n}\n";
-  return out;
+  json.End().End();
+  return json.Take();
 }
 
 }  // namespace zuv::lab

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "lab/output/data_format.h"
 #include "lab/output/figure_names.h"
 #include "lab/output/printer.h"
 #include "lab/output/replication_plan.h"
@@ -92,7 +93,7 @@ class ReplicationSummary {
 };
 
 // The JSON object of one summary: n, mean, sd, half_width, min, max.
-std::string JsonSummary(const stats::Summary& summary);
+void JsonSummary(JsonWriter& json, const stats::Summary& summary);
 
 }  // namespace zuv::lab
 

@@ -2,22 +2,57 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "platform/visible_text.h"
 
 namespace zuv::lab {
+namespace {
 
-std::string AlignLeft(std::string_view text, std::size_t width) {
+// The text filled with blanks to `width` on the other side; a longer text
+// stays whole.
+std::string Aligned(std::string_view text, std::size_t width, Align align) {
   std::string out(std::max(width, text.size()), ' ');
-  std::copy(text.begin(), text.end(), out.begin());
+  auto at = align == Align::kLeft ? out.begin()
+                                  : out.end() - static_cast<std::ptrdiff_t>(text.size());
+  std::copy(text.begin(), text.end(), at);
   return out;
 }
 
-std::string AlignRight(std::string_view text, std::size_t width) {
-  std::string out(std::max(width, text.size()), ' ');
-  std::copy(text.begin(), text.end(), out.end() - static_cast<std::ptrdiff_t>(text.size()));
-  return out;
+}  // namespace
+
+std::string TextTable::Header(std::string_view first) const {
+  std::string line;
+  for (std::size_t c = 0; c < columns_.size(); ++c) {
+    const Column& column = columns_[c];
+    line += Aligned(c == 0 && !first.empty() ? first : column.title,
+                    column.titleWidth ? column.titleWidth : column.width, column.align);
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line + "\n";
+}
+
+TextTable::Row& TextTable::Row::Text(std::string_view text) {
+  const Column& column = table_.columns_.at(next_++);
+  line_ += Aligned(text, column.width, column.align);
+  return *this;
+}
+
+TextTable::Row& TextTable::Row::Number(double value, int decimals, std::string_view after) {
+  std::string text = PrinterFor(Format::kText).Number(value, decimals);
+  if (std::isfinite(value)) text += after;
+  return Text(text);
+}
+
+TextTable::Row& TextTable::Row::Figure(double value, stats::FigureKind kind, bool whole) {
+  return Text(PrinterFor(Format::kText).Figure(value, kind, whole));
+}
+
+std::string TextTable::Row::Line(bool trim) const {
+  std::string line = line_;
+  while (trim && !line.empty() && line.back() == ' ') line.pop_back();
+  return line + "\n";
 }
 
 std::string SeedLines(const std::vector<std::uint16_t>& seeds, std::size_t first,

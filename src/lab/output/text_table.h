@@ -1,6 +1,6 @@
-// The pieces of zuvlab's text reports (their numbers are the text
-// printer's, in printer.h): columns padded to a width, and the titles of a report's sections, so that every
-// table reads the same.
+// The pieces of zuvlab's text reports: tables of columns padded to a width
+// (their numbers are the text printer's, in printer.h), and the titles of a
+// report's sections, so that every table reads the same.
 #ifndef ZUV_LAB_OUTPUT_TEXT_TABLE_H_
 #define ZUV_LAB_OUTPUT_TEXT_TABLE_H_
 
@@ -20,10 +20,56 @@ namespace zuv::lab {
 // The width of the first column, the words of a figure.
 inline constexpr std::size_t kWordsWidth = 32;
 
-// The text filled with blanks to `width`, on the right (AlignLeft) or on
-// the left (AlignRight); a longer text stays whole.
-std::string AlignLeft(std::string_view text, std::size_t width);
-std::string AlignRight(std::string_view text, std::size_t width);
+enum class Align { kLeft, kRight };
+
+// A column of a text table: its width, its side, its title. A title may sit
+// in a width of its own (titleWidth, when not 0).
+struct Column {
+  std::size_t width = 0;
+  Align align = Align::kRight;
+  std::string_view title = {};
+  std::size_t titleWidth = 0;
+};
+
+// A table of the text reports: each cell padded to its column, its numbers
+// rounded by the text printer. A row holds as many cells as were given.
+class TextTable {
+ public:
+  explicit TextTable(std::vector<Column> columns) : columns_(std::move(columns)) {}
+
+  // The line of the columns' titles, the first one's replaced by `first`
+  // when given, without blanks at its end.
+  std::string Header(std::string_view first = {}) const;
+
+  class Row {
+   public:
+    // A text as given (escape scenario bytes first).
+    Row& Text(std::string_view text);
+    // A number to `decimals` places ("-" for none) and what follows it.
+    Row& Number(double value, int decimals = 2, std::string_view after = {});
+    Row& Whole(double value) { return Number(value, 0); }
+    // A figure of a run as the text printer shows it.
+    Row& Figure(double value, stats::FigureKind kind, bool whole);
+    // Text after the columns, as it stands.
+    Row& Append(std::string_view text) {
+      line_ += text;
+      return *this;
+    }
+    // The line, ended; without the blanks at its end when `trim`.
+    std::string Line(bool trim = false) const;
+
+   private:
+    friend class TextTable;
+    explicit Row(const TextTable& table) : table_(table) {}
+    const TextTable& table_;
+    std::string line_;
+    std::size_t next_ = 0;
+  };
+  Row Start() const { return Row(*this); }
+
+ private:
+  std::vector<Column> columns_;
+};
 
 // The seeds of replications first, first + stride, ... ten to a line, each
 // line led by the number of its first replication.
