@@ -43,7 +43,7 @@ struct ComparisonPlan {
 };
 
 // Runs the replications of `scenarios` (the base first, named by `paths`)
-// and summarises the base and the paired differences of each variant,
+// and summarises each scenario and the paired differences of each variant,
 // `sameArrivals` telling for each variant whether it shares the base's
 // arrivals; with a figure to rank by, the ranking of the scenarios too.
 CompareReport CompareScenarios(LabContext& context, const std::vector<const Experiment*>& scenarios,

@@ -159,7 +159,9 @@ report::Headline HeadlineOf(const std::vector<std::string>& names,
   for (std::size_t key : kHeadlineMoney) {
     const std::string label = FigureWords(Section::kRun, key);
     report::HeadlineRow& row = out.money.emplace_back(report::HeadlineRow{label, false, {}});
-    for (const stats::FiguresSummary& summary : own) row.values.push_back(EstimateOf(summary.run[key]));
+    for (const stats::FiguresSummary& summary : own) {
+      row.values.push_back(EstimateOf(summary.run[key]));
+    }
     if (differences.empty()) continue;
     report::HeadlineRow& change =
         out.money_differences.emplace_back(report::HeadlineRow{label, false, {{kNaN, kNaN}}});
@@ -170,8 +172,8 @@ report::Headline HeadlineOf(const std::vector<std::string>& names,
   // The variants have the base's services (their arrivals are the same).
   for (std::size_t s = 0; s < labels.services.size(); ++s) {
     report::HeadlineRow& row = out.service_level.emplace_back(report::HeadlineRow{
-        "zacate do " + PrinterFor(Format::kCsv).Number(within) + " s: " + labels.services[s].name, true,
-        {}});
+        "zacate do " + PrinterFor(Format::kCsv).Number(within) + " s: " + labels.services[s].name,
+        true, {}});
     for (const stats::FiguresSummary& summary : own) {
       row.values.push_back(EstimateOf(summary.services[s][kWithin]));
     }
@@ -210,8 +212,8 @@ report::ComparisonSummary Comparison(const CompareReport& compared,
   out.variants = std::move(names);
   // The base's rows, in its order, come first among the report's rows.
   auto add = [&](report::FigureKind kind, const CompareRow& row, std::size_t key) {
-    report::ComparedFigure figure{kind, row.section == Section::kRun ? -1 : static_cast<int>(row.at[0]),
-                                  {}, {}, {}};
+    const int index = row.section == Section::kRun ? -1 : static_cast<int>(row.at[0]);
+    report::ComparedFigure figure{kind, index, {}, {}, {}};
     for (std::size_t v = 0; v < compared.diffs.size(); ++v) {
       const CompareCell cell = compared.Cell(v, row, key);
       if (!cell.difference) return;
