@@ -1,5 +1,7 @@
 #include "report/page.h"
 
+#include <cmath>
+
 #include "report/charts.h"
 #include "report/markup_text.h"
 #include "report/svg.h"
@@ -55,6 +57,61 @@ class Html {
   std::string out_;
 };
 
+// A value of the headline: "1120.95 +- 23.83", "93.8 % +- 2.1", the one
+// run's "1060.8", or "-" where the scenario has none.
+std::string HeadlineValue(const Estimate& e, bool percent) {
+  if (std::isnan(e.mean)) return "-";
+  std::string text = ShownFigure(e.mean, percent);
+  if (percent) text += " %";
+  if (!std::isnan(e.half_width)) text += " +- " + ShownFigure(e.half_width, percent);
+  return text;
+}
+
+// The money and the service level of every scenario, first on the page.
+void Headline(Html& html, const ReportData& data) {
+  const report::Headline& h = data.headline;
+  if (h.scenarios.empty()) return;
+  html.Raw("<section id=\"peniaze\">\n");
+  html.Element("h2", "Peniaze a uroven obsluhy");
+  html.Raw("<p>");
+  html.Text(h.runs > 0 ? "Priemer a polsirka 95 % intervalu z " + std::to_string(h.runs) +
+                             " replikacii" +
+                             (h.scenarios.size() > 1 ? ", rozdiel variant - zaklad na tych istych "
+                                                       "semienkach" : "")
+                       : "Jeden beh (semienko " + std::to_string(data.run_seed) +
+                             "); intervaly da -n N");
+  html.Raw("</p>\n");
+  std::vector<std::string> head = {""};
+  for (std::size_t s = 0; s < h.scenarios.size(); ++s) {
+    if (h.scenarios.size() == 1) {
+      head.push_back(h.scenarios[s]);
+    } else {
+      head.push_back((s == 0 ? std::string("zaklad") : "variant " + std::to_string(s)) + ": " +
+                     h.scenarios[s]);
+    }
+  }
+  html.Head(head);
+  std::vector<bool> numeric(head.size(), true);
+  numeric[0] = false;
+  auto rows = [&](const std::vector<HeadlineRow>& list, const std::string& suffix,
+                  bool difference) {
+    for (const HeadlineRow& row : list) {
+      std::vector<std::string> cells = {row.label + suffix};
+      for (const Estimate& e : row.values) {
+        std::string cell = difference && e.mean > 0 ? "+" : "";
+        cells.push_back(cell += HeadlineValue(e, row.percent));
+      }
+      html.Row(cells, numeric);
+    }
+  };
+  rows(h.money, "", false);
+  rows(h.money_differences, ": rozdiel od zakladu", true);
+  rows(h.service_level, "", false);
+  rows(h.service_level_differences, ": rozdiel od zakladu", true);
+  html.EndTable();
+  html.Raw("</section>\n");
+}
+
 void Header(Html& html, const ReportData& data) {
   html.Raw("<header>\n");
   html.Element("h1", "Sprava o behu: " + data.scenario);
@@ -69,6 +126,7 @@ void Header(Html& html, const ReportData& data) {
   }
   html.Text(seeds + " | koniec behu: " + NumberText(data.run_end) + " s");
   html.Raw("</p>\n</header>\n");
+  Headline(html, data);
 
   html.Element("h2", "Sluzby");
   html.Head({"kod", "nazov", "jednotka", "mnozstvo od", "mnozstvo do",

@@ -122,6 +122,28 @@ struct ComparisonSummary {
   std::vector<ComparedFigure> figures;
 };
 
+// What a business reader looks at first, at the top of the page: the money
+// and the service level of each scenario (the base, then the variants).
+// Each row is one figure with a value per scenario; a value over
+// replications carries its interval, the one run's value a half-width of
+// NaN, and a value that a scenario lacks a mean of NaN.
+struct HeadlineRow {
+  std::string label;     // e.g. "zisk", "zacate do 600 s: Strihanie"
+  bool percent = false;  // a fraction, shown as a per cent
+  std::vector<Estimate> values;  // per scenario
+};
+
+struct Headline {
+  int runs = 0;  // replications behind each value; 0: the one run
+  std::vector<std::string> scenarios;  // the file names, the base first
+  std::vector<HeadlineRow> money;  // revenue, costs, profit, ...
+  // With variants: each money row's paired difference variant - base (the
+  // base's value has a mean of NaN), and so for the service level.
+  std::vector<HeadlineRow> money_differences;
+  std::vector<HeadlineRow> service_level;  // per service
+  std::vector<HeadlineRow> service_level_differences;  // as money_differences
+};
+
 // The mean number of waiting requests (all services) after each step's
 // dispatch, over replications of a run to a horizon, and the warm-up that a
 // truncation rule suggests for it.
@@ -152,6 +174,7 @@ struct ReportData {
   std::vector<ServiceRun> service_runs;    // per service
   std::vector<ResourceRun> resource_runs;  // per resource
 
+  Headline headline;
   std::optional<ReplicationSummary> replications;
   std::optional<ComparisonSummary> comparison;
   std::optional<WarmupCurve> warmup;

@@ -6,8 +6,9 @@
 // The three tables below are the one place that names a figure: its key
 // (the data outputs' name, a CSV column or a JSON key), its Slovak words
 // and unit for the text reports, its kind, whether it is written as a
-// whole number, whether a run may leave it without a value, and the
-// function that takes it from what the run's statistics collected. Every
+// whole number, whether a run may leave it without a value, the function
+// that takes it from what the run's statistics collected, and which way it
+// is better. Every
 // output walks the tables in their order or looks a figure up by its key;
 // adding a figure is one entry here and its collection in RunStatistics.
 #ifndef ZUV_STATS_RUN_FIGURES_H_
@@ -26,6 +27,13 @@ namespace zuv::stats {
 // What a figure measures. A share is a fraction in the data and shows as a
 // per cent in the text reports.
 enum class FigureKind { kCount, kTime, kShare, kMoney };
+
+// Which way a figure is better, for a ranking of scenarios by it: money
+// earned and the customers served are better higher; costs, waits, queues
+// and the customers left waiting lower; what a scenario is given
+// (arrivals, the run's length) or what only describes its work (a
+// resource's counts and its busy time) neither way.
+enum class Better { kNeither, kHigher, kLower };
 
 // Costs are kept in parts of the money unit, kCostParts to the unit: a cost
 // per hour of whole ten-thousandths times seconds, and a material's whole
@@ -85,6 +93,7 @@ struct Figure {
   bool whole;           // written without decimals
   bool may_be_missing;  // NaN when the run gives it no value
   double (*take)(const Totals&);
+  Better better = Better::kNeither;
 };
 
 using RunFigure = Figure<RunTotals>;
@@ -138,40 +147,54 @@ inline constexpr std::array kRunFigures = {
     RunFigure{"seed", "semienko", "", FigureKind::kCount, true, false, take::Seed},
     RunFigure{"elapsed", "cas na konci", "s", FigureKind::kTime, true, false, take::End},
     RunFigure{"steps", "kroky", "", FigureKind::kCount, true, false, take::Steps},
-    RunFigure{"revenue", "trzba", "", FigureKind::kMoney, false, false, take::RunRevenue},
-    RunFigure{"costs", "naklady", "", FigureKind::kMoney, false, false, take::RunCosts},
-    RunFigure{"profit", "zisk", "", FigureKind::kMoney, false, false, take::Profit},
+    RunFigure{"revenue", "trzba", "", FigureKind::kMoney, false, false, take::RunRevenue,
+              Better::kHigher},
+    RunFigure{"costs", "naklady", "", FigureKind::kMoney, false, false, take::RunCosts,
+              Better::kLower},
+    RunFigure{"profit", "zisk", "", FigureKind::kMoney, false, false, take::Profit,
+              Better::kHigher},
 };
 
 inline constexpr std::array kServiceFigures = {
     ServiceFigure{"arrivals", "prichody", "", FigureKind::kCount, true, false, take::Arrivals},
-    ServiceFigure{"started", "zacate", "", FigureKind::kCount, true, false, take::Started},
-    ServiceFigure{"completed", "dokoncene", "", FigureKind::kCount, true, false, take::Completed},
+    ServiceFigure{"started", "zacate", "", FigureKind::kCount, true, false, take::Started,
+                  Better::kHigher},
+    ServiceFigure{"completed", "dokoncene", "", FigureKind::kCount, true, false, take::Completed,
+                  Better::kHigher},
     ServiceFigure{"waiting_at_end", "cakajuce na konci", "", FigureKind::kCount, true, false,
-                  take::Waiting},
-    ServiceFigure{"revenue", "trzba", "", FigureKind::kMoney, false, false, take::Revenue},
-    ServiceFigure{"wait_mean", "cakanie priemer", "s", FigureKind::kTime, false, true, take::WaitMean},
-    ServiceFigure{"wait_p50", "cakanie median", "s", FigureKind::kTime, true, true, take::WaitP50},
-    ServiceFigure{"wait_p90", "cakanie 90 %", "s", FigureKind::kTime, true, true, take::WaitP90},
-    ServiceFigure{"wait_p95", "cakanie 95 %", "s", FigureKind::kTime, true, true, take::WaitP95},
-    ServiceFigure{"wait_max", "cakanie najviac", "s", FigureKind::kTime, true, true, take::WaitMax},
+                  take::Waiting, Better::kLower},
+    ServiceFigure{"revenue", "trzba", "", FigureKind::kMoney, false, false, take::Revenue,
+                  Better::kHigher},
+    ServiceFigure{"wait_mean", "cakanie priemer", "s", FigureKind::kTime, false, true, take::WaitMean,
+                  Better::kLower},
+    ServiceFigure{"wait_p50", "cakanie median", "s", FigureKind::kTime, true, true, take::WaitP50,
+                  Better::kLower},
+    ServiceFigure{"wait_p90", "cakanie 90 %", "s", FigureKind::kTime, true, true, take::WaitP90,
+                  Better::kLower},
+    ServiceFigure{"wait_p95", "cakanie 95 %", "s", FigureKind::kTime, true, true, take::WaitP95,
+                  Better::kLower},
+    ServiceFigure{"wait_max", "cakanie najviac", "s", FigureKind::kTime, true, true, take::WaitMax,
+                  Better::kLower},
     ServiceFigure{"age_mean", "vek cakajucich priemer", "s", FigureKind::kTime, false, true,
-                  take::AgeMean},
-    ServiceFigure{"age_max", "vek cakajucich najviac", "s", FigureKind::kTime, true, true, take::AgeMax},
-    ServiceFigure{"queue_mean", "rad priemer", "", FigureKind::kCount, false, true, take::QueueMean},
-    ServiceFigure{"queue_max", "rad najviac", "", FigureKind::kCount, true, true, take::QueueMax},
+                  take::AgeMean, Better::kLower},
+    ServiceFigure{"age_max", "vek cakajucich najviac", "s", FigureKind::kTime, true, true, take::AgeMax,
+                  Better::kLower},
+    ServiceFigure{"queue_mean", "rad priemer", "", FigureKind::kCount, false, true, take::QueueMean,
+                  Better::kLower},
+    ServiceFigure{"queue_max", "rad najviac", "", FigureKind::kCount, true, true, take::QueueMax,
+                  Better::kLower},
     ServiceFigure{"arrivals_per_hour", "prichody za hodinu", "", FigureKind::kCount, false, true,
                   take::ArrivalsPerHour},
     ServiceFigure{"gap_per_hour", "prichody za hodinu z medzicasu", "", FigureKind::kCount, false, false,
                   take::GapPerHour},
     ServiceFigure{"material_cost", "naklady na material", "", FigureKind::kMoney, false, false,
-                  take::MaterialCost},
+                  take::MaterialCost, Better::kLower},
     ServiceFigure{"wait_all_mean", "cakanie vsetkych priemer", "s", FigureKind::kTime, false, true,
-                  take::WaitAllMean},
+                  take::WaitAllMean, Better::kLower},
     ServiceFigure{"not_started_share", "nezacate", "%", FigureKind::kShare, false, true,
-                  take::NotStartedShare},
+                  take::NotStartedShare, Better::kLower},
     ServiceFigure{"within_share", "zacate do limitu", "%", FigureKind::kShare, false, true,
-                  take::WithinShare},
+                  take::WithinShare, Better::kHigher},
 #ifdef ZUV_TEST_FIGURE
     // A figure that only a test build has: it shows that one entry here
     // reaches every output.
@@ -189,7 +212,8 @@ inline constexpr std::array kResourceFigures = {
     ResourceFigure{"revenue", "trzba", "", FigureKind::kMoney, false, false, take::ResourceRevenue},
     ResourceFigure{"held", "obsadenie", "s", FigureKind::kTime, true, false, take::Held},
     ResourceFigure{"held_share", "obsadenost", "%", FigureKind::kShare, false, true, take::HeldShare},
-    ResourceFigure{"cost", "naklady", "", FigureKind::kMoney, false, false, take::ResourceCost},
+    ResourceFigure{"cost", "naklady", "", FigureKind::kMoney, false, false, take::ResourceCost,
+                   Better::kLower},
 };
 
 // The index of the figure with this key in its table; a key that is not

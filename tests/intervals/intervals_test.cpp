@@ -1,11 +1,14 @@
 // The intervals over replications, tried as a modeller would: the coverage
 // of replicate's interval on a one-draw scenario, the independence of its
 // outcome across replications, the coverage that --precision keeps on a
-// skewed and on a rare figure, and a steady-state answer with a warm-up.
+// skewed and on a rare figure, a steady-state answer with a warm-up, and
+// the joint confidence of the comparisons with the best.
 // Every scenario is small enough that all 65536 seeds can be run, so the
 // true mean is known exactly: the mean over every seed.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -21,6 +24,7 @@
 #include "lab/experiment/replication_seeds.h"
 #include "lab/output/replication_summary.h"
 #include "lab/experiment/scenario_run.h"
+#include "stats/best.h"
 #include "stats/summary.h"
 #include "stats/truncation.h"
 #include "support/fake_platform.h"
@@ -357,6 +361,58 @@ TEST(Intervals, PoissonQueueWithAWarmupCoversItsSteadyMeanWait) {
   std::printf("to %lld s: mean wait of 8192 seeds %.4f +- %.4f s\n",
               static_cast<long long>(4 * until), far.mean, far.half_width);
   EXPECT_NEAR(far.mean, kPrinterWait, far.half_width);
+}
+
+// Three salons of two hairdressers with Poisson customers and drawn work,
+// which differ only in the hairdressers' mean times: two close, one
+// faster. The comparisons with the best of 20 replications on common
+// random numbers must hold all three together in at least 95 % of the
+// sweeps, and so name the truly best salon.
+TEST(Intervals, ComparisonsWithTheBestHoldTogether) {
+  const char* pairs[] = {"1000:Jana\n11:1:1000", "1000:Jana\n11:1:1050", "900:Jana\n11:1:1000"};
+  std::vector<std::vector<double>> population;  // per salon, by seed
+  std::vector<double> truth;
+  for (const char* times : pairs) {
+    testing::FakePlatform platform;
+    auto scenario = Load(std::string("SLUZBY\n1:100:100:600:1500:Strih:ks\nZDROJE2\n10:1:") +
+                             times + ":Eva\nRIADENIE\n0:7201\n2:60\n4:1\n5:1\n",
+                         platform);
+    FigureRef wait = *FindFigure(scenario->labels(), "service_1_wait_mean");
+    std::vector<double>& values = population.emplace_back();
+    stats::Tally all;
+    for (const stats::RunFigures& f : Population(*scenario, {})) {
+      values.push_back(FigureValue(f, wait));
+      all.Add(values.back());
+    }
+    truth.push_back(all.Summarize().mean);
+  }
+  const std::size_t k = truth.size();
+  int covered = 0, named = 0;
+  const std::size_t best = static_cast<std::size_t>(
+      std::min_element(truth.begin(), truth.end()) - truth.begin());
+  for (unsigned e = 0; e < 1000; ++e) {
+    ReplicationSeeds seeds(static_cast<std::uint16_t>(e * 65 + 3));
+    std::vector<std::vector<double>> sample(k);
+    for (std::size_t i = 0; i < 20; ++i) {
+      for (std::size_t j = 0; j < k; ++j) sample[j].push_back(population[j][seeds(i)]);
+    }
+    stats::BestComparison c = stats::CompareWithBest(sample, false);
+    bool all = true;
+    for (std::size_t j = 0; j < k; ++j) {
+      double others = std::numeric_limits<double>::infinity();
+      for (std::size_t l = 0; l < k; ++l) {
+        if (l != j) others = std::min(others, truth[l]);
+      }
+      all = all && c.low[j] <= truth[j] - others && truth[j] - others <= c.high[j];
+    }
+    covered += all ? 1 : 0;
+    named += c.can_be_best[best] ? 1 : 0;
+  }
+  std::printf("mean waits %.1f, %.1f, %.1f s; comparisons with the best hold together in "
+              "%.1f %% of 1000 sweeps, name the best in %.1f %%\n",
+              truth[0], truth[1], truth[2], covered / 10.0, named / 10.0);
+  EXPECT_GE(covered, 940);
+  EXPECT_GE(named, 940);
 }
 
 }  // namespace

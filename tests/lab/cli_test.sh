@@ -253,14 +253,28 @@ for row in rows:
     if where is None:
         bad.append(f"{what}: not in the JSON")
         continue
-    for column in ("n", "base_mean", "variant_mean", "mean", "sd", "half_width", "excludes_zero"):
+    for column in ("n", "base_mean", "variant_mean", "mean", "sd", "half_width", "excludes_zero",
+                   "relative"):
         same(f"{what} {column}", row[column], where[row["key"]][column])
-# Resource 10 is not in bez_jany.inp: no row pairs with it. The mean of the
-# paired differences is the difference of the means.
+# The ranking of three scenarios, by profit unless told otherwise.
+ranking = tables("c.csv")[1]
+best = comparison["best"]
+if [r["scenario"] for r in ranking] != [comparison["base"]] + list(variants) or \
+        best["metric"] != "profit":
+    bad.append(f"compare best: {ranking}, json {best}")
+for row, scenario in zip(ranking, best["scenarios"]):
+    for column in ("mean", "low", "high", "can_be_best"):
+        same(f"compare best {row['scenario']} {column}", row[column], scenario[column])
+# Resource 10 is not in bez_jany.inp: its row has the base's mean and no
+# variant's, and no difference. The mean of the paired differences is the
+# difference of the means.
 for variant in comparison["variants"]:
     codes = [r["code"] for r in variant["resources"]]
-    if variant["scenario"] == "bez_jany.inp" and codes != [11, 12, 20, 21]:
-        bad.append(f"compare json {variant['scenario']}: resources {codes}")
+    if variant["scenario"] == "bez_jany.inp":
+        jana = variant["resources"][0]["busy"]
+        if codes != [10, 11, 12, 20, 21] or jana["variant_mean"] is not None or \
+                jana["mean"] is not None or jana["base_mean"] is None or jana["n"] != 0:
+            bad.append(f"compare json {variant['scenario']}: resources {codes}, {jana}")
     figures = [variant["revenue"]] + [item[key] for section in ("services", "resources")
                                       for item in variant[section] for key in item
                                       if isinstance(item[key], dict)]

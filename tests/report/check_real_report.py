@@ -7,6 +7,10 @@
       the error bars are the means and intervals of `zuvlab replicate`
   check_real_report.py compared PAGE COMPARE_JSON
       the comparison draws the means and paired differences of `zuvlab compare`
+  check_real_report.py headline PAGE SUMMARY_JSON [COMPARE_JSON]
+      the money at the top of the page, before the scenario's tables, is
+      the base's of `zuvlab replicate` (or `stats`), and each variant's
+      paired difference that of `zuvlab compare`
   check_real_report.py markup PAGE TEXT...
       no element came from a name, and each TEXT is shown as text
 Exit status 1 with a line per failure.
@@ -90,6 +94,59 @@ def check_compared(page, comparison):
                [want["mean"] - want["half_width"]])
 
 
+# The headline's rows, by their label, and the words of the run's figures.
+HEADLINE_MONEY = {"revenue": "trzba", "costs": "naklady", "profit": "zisk"}
+
+
+def shown(value, decimals=2):
+    """A number as the page shows it: rounded, no trailing zeros."""
+    text = "%.*f" % (decimals, value)
+    text = text.rstrip("0").rstrip(".") if "." in text else text
+    return "0" if text == "-0" else text
+
+
+def shown_figure(figure, percent=False):
+    """A value of one run, or a mean with its half-width."""
+    scale, decimals, unit = (100, 1, " %") if percent else (1, 2, "")
+    if isinstance(figure, (int, float)):
+        return shown(figure * scale, decimals) + unit
+    return (shown(figure["mean"] * scale, decimals) + unit + " +- " +
+            shown(figure["half_width"] * scale, decimals))
+
+
+def check_headline(page, summary, comparison=None):
+    tree, _ = charts_of(page)
+    elements = list(tree.root.walk())
+    sections = [i for i, e in enumerate(elements)
+                if e.tag == "section" and e.attrs.get("id") == "peniaze"]
+    tables = [i for i, e in enumerate(elements) if e.tag == "h2" and e.text == "Sluzby"]
+    expect("headline: one section before the services", len(sections) == 1 and
+           tables and sections[0] < tables[0], True)
+    if len(sections) != 1:
+        return
+    rows = {}
+    for tr in (e for e in elements[sections[0]].walk() if e.tag == "tr"):
+        cells = [td.text for td in tr.children if td.tag == "td"]
+        if cells:
+            rows[cells[0]] = cells[1:]
+    for i, service in enumerate(summary["services"]):
+        label = "zacate do 600 s: " + service["name"]
+        expect(f"headline {label}", rows.get(label, [None])[0],
+               shown_figure(service["within_share"], True))
+        if comparison is not None:
+            d = comparison["variants"][0]["services"][i]["within_share"]
+            expect(f"headline {label} difference", rows.get(label + ": rozdiel od zakladu"),
+                   ["-", ("+" if d["mean"] > 0 else "") + shown_figure(d, True)])
+    for key, label in HEADLINE_MONEY.items():
+        expect(f"headline {label}", rows.get(label, [None])[0], shown_figure(summary[key]))
+        if comparison is None:
+            continue
+        d = comparison["variants"][0][key]
+        expect(f"headline {label} difference", rows.get(label + ": rozdiel od zakladu"),
+               ["-", ("+" if d["mean"] > 0 else "") + shown(d["mean"]) + " +- " +
+                shown(d["half_width"])])
+
+
 def check_markup(page, shown):
     tree, charts = charts_of(page)
     if not charts:
@@ -118,6 +175,8 @@ def main():
         comparison = load(args[1])
         comparison["_base_resources"] = [r["code"] for r in load(args[2])["resources"]]
         check_compared(args[0], comparison)
+    elif mode == "headline" and len(args) in (2, 3):
+        check_headline(args[0], load(args[1]), load(args[2]) if len(args) == 3 else None)
     elif mode == "markup" and args:
         check_markup(args[0], args[1:])
     else:

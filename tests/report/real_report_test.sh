@@ -42,6 +42,7 @@ mkdir svg
 "$zuvlab" stats k.inp --format json >run.json || fail "stats k.inp"
 dom run.html
 check run run.html.dom run.json || fail "the run's charts"
+check headline run.html.dom run.json || fail "the run's money"
 
 "$zuvlab" report k.inp -n 5 -o five.html --svg svg || fail "report -n 5"
 "$zuvlab" replicate k.inp -n 5 --format json --quiet >five.json || fail "replicate -n 5"
@@ -54,11 +55,14 @@ dom seven.html
 check run seven.html.dom <("$zuvlab" stats k.inp --seed 7 --format json) ||
   fail "the charts of the run of --seed 7"
 check replicated five.html.dom five.json || fail "the charts of 5 replications"
+check headline five.html.dom five.json || fail "the money of 5 replications"
 
 "$zuvlab" report k.inp --compare k4.inp -o compared.html --svg svg || fail "report --compare"
 "$zuvlab" compare k.inp k4.inp -n 20 --format json --quiet >compared.json || fail "compare"
 dom compared.html
 check compared compared.html.dom compared.json run.json || fail "the comparison chart"
+"$zuvlab" replicate k.inp -n 20 --format json --quiet >twenty.json || fail "replicate -n 20"
+check headline compared.html.dom twenty.json compared.json || fail "the money of the comparison"
 
 count=0
 for svg in svg/*.svg; do

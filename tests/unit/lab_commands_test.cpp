@@ -64,7 +64,10 @@ class FakeExperiment final : public Experiment {
     stats::RunFigures f;
     double noise = constant_ ? 0 : std::sin(seed * 12.9898) * 43758.5453;
     noise -= std::floor(noise);
-    f.run = {static_cast<double>(seed), 28800, 16, 1000 + 100 * noise + extra_};
+    // Each resource costs 10: the third one's 40 more revenue are 30 more profit.
+    const double revenue = 1000 + 100 * noise + extra_;
+    const double costs = 10.0 * static_cast<double>(labels_.resources.size());
+    f.run = {static_cast<double>(seed), 28800, 16, revenue, costs, revenue - costs};
     if (seed % 7 == 0) f.notice = "beh, \"nekonecny\"";
     for (std::size_t s = 0; s < labels_.services.size(); ++s) {
       stats::ServiceRow row{};
@@ -463,14 +466,21 @@ TEST_F(LabCommandsTest, CompareOnCommonRandomNumbers) {
   EXPECT_NE(three.find(",40,0,0,true"), std::string::npos) << three;
   std::string same = line_of("salon.inp,run,,revenue,");
   EXPECT_NE(same.find(",0,0,0,false"), std::string::npos) << same;
-  // Resource 12 exists only in the variant: no row for it.
-  EXPECT_EQ(csv.find(",resource,12,"), std::string::npos);
+  // Resource 12 exists only in the variant: its own mean, without a base's
+  // or a difference; the other variant, which lacks it too, has no row.
+  EXPECT_NE(csv.find("\nsalon_three.inp,resource,12,busy,0,,"), std::string::npos) << csv;
+  EXPECT_EQ(line_of("salon_three.inp,resource,12,busy,").find(",0,,0."), 32u) << csv;
+  EXPECT_NE(line_of("salon_three.inp,resource,12,busy,").rfind(",,,,,"), std::string::npos);
+  EXPECT_EQ(csv.find("\nsalon.inp,resource,12,"), std::string::npos) << csv;
   EXPECT_NE(csv.find("salon_three.inp,resource,11,busy,12,"), std::string::npos);
-  // A variant without the base's first resource: rows are the base's, each
-  // paired with the variant's row of the same code, and the one it lacks
-  // has none.
+  // The relative change: 40 of a base's mean near 1050.
+  const double relative = std::stod(three.substr(three.rfind(',') + 1));
+  EXPECT_GT(relative, 40.0 / 1100);
+  EXPECT_LT(relative, 40.0 / 1000);
+  // A variant without the base's first resource: that row has the base's
+  // mean and no difference, the others pair by code.
   const std::string dropped = Out({"compare", "salon.inp", "dropped.inp", "-n", "12", "--format", "csv"});
-  EXPECT_EQ(dropped.find(",resource,10,"), std::string::npos) << dropped;
+  EXPECT_NE(dropped.find("\ndropped.inp,resource,10,busy,0,0."), std::string::npos) << dropped;
   EXPECT_NE(dropped.find("dropped.inp,resource,11,busy,12,"), std::string::npos) << dropped;
   const std::string dropped_text = Out({"compare", "salon.inp", "dropped.inp", "-n", "12"});
   const std::size_t jana = dropped_text.find("Zdroj 10");
@@ -481,16 +491,69 @@ TEST_F(LabCommandsTest, CompareOnCommonRandomNumbers) {
   EXPECT_EQ(first_row[first_row.find_last_not_of(' ')], '-') << first_row;
 
   std::string text = Out({"compare", "salon.inp", "salon_three.inp", "-n", "12"});
-  EXPECT_NE(text.find("+40.00 +- 0.00 *"), std::string::npos) << text;
+  EXPECT_NE(text.find(" +40.00 +- 0.00 (+3.8 %) *\n"), std::string::npos) << text;
+  // The resource only the variant has: "-" for the base, the variant's mean.
+  const std::size_t third = text.find("\nZdroj 12 Jana (sluzba 1)");
+  ASSERT_NE(third, std::string::npos) << text;
+  EXPECT_NE(text.find("\n  zacate                                    -", third), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Sluzby a zdroje, ktore niektory scenar nema"), std::string::npos);
   // Two variants, the first column's room for its mark kept, the last's not.
   std::string two = Out({"compare", "salon.inp", "salon_three.inp", "salon.inp", "-n", "12"});
   EXPECT_EQ(two.find(" \n"), std::string::npos) << two;
-  EXPECT_NE(two.find("+40.00 +- 0.00 *            0.00 +- 0.00\n"), std::string::npos) << two;
+  EXPECT_NE(two.find(" %) *" + std::string(22, ' ') + "0.00 +- 0.00\n"), std::string::npos) << two;
+  // The run's section leads with the money, profit first.
+  EXPECT_NE(two.find("variant 2\n  zisk "), std::string::npos) << two;
+  EXPECT_LT(two.find("\n  zisk "), two.find("\n  trzba "));
+  EXPECT_LT(two.find("\n  trzba "), two.find("\n  naklady "));
+  EXPECT_LT(two.find("\n  naklady "), two.find("\n  cas na konci"));
+  EXPECT_NE(two.find(" +30.00 +- 0.00 (+"), std::string::npos) << two;
   std::string json = Out({"compare", "salon.inp", "salon_three.inp", "-n", "12", "--format", "json"});
   EXPECT_NE(json.find("\"common_random_numbers\": true"), std::string::npos);
   EXPECT_NE(json.find("\"excludes_zero\": true"), std::string::npos);
   EXPECT_EQ(Out({"compare", "salon.inp", "salon_three.inp", "-n", "12", "--format", "json"}, 1),
             json);
+}
+
+// The ranking: on common random numbers the third resource's 40 more in
+// every replication make it the only possible best, and two equal
+// scenarios both can be; on independent samples the same, through the
+// noise of the fake's revenue (uniform over 100).
+TEST_F(LabCommandsTest, BestNamesTheScenariosThatCanBeTheBest) {
+  auto named = [&](std::vector<std::string> args) {
+    std::string text = Out(std::move(args));
+    const std::string line = "Najlepsi moze byt s istotou 95 %: ";
+    std::size_t at = text.find(line);
+    EXPECT_NE(at, std::string::npos) << text;
+    at += line.size();
+    return text.substr(at, text.find('\n', at) - at);
+  };
+  EXPECT_EQ(named({"compare", "salon.inp", "salon_three.inp", "salon.inp", "-n", "12"}),
+            "variant 1");
+  EXPECT_EQ(named({"compare", "salon.inp", "salon.inp", "salon.inp", "-n", "12"}),
+            "zaklad, variant 1, variant 2");
+  EXPECT_EQ(named({"compare", "salon.inp", "salon_three.inp", "salon.inp", "-n", "300",
+                   "--independent"}),
+            "variant 1");
+  EXPECT_EQ(named({"compare", "salon.inp", "salon.inp", "-n", "300", "--independent",
+                   "--best", "revenue"}),
+            "zaklad, variant 1");
+  // One variant: only when asked. Another figure, better lower.
+  EXPECT_EQ(Out({"compare", "salon.inp", "salon_three.inp", "-n", "12"}).find("Najlepsi"),
+            std::string::npos);
+  std::string waits = Out({"compare", "salon.inp", "salon_three.inp", "-n", "12", "--best",
+                           "service_1_wait_mean", "--format", "csv"});
+  EXPECT_NE(waits.find("\nsalon_three.inp,service_1_wait_mean,lower,0.95,12,"),
+            std::string::npos)
+      << waits;
+  for (std::vector<std::string> wrong :
+       {std::vector<std::string>{"--best", "arrivals"}, {"--best", "service_1_arrivals"},
+        {"--best", "resource_12_revenue"}}) {
+    std::vector<std::string> args = {"compare", "salon.inp", "salon_three.inp", "-n", "5"};
+    args.insert(args.end(), wrong.begin(), wrong.end());
+    EXPECT_EQ(Run(args), 2) << wrong[1];
+    EXPECT_NE(err.text.find("--best: "), std::string::npos) << err.text;
+  }
 }
 
 // The seeds in every output: the same for base and variants on common

@@ -1,4 +1,6 @@
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "lab/cli/arguments.h"
@@ -6,9 +8,14 @@
 #include "lab/commands/comparison.h"
 #include "lab/commands/scenario_loading.h"
 #include "lab/experiment/replication_seeds.h"
+#include "stats/best.h"
 
 namespace zuv::lab {
 namespace {
+
+// The figure that ranks the scenarios when two or more variants are given
+// and --best names none.
+constexpr std::string_view kDefaultBest = "profit";
 
 constexpr Option kOptions[] = {
     kReplicationsOption,
@@ -20,6 +27,12 @@ constexpr Option kOptions[] = {
      "nezavisle vzorky: variant v dostane replikacie v*N az\n"
      "v*N+N-1 permutacie, ziadne semienko dvakrat; porovna\n"
      "aj varianty s inymi prichodmi\n"},
+    {"--best", "UKAZOVATEL",
+     "porovnanie s najlepsim podla ukazovatela (kluc behu ako\n"
+     "profit alebo nazov stlpca ako service_1_wait_mean):\n"
+     "intervaly kazdeho scenara proti najlepsiemu z ostatnych,\n"
+     "spolu s istotou 95 %, a ktore scenare mozu byt\n"
+     "najlepsie; pri dvoch a viac variantoch predvolene profit\n"},
     kFormatOption,
     kQuietOption,
 };
@@ -29,12 +42,13 @@ constexpr HelpPart kHelp[] = {
           "Spusti zakladny scenar a kazdy variant s tymi istymi N semienkami\n"
           "(spolocne nahodne cisla; replikacia i so semienkom P(i) ako v replicate)\n"
           "a pre kazdy ukazovatel vypise priemer rozdielu variant - zaklad\n"
-          "s polsirkou 95 % intervalu spolahlivosti; '*' znaci interval, ktory\n"
-          "nezahrna 0. Sluzby a zdroje sa paruju podla kodu. Varianty musia mat\n"
-          "tie iste sluzby s rovnakymi prichodmi a rovnaky krok; pri Poissonovych\n"
-          "prichodoch (kluc 4:1) ma kazda sluzba zakaznikov svojich, nezavislych od\n"
-          "kroku, zdrojov aj inych sluzieb, a porovnanie vypise, ktore sluzby ich\n"
-          "maju spolocne.\n"
+          "s polsirkou 95 % intervalu spolahlivosti a zmenou v % priemeru\n"
+          "zakladu; '*' znaci interval, ktory nezahrna 0. Sluzby a zdroje sa\n"
+          "paruju podla kodu, riadky maju vsetky, ktore ma niektory scenar.\n"
+          "Varianty musia mat tie iste sluzby s rovnakymi prichodmi a rovnaky\n"
+          "krok; pri Poissonovych prichodoch (kluc 4:1) ma kazda sluzba zakaznikov\n"
+          "svojich, nezavislych od kroku, zdrojov aj inych sluzieb, a porovnanie\n"
+          "vypise, ktore sluzby ich maju spolocne.\n"
           "\n"),
     Table(kOptions),
     Table(kRuleOptions),
@@ -89,6 +103,33 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
     return ReportUsage(context, "compare", error);
   }
   const Experiment& base = *scenarios[0];
+  // The ranking's figure, in every scenario, and which way it is better.
+  std::optional<std::string> best_metric;
+  if (a.Has("--best")) {
+    best_metric = a.Value("--best");
+  } else if (scenarios.size() > 2) {
+    best_metric = std::string(kDefaultBest);
+  }
+  std::vector<FigureRef> best_refs;
+  bool higher_is_better = true;
+  if (best_metric) {
+    for (std::size_t j = 0; j < scenarios.size(); ++j) {
+      std::optional<FigureRef> ref = FindFigure(scenarios[j]->labels(), *best_metric);
+      if (!ref) {
+        return ReportUsage(context, "compare",
+                           UsageError{"--best: " + a.Positional(j) + " nema ukazovatel '" +
+                                      *best_metric + "'"});
+      }
+      best_refs.push_back(*ref);
+    }
+    const stats::Better better = FigureBetter(best_refs[0].section, best_refs[0].key);
+    if (better == stats::Better::kNeither) {
+      return ReportUsage(context, "compare",
+                         UsageError{"--best: pri ukazovateli '" + *best_metric +
+                                    "' nie je vyssi ani nizsi lepsi"});
+    }
+    higher_is_better = better == stats::Better::kHigher;
+  }
   std::vector<bool> same;
   for (std::size_t v = 1; v < scenarios.size(); ++v) {
     std::optional<std::vector<int>> shared = base.SharedCustomers(*scenarios[v]);
@@ -136,6 +177,11 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
   plan.independent = a.Flag("--independent");
   plan.jobs = jobs;
   plan.progress = context.err_is_terminal && !a.Flag("--quiet");
+  if (best_metric) {
+    plan.bestMetric = *best_metric;
+    plan.bestFigures = std::move(best_refs);
+    plan.higherIsBetter = higher_is_better;
+  }
   std::vector<const Experiment*> compared;
   for (const auto& scenario : scenarios) compared.push_back(scenario.get());
   WriteOut(context,

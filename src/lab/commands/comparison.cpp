@@ -6,6 +6,7 @@
 #include "lab/experiment/replication_seeds.h"
 #include "lab/experiment/scenario_run.h"
 #include "lab/output/progress.h"
+#include "stats/best.h"
 #include "stats/figures_tally.h"
 
 namespace zuv::lab {
@@ -42,7 +43,11 @@ CompareReport CompareScenarios(LabContext& context, const std::vector<const Expe
       seeds[j].push_back(permutation((plan.independent ? j * n : 0) + i));
     }
   }
-  stats::FiguresTally baseTally(base.labels().services.size(), base.labels().resources.size());
+  std::vector<stats::FiguresTally> own;
+  for (const Experiment* scenario : scenarios) {
+    own.emplace_back(scenario->labels().services.size(), scenario->labels().resources.size());
+  }
+  std::vector<std::vector<double>> bestValues(plan.bestFigures.size());
   std::vector<stats::DifferenceTally> tallies;
   for (std::size_t v = 1; v < m; ++v) tallies.emplace_back(base.labels(), scenarios[v]->labels());
   std::vector<stats::RunFigures> group(m);
@@ -58,7 +63,10 @@ CompareReport CompareScenarios(LabContext& context, const std::vector<const Expe
       [&](std::size_t k, stats::RunFigures&& figures) {
         group[k % m] = std::move(figures);
         if (k % m == m - 1) {
-          baseTally.Add(group[0]);
+          for (std::size_t j = 0; j < m; ++j) own[j].Add(group[j]);
+          for (std::size_t j = 0; j < bestValues.size(); ++j) {
+            bestValues[j].push_back(FigureValue(group[j], plan.bestFigures[j]));
+          }
           for (std::size_t v = 1; v < m; ++v) tallies[v - 1].Add(group[0], group[v]);
           progress.Update(k / m + 1);
         }
@@ -66,12 +74,17 @@ CompareReport CompareScenarios(LabContext& context, const std::vector<const Expe
       });
   progress.Finish();
 
-  CompareReport report{std::move(paths),     plan.seedFrom,
-                       n,                    plan.independent,
-                       plan.span,            std::move(seeds),
-                       base.labels(),        baseTally.Summarize(),
-                       {},                   std::move(sameArrivals)};
+  CompareReport report{std::move(paths), plan.seedFrom, n, plan.independent, plan.span,
+                       std::move(seeds), {}, {}, {}, std::move(sameArrivals), {}};
+  for (std::size_t j = 0; j < m; ++j) {
+    report.labels.push_back(scenarios[j]->labels());
+    report.own.push_back(own[j].Summarize());
+  }
   for (const stats::DifferenceTally& t : tallies) report.diffs.push_back(t.Summarize());
+  if (!plan.bestFigures.empty()) {
+    report.best = BestReport{plan.bestMetric, plan.higherIsBetter,
+                             stats::CompareWithBest(bestValues, plan.higherIsBetter)};
+  }
   return report;
 }
 

@@ -35,12 +35,17 @@ struct ComparisonPlan {
   bool independent = false;
   unsigned jobs = 1;
   bool progress = false;  // a progress line on standard error
+  // The ranking of the scenarios: the figure's name, its place in each
+  // scenario (none ranks them when empty) and which way it is better.
+  std::string bestMetric;
+  std::vector<FigureRef> bestFigures;
+  bool higherIsBetter = true;
 };
 
 // Runs the replications of `scenarios` (the base first, named by `paths`)
-// and summarises the base and the paired differences of each variant,
+// and summarises each scenario and the paired differences of each variant,
 // `sameArrivals` telling for each variant whether it shares the base's
-// arrivals. The base must outlive the report.
+// arrivals; with a figure to rank by, the ranking of the scenarios too.
 CompareReport CompareScenarios(LabContext& context, const std::vector<const Experiment*>& scenarios,
                                std::vector<std::string> paths, const ComparisonPlan& plan,
                                std::vector<bool> sameArrivals);

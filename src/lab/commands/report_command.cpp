@@ -1,7 +1,9 @@
 // zuvlab report: one HTML page with the charts of a run, and with -n and
 // --compare those of its replications and of variants.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -10,8 +12,11 @@
 #include "lab/commands/comparison.h"
 #include "lab/commands/scenario_loading.h"
 #include "lab/experiment/scenario_run.h"
+#include "lab/output/figure_names.h"
+#include "lab/output/printer.h"
 #include "platform/fatal.h"
 #include "report/page.h"
+#include "stats/figures_tally.h"
 #include "stats/truncation.h"
 
 namespace zuv::lab {
@@ -43,9 +48,11 @@ constexpr Option kOptions[] = {
 
 constexpr HelpPart kHelp[] = {
     Prose("Pouzitie: zuvlab report SCENAR -o SUBOR.html [volby]\n"
-          "Zapise jednu stranku HTML s grafmi behu: obsadenost zdrojov v case, dlzka\n"
-          "radu sluzieb v case, vytazenie zdrojov, rozdelenie cakania a trzba podla\n"
-          "sluzieb. Stranka nema skript a nic nenacitava: otvori sa aj bez siete.\n"
+          "Zapise jednu stranku HTML: navrchu trzba, naklady a zisk kazdeho scenara\n"
+          "a podiel zakaznikov zacatych do limitu (--within), potom grafy behu:\n"
+          "obsadenost zdrojov v case, dlzka radu sluzieb v case, vytazenie zdrojov,\n"
+          "rozdelenie cakania a trzba podla sluzieb. Stranka nema skript a nic\n"
+          "nenacitava: otvori sa aj bez siete.\n"
           "\n"),
     Table(kOptions, kReportColumn),
     Table(kRuleOptions),
@@ -64,6 +71,10 @@ constexpr std::size_t kWaitP95 = stats::ServiceIndex("wait_p95");
 constexpr std::size_t kServiceRevenue = stats::ServiceIndex("revenue");
 constexpr std::size_t kUtilisation = stats::ResourceIndex("utilisation");
 constexpr std::size_t kRevenue = stats::RunIndex("revenue");
+// The money at the top of the page, in its order, and the service level.
+constexpr std::array kHeadlineMoney = {kRevenue, stats::RunIndex("costs"),
+                                       stats::RunIndex("profit")};
+constexpr std::size_t kWithin = stats::ServiceIndex("within_share");
 
 // The header and the single run's charts.
 report::ReportData RunData(const LoadedScenario& scenario, const RunResult& result,
@@ -126,6 +137,60 @@ report::ReportData RunData(const LoadedScenario& scenario, const RunResult& resu
   return data;
 }
 
+stats::FiguresSummary SummaryOf(const stats::ScenarioLabels& labels,
+                                const std::vector<stats::RunFigures>& runs) {
+  stats::FiguresTally tally(labels.services.size(), labels.resources.size());
+  for (const stats::RunFigures& figures : runs) tally.Add(figures);
+  return tally.Summarize();
+}
+
+// The money and the service level of each scenario (the base first), over
+// its runs: one run gives values without intervals; with variants, also
+// the money's paired differences.
+report::Headline HeadlineOf(const std::vector<std::string>& names,
+                            const stats::ScenarioLabels& labels,
+                            const std::vector<stats::FiguresSummary>& own,
+                            const std::vector<stats::DifferenceSummary>& differences,
+                            std::size_t runs, double within) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  report::Headline out;
+  out.runs = static_cast<int>(runs);
+  out.scenarios = names;
+  for (std::size_t key : kHeadlineMoney) {
+    const std::string label = FigureWords(Section::kRun, key);
+    report::HeadlineRow& row = out.money.emplace_back(report::HeadlineRow{label, false, {}});
+    for (const stats::FiguresSummary& summary : own) {
+      row.values.push_back(EstimateOf(summary.run[key]));
+    }
+    if (differences.empty()) continue;
+    report::HeadlineRow& change =
+        out.money_differences.emplace_back(report::HeadlineRow{label, false, {{kNaN, kNaN}}});
+    for (const stats::DifferenceSummary& d : differences) {
+      change.values.push_back(EstimateOf(d.run[key]));
+    }
+  }
+  // The variants have the base's services (their arrivals are the same).
+  for (std::size_t s = 0; s < labels.services.size(); ++s) {
+    report::HeadlineRow& row = out.service_level.emplace_back(report::HeadlineRow{
+        "zacate do " + PrinterFor(Format::kCsv).Number(within) + " s: " + labels.services[s].name,
+        true, {}});
+    for (const stats::FiguresSummary& summary : own) {
+      row.values.push_back(EstimateOf(summary.services[s][kWithin]));
+    }
+    if (differences.empty()) continue;
+    report::HeadlineRow& change = out.service_level_differences.emplace_back(
+        report::HeadlineRow{row.label, true, {{kNaN, kNaN}}});
+    for (const stats::DifferenceSummary& d : differences) {
+      report::Estimate e{kNaN, kNaN};
+      for (std::size_t i = 0; i < d.service_pairs.size(); ++i) {
+        if (d.service_pairs[i].base == s) e = EstimateOf(d.services[i][kWithin]);
+      }
+      change.values.push_back(e);
+    }
+  }
+  return out;
+}
+
 report::ReplicationSummary Replications(const stats::FiguresSummary& summary) {
   report::ReplicationSummary out;
   out.runs = static_cast<int>(summary.replications);
@@ -145,29 +210,28 @@ report::ComparisonSummary Comparison(const CompareReport& compared,
   report::ComparisonSummary out;
   out.runs = static_cast<int>(compared.n);
   out.variants = std::move(names);
-  auto add = [&](report::FigureKind kind, int index, Section section, std::size_t row,
-                 std::size_t key) {
+  // The base's rows, in its order, come first among the report's rows.
+  auto add = [&](report::FigureKind kind, const CompareRow& row, std::size_t key) {
+    const int index = row.section == Section::kRun ? -1 : static_cast<int>(row.at[0]);
     report::ComparedFigure figure{kind, index, {}, {}, {}};
     for (std::size_t v = 0; v < compared.diffs.size(); ++v) {
-      const stats::Summary* base = nullptr;
-      const stats::Summary* variant = nullptr;
-      const stats::Summary* difference = compared.Diff(v, section, row, key, &base, &variant);
-      if (!difference) return;
-      figure.base = EstimateOf(*base);
-      figure.variants.push_back(EstimateOf(*variant));
-      figure.differences.push_back(EstimateOf(*difference));
+      const CompareCell cell = compared.Cell(v, row, key);
+      if (!cell.difference) return;
+      figure.base = EstimateOf(*cell.base);
+      figure.variants.push_back(EstimateOf(*cell.variant));
+      figure.differences.push_back(EstimateOf(*cell.difference));
     }
     out.figures.push_back(std::move(figure));
   };
-  add(report::FigureKind::kRunRevenue, -1, Section::kRun, 0, kRevenue);
-  for (std::size_t s = 0; s < compared.base_labels.services.size(); ++s) {
-    const int index = static_cast<int>(s);
-    add(report::FigureKind::kServiceWaitMean, index, Section::kService, s, kWaitMean);
-    add(report::FigureKind::kServiceRevenue, index, Section::kService, s, kServiceRevenue);
+  add(report::FigureKind::kRunRevenue, CompareRow{Section::kRun, 0, {}}, kRevenue);
+  for (const CompareRow& row : compared.Rows(Section::kService)) {
+    if (row.at[0] < 0) continue;
+    add(report::FigureKind::kServiceWaitMean, row, kWaitMean);
+    add(report::FigureKind::kServiceRevenue, row, kServiceRevenue);
   }
-  for (std::size_t r = 0; r < compared.base_labels.resources.size(); ++r) {
-    add(report::FigureKind::kResourceUtilisation, static_cast<int>(r), Section::kResource, r,
-        kUtilisation);
+  for (const CompareRow& row : compared.Rows(Section::kResource)) {
+    if (row.at[0] < 0) continue;
+    add(report::FigureKind::kResourceUtilisation, row, kUtilisation);
   }
   return out;
 }
@@ -283,11 +347,17 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     const CompareReport compared = CompareScenarios(context, scenarios, std::move(paths), plan,
                                                     std::vector<bool>(others.size(), true));
     data.seed_base = seed_base;
-    data.replications = Replications(compared.base);
+    data.replications = Replications(compared.own[0]);
     if (options.until && scenario->settings().stepLength > 0) {
       data.warmup = WarmupOf(*scenario, compared.seeds[0], *options.until, options.warmup);
     }
     if (!others.empty()) data.comparison = Comparison(compared, variants);
+    data.headline = HeadlineOf(compared.paths, compared.labels[0], compared.own, compared.diffs,
+                               count, figures.within);
+  } else {
+    data.headline = HeadlineOf({path}, scenario->labels(),
+                               {SummaryOf(scenario->labels(), {result.figures})}, {}, 0,
+                               figures.within);
   }
 
   // Every file is written whole before any is put in place.

@@ -1,6 +1,8 @@
 #include "lab/output/compare_report.h"
 
 #include <cmath>
+#include <limits>
+#include <type_traits>
 
 #include "lab/output/data_format.h"
 #include "lab/output/text_table.h"
@@ -12,6 +14,8 @@ namespace {
 using stats::DifferenceSummary;
 using stats::Summary;
 
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
 // The index of base row `row` among a variant's pairs, or -1.
 long PairOf(const std::vector<stats::RowPair>& pairs, std::size_t row) {
   for (std::size_t i = 0; i < pairs.size(); ++i) {
@@ -21,53 +25,153 @@ long PairOf(const std::vector<stats::RowPair>& pairs, std::size_t row) {
 }
 
 constexpr std::size_t kBaseWidth = 13;
-constexpr std::size_t kCellWidth = 26;
+constexpr std::size_t kCellWidth = 36;
 
-// A difference with its half-width, marked where its interval leaves out 0
-// (the room of the mark kept blank otherwise).
-std::string Cell(const Summary& d, stats::FigureKind kind) {
-  const Printer& text = PrinterFor(Format::kText);
-  std::string cell = std::isfinite(d.mean) && d.mean > 0 ? "+" : "";
-  cell += text.Figure(d.mean, kind, false);
-  cell += " +- ";
-  cell += text.Figure(d.half_width, kind, false);
-  return cell += stats::ExcludesZero(d) ? " *" : "  ";
+std::string Sign(double value) { return std::isfinite(value) && value > 0 ? "+" : ""; }
+
+// A figure as the text printer shows it, "+" before a positive one.
+std::string SignedFigure(double value, stats::FigureKind kind) {
+  return Sign(value) + PrinterFor(Format::kText).Figure(value, kind, false);
 }
 
-// The base's and the variant's means and the differences' statistics, as
-// fields of a record after its count.
+// "+110.00 +- 13.27 (+10.9 %) *": the difference, its half-width, its
+// change in per cent of the base's mean where there is one, the mark.
+std::string DiffCell(const Summary& b, const Summary& d, stats::FigureKind kind) {
+  const Printer& text = PrinterFor(Format::kText);
+  std::string cell = SignedFigure(d.mean, kind) + " +- " + text.Figure(d.half_width, kind, false);
+  const double relative = RelativeChange(b, d);
+  // None beside a difference of 0, where it could only say 0 %.
+  if (!std::isnan(relative) && d.mean != 0) {
+    cell += " (" + Sign(relative) + text.Number(relative * 100, 1) + " %)";
+  }
+  return cell + (stats::ExcludesZero(d) ? " *" : "  ");
+}
+
+// The base's and the variant's means, the differences' statistics, whether
+// their interval leaves out 0 and the relative change, as fields of a
+// record after its count; a side that lacks the row has no value, and
+// then the difference has none either.
 template <typename Record>
-void DiffFields(Record& record, const Summary& b, const Summary& w, const Summary& d) {
-  for (auto [key, value] : {std::pair{"base_mean", b.mean}, {"variant_mean", w.mean},
-                            {"mean", d.mean}, {"sd", d.sd}, {"half_width", d.half_width}}) {
+void DiffFields(Record& record, const CompareCell& c) {
+  const bool paired = c.difference != nullptr;
+  for (auto [key, value] :
+       {std::pair{"base_mean", c.base ? c.base->mean : kNaN},
+        {"variant_mean", c.variant ? c.variant->mean : kNaN},
+        {"mean", paired ? c.difference->mean : kNaN},
+        {"sd", paired ? c.difference->sd : kNaN},
+        {"half_width", paired ? c.difference->half_width : kNaN}}) {
     record.Field(key, value);
   }
-  record.Field("excludes_zero", stats::ExcludesZero(d));
+  if (paired) {
+    record.Field("excludes_zero", stats::ExcludesZero(*c.difference));
+  } else if constexpr (std::is_same_v<Record, JsonWriter>) {
+    record.Key("excludes_zero").Null();
+  } else {
+    record.Plain("");
+  }
+  record.Field("relative", paired ? RelativeChange(*c.base, *c.difference) : kNaN);
 }
 
-void JsonDiff(JsonWriter& json, const Summary& b, const Summary& w, const Summary& d) {
-  json.Object().Key("n").Count(static_cast<std::int64_t>(d.n));
-  DiffFields(json, b, w, d);
+std::size_t Pairs(const CompareCell& c) { return c.difference ? c.difference->n : 0; }
+
+void JsonDiff(JsonWriter& json, const CompareCell& c) {
+  json.Object().Key("n").Count(static_cast<std::int64_t>(Pairs(c)));
+  DiffFields(json, c);
   json.End();
+}
+
+// The label of a row from the first scenario that has it.
+template <typename Label>
+const Label& LabelOf(const std::vector<stats::ScenarioLabels>& labels, const CompareRow& row,
+                     const std::vector<Label> stats::ScenarioLabels::*rows) {
+  std::size_t s = 0;
+  while (row.at[s] < 0) ++s;
+  return (labels[s].*rows)[static_cast<std::size_t>(row.at[s])];
+}
+
+std::string RowTitle(const std::vector<stats::ScenarioLabels>& labels, const CompareRow& row) {
+  return row.section == Section::kService
+             ? ServiceTitle(LabelOf(labels, row, &stats::ScenarioLabels::services))
+             : ResourceTitle(LabelOf(labels, row, &stats::ScenarioLabels::resources));
+}
+
+std::string ScenarioName(std::size_t s) {
+  return s == 0 ? "zaklad" : "variant " + std::to_string(s);
 }
 
 }  // namespace
 
-const Summary* CompareReport::Diff(std::size_t v, Section section, std::size_t row, std::size_t key,
-                    const Summary** base_mean, const Summary** variant) const {
-  const DifferenceSummary& d = diffs[v];
-  if (section == Section::kRun) {
-    if (base_mean) *base_mean = &d.base_run[key];
-    if (variant) *variant = &d.variant_run[key];
-    return &d.run[key];
+std::vector<std::size_t> CompareRunOrder() {
+  std::vector<std::size_t> order = {stats::RunIndex("profit"), stats::RunIndex("revenue"),
+                                    stats::RunIndex("costs")};
+  for (std::size_t k = 0; k < stats::kRunFigures.size(); ++k) {
+    bool first = false;
+    for (std::size_t money : order) first = first || money == k;
+    if (!first) order.push_back(k);
   }
-  bool service = section == Section::kService;
-  long i = PairOf(service ? d.service_pairs : d.resource_pairs, row);
-  if (i < 0) return nullptr;
+  return order;
+}
+
+double RelativeChange(const Summary& base, const Summary& difference) {
+  if (!(std::fabs(base.mean) > 0)) return kNaN;  // 0, or no value
+  return difference.mean / std::fabs(base.mean);
+}
+
+std::vector<CompareRow> CompareReport::Rows(Section section) const {
+  auto codes = [&](std::size_t s) {
+    std::vector<int> out;
+    if (section == Section::kService) {
+      for (const stats::ServiceLabel& label : labels[s].services) out.push_back(label.code);
+    } else {
+      for (const stats::ResourceLabel& label : labels[s].resources) out.push_back(label.code);
+    }
+    return out;
+  };
+  std::vector<CompareRow> rows;
+  const std::vector<int> base = codes(0);
+  for (std::size_t r = 0; r < base.size(); ++r) {
+    rows.push_back({section, base[r], std::vector<long>(labels.size(), -1)});
+    rows.back().at[0] = static_cast<long>(r);
+  }
+  for (std::size_t s = 1; s < labels.size(); ++s) {
+    const std::vector<int> own_codes = codes(s);
+    for (int code : own_codes) {
+      bool known = false;
+      for (const CompareRow& row : rows) known = known || row.code == code;
+      if (!known) rows.push_back({section, code, std::vector<long>(labels.size(), -1)});
+    }
+  }
+  // Each scenario's row is its first of that code, as the pairing takes it.
+  for (CompareRow& row : rows) {
+    for (std::size_t s = 1; s < labels.size(); ++s) {
+      const std::vector<int> own_codes = codes(s);
+      for (std::size_t r = 0; r < own_codes.size() && row.at[s] < 0; ++r) {
+        if (own_codes[r] == row.code) row.at[s] = static_cast<long>(r);
+      }
+    }
+  }
+  return rows;
+}
+
+CompareCell CompareReport::Cell(std::size_t v, const CompareRow& row, std::size_t key) const {
+  const DifferenceSummary& d = diffs[v];
+  if (row.section == Section::kRun) return {&d.base_run[key], &d.variant_run[key], &d.run[key]};
+  const bool service = row.section == Section::kService;
+  auto own_row = [&](std::size_t s) -> const Summary* {
+    const auto& rows = service ? own[s].services : own[s].resources;
+    return &rows[static_cast<std::size_t>(row.at[s])][key];
+  };
+  const long in_base = row.at[0];
+  const long in_variant = row.at[v + 1];
+  if (in_base < 0) return {nullptr, in_variant < 0 ? nullptr : own_row(v + 1), nullptr};
+  if (in_variant < 0) return {own_row(0), nullptr, nullptr};
+  long i = PairOf(service ? d.service_pairs : d.resource_pairs,
+                  static_cast<std::size_t>(in_base));
+  if (i < 0) return {own_row(0), nullptr, nullptr};
   auto u = static_cast<std::size_t>(i);
-  if (base_mean) *base_mean = &(service ? d.base_services : d.base_resources)[u][key];
-  if (variant) *variant = &(service ? d.variant_services : d.variant_resources)[u][key];
-  return &(service ? d.services : d.resources)[u][key];
+  return {&(service ? d.base_services : d.base_resources)[u][key],
+          &(service ? d.variant_services : d.variant_resources)[u][key],
+          &(service ? d.services : d.resources)[u][key]};
 }
 
 std::string CompareReport::Report(Format format) const {
@@ -97,58 +201,109 @@ std::string CompareReport::Text() const {
                            std::to_string(n) + " az v*" + std::to_string(n) + "+" +
                            std::to_string(n - 1) + ")"
                      : ", rovnake pre vsetky scenare";
-  out += " (zoznam na konci), rozdiel variant - zaklad s polsirkou 95 % intervalu; * interval "
-         "nezahrna 0\n";
+  out += " (zoznam na konci), rozdiel variant - zaklad s polsirkou 95 % intervalu a v % "
+         "priemeru zakladu; * interval nezahrna 0\n";
+  const std::vector<CompareRow> services = Rows(Section::kService);
+  const std::vector<CompareRow> resources = Rows(Section::kResource);
+  bool lacking = false;
+  for (const std::vector<CompareRow>* rows : {&services, &resources}) {
+    for (const CompareRow& row : *rows) {
+      for (long at : row.at) lacking = lacking || at < 0;
+    }
+  }
+  if (lacking) {
+    out += "Sluzby a zdroje, ktore niektory scenar nema: - na jeho mieste; kde ich nema "
+           "zaklad, priemer variantu bez intervalu\n";
+  }
   out += SpanLine(span);
   std::vector<Column> columns = {{kWordsWidth, Align::kLeft},
                                  {kBaseWidth, Align::kRight, "zaklad"}};
   std::vector<std::string> names;
-  for (std::size_t v = 1; v < paths.size(); ++v) names.push_back("variant " + std::to_string(v));
+  for (std::size_t v = 1; v < paths.size(); ++v) names.push_back(ScenarioName(v));
   for (const std::string& name : names) columns.push_back({kCellWidth, Align::kRight, name});
   const TextTable table(std::move(columns));
+  const Printer& text = PrinterFor(Format::kText);
   auto header = [&](const std::string& title) {
     std::string line = "\n";
     return line += table.Header(title);
   };
-  auto row = [&](Section section, std::size_t r, std::size_t key, const Summary& base_summary) {
-    const stats::FigureKind kind = FigureKindOf(section, key);
-    TextTable::Row line = table.Start();
-    line.Text("  " + FigureWords(section, key)).Figure(base_summary.mean, kind, false);
-    for (std::size_t v = 0; v + 1 < paths.size(); ++v) {
-      const Summary* d = Diff(v, section, r, key);
-      line.Text(d ? Cell(*d, kind) : std::string("-  "));
+  auto line = [&](const CompareRow& r, std::size_t key) {
+    const stats::FigureKind kind = FigureKindOf(r.section, key);
+    TextTable::Row row = table.Start();
+    row.Text("  " + FigureWords(r.section, key));
+    const Summary* base_summary = nullptr;
+    if (r.section == Section::kRun) {
+      base_summary = &own[0].run[key];
+    } else if (r.at[0] >= 0) {
+      const auto& rows = r.section == Section::kService ? own[0].services : own[0].resources;
+      base_summary = &rows[static_cast<std::size_t>(r.at[0])][key];
+    }
+    if (base_summary) {
+      row.Figure(base_summary->mean, kind, false);
+    } else {
+      row.Text("-");
     }
     // Where some replications had no value: the base's count and the pairs'.
-    std::string counts = std::to_string(base_summary.n);
-    bool fewer = base_summary.n < n;
+    std::string counts = base_summary ? std::to_string(base_summary->n) : "-";
+    bool fewer = base_summary && base_summary->n < n;
     for (std::size_t v = 0; v + 1 < paths.size(); ++v) {
-      const Summary* d = Diff(v, section, r, key);
-      if (!d) continue;
-      (counts += '/') += std::to_string(d->n);
-      fewer = fewer || d->n < n;
+      const CompareCell c = Cell(v, r, key);
+      row.Text(c.difference ? DiffCell(*c.base, *c.difference, kind)
+               : c.variant  ? text.Figure(c.variant->mean, kind, false) + "  "
+                            : std::string("-  "));
+      const Summary* counted = c.difference ? c.difference : c.variant;
+      if (!counted) continue;
+      (counts += '/') += std::to_string(counted->n);
+      fewer = fewer || counted->n < n;
     }
-    if (fewer) line.Append("   n = " + counts);
+    if (fewer) row.Append("   n = " + counts);
     // The room kept for the last column's mark is not written at the end.
-    return line.Line(true);
+    return row.Line(true);
   };
   out += header("Beh");
-  for (std::size_t k = 0; k < stats::kRunFigures.size(); ++k) {
+  const CompareRow run{Section::kRun, 0, {}};
+  for (std::size_t k : CompareRunOrder()) {
     if (k == stats::RunIndex("seed")) continue;  // the seeds are listed below
-    out += row(Section::kRun, 0, k, base.run[k]);
+    out += line(run, k);
   }
-  for (std::size_t s = 0; s < base_labels.services.size(); ++s) {
-    const stats::ServiceLabel& label = base_labels.services[s];
-    out += header(ServiceTitle(label));
-    for (std::size_t k = 0; k < stats::kServiceFigures.size(); ++k) {
-      out += row(Section::kService, s, k, base.services[s][k]);
+  for (const std::vector<CompareRow>* rows : {&services, &resources}) {
+    for (const CompareRow& r : *rows) {
+      out += header(RowTitle(labels, r));
+      for (std::size_t k = 0; k < FigureCount(r.section); ++k) out += line(r, k);
     }
   }
-  for (std::size_t r = 0; r < base_labels.resources.size(); ++r) {
-    const stats::ResourceLabel& label = base_labels.resources[r];
-    out += header(ResourceTitle(label));
-    for (std::size_t k = 0; k < stats::kResourceFigures.size(); ++k) {
-      out += row(Section::kResource, r, k, base.resources[r][k]);
+  if (best) {
+    const stats::BestComparison& b = best->comparison;
+    const FigureRef figure = *FindFigure(labels[0], best->metric);
+    const stats::FigureKind kind = FigureKindOf(figure.section, figure.key);
+    const std::string confidence = text.Number(b.confidence * 100, 0) + " %";
+    out += "\nPorovnanie s najlepsim: " + Visible(best->metric) + " (" +
+           FigureWords(figure.section, figure.key) + "), " +
+           (best->higher_is_better ? "vyssi" : "nizsi") +
+           " je lepsi; kazdy scenar proti najlepsiemu z ostatnych, intervaly spolu s istotou " +
+           confidence + " (Bonferroni na parovych rozdieloch)";
+    if (b.n < n) out += ", z " + std::to_string(b.n) + " replikacii s hodnotou vo vsetkych";
+    const TextTable ranking({{kWordsWidth, Align::kLeft},
+                             {kBaseWidth, Align::kRight, "priemer"},
+                             {kCellWidth, Align::kRight, "rozdiel od najlepsieho z ostatnych"}});
+    out += "\n" + ranking.Header();
+    std::string named;
+    for (std::size_t s = 0; s < paths.size(); ++s) {
+      std::string interval = "[";
+      interval += SignedFigure(b.low[s], kind);
+      interval += ", ";
+      interval += SignedFigure(b.high[s], kind);
+      interval += ']';
+      out += ranking.Start()
+                 .Text("  " + ScenarioName(s))
+                 .Figure(b.mean[s], kind, false)
+                 .Text(interval)
+                 .Line();
+      if (!b.can_be_best[s]) continue;
+      if (!named.empty()) named += ", ";
+      named += ScenarioName(s);
     }
+    out += "Najlepsi moze byt s istotou " + confidence + ": " + named + "\n";
   }
   for (std::size_t j = 0; j < (independent ? paths.size() : 1); ++j) {
     out += "\nSemienka replikacii";
@@ -160,19 +315,36 @@ std::string CompareReport::Text() const {
 
 std::string CompareReport::Csv() const {
   std::string out =
-      "variant,section,code,key,n,base_mean,variant_mean,mean,sd,half_width,excludes_zero\n";
-  for (FigureRef f : AllFigures(base_labels)) {
+      "variant,section,code,key,n,base_mean,variant_mean,mean,sd,half_width,excludes_zero,"
+      "relative\n";
+  auto rows_of = [&](const CompareRow& r, std::size_t key) {
     for (std::size_t v = 0; v + 1 < paths.size(); ++v) {
-      const Summary* b = nullptr;
-      const Summary* w = nullptr;
-      const Summary* d = Diff(v, f.section, f.row, f.key, &b, &w);
-      if (!d) continue;
+      const CompareCell c = Cell(v, r, key);
+      if (!c.base && !c.variant) continue;  // a row of other variants only
       CsvRow row;
-      row.Text(paths[v + 1]).Plain(SectionKey(f.section)).Plain(FigureCode(base_labels, f));
-      row.Plain(FigureKey(f.section, f.key));
-      row.Count(static_cast<std::int64_t>(d->n));
-      DiffFields(row, *b, *w, *d);
+      row.Text(paths[v + 1]).Plain(SectionKey(r.section));
+      row.Plain(r.section == Section::kRun ? "" : std::to_string(r.code));
+      row.Plain(FigureKey(r.section, key)).Count(static_cast<std::int64_t>(Pairs(c)));
+      DiffFields(row, c);
       out += row.Line();
+    }
+  };
+  const CompareRow run{Section::kRun, 0, {}};
+  for (std::size_t k : CompareRunOrder()) rows_of(run, k);
+  for (Section section : {Section::kService, Section::kResource}) {
+    for (const CompareRow& r : Rows(section)) {
+      for (std::size_t k = 0; k < FigureCount(section); ++k) rows_of(r, k);
+    }
+  }
+  if (best) {
+    const stats::BestComparison& b = best->comparison;
+    out += "\nscenario,metric,better,confidence,n,mean,low,high,can_be_best\n";
+    for (std::size_t s = 0; s < paths.size(); ++s) {
+      CsvRow row;
+      row.Text(paths[s]).Text(best->metric).Plain(best->higher_is_better ? "higher" : "lower");
+      row.Number(b.confidence).Count(static_cast<std::int64_t>(b.n));
+      row.Number(b.mean[s]).Number(b.low[s]).Number(b.high[s]);
+      out += row.Field("can_be_best", static_cast<bool>(b.can_be_best[s])).Line();
     }
   }
   out += "\nscenario,replication,seed\n";
@@ -188,7 +360,6 @@ std::string CompareReport::Csv() const {
   return out;
 }
 
-
 std::string CompareReport::Json() const {
   bool common = true;
   for (bool same : same_arrivals) common = common && same;
@@ -203,35 +374,54 @@ std::string CompareReport::Json() const {
   json.Key("common_random_numbers").Bool(common && !independent);
   json.Key("independent").Bool(independent);
   json.Key("seeds").Counts(seeds[0]);
+  json.Key("best");
+  if (best) {
+    const stats::BestComparison& b = best->comparison;
+    json.Object().Key("metric").Text(best->metric);
+    json.Key("better").Text(best->higher_is_better ? "higher" : "lower");
+    json.Key("confidence").Number(b.confidence);
+    json.Key("n").Count(static_cast<std::int64_t>(b.n));
+    json.Key("scenarios").Array().Wrap(4);
+    for (std::size_t s = 0; s < paths.size(); ++s) {
+      json.Object().Key("scenario").Text(paths[s]);
+      json.Key("mean").Number(b.mean[s]).Key("low").Number(b.low[s]);
+      json.Key("high").Number(b.high[s]).Key("can_be_best").Bool(b.can_be_best[s]);
+      json.End();
+    }
+    json.End().End();
+  } else {
+    json.Null();
+  }
+  const std::vector<CompareRow> services = Rows(Section::kService);
+  const std::vector<CompareRow> resources = Rows(Section::kResource);
   json.Key("variants").Array(2).Wrap(4);
   for (std::size_t v = 0; v + 1 < paths.size(); ++v) {
-    const DifferenceSummary& d = diffs[v];
     json.Object();
     json.Key("scenario").Text(paths[v + 1]);
     json.Key("same_arrivals").Bool(same_arrivals[v]);
     json.Key("seeds").Counts(seeds[v + 1]).Wrap(5);
-    for (std::size_t k = 0; k < stats::kRunFigures.size(); ++k) {
-      JsonDiff(json.Key(stats::kRunFigures[k].key), d.base_run[k], d.variant_run[k], d.run[k]);
+    const CompareRow run{Section::kRun, 0, {}};
+    for (std::size_t k : CompareRunOrder()) {
+      JsonDiff(json.Key(stats::kRunFigures[k].key), Cell(v, run, k));
     }
-    json.Key("services").Array(5).Wrap(7);
-    for (std::size_t i = 0; i < d.service_pairs.size(); ++i) {
-      JsonLabel(json, base_labels.services[d.service_pairs[i].base]).Wrap(8);
-      for (std::size_t k = 0; k < stats::kServiceFigures.size(); ++k) {
-        JsonDiff(json.Key(stats::kServiceFigures[k].key), d.base_services[i][k],
-                 d.variant_services[i][k], d.services[i][k]);
+    for (const std::vector<CompareRow>* rows : {&services, &resources}) {
+      const bool service = rows == &services;
+      json.Key(service ? "services" : "resources").Array(5).Wrap(7);
+      for (const CompareRow& r : *rows) {
+        if (r.at[0] < 0 && r.at[v + 1] < 0) continue;  // of other variants only
+        if (service) {
+          JsonLabel(json, LabelOf(labels, r, &stats::ScenarioLabels::services)).Wrap(8);
+        } else {
+          JsonLabel(json, LabelOf(labels, r, &stats::ScenarioLabels::resources)).Wrap(8);
+        }
+        for (std::size_t k = 0; k < FigureCount(r.section); ++k) {
+          JsonDiff(json.Key(FigureKey(r.section, k)), Cell(v, r, k));
+        }
+        json.End();
       }
       json.End();
     }
-    json.End().Key("resources").Array(5).Wrap(7);
-    for (std::size_t i = 0; i < d.resource_pairs.size(); ++i) {
-      JsonLabel(json, base_labels.resources[d.resource_pairs[i].base]).Wrap(8);
-      for (std::size_t k = 0; k < stats::kResourceFigures.size(); ++k) {
-        JsonDiff(json.Key(stats::kResourceFigures[k].key), d.base_resources[i][k],
-                 d.variant_resources[i][k], d.resources[i][k]);
-      }
-      json.End();
-    }
-    json.End().End();
+    json.End();
   }
   json.End().End();
   return json.Take();

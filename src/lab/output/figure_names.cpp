@@ -117,6 +117,10 @@ stats::FigureKind FigureKindOf(Section section, std::size_t key) {
   return OnFigure(section, key, [](const auto& f) { return f.kind; });
 }
 
+stats::Better FigureBetter(Section section, std::size_t key) {
+  return OnFigure(section, key, [](const auto& f) { return f.better; });
+}
+
 std::string FigureWords(Section section, std::size_t key) {
   return OnFigure(section, key, [](const auto& f) { return stats::Words(f); });
 }

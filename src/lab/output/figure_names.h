@@ -43,6 +43,7 @@ std::string_view FigureKey(Section section, std::size_t key);
 bool FigureIntegral(Section section, std::size_t key);
 bool FigureMayBeMissing(Section section, std::size_t key);
 stats::FigureKind FigureKindOf(Section section, std::size_t key);
+stats::Better FigureBetter(Section section, std::size_t key);
 inline bool FigureIntegral(FigureRef figure) {
   return FigureIntegral(figure.section, figure.key);
 }
