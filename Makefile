@@ -13,7 +13,7 @@ EXAMPLE     ?= examples/kadernictvo.inp
 # -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON.
 CMAKE_FLAGS ?=
 
-.PHONY: all build program run test test-release test-sanitize test-thread bench fuzz mutate install clean screenshot
+.PHONY: all build program run test test-release test-sanitize test-thread bench fuzz mutate install clean screenshot rooms-picture
 
 all: build
 
@@ -86,6 +86,12 @@ screenshot: build
 	@mkdir -p $(BUILD)/screenshot
 	$(BUILD)/release/zuvlab report $(EXAMPLE) -o $(BUILD)/screenshot/kadernictvo.html
 	bash tests/report/screenshot.sh $(BUILD)/screenshot/kadernictvo.html docs/report.png
+
+# The README's picture of the rooms of src/, drawn from its source (Graphviz,
+# Debian package graphviz); the layering test holds both against
+# tests/layering/rooms.txt.
+rooms-picture:
+	dot -Tsvg docs/rooms.dot -o docs/rooms.svg
 
 # Both programs, with their manual pages.
 install:
