@@ -17,7 +17,7 @@ inline constexpr double kConfidence = 0.95;
 // (exact to about 1e-14 relative). Requires 0 < p < 1 and dof > 0.
 double StudentTQuantile(double p, double dof);
 
-// sd and half_width are NaN below two values; everything is NaN at none.
+// `sd` and `halfWidth` are NaN below two values; everything is NaN at none.
 struct Summary {
   std::size_t n = 0;
   double mean = 0;
@@ -83,7 +83,7 @@ class Tally {
   double max_ = 0;
 };
 
-// Whether the confidence interval mean +- half_width leaves out 0.
+// Whether the confidence interval `mean` +- `halfWidth` leaves out 0.
 bool ExcludesZero(const Summary& summary);
 
 }  // namespace zuv::stats
