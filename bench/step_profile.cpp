@@ -69,7 +69,7 @@ void RunProgram(const std::string& scenario, const std::string& log,
       if (next == zuv::Simulation::Next::kStep) timedStep();
     }
   }
-  figures.waiting = simulation.world.queue->Count();
+  figures.waiting = simulation.world.queue->count();
   figures.heapAtEnd = HeapInUse();
   simulation.Done();
 }

@@ -51,7 +51,7 @@ bool RunControl::CountedCompletionPossible(const World& world) const {
     }
   }
   bool poisson = arrivals == ArrivalRule::kPoisson;
-  for (const ResourceGroup& group : world.resources->Groups()) {
+  for (const ResourceGroup& group : world.resources->groups()) {
     const Service* service = group.service();
     if (!countedServices.Contains(service->code())) continue;
     // Drawn quantities are never below the smallest the draws can give,
@@ -68,7 +68,7 @@ bool RunControl::CountedCompletionPossible(const World& world) const {
       for (std::size_t band = 0; band < queue.BandCount(*service); ++band) {
         const RequestBand* requests = queue.Band(*service, band);
         if (requests == nullptr) continue;
-        for (std::size_t at = 0; at < requests->Size(); ++at) {
+        for (std::size_t at = 0; at < requests->size(); ++at) {
           std::uint16_t quantity = requests->QuantityAt(at);
           if (!least || quantity < *least) least = quantity;
           leastSize = std::min(leastSize, requests->WorkSizeAt(at));
@@ -82,7 +82,7 @@ bool RunControl::CountedCompletionPossible(const World& world) const {
     // smaller clock value.
     auto earliest = static_cast<ClockValue>(
         world.clock % std::gcd(std::uint32_t{stepLength}, std::uint32_t{65536}));
-    for (std::size_t slot = 0; slot < group.Size(); ++slot) {
+    for (std::size_t slot = 0; slot < group.size(); ++slot) {
       const Resource* member = group.At(slot);
       if (stepLength > 0) {
         // The clock moves: the member turns free and the clock comes round

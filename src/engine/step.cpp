@@ -19,8 +19,8 @@ World::World()
 
 bool World::Step(RunControl& control) {
   if (!chainsLimited_) {
-    for (const ResourceGroup& group : resources->Groups()) {
-      queue->SetBands(*group.service(), group.Limits());
+    for (const ResourceGroup& group : resources->groups()) {
+      queue->SetBands(*group.service(), group.limits());
     }
     chainsLimited_ = true;
   }
@@ -71,7 +71,7 @@ std::uint64_t World::SkipIdleSteps(const RunControl& control,
   // The dispatch offers requests only to services with a free resource,
   // and only those of the quantity bands that a free resource takes:
   // without such a request, it starts nothing.
-  for (const ResourceGroup& group : resources->Groups()) {
+  for (const ResourceGroup& group : resources->groups()) {
     if (!group.HasFree()) continue;
     std::size_t top = group.TopFreeBand();
     for (std::size_t band = 0; band <= top; ++band) {
@@ -134,7 +134,7 @@ void World::DumpState(const std::function<void()>& beforeLine) {
 // request in turn.
 void World::Dispatch() {
   candidates_.clear();
-  for (const ResourceGroup& group : resources->Groups()) {
+  for (const ResourceGroup& group : resources->groups()) {
     if (!group.HasFree()) continue;
     std::size_t top = group.TopFreeBand();
     for (std::size_t band = 0; band <= top; ++band) {
@@ -167,7 +167,7 @@ void World::Dispatch() {
     } else {
       ++candidate.at;
     }
-    if (candidate.at == requests.Size()) return false;
+    if (candidate.at == requests.size()) return false;
     candidate.key = requests.KeyAt(candidate.at);
     return true;
   };

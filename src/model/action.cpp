@@ -22,7 +22,7 @@ void Action::Print(TextOutput& out) const {
   char spare[TextOutput::kLongLine];
   char* start = out.LineStart(spare);
   LineText line(start);
-  line.Text("cas: ").Integer(endTime_).Text(resource_->ActionLineEnd());
+  line.Text("cas: ").Integer(endTime_).Text(resource_->actionLineEnd());
   out.LineFinish(start, line.end());
 }
 
@@ -99,7 +99,7 @@ std::unique_ptr<Action> ActionList::PopDue(Elapsed now) {
 
 void ActionList::Rebase(Elapsed now) {
   // Without far actions nothing moves.
-  if (far_count_ == 0) {
+  if (farCount_ == 0) {
     base_ = now;
     return;
   }
@@ -120,7 +120,7 @@ void ActionList::Rebase(Elapsed now) {
     // Walked from the front, a far action that is the last of its block
     // leaves the block empty.
     if (far_.Last(Block(due)) == node) far_.Clear(Block(due));
-    --far_count_;
+    --farCount_;
     // Actions due at one time follow each other: the last one stays.
     near_.Set(Slot(due), node);
   }
@@ -133,7 +133,7 @@ void ActionList::Clear() {
   DestroyAll();
   near_.ClearAll();
   far_.ClearAll();
-  far_count_ = 0;
+  farCount_ = 0;
   base_ = 0;
 }
 
@@ -154,7 +154,7 @@ void ActionList::Linked(ListNode& node) {
     near_.Set(Slot(due), &node);
     return;
   }
-  ++far_count_;
+  ++farCount_;
   if (node.next == nullptr || DueOf(*node.next) / kWindow != due / kWindow) {
     far_.Set(Block(due), &node);
   }
@@ -172,7 +172,7 @@ void ActionList::Unlinking(ListNode& node) {
     }
     return;
   }
-  --far_count_;
+  --farCount_;
   if (far_.Last(Block(due)) != &node) return;
   if (previous != nullptr && !IsNear(DueOf(*previous)) &&
       DueOf(*previous) / kWindow == due / kWindow) {

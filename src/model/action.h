@@ -104,7 +104,7 @@ class ActionList final : public RemovableList {
   void Rebase(Elapsed now);
 
   Elapsed base_ = 0;
-  std::size_t far_count_ = 0;  // far actions in the list
+  std::size_t farCount_ = 0;  // far actions in the list
   TimeSlots near_;  // by due time modulo kWindow
   TimeSlots far_;   // by due time / kWindow, modulo the number of slots
 };

@@ -229,7 +229,7 @@ void RequestQueue::RemoveForServices(
       continue;
     }
     for (RequestBand& band : entry.bands) {
-      count_ -= band.Size();
+      count_ -= band.size();
       band.Clear();
     }
   }

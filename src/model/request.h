@@ -65,9 +65,9 @@ class RequestBand {
   explicit RequestBand(const Service* service = nullptr) : service_(service) {}
 
   bool IsEmpty() const { return !records_ || records_->empty(); }
-  std::size_t Size() const { return records_ ? records_->size() : 0; }
+  std::size_t size() const { return records_ ? records_->size() : 0; }
 
-  // The request at `at`, below Size().
+  // The request at `at`, below size().
   Request At(std::size_t at) const { return Make(RecordAt(at), at); }
   std::uint16_t QuantityAt(std::size_t at) const {
     return static_cast<std::uint16_t>(RecordAt(at).key);
@@ -160,7 +160,7 @@ class RequestQueue final {
   }
 
   bool IsEmpty() const { return count_ == 0; }
-  std::size_t Count() const { return count_; }
+  std::size_t count() const { return count_; }
 
   // Every request, in queue order; `visit` must not change the queue.
   void ForEach(const std::function<void(const Request&)>& visit) const;

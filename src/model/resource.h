@@ -57,7 +57,7 @@ class Resource : public ListItem {
   // The fixed end of this resource's action line: a tab, "sluzba: " and the
   // service's name, a tab, "obsluha: " and the resource's name (empty for a
   // resource without a service, which never has an action).
-  const std::string& ActionLineEnd() const { return actionLineEnd_; }
+  const std::string& actionLineEnd() const { return actionLineEnd_; }
   std::uint8_t GetCode() const { return code_; }
   // The resource's place in its ResourceList, 0 for the first. Set when the
   // resource joins the list.
@@ -154,7 +154,7 @@ class ResourceGroup {
 
   const Service* service() const { return service_; }
   bool HasFree() const { return freeCount_ > 0; }
-  std::size_t Size() const { return members_.size(); }
+  std::size_t size() const { return members_.size(); }
   Resource* At(std::size_t slot) const { return members_[slot]; }
 
   // The largest quantity that some member takes at clock 0, and so the
@@ -165,10 +165,10 @@ class ResourceGroup {
   std::uint16_t LargestFree() const { return limits_[TopFreeBand()]; }
 
   // The quantity bands of the group: the distinct largest quantities of its
-  // members, ascending. Band k is the quantities above Limits()[k - 1] up
-  // to Limits()[k]: the members whose largest is Limits()[j], j >= k, take
+  // members, ascending. Band k is the quantities above limits()[k - 1] up
+  // to limits()[k]: the members whose largest is limits()[j], j >= k, take
   // them at clock 0; the others refuse them at any clock.
-  std::span<const std::uint16_t> Limits() const { return limits_; }
+  std::span<const std::uint16_t> limits() const { return limits_; }
   // The highest band that some free member takes; only while HasFree.
   std::size_t TopFreeBand() const {
     std::size_t band = freeByBand_.size() - 1;
@@ -209,10 +209,10 @@ class ResourceList final : public ItemList {
                                             TextOutput* log);
   // The groups, in the order in which each service's first working resource
   // was appended.
-  const std::deque<ResourceGroup>& Groups() const { return groups_; }
+  const std::deque<ResourceGroup>& groups() const { return groups_; }
   // The group of `service`, or none.
   const ResourceGroup* GroupOf(const Service& service) const;
-  std::size_t Count() const { return count_; }
+  std::size_t count() const { return count_; }
 
  protected:
   void Admit(ListItem& item) override;

@@ -131,7 +131,7 @@ class Service final : public ListItem {
 // The services in scenario file order; each learns its index on joining.
 class ServiceList final : public ItemList {
  public:
-  std::size_t Count() const { return count_; }
+  std::size_t count() const { return count_; }
 
   // The first service, in list order, with this code; none when there is
   // none. Walks the list (moves its cursor).

@@ -26,7 +26,7 @@ std::string BarChart(const BarChartPlan& plan) {
 
   double high = plan.mark.value_or(0);
   for (const Bar& bar : plan.bars) {
-    high = std::max(high, bar.value + bar.half_width.value_or(0));
+    high = std::max(high, bar.value + bar.halfWidth.value_or(0));
   }
   const std::vector<double> ticks = NiceTicks(0, high, 5);
   const Scale x{0, ticks.back(), frame.left, frame.right()};
@@ -49,29 +49,29 @@ std::string BarChart(const BarChartPlan& plan) {
                 {"fill", kInkColour}});
     }
     std::string title = bar.label + ": " + Shown(bar.value, plan.percent);
-    if (bar.half_width) title += " +- " + Shown(*bar.half_width, plan.percent);
-    const double value_x = x(std::max(0.0, bar.value));
-    svg.TitledRect(frame.left, mid - height / 2, value_x - frame.left, height,
+    if (bar.halfWidth) title += " +- " + Shown(*bar.halfWidth, plan.percent);
+    const double valueX = x(std::max(0.0, bar.value));
+    svg.TitledRect(frame.left, mid - height / 2, valueX - frame.left, height,
                    title,
                    {{"class", "bar"}, {"fill", bar.colour},
                     {"data-value", bar.value}});
-    double text_x = value_x;
-    if (bar.half_width) {
-      const double low = x(std::max(0.0, bar.value - *bar.half_width));
-      const double high_x = x(bar.value + *bar.half_width);
+    double textX = valueX;
+    if (bar.halfWidth) {
+      const double low = x(std::max(0.0, bar.value - *bar.halfWidth));
+      const double highX = x(bar.value + *bar.halfWidth);
       svg.Open("g", {{"class", "error-bar"},
-                     {"data-low", bar.value - *bar.half_width},
-                     {"data-high", bar.value + *bar.half_width},
+                     {"data-low", bar.value - *bar.halfWidth},
+                     {"data-high", bar.value + *bar.halfWidth},
                      {"stroke", kInkColour},
                      {"stroke-width", "1.5"}});
-      svg.Line(low, mid, high_x, mid);
+      svg.Line(low, mid, highX, mid);
       svg.Line(low, mid - height / 3, low, mid + height / 3);
-      svg.Line(high_x, mid - height / 3, high_x, mid + height / 3);
+      svg.Line(highX, mid - height / 3, highX, mid + height / 3);
       svg.Close();
-      text_x = high_x;
+      textX = highX;
     }
     if (labels) {
-      svg.Text(text_x + 6, mid + 4, Shown(bar.value, plan.percent),
+      svg.Text(textX + 6, mid + 4, Shown(bar.value, plan.percent),
                {{"class", "value"}, {"fill", kInkColour}});
     }
     svg.Close();
@@ -84,7 +84,7 @@ std::string BarChart(const BarChartPlan& plan) {
              {{"class", "marker"}, {"data-value", *plan.mark},
               {"stroke", kAccentColour}, {"stroke-width", "2"},
               {"stroke-dasharray", "6 4"}});
-    svg.Text(mx, frame.top - 10, plan.mark_label,
+    svg.Text(mx, frame.top - 10, plan.markLabel,
              {{"class", "marker-label"}, {"text-anchor", "middle"},
               {"fill", kAccentColour}});
   }

@@ -17,7 +17,7 @@ struct Bar {
   std::string label;  // the row's name
   double value = 0;   // in the chart's unit (a fraction when `percent`)
   const char* colour = "#999999";
-  std::optional<double> half_width;  // the 95 % interval, when replicated
+  std::optional<double> halfWidth;  // the 95 % interval, when replicated
 };
 
 struct BarChartPlan {
@@ -26,7 +26,7 @@ struct BarChartPlan {
   std::string axis;   // the axis label with its unit
   bool percent = false;  // values are fractions, shown as percentages
   std::optional<double> mark;  // a value marked by a dashed line (100 %)
-  std::string mark_label;
+  std::string markLabel;
   std::vector<LegendEntry> legend;
   std::vector<Bar> bars;
 };

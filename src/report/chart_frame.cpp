@@ -150,7 +150,7 @@ std::vector<LegendEntry> ServiceLegend(const ReportData& data) {
 }
 
 std::string RunTitle(const ReportData& data, std::string_view title) {
-  return std::string(title) + " (semienko " + std::to_string(data.run_seed) + ")";
+  return std::string(title) + " (semienko " + std::to_string(data.runSeed) + ")";
 }
 
 double TextWidth(std::string_view text) {

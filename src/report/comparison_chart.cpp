@@ -51,11 +51,11 @@ void Whisker(SvgWriter& svg, const Scale& x, double mid, const Estimate& e,
              const char* colour, const char* cls, bool significant) {
   svg.Open("g", {{"class", cls},
                  {"data-value", e.mean},
-                 {"data-low", e.mean - e.half_width},
-                 {"data-high", e.mean + e.half_width},
+                 {"data-low", e.mean - e.halfWidth},
+                 {"data-high", e.mean + e.halfWidth},
                  {"data-significant", significant ? "1" : "0"},
                  {"stroke", colour}, {"fill", colour}});
-  const double low = x(e.mean - e.half_width), high = x(e.mean + e.half_width);
+  const double low = x(e.mean - e.halfWidth), high = x(e.mean + e.halfWidth);
   svg.Line(low, mid, high, mid, {{"stroke-width", "1.5"}});
   svg.Line(low, mid - 5, low, mid + 5);
   svg.Line(high, mid - 5, high, mid + 5);
@@ -72,7 +72,7 @@ std::string DifferenceText(const Estimate& d, bool percent, bool significant) {
   return shown;
 }
 
-bool Significant(const Estimate& d) { return std::abs(d.mean) > d.half_width; }
+bool Significant(const Estimate& d) { return std::abs(d.mean) > d.halfWidth; }
 
 void EndTicks(SvgWriter& svg, const Scale& x, double y, double step, bool percent) {
   for (double v : {x.low, x.high}) {
@@ -89,24 +89,24 @@ std::string ComparisonChart(const ReportData& data) {
   // Each row's name whole, on as many lines as it needs, and the row as
   // tall as its name.
   std::vector<std::vector<std::string>> names = {{"zaklad"}};
-  std::vector<double> row_top = {0};
+  std::vector<double> rowTop = {0};
   for (const std::string& variant : comparison.variants) {
-    row_top.push_back(row_top.back() + std::max(kRowPitch, kLinePitch * static_cast<double>(names.back().size()) + 7));
+    rowTop.push_back(rowTop.back() + std::max(kRowPitch, kLinePitch * static_cast<double>(names.back().size()) + 7));
     names.push_back(WrappedLines(variant, kNameLimit));
   }
-  const double rows_height =
-      row_top.back() + std::max(kRowPitch, kLinePitch * static_cast<double>(names.back().size()) + 7);
+  const double rowsHeight =
+      rowTop.back() + std::max(kRowPitch, kLinePitch * static_cast<double>(names.back().size()) + 7);
   // The two panels share what the differences' texts leave of the width.
-  double text_room = 0;
+  double textRoom = 0;
   for (const ComparedFigure& figure : comparison.figures) {
     const bool percent = Describe(data, figure).percent;
     for (const Estimate& d : figure.differences) {
-      text_room = std::max(text_room, TextWidth(DifferenceText(d, percent, Significant(d))));
+      textRoom = std::max(textRoom, TextWidth(DifferenceText(d, percent, Significant(d))));
     }
   }
-  const double plot_width = std::max(60.0, (kChartWidth - 12 - text_room - 8 - kValueLeft - kPanelGap) / 2);
-  const double difference_left = kValueLeft + plot_width + kPanelGap;
-  const double block = rows_height + kBlockGap;
+  const double plotWidth = std::max(60.0, (kChartWidth - 12 - textRoom - 8 - kValueLeft - kPanelGap) / 2);
+  const double differenceLeft = kValueLeft + plotWidth + kPanelGap;
+  const double block = rowsHeight + kBlockGap;
   const double top = 92;
   const double height = top + block * static_cast<double>(comparison.figures.size()) + 20;
   const std::string title = "Porovnanie variantov (" +
@@ -118,27 +118,27 @@ std::string ComparisonChart(const ReportData& data) {
       {"zaklad", ServiceColour(3)}, {"variant", ServiceColour(0)},
       {"rozdiel vylucuje 0", kAccentColour}, {"rozdiel nevylucuje 0", "#999999"}};
   Legend(svg, 12, 32, kChartWidth - 24, legend);
-  svg.Text(kValueLeft + plot_width / 2, top - 14, "priemer",
+  svg.Text(kValueLeft + plotWidth / 2, top - 14, "priemer",
            {{"class", "axis-label"}, {"text-anchor", "middle"}, {"fill", kInkColour}});
-  svg.Text(difference_left + plot_width / 2, top - 14, "rozdiel variant - zaklad",
+  svg.Text(differenceLeft + plotWidth / 2, top - 14, "rozdiel variant - zaklad",
            {{"class", "axis-label"}, {"text-anchor", "middle"}, {"fill", kInkColour}});
 
   for (std::size_t f = 0; f < comparison.figures.size(); ++f) {
     const ComparedFigure& figure = comparison.figures[f];
     const FigureText text = Describe(data, figure);
-    const double block_top = top + block * static_cast<double>(f);
+    const double blockTop = top + block * static_cast<double>(f);
 
-    double low = std::min(0.0, figure.base.mean - figure.base.half_width);
-    double high = figure.base.mean + figure.base.half_width;
+    double low = std::min(0.0, figure.base.mean - figure.base.halfWidth);
+    double high = figure.base.mean + figure.base.halfWidth;
     double dlow = 0, dhigh = 0;
     for (std::size_t v = 0; v < variants; ++v) {
       if (v < figure.variants.size()) {
-        low = std::min(low, figure.variants[v].mean - figure.variants[v].half_width);
-        high = std::max(high, figure.variants[v].mean + figure.variants[v].half_width);
+        low = std::min(low, figure.variants[v].mean - figure.variants[v].halfWidth);
+        high = std::max(high, figure.variants[v].mean + figure.variants[v].halfWidth);
       }
       if (v < figure.differences.size()) {
-        dlow = std::min(dlow, figure.differences[v].mean - figure.differences[v].half_width);
-        dhigh = std::max(dhigh, figure.differences[v].mean + figure.differences[v].half_width);
+        dlow = std::min(dlow, figure.differences[v].mean - figure.differences[v].halfWidth);
+        dhigh = std::max(dhigh, figure.differences[v].mean + figure.differences[v].halfWidth);
       }
     }
     const std::vector<double> vt = NiceTicks(low, high, 4);
@@ -147,29 +147,29 @@ std::string ComparisonChart(const ReportData& data) {
     double reach = std::max(std::abs(dlow), std::abs(dhigh));
     if (!(reach > 0)) reach = text.percent ? 0.01 : 1;
     const std::vector<double> dt = NiceTicks(-reach, reach, 4);
-    const Scale x{vt.front(), vt.back(), kValueLeft, kValueLeft + plot_width};
-    const Scale dx{dt.front(), dt.back(), difference_left, difference_left + plot_width};
-    const double rows_top = block_top + 8;
-    const double rows_bottom = rows_top + rows_height;
+    const Scale x{vt.front(), vt.back(), kValueLeft, kValueLeft + plotWidth};
+    const Scale dx{dt.front(), dt.back(), differenceLeft, differenceLeft + plotWidth};
+    const double rowsTop = blockTop + 8;
+    const double rowsBottom = rowsTop + rowsHeight;
 
     svg.Open("g", {{"class", "figure"}, {"data-figure", static_cast<int>(f)}});
-    svg.Text(12, block_top, text.label,
+    svg.Text(12, blockTop, text.label,
              {{"class", "panel-title"}, {"font-weight", "bold"}, {"fill", kInkColour}});
-    svg.Line(kValueLeft, rows_bottom, kValueLeft + plot_width, rows_bottom, {{"stroke", kInkColour}});
-    svg.Line(difference_left, rows_bottom, difference_left + plot_width, rows_bottom, {{"stroke", kInkColour}});
-    svg.Line(dx(0), rows_top, dx(0), rows_bottom,
+    svg.Line(kValueLeft, rowsBottom, kValueLeft + plotWidth, rowsBottom, {{"stroke", kInkColour}});
+    svg.Line(differenceLeft, rowsBottom, differenceLeft + plotWidth, rowsBottom, {{"stroke", kInkColour}});
+    svg.Line(dx(0), rowsTop, dx(0), rowsBottom,
              {{"class", "zero"}, {"stroke", kInkColour}, {"stroke-dasharray", "3 3"}});
-    EndTicks(svg, x, rows_bottom + 15, vt[1] - vt[0], text.percent);
-    EndTicks(svg, dx, rows_bottom + 15, dt[1] - dt[0], text.percent);
+    EndTicks(svg, x, rowsBottom + 15, vt[1] - vt[0], text.percent);
+    EndTicks(svg, dx, rowsBottom + 15, dt[1] - dt[0], text.percent);
 
     for (std::size_t v = 0; v <= variants; ++v) {
-      const double pitch = (v < variants ? row_top[v + 1] : rows_height) - row_top[v];
-      const double mid = rows_top + row_top[v] + pitch / 2;
+      const double pitch = (v < variants ? rowTop[v + 1] : rowsHeight) - rowTop[v];
+      const double mid = rowsTop + rowTop[v] + pitch / 2;
       const std::string name = v == 0 ? "zaklad" : comparison.variants[v - 1];
       svg.Open("g", {{"class", "row"}, {"data-variant", static_cast<int>(v)}});
-      const double first_line = mid + 4 - kLinePitch * static_cast<double>(names[v].size() - 1) / 2;
+      const double firstLine = mid + 4 - kLinePitch * static_cast<double>(names[v].size() - 1) / 2;
       for (std::size_t line = 0; line < names[v].size(); ++line) {
-        svg.Text(kValueLeft - 8, first_line + kLinePitch * static_cast<double>(line), names[v][line],
+        svg.Text(kValueLeft - 8, firstLine + kLinePitch * static_cast<double>(line), names[v][line],
                  {{"class", "row-label"}, {"text-anchor", "end"}, {"fill", kInkColour}});
       }
       const Estimate* value = v == 0 ? &figure.base
@@ -177,13 +177,13 @@ std::string ComparisonChart(const ReportData& data) {
       if (value) {
         Whisker(svg, x, mid, *value, v == 0 ? ServiceColour(3) : ServiceColour(0), "estimate", false);
         svg.Title(name + ": " + ShownFigure(value->mean, text.percent) + " +- " +
-                  ShownFigure(value->half_width, text.percent));
+                  ShownFigure(value->halfWidth, text.percent));
       }
       if (v > 0 && v - 1 < figure.differences.size()) {
         const Estimate& d = figure.differences[v - 1];
         const bool significant = Significant(d);
         Whisker(svg, dx, mid, d, significant ? kAccentColour : "#999999", "difference", significant);
-        svg.Text(difference_left + plot_width + 8, mid + 4, DifferenceText(d, text.percent, significant),
+        svg.Text(differenceLeft + plotWidth + 8, mid + 4, DifferenceText(d, text.percent, significant),
                  {{"class", "value"}, {"fill", significant ? kAccentColour : kInkColour}});
       }
       svg.Close();

@@ -23,7 +23,7 @@ BarChartPlan UtilisationPlan(const ReportData& data) {
   plan.axis = "vytazenie [%]";
   plan.percent = true;
   plan.mark = 1.0;
-  plan.mark_label = "100 %";
+  plan.markLabel = "100 %";
   plan.legend = ServiceLegend(data);
   return plan;
 }
@@ -45,7 +45,7 @@ std::string UtilisationChart(const ReportData& data) {
   plan.chart = "vytazenie";
   plan.title = RunTitle(data, "Vytazenie zdrojov");
   for (std::size_t r = 0; r < data.resources.size(); ++r) {
-    const double value = r < data.resource_runs.size() ? data.resource_runs[r].utilisation : 0;
+    const double value = r < data.resourceRuns.size() ? data.resourceRuns[r].utilisation : 0;
     plan.bars.push_back({data.resources[r].name, value,
                          ServiceColour(ResourceService(data, r)), std::nullopt});
   }
@@ -58,7 +58,7 @@ std::string RevenueChart(const ReportData& data) {
   plan.title = RunTitle(data, "Trzba podla sluzieb");
   plan.axis = "trzba [penazne jednotky]";
   for (std::size_t i = 0; i < data.services.size(); ++i) {
-    const double value = i < data.service_runs.size() ? data.service_runs[i].revenue : 0;
+    const double value = i < data.serviceRuns.size() ? data.serviceRuns[i].revenue : 0;
     plan.bars.push_back({data.services[i].name, value,
                          ServiceColour(static_cast<int>(i)), std::nullopt});
   }
@@ -71,10 +71,10 @@ std::string ReplicatedWaitChart(const ReportData& data) {
   plan.title = "Priemerne cakanie" + Runs(data);
   plan.axis = "priemerne cakanie [s]";
   for (std::size_t i = 0; i < data.services.size(); ++i) {
-    const Estimate* e = At(data.replications->wait_mean, i);
+    const Estimate* e = At(data.replications->waitMean, i);
     plan.bars.push_back({data.services[i].name, e ? e->mean : 0,
                          ServiceColour(static_cast<int>(i)),
-                         e ? std::optional<double>(e->half_width) : std::nullopt});
+                         e ? std::optional<double>(e->halfWidth) : std::nullopt});
   }
   return BarChart(plan);
 }
@@ -88,7 +88,7 @@ std::string ReplicatedRevenueChart(const ReportData& data) {
     const Estimate* e = At(data.replications->revenue, i);
     plan.bars.push_back({data.services[i].name, e ? e->mean : 0,
                          ServiceColour(static_cast<int>(i)),
-                         e ? std::optional<double>(e->half_width) : std::nullopt});
+                         e ? std::optional<double>(e->halfWidth) : std::nullopt});
   }
   return BarChart(plan);
 }
@@ -101,7 +101,7 @@ std::string ReplicatedUtilisationChart(const ReportData& data) {
     const Estimate* e = At(data.replications->utilisation, r);
     plan.bars.push_back({data.resources[r].name, e ? e->mean : 0,
                          ServiceColour(ResourceService(data, r)),
-                         e ? std::optional<double>(e->half_width) : std::nullopt});
+                         e ? std::optional<double>(e->halfWidth) : std::nullopt});
   }
   return BarChart(plan);
 }

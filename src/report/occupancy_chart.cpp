@@ -40,9 +40,9 @@ std::vector<double> BusyShares(const ResourceRun& run, double end,
 std::string OccupancyChart(const ReportData& data) {
   const std::size_t rows = data.resources.size();
   std::size_t actions = 0;
-  for (const ResourceRun& run : data.resource_runs) actions += run.actions.size();
+  for (const ResourceRun& run : data.resourceRuns) actions += run.actions.size();
   const bool binned = actions > kMaxDrawnActions;
-  const double end = std::max(data.run_end, 1.0);
+  const double end = std::max(data.runEnd, 1.0);
 
   const std::vector<LegendEntry> legend = ServiceLegend(data);
   const double pitch = rows <= 30 ? 24 : std::max(2.0, 720.0 / static_cast<double>(rows));
@@ -58,9 +58,9 @@ std::string OccupancyChart(const ReportData& data) {
   const std::string title = RunTitle(data, "Obsadenost zdrojov v case");
   SvgWriter svg(kChartWidth, height, "obsadenost", title);
   ChartHeading(svg, 22, title);
-  double legend_bottom = 32 + Legend(svg, 12, 32, kChartWidth - 24, legend);
+  double legendBottom = 32 + Legend(svg, 12, 32, kChartWidth - 24, legend);
   if (binned) {
-    svg.Text(12, legend_bottom + 10,
+    svg.Text(12, legendBottom + 10,
              "Dlhy beh: sytost farby je podiel obsadenia v kazdom intervale",
              {{"class", "note"}, {"fill", kInkColour}});
   }
@@ -77,7 +77,7 @@ std::string OccupancyChart(const ReportData& data) {
   }
   svg.Open("g", {{"class", "rows"},
                  {"data-mode", binned ? "bins" : "actions"},
-                 {"data-run-end", data.run_end}});
+                 {"data-run-end", data.runEnd}});
   for (std::size_t r = 0; r < rows; ++r) {
     const ResourceInfo& resource = data.resources[r];
     const double top = frame.top + pitch * static_cast<double>(r);
@@ -91,7 +91,7 @@ std::string OccupancyChart(const ReportData& data) {
                 {"fill", kInkColour}});
     }
     const ResourceRun empty;
-    const ResourceRun& run = r < data.resource_runs.size() ? data.resource_runs[r] : empty;
+    const ResourceRun& run = r < data.resourceRuns.size() ? data.resourceRuns[r] : empty;
     if (!binned) {
       for (const ActionSpan& action : run.actions) {
         const double from = std::clamp(action.start, 0.0, end);

@@ -63,7 +63,7 @@ std::string HeadlineValue(const Estimate& e, bool percent) {
   if (std::isnan(e.mean)) return "-";
   std::string text = ShownFigure(e.mean, percent);
   if (percent) text += " %";
-  if (!std::isnan(e.half_width)) text += " +- " + ShownFigure(e.half_width, percent);
+  if (!std::isnan(e.halfWidth)) text += " +- " + ShownFigure(e.halfWidth, percent);
   return text;
 }
 
@@ -78,7 +78,7 @@ void Headline(Html& html, const ReportData& data) {
                              " replikacii" +
                              (h.scenarios.size() > 1 ? ", rozdiel variant - zaklad na tych istych "
                                                        "semienkach" : "")
-                       : "Jeden beh (semienko " + std::to_string(data.run_seed) +
+                       : "Jeden beh (semienko " + std::to_string(data.runSeed) +
                              "); intervaly da -n N");
   html.Raw("</p>\n");
   std::vector<std::string> head = {""};
@@ -105,9 +105,9 @@ void Headline(Html& html, const ReportData& data) {
     }
   };
   rows(h.money, "", false);
-  rows(h.money_differences, ": rozdiel od zakladu", true);
-  rows(h.service_level, "", false);
-  rows(h.service_level_differences, ": rozdiel od zakladu", true);
+  rows(h.moneyDifferences, ": rozdiel od zakladu", true);
+  rows(h.serviceLevel, "", false);
+  rows(h.serviceLevelDifferences, ": rozdiel od zakladu", true);
   html.EndTable();
   html.Raw("</section>\n");
 }
@@ -119,12 +119,12 @@ void Header(Html& html, const ReportData& data) {
   html.Text("Scenar: " + data.scenario + " | verzia programu: " + data.version +
             " | datum: " + data.date);
   html.Raw("<br>");
-  std::string seeds = "Semienko behu: " + std::to_string(data.run_seed);
+  std::string seeds = "Semienko behu: " + std::to_string(data.runSeed);
   if (data.replications && data.replications->runs > 0) {
     seeds += " | replikacie 0 az " + std::to_string(data.replications->runs - 1) +
-             ": semienka z permutacie so zakladom " + std::to_string(data.seed_base);
+             ": semienka z permutacie so zakladom " + std::to_string(data.seedBase);
   }
-  html.Text(seeds + " | koniec behu: " + NumberText(data.run_end) + " s");
+  html.Text(seeds + " | koniec behu: " + NumberText(data.runEnd) + " s");
   html.Raw("</p>\n</header>\n");
   Headline(html, data);
 
@@ -132,8 +132,8 @@ void Header(Html& html, const ReportData& data) {
   html.Head({"kod", "nazov", "jednotka", "mnozstvo od", "mnozstvo do",
              "priemerny medzicas [s]", "cena za jednotku"});
   for (const ServiceInfo& s : data.services) {
-    html.Row({std::to_string(s.code), s.name, s.unit, ShownFigure(s.min_quantity, false),
-              ShownFigure(s.max_quantity, false), NumberText(s.mean_gap),
+    html.Row({std::to_string(s.code), s.name, s.unit, ShownFigure(s.minQuantity, false),
+              ShownFigure(s.maxQuantity, false), NumberText(s.meanGap),
               ShownFigure(s.price, false)},
              {true, false, false, true, true, true, true});
   }
@@ -157,9 +157,9 @@ void Header(Html& html, const ReportData& data) {
   html.Element("h2", "Riadenie");
   html.Head({"nastavenie", "hodnota"});
   const ControlInfo& c = data.control;
-  html.Row({"ciel casu [s]", c.time_target ? std::to_string(c.time_target) : "-"}, {false, true});
-  html.Row({"pocet akcii", c.action_budget ? std::to_string(c.action_budget) : "-"}, {false, true});
-  html.Row({"dlzka kroku [s]", std::to_string(c.step_length)}, {false, true});
+  html.Row({"ciel casu [s]", c.timeTarget ? std::to_string(c.timeTarget) : "-"}, {false, true});
+  html.Row({"pocet akcii", c.actionBudget ? std::to_string(c.actionBudget) : "-"}, {false, true});
+  html.Row({"dlzka kroku [s]", std::to_string(c.stepLength)}, {false, true});
   if (c.horizon) html.Row({"horizont [s]", std::to_string(*c.horizon)}, {false, true});
   if (c.warmup > 0) {
     html.Row({"zahrievanie [s] (ukazovatele od)", std::to_string(c.warmup)}, {false, true});

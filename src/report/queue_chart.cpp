@@ -64,7 +64,7 @@ std::vector<Step> Envelope(const std::vector<Step>& steps, double end,
 }  // namespace
 
 std::string QueueChart(const ReportData& data) {
-  const double end = std::max(data.run_end, 1.0);
+  const double end = std::max(data.runEnd, 1.0);
   const std::size_t services = data.services.size();
   const std::size_t bins = std::max<std::size_t>(20, kMaxPoints / 2 / std::max<std::size_t>(services, 1));
 
@@ -73,7 +73,7 @@ std::string QueueChart(const ReportData& data) {
   bool downsampled = false;
   for (std::size_t i = 0; i < services; ++i) {
     static const std::vector<QueuePoint> kNone;
-    const auto& queue = i < data.service_runs.size() ? data.service_runs[i].queue : kNone;
+    const auto& queue = i < data.serviceRuns.size() ? data.serviceRuns[i].queue : kNone;
     std::vector<Step> steps = Steps(queue, end);
     if (steps.size() > bins) downsampled = true;
     lines.push_back(Envelope(steps, end, bins));
@@ -89,9 +89,9 @@ std::string QueueChart(const ReportData& data) {
   const std::string title = RunTitle(data, "Dlzka frontu v case");
   SvgWriter svg(kChartWidth, frame.bottom() + 50, "front", title);
   ChartHeading(svg, 22, title);
-  const double legend_bottom = 32 + Legend(svg, 12, 32, kChartWidth - 24, legend);
+  const double legendBottom = 32 + Legend(svg, 12, 32, kChartWidth - 24, legend);
   if (downsampled) {
-    svg.Text(12, legend_bottom + 10,
+    svg.Text(12, legendBottom + 10,
              "Dlhy beh: v kazdom intervale je zobrazena najvacsia dlzka",
              {{"class", "note"}, {"fill", kInkColour}});
   }

@@ -28,9 +28,9 @@ struct ServiceInfo {
   int code = 0;
   std::string name;
   std::string unit;
-  double min_quantity = 0;  // units
-  double max_quantity = 0;  // units
-  double mean_gap = 0;      // seconds between arrivals; 0: no arrivals
+  double minQuantity = 0;   // units
+  double maxQuantity = 0;   // units
+  double meanGap = 0;       // seconds between arrivals; 0: no arrivals
   double price = 0;         // money per unit
 };
 
@@ -39,7 +39,7 @@ enum class ResourceKind { kSpeed, kDuration };
 struct ResourceInfo {
   int code = 0;
   std::string name;
-  int service_code = -1;  // the service code of its line
+  int serviceCode = -1;   // the service code of its line
   int service = -1;       // index into `services`; -1 when it serves none
   ResourceKind kind = ResourceKind::kDuration;
   // kSpeed: hundredths of the unit per second; kDuration: seconds.
@@ -47,9 +47,9 @@ struct ResourceInfo {
 };
 
 struct ControlInfo {
-  std::int64_t time_target = 0;    // seconds (key 0); 0: none
-  std::int64_t action_budget = 0;  // actions (key 1); 0: none
-  std::int64_t step_length = 0;    // seconds (key 2)
+  std::int64_t timeTarget = 0;     // seconds (key 0); 0: none
+  std::int64_t actionBudget = 0;   // actions (key 1); 0: none
+  std::int64_t stepLength = 0;     // seconds (key 2)
   bool interactive = false;        // the file asks for a console run
   std::optional<std::int64_t> horizon;  // --until, seconds, when given
   std::int64_t warmup = 0;              // --warmup, seconds; 0: none
@@ -74,8 +74,8 @@ struct QueuePoint {
 struct ServiceRun {
   std::vector<QueuePoint> queue;
   std::vector<double> waits;  // seconds, one per started request, any order
-  double wait_mean = 0;       // seconds, of `waits`
-  double wait_p95 = 0;        // seconds, nearest rank, of `waits`
+  double waitMean = 0;        // seconds, of `waits`
+  double waitP95 = 0;         // seconds, nearest rank, of `waits`
   double revenue = 0;         // money, of the work started
 };
 
@@ -88,12 +88,12 @@ struct ResourceRun {
 // confidence interval, in the figure's unit.
 struct Estimate {
   double mean = 0;
-  double half_width = 0;
+  double halfWidth = 0;
 };
 
 struct ReplicationSummary {
   int runs = 0;
-  std::vector<Estimate> wait_mean;    // per service, seconds
+  std::vector<Estimate> waitMean;     // per service, seconds
   std::vector<Estimate> revenue;      // per service, money
   std::vector<Estimate> utilisation;  // per resource, fraction
 };
@@ -139,9 +139,9 @@ struct Headline {
   std::vector<HeadlineRow> money;  // revenue, costs, profit, ...
   // With variants: each money row's paired difference variant - base (the
   // base's value has a mean of NaN), and so for the service level.
-  std::vector<HeadlineRow> money_differences;
-  std::vector<HeadlineRow> service_level;  // per service
-  std::vector<HeadlineRow> service_level_differences;  // as money_differences
+  std::vector<HeadlineRow> moneyDifferences;
+  std::vector<HeadlineRow> serviceLevel;  // per service
+  std::vector<HeadlineRow> serviceLevelDifferences;  // as money_differences
 };
 
 // The mean number of waiting requests (all services) after each step's
@@ -164,15 +164,15 @@ struct ReportData {
   std::vector<ServiceInfo> services;
   std::vector<ResourceInfo> resources;
   ControlInfo control;
-  std::uint32_t run_seed = 0;  // the seed of the run drawn
+  std::uint32_t runSeed = 0;  // the seed of the run drawn
   // The replications' seeds: replication i takes the i-th seed of the
   // permutation keyed by this base seed (as replicate does).
-  std::uint32_t seed_base = 0;
+  std::uint32_t seedBase = 0;
 
   // The run drawn.
-  double run_end = 0;  // seconds, the elapsed time at the end of the run
-  std::vector<ServiceRun> service_runs;    // per service
-  std::vector<ResourceRun> resource_runs;  // per resource
+  double runEnd = 0;  // seconds, the elapsed time at the end of the run
+  std::vector<ServiceRun> serviceRuns;     // per service
+  std::vector<ResourceRun> resourceRuns;   // per resource
 
   Headline headline;
   std::optional<ReplicationSummary> replications;

@@ -10,10 +10,10 @@ std::string Coordinate(double value) { return NumberText(value, 1); }
 
 }  // namespace
 
-Attr::Attr(std::string_view attr_name, double number)
-    : name(attr_name), value(NumberText(number)) {}
-Attr::Attr(std::string_view attr_name, int number)
-    : name(attr_name), value(std::to_string(number)) {}
+Attr::Attr(std::string_view attrName, double number)
+    : name(attrName), value(NumberText(number)) {}
+Attr::Attr(std::string_view attrName, int number)
+    : name(attrName), value(std::to_string(number)) {}
 
 SvgWriter::SvgWriter(double width, double height, std::string_view chart,
                      std::string_view label) {

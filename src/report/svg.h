@@ -15,14 +15,14 @@ namespace zuv::report {
 // One attribute: a name (a fixed identifier chosen by the code) and a value
 // (any bytes, or a number written exactly).
 struct Attr {
-  Attr(std::string_view attr_name, std::string_view attr_value)
-      : name(attr_name), value(attr_value) {}
-  Attr(std::string_view attr_name, const char* attr_value)
-      : name(attr_name), value(attr_value) {}
-  Attr(std::string_view attr_name, const std::string& attr_value)
-      : name(attr_name), value(attr_value) {}
-  Attr(std::string_view attr_name, double number);
-  Attr(std::string_view attr_name, int number);
+  Attr(std::string_view attrName, std::string_view attrValue)
+      : name(attrName), value(attrValue) {}
+  Attr(std::string_view attrName, const char* attrValue)
+      : name(attrName), value(attrValue) {}
+  Attr(std::string_view attrName, const std::string& attrValue)
+      : name(attrName), value(attrValue) {}
+  Attr(std::string_view attrName, double number);
+  Attr(std::string_view attrName, int number);
 
   std::string_view name;
   std::string value;

@@ -16,14 +16,14 @@ constexpr double kPlotHeight = 100;
 
 void Marker(SvgWriter& svg, const Frame& frame, const Scale& x, double value,
             const char* kind, const char* colour, const char* dash,
-            const std::string& label, double label_dy) {
+            const std::string& label, double labelDy) {
   const double at = x(value);
   svg.Line(at, frame.top - 2, at, frame.bottom(),
            {{"class", "marker"}, {"data-kind", kind}, {"data-value", value},
             {"stroke", colour}, {"stroke-width", "2"},
             {"stroke-dasharray", dash}});
   const bool left = at > frame.left + frame.width * 0.7;
-  svg.Text(left ? at - 5 : at + 5, frame.top + label_dy, label,
+  svg.Text(left ? at - 5 : at + 5, frame.top + labelDy, label,
            {{"class", "marker-label"}, {"text-anchor", left ? "end" : "start"},
             {"fill", colour}});
 }
@@ -44,7 +44,7 @@ std::string WaitChart(const ReportData& data) {
 
   for (std::size_t i = 0; i < services; ++i) {
     static const ServiceRun kNone;
-    const ServiceRun& run = i < data.service_runs.size() ? data.service_runs[i] : kNone;
+    const ServiceRun& run = i < data.serviceRuns.size() ? data.serviceRuns[i] : kNone;
     Frame frame;
     frame.left = 80;
     frame.width = kChartWidth - frame.left - 30;
@@ -53,7 +53,7 @@ std::string WaitChart(const ReportData& data) {
 
     double longest = 0;
     for (double wait : run.waits) longest = std::max(longest, wait);
-    longest = std::max({longest, run.wait_p95, run.wait_mean});
+    longest = std::max({longest, run.waitP95, run.waitMean});
     const std::vector<double> edges = NiceTicks(0, std::max(longest, 1.0), target);
     const double width = edges[1] - edges[0];
     const auto bins = static_cast<std::size_t>(std::floor(longest / width)) + 1;
@@ -104,10 +104,10 @@ std::string WaitChart(const ReportData& data) {
                  "ziadna poziadavka necakala: kazde cakanie je 0 s",
                  {{"class", "note"}, {"fill", kInkColour}});
       }
-      Marker(svg, frame, x, run.wait_mean, "mean", kInkColour, "6 3",
-             "priemer " + NumberText(run.wait_mean, 1) + " s", 10);
-      Marker(svg, frame, x, run.wait_p95, "p95", kAccentColour, "2 2",
-             "p95 " + NumberText(run.wait_p95, 1) + " s", 26);
+      Marker(svg, frame, x, run.waitMean, "mean", kInkColour, "6 3",
+             "priemer " + NumberText(run.waitMean, 1) + " s", 10);
+      Marker(svg, frame, x, run.waitP95, "p95", kAccentColour, "2 2",
+             "p95 " + NumberText(run.waitP95, 1) + " s", 26);
     }
     svg.Close();
   }

@@ -18,12 +18,12 @@ constexpr std::size_t kMaxPoints = 1000;
 std::string WarmupChart(const ReportData& data) {
   const WarmupCurve& w = *data.warmup;
   const double end = std::max(w.step * static_cast<double>(w.queue.size()), 1.0);
-  const std::size_t per_point = std::max<std::size_t>(1, (w.queue.size() + kMaxPoints - 1) / kMaxPoints);
+  const std::size_t perPoint = std::max<std::size_t>(1, (w.queue.size() + kMaxPoints - 1) / kMaxPoints);
   std::vector<Point> points;
   double highest = 0;
   std::vector<std::pair<double, double>> curve;  // (time, mean) per bin
-  for (std::size_t k = 0; k < w.queue.size(); k += per_point) {
-    const std::size_t to = std::min(w.queue.size(), k + per_point);
+  for (std::size_t k = 0; k < w.queue.size(); k += perPoint) {
+    const std::size_t to = std::min(w.queue.size(), k + perPoint);
     double sum = 0;
     for (std::size_t j = k; j < to; ++j) sum += w.queue[j];
     const double mean = sum / static_cast<double>(to - k);

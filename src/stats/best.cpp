@@ -8,7 +8,7 @@
 namespace zuv::stats {
 
 BestComparison CompareWithBest(const std::vector<std::vector<double>>& values,
-                               bool higher_is_better, double confidence) {
+                               bool higherIsBetter, double confidence) {
   const std::size_t k = values.size();
   if (k < 2) throw std::invalid_argument("a ranking needs two scenarios");
   const std::size_t runs = values[0].size();
@@ -27,7 +27,7 @@ BestComparison CompareWithBest(const std::vector<std::vector<double>>& values,
   out.n = kept.size();
   out.low.assign(k, kNaN);
   out.high.assign(k, kNaN);
-  out.can_be_best.assign(k, true);
+  out.canBeBest.assign(k, true);
   for (const std::vector<double>& v : values) {
     Tally tally;
     for (std::size_t r : kept) tally.Add(v[r]);
@@ -35,7 +35,7 @@ BestComparison CompareWithBest(const std::vector<std::vector<double>>& values,
   }
   if (out.n < 2) return out;
 
-  const double sign = higher_is_better ? 1 : -1;
+  const double sign = higherIsBetter ? 1 : -1;
   const double t = StudentTQuantile(1 - (1 - confidence) / static_cast<double>(k - 1),
                                     static_cast<double>(out.n - 1));
   const double root = std::sqrt(static_cast<double>(out.n));
@@ -51,12 +51,12 @@ BestComparison CompareWithBest(const std::vector<std::vector<double>>& values,
       upper = std::min(upper, d.mean + w);
       lower = std::min(lower, d.mean - w);
     }
-    out.can_be_best[i] = upper >= 0;
+    out.canBeBest[i] = upper >= 0;
     // In the figure's own terms: where lower is better the interval turns
     // round.
     const double low = std::min(0.0, lower), high = std::max(0.0, upper);
-    out.low[i] = higher_is_better ? low : -high;
-    out.high[i] = higher_is_better ? high : -low;
+    out.low[i] = higherIsBetter ? low : -high;
+    out.high[i] = higherIsBetter ? high : -low;
   }
   return out;
 }

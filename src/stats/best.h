@@ -32,14 +32,14 @@ struct BestComparison {
   // better, else the smallest). NaN below two replications.
   std::vector<double> mean, low, high;
   // Whether it can be the best; every scenario below two replications.
-  std::vector<bool> can_be_best;
+  std::vector<bool> canBeBest;
 };
 
 // `values[i][r]` is scenario i's value in replication r; a replication in
 // which any scenario has no value (NaN) is left out. Requires at least two
 // scenarios with the same number of replications.
 BestComparison CompareWithBest(const std::vector<std::vector<double>>& values,
-                               bool higher_is_better, double confidence = kConfidence);
+                               bool higherIsBetter, double confidence = kConfidence);
 
 }  // namespace zuv::stats
 

@@ -42,7 +42,7 @@ void FiguresTally::Add(const RunFigures& figures) {
       figures.resources.size() != resources_) {
     throw std::invalid_argument("run figures of another scenario");
   }
-  if (short_chunk_) throw std::logic_error("a replication after a short chunk");
+  if (shortChunk_) throw std::logic_error("a replication after a short chunk");
   ++replications_;
   if (!figures.notice.empty()) ++notices_;
   // The figures' updates are independent of each other and overlap.
@@ -66,14 +66,14 @@ void FiguresTally::AddChunk(const FiguresTally& chunk) {
   if (chunk.services_ != services_ || chunk.resources_ != resources_) {
     throw std::invalid_argument("a chunk of another scenario");
   }
-  if (replications_ % kChunk != 0 || short_chunk_ || chunk.replications_ > kChunk) {
+  if (replications_ % kChunk != 0 || shortChunk_ || chunk.replications_ > kChunk) {
     throw std::logic_error("a chunk out of line");
   }
   if (chunk.replications_ == 0) return;
   replications_ += chunk.replications_;
   notices_ += chunk.notices_;
   MergeInto(total_, chunk.replications_ == kChunk ? chunk.total_ : chunk.chunk_);
-  short_chunk_ = chunk.replications_ < kChunk;
+  shortChunk_ = chunk.replications_ < kChunk;
 }
 
 FiguresSummary FiguresTally::Summarize() const {
@@ -98,21 +98,21 @@ FiguresSummary FiguresTally::Summarize() const {
 
 DifferenceTally::DifferenceTally(const ScenarioLabels& base,
                                  const ScenarioLabels& variant)
-    : service_pairs_(PairByCode(base.services, variant.services)),
-      resource_pairs_(PairByCode(base.resources, variant.resources)),
-      total_(Width(service_pairs_.size(), resource_pairs_.size())),
+    : servicePairs_(PairByCode(base.services, variant.services)),
+      resourcePairs_(PairByCode(base.resources, variant.resources)),
+      total_(Width(servicePairs_.size(), resourcePairs_.size())),
       chunk_(total_.size()) {}
 
 void DifferenceTally::Add(const RunFigures& base, const RunFigures& variant) {
   ++count_;
   Triple* triple = chunk_.data();
   for (std::size_t k = 0; k < kRunFigures.size(); ++k) (triple++)->Add(base.run[k], variant.run[k]);
-  for (const RowPair& pair : service_pairs_) {
+  for (const RowPair& pair : servicePairs_) {
     const ServiceRow& b = base.services.at(pair.base);
     const ServiceRow& v = variant.services.at(pair.variant);
     for (std::size_t k = 0; k < kServiceFigures.size(); ++k) (triple++)->Add(b[k], v[k]);
   }
-  for (const RowPair& pair : resource_pairs_) {
+  for (const RowPair& pair : resourcePairs_) {
     const ResourceRow& b = base.resources.at(pair.base);
     const ResourceRow& v = variant.resources.at(pair.variant);
     for (std::size_t k = 0; k < kResourceFigures.size(); ++k) (triple++)->Add(b[k], v[k]);
@@ -127,8 +127,8 @@ DifferenceSummary DifferenceTally::Summarize() const {
   std::vector<Triple> triples = total_;
   MergeInto(triples, chunk_);
   DifferenceSummary out;
-  out.service_pairs = service_pairs_;
-  out.resource_pairs = resource_pairs_;
+  out.servicePairs = servicePairs_;
+  out.resourcePairs = resourcePairs_;
   const Triple* triple = triples.data();
   auto split = [&triple](std::size_t figures, std::vector<Summary>& b, std::vector<Summary>& v,
                          std::vector<Summary>& d) {
@@ -138,14 +138,14 @@ DifferenceSummary DifferenceTally::Summarize() const {
       d.push_back(triple->difference.Summarize());
     }
   };
-  split(kRunFigures.size(), out.base_run, out.variant_run, out.run);
-  for (std::size_t i = 0; i < service_pairs_.size(); ++i) {
-    split(kServiceFigures.size(), out.base_services.emplace_back(),
-          out.variant_services.emplace_back(), out.services.emplace_back());
+  split(kRunFigures.size(), out.baseRun, out.variantRun, out.run);
+  for (std::size_t i = 0; i < servicePairs_.size(); ++i) {
+    split(kServiceFigures.size(), out.baseServices.emplace_back(),
+          out.variantServices.emplace_back(), out.services.emplace_back());
   }
-  for (std::size_t i = 0; i < resource_pairs_.size(); ++i) {
-    split(kResourceFigures.size(), out.base_resources.emplace_back(),
-          out.variant_resources.emplace_back(), out.resources.emplace_back());
+  for (std::size_t i = 0; i < resourcePairs_.size(); ++i) {
+    split(kResourceFigures.size(), out.baseResources.emplace_back(),
+          out.variantResources.emplace_back(), out.resources.emplace_back());
   }
   return out;
 }

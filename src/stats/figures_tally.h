@@ -53,7 +53,7 @@ class FiguresTally {
   std::size_t resources_;
   std::size_t replications_ = 0;
   std::size_t notices_ = 0;
-  bool short_chunk_ = false;  // a short chunk came in: no more may follow
+  bool shortChunk_ = false;   // a short chunk came in: no more may follow
   std::vector<Tally> total_;  // of the whole chunks, figure by figure
   std::vector<Tally> chunk_;  // of the chunk being added
 };
@@ -67,10 +67,10 @@ struct RowPair {
   std::size_t variant = 0;
 };
 struct DifferenceSummary {
-  std::vector<Summary> base_run, variant_run, run;
-  std::vector<RowPair> service_pairs, resource_pairs;
-  std::vector<std::vector<Summary>> base_services, variant_services, services;
-  std::vector<std::vector<Summary>> base_resources, variant_resources, resources;
+  std::vector<Summary> baseRun, variantRun, run;
+  std::vector<RowPair> servicePairs, resourcePairs;
+  std::vector<std::vector<Summary>> baseServices, variantServices, services;
+  std::vector<std::vector<Summary>> baseResources, variantResources, resources;
 };
 
 class DifferenceTally {
@@ -97,7 +97,7 @@ class DifferenceTally {
     }
   };
   std::size_t count_ = 0;
-  std::vector<RowPair> service_pairs_, resource_pairs_;
+  std::vector<RowPair> servicePairs_, resourcePairs_;
   // Figure by figure: the run's, then each service pair's, then each
   // resource pair's.
   std::vector<Triple> total_;  // of the whole chunks

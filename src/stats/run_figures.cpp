@@ -61,23 +61,23 @@ double WaitP90(const ServiceTotals& t) { return NearestRank(t.waits, 90); }
 double WaitP95(const ServiceTotals& t) { return NearestRank(t.waits, 95); }
 double WaitMax(const ServiceTotals& t) { return t.waits.empty() ? kNone : t.waits.back(); }
 double AgeMean(const ServiceTotals& t) {
-  return t.waiting == 0 ? kNone : t.age_sum / Count(t.waiting);
+  return t.waiting == 0 ? kNone : t.ageSum / Count(t.waiting);
 }
-double AgeMax(const ServiceTotals& t) { return t.waiting == 0 ? kNone : t.age_max; }
+double AgeMax(const ServiceTotals& t) { return t.waiting == 0 ? kNone : t.ageMax; }
 double QueueMean(const ServiceTotals& t) {
-  return t.span > 0 ? t.queue_integral / static_cast<double>(t.span) : kNone;
+  return t.span > 0 ? t.queueIntegral / static_cast<double>(t.span) : kNone;
 }
 double QueueMax(const ServiceTotals& t) {
-  return t.queue_counted ? Count(t.queue_max) : kNone;
+  return t.queueCounted ? Count(t.queueMax) : kNone;
 }
 double ArrivalsPerHour(const ServiceTotals& t) { return PerHour(Count(t.arrivals), t.span); }
-double GapPerHour(const ServiceTotals& t) { return t.mean_gap > 0 ? 3600.0 / t.mean_gap : 0; }
+double GapPerHour(const ServiceTotals& t) { return t.meanGap > 0 ? 3600.0 / t.meanGap : 0; }
 double MaterialCost(const ServiceTotals& t) { return t.material / kCostParts; }
 double WaitAllMean(const ServiceTotals& t) {
-  return t.arrivals == 0 ? kNone : t.queue_time / Count(t.arrivals);
+  return t.arrivals == 0 ? kNone : t.queueTime / Count(t.arrivals);
 }
 double NotStartedShare(const ServiceTotals& t) {
-  return t.arrivals == 0 ? kNone : Count(t.arrivals - t.arrivals_started) / Count(t.arrivals);
+  return t.arrivals == 0 ? kNone : Count(t.arrivals - t.arrivalsStarted) / Count(t.arrivals);
 }
 double WithinShare(const ServiceTotals& t) {
   return t.arrivals == 0 ? kNone : Count(t.within) / Count(t.arrivals);

@@ -56,23 +56,23 @@ struct RunTotals {
 struct ServiceTotals {
   std::int64_t end = 0;
   std::int64_t span = 0;
-  bool queue_counted = true;  // some stretch of positive length was counted
+  bool queueCounted = true;  // some stretch of positive length was counted
   std::uint64_t arrivals = 0;
   std::uint64_t started = 0;
   std::uint64_t completed = 0;
   std::uint64_t waiting = 0;  // at the end
   std::uint64_t revenue = 0;
   std::vector<double> waits;  // of the started requests, sorted
-  double age_sum = 0;         // of the requests waiting at the end
-  double age_max = 0;
-  double queue_integral = 0;  // request-seconds
-  std::uint64_t queue_max = 0;  // over the stretches of positive length
-  std::uint16_t mean_gap = 0;  // the scenario's, in seconds
+  double ageSum = 0;          // of the requests waiting at the end
+  double ageMax = 0;
+  double queueIntegral = 0;  // request-seconds
+  std::uint64_t queueMax = 0;  // over the stretches of positive length
+  std::uint16_t meanGap = 0;   // the scenario's, in seconds
   double material = 0;         // cost of the started requests' material, in parts
   // Of the requests counted in `arrivals` alone, whether started or not:
-  std::uint64_t arrivals_started = 0;  // started by the end
+  std::uint64_t arrivalsStarted = 0;   // started by the end
   std::uint64_t within = 0;            // started within the service level
-  double queue_time = 0;               // waits of the started, ages of the rest
+  double queueTime = 0;                // waits of the started, ages of the rest
 };
 struct ResourceTotals {
   std::int64_t span = 0;
@@ -91,7 +91,7 @@ struct Figure {
   std::string_view unit;   // shown after the words in parentheses, if any
   FigureKind kind;
   bool whole;           // written without decimals
-  bool may_be_missing;  // NaN when the run gives it no value
+  bool mayBeMissing;    // NaN when the run gives it no value
   double (*take)(const Totals&);
   Better better = Better::kNeither;
 };

@@ -17,8 +17,8 @@ namespace zuv::stats {
 RunStatistics::RunStatistics(const World& world, bool keepTimeline,
                              FigureTerms terms)
     : world_(&world),
-      services_(world.services->Count()),
-      resources_(world.resources->Count()),
+      services_(world.services->count()),
+      resources_(world.resources->count()),
       warmup_(terms.warmup),
       within_(terms.within),
       keepTimeline_(keepTimeline) {
@@ -179,7 +179,7 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
     ServiceTotals totals;
     totals.end = end;
     totals.span = span;
-    totals.queue_counted = tally.queueCounted;
+    totals.queueCounted = tally.queueCounted;
     totals.arrivals = tally.arrivals;
     totals.started = tally.started;
     totals.completed = tally.completed;
@@ -187,21 +187,21 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
     totals.revenue = tally.revenue;
     totals.waits = tally.waits;
     std::sort(totals.waits.begin(), totals.waits.end());
-    totals.queue_time = tally.arrivalsWaits;
+    totals.queueTime = tally.arrivalsWaits;
     // The ages of its requests still waiting, in their queue order.
     world_->queue->ForEachOf(*tally.service, [&](const Request& request) {
       double age = static_cast<double>(end) - request.arrival();
-      totals.age_sum += age;
-      totals.age_max = std::max(totals.age_max, age);
-      if (Counted(tally, request.arrival())) totals.queue_time += age;
+      totals.ageSum += age;
+      totals.ageMax = std::max(totals.ageMax, age);
+      if (Counted(tally, request.arrival())) totals.queueTime += age;
     });
     totals.material = tally.material;
-    totals.arrivals_started = tally.arrivalsStarted;
+    totals.arrivalsStarted = tally.arrivalsStarted;
     totals.within = tally.within;
     run.costs += tally.material;
-    totals.queue_integral = tally.queueIntegral;
-    totals.queue_max = tally.queueMax;
-    totals.mean_gap = tally.meanGap;
+    totals.queueIntegral = tally.queueIntegral;
+    totals.queueMax = tally.queueMax;
+    totals.meanGap = tally.meanGap;
     figures.services.push_back(TakeRow(totals));
   }
 

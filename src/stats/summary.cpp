@@ -95,22 +95,22 @@ double RoundToDouble(const std::array<std::uint64_t, N>& limbs, Fraction fractio
   }
   std::uint64_t significand;
   int low;  // the place of the significand's last bit
-  bool round_up;
+  bool roundUp;
   if (top <= kMantissaBits) {
     // Subnormal or the least normals: bit 0 is the last bit a double holds
     // here, and the fraction alone decides.
     low = 0;
     significand = limbs[0];
-    round_up = fraction == Fraction::kAboveHalf ||
-               (fraction == Fraction::kHalf && (significand & 1) != 0);
+    roundUp = fraction == Fraction::kAboveHalf ||
+              (fraction == Fraction::kHalf && (significand & 1) != 0);
   } else {
     low = top - kMantissaBits;
     significand = BitsFrom(limbs, low) & ((std::uint64_t{1} << (kMantissaBits + 1)) - 1);
     bool half = (BitsFrom(limbs, low - 1) & 1) != 0;
     bool sticky = fraction != Fraction::kNone || AnyBelow(limbs, low - 1);
-    round_up = half && (sticky || (significand & 1) != 0);
+    roundUp = half && (sticky || (significand & 1) != 0);
   }
-  if (round_up) ++significand;  // at most 2^53, still exact
+  if (roundUp) ++significand;  // at most 2^53, still exact
   return std::ldexp(static_cast<double>(significand), low + kLeastExponent);
 }
 
@@ -124,7 +124,7 @@ void ExactSum::Add(double value) {
   if (exponent - 1 < 0x7fe) {  // normal, the usual case
     significand |= std::uint64_t{1} << kMantissaBits;
   } else if (exponent == 0x7ff) {  // infinite
-    (negative ? minus_infinity_ : plus_infinity_) = true;
+    (negative ? minusInfinity_ : plusInfinity_) = true;
     return;
   } else if (significand == 0) {
     return;  // a zero of either sign
@@ -154,15 +154,15 @@ void ExactSum::Merge(const ExactSum& other) {
     out |= limbs_[i] < sum ? 1 : 0;
     carry = out;
   }
-  plus_infinity_ = plus_infinity_ || other.plus_infinity_;
-  minus_infinity_ = minus_infinity_ || other.minus_infinity_;
+  plusInfinity_ = plusInfinity_ || other.plusInfinity_;
+  minusInfinity_ = minusInfinity_ || other.minusInfinity_;
 }
 
 double ExactSum::Quotient(std::size_t n) const {
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
-  if (plus_infinity_ && minus_infinity_) return std::numeric_limits<double>::quiet_NaN();
-  if (plus_infinity_) return kInfinity;
-  if (minus_infinity_) return -kInfinity;
+  if (plusInfinity_ && minusInfinity_) return std::numeric_limits<double>::quiet_NaN();
+  if (plusInfinity_) return kInfinity;
+  if (minusInfinity_) return -kInfinity;
   std::array<std::uint64_t, kLimbs> magnitude = limbs_;
   bool negative = (magnitude[kLimbs - 1] >> 63) != 0;
   if (negative) {
@@ -225,26 +225,26 @@ Summary Tally::Summarize() const {
   Summary s;
   s.n = n_;
   if (n_ == 0) {
-    s.mean = s.sd = s.half_width = s.min = s.max = kNaN;
+    s.mean = s.sd = s.halfWidth = s.min = s.max = kNaN;
     return s;
   }
   s.mean = sum_.Quotient(n_);
   s.min = min_;
   s.max = max_;
   if (n_ < 2) {
-    s.sd = s.half_width = kNaN;
+    s.sd = s.halfWidth = kNaN;
     return s;
   }
   double dof = static_cast<double>(n_ - 1);
   s.sd = std::sqrt(m2_ / dof);
-  s.half_width = StudentTQuantile(0.5 + kConfidence / 2, dof) * s.sd /
-                 std::sqrt(static_cast<double>(n_));
+  s.halfWidth = StudentTQuantile(0.5 + kConfidence / 2, dof) * s.sd /
+                std::sqrt(static_cast<double>(n_));
   return s;
 }
 
 bool ExcludesZero(const Summary& summary) {
-  if (!(summary.half_width >= 0)) return false;  // NaN: no interval
-  return std::fabs(summary.mean) > summary.half_width;
+  if (!(summary.halfWidth >= 0)) return false;  // NaN: no interval
+  return std::fabs(summary.mean) > summary.halfWidth;
 }
 
 }  // namespace zuv::stats

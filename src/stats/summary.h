@@ -22,7 +22,7 @@ struct Summary {
   std::size_t n = 0;
   double mean = 0;
   double sd = 0;
-  double half_width = 0;
+  double halfWidth = 0;
   double min = 0;
   double max = 0;
 };
@@ -53,8 +53,8 @@ class ExactSum {
  private:
   static constexpr int kLimbs = 34;
   std::array<std::uint64_t, kLimbs> limbs_{};
-  bool plus_infinity_ = false;
-  bool minus_infinity_ = false;
+  bool plusInfinity_ = false;
+  bool minusInfinity_ = false;
 };
 
 // Accumulates values one by one; a NaN is a replication without a value and

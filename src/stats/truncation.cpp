@@ -26,13 +26,13 @@ Truncation Mser5(const std::vector<double>& series) {
   if (batches < 2) {
     double sum = 0;
     for (double v : series) sum += v;
-    best.mean_after = series.empty() ? 0 : sum / static_cast<double>(series.size());
+    best.meanAfter = series.empty() ? 0 : sum / static_cast<double>(series.size());
     return best;
   }
   // From the last batch backwards, Welford's update over the batches kept;
   // d = batches - kept is a candidate while d <= batches / 2.
   std::vector<double> mser(batches / 2 + 1);
-  std::vector<double> kept_mean(batches / 2 + 1);
+  std::vector<double> keptMean(batches / 2 + 1);
   double mean = 0;
   double squares = 0;
   for (std::size_t kept = 1; kept <= batches; ++kept) {
@@ -43,7 +43,7 @@ Truncation Mser5(const std::vector<double>& series) {
     std::size_t d = batches - kept;
     if (d <= batches / 2) {
       mser[d] = squares / (static_cast<double>(kept) * static_cast<double>(kept));
-      kept_mean[d] = mean;
+      keptMean[d] = mean;
     }
   }
   std::size_t chosen = 0;
@@ -51,7 +51,7 @@ Truncation Mser5(const std::vector<double>& series) {
     if (mser[d] < mser[chosen]) chosen = d;
   }
   best.observations = chosen * kMserBatch;
-  best.mean_after = kept_mean[chosen];
+  best.meanAfter = keptMean[chosen];
   return best;
 }
 

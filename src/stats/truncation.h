@@ -21,7 +21,7 @@ inline constexpr std::size_t kMserBatch = 5;
 
 struct Truncation {
   std::size_t observations = 0;  // to drop from the start: a multiple of 5
-  double mean_after = 0;         // the mean of the batches kept
+  double meanAfter = 0;          // the mean of the batches kept
 };
 
 // The mean over `runs` series, point by point: run(i) gives the i-th; a

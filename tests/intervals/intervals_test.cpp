@@ -95,7 +95,7 @@ TEST(Intervals, ReplicateCoversOnAOneDrawScenario) {
     stats::Tally tally;
     for (std::size_t i = 0; i < 20; ++i) tally.Add(outcome[seeds(i)]);
     stats::Summary s = tally.Summarize();
-    if (std::fabs(s.mean - truth) <= s.half_width) ++covered;
+    if (std::fabs(s.mean - truth) <= s.halfWidth) ++covered;
   }
   std::printf("coverage of n = 20 over 1000 experiments: %.1f %%\n", covered / 10.0);
   EXPECT_GE(covered, 930);
@@ -153,8 +153,8 @@ TEST(Intervals, PrecisionKeepsItsCoverage) {
     int reached = 0;
     for (unsigned e = 0; e < 1000; ++e) {
       ReplicationPlan plan;
-      plan.seed_from = static_cast<std::uint16_t>(e * 65 + 3);
-      plan.precision_percent = c.percent;
+      plan.seedFrom = static_cast<std::uint16_t>(e * 65 + 3);
+      plan.precisionPercent = c.percent;
       plan.metric = c.metric;
       plan.count = kLeastForPrecision;
       plan.max = 5000;
@@ -162,8 +162,8 @@ TEST(Intervals, PrecisionKeepsItsCoverage) {
       std::size_t i = 0;
       while (summary.Add(all[plan.Seed(i)])) ++i;
       stats::Summary s = summary.MetricSummary();
-      reached += summary.precision_reached() ? 1 : 0;
-      if (std::fabs(s.mean - truth) <= s.half_width) ++covered;
+      reached += summary.precisionReached() ? 1 : 0;
+      if (std::fabs(s.mean - truth) <= s.halfWidth) ++covered;
       replications += summary.count();
     }
     std::printf("%s: --precision %g%% covers in %.1f %% of 1000, %.1f replications each, reached %d\n",
@@ -199,21 +199,21 @@ TEST(Intervals, WarmupGivesASteadyStateAnswer) {
   }
   stats::Truncation cut = stats::Mser5(curve);
   const auto warmup = static_cast<std::int64_t>(cut.observations);  // steps of 1 s
-  auto mean_of = [&](std::size_t from, std::size_t to) {
+  auto meanOf = [&](std::size_t from, std::size_t to) {
     double sum = 0;
     for (std::size_t k = from; k < to; ++k) sum += curve[k];
     return sum / static_cast<double>(to - from);
   };
-  const double steady = mean_of(curve.size() / 2, curve.size());
+  const double steady = meanOf(curve.size() / 2, curve.size());
   std::printf("warm-up %lld s; queue: first 50 s %.3f, after the warm-up %.3f, second half %.3f\n",
-              static_cast<long long>(warmup), mean_of(0, 50), cut.mean_after, steady);
+              static_cast<long long>(warmup), meanOf(0, 50), cut.meanAfter, steady);
   // The start lies well below the steady level, the curve after the cut
   // at it; and the cut is no later than the first half.
-  EXPECT_LT(mean_of(0, 20), 0.5 * steady);
+  EXPECT_LT(meanOf(0, 20), 0.5 * steady);
   EXPECT_GT(warmup, 0);
   EXPECT_LT(warmup, until / 2);
-  EXPECT_NEAR(cut.mean_after, steady, 0.1 * steady);
-  EXPECT_NEAR(mean_of(cut.observations, cut.observations + 200), steady, 0.15 * steady);
+  EXPECT_NEAR(cut.meanAfter, steady, 0.1 * steady);
+  EXPECT_NEAR(meanOf(cut.observations, cut.observations + 200), steady, 0.15 * steady);
 
   // The mean wait of the steady state from 4000 replications with that
   // warm-up, and 200 intervals of n = 20 from sweeps of other base seeds.
@@ -231,7 +231,7 @@ TEST(Intervals, WarmupGivesASteadyStateAnswer) {
       tally.Add(FigureValue(experiment->Run(sweep(i), span, nullptr), wait));
     }
     stats::Summary s = tally.Summarize();
-    if (std::fabs(s.mean - truth) <= s.half_width) ++covered;
+    if (std::fabs(s.mean - truth) <= s.halfWidth) ++covered;
   }
   std::printf("steady mean wait %.4f s; n = 20 with the warm-up covers in %.1f %% of 200\n",
               truth, covered / 2.0);
@@ -259,10 +259,10 @@ struct WarmupAnswer {
 };
 
 WarmupAnswer SuggestWarmup(testing::FakePlatform& platform, std::int64_t until, int n,
-                           int seed_from) {
+                           int seedFrom) {
   std::vector<std::string> args{"warmup", "s.inp", "--until", std::to_string(until),
                                 "-n", std::to_string(n), "--seed-from",
-                                std::to_string(seed_from), "--format", "csv"};
+                                std::to_string(seedFrom), "--format", "csv"};
   platform.output.clear();
   EXPECT_EQ(RunLabProgram(args, platform), 0) << platform.error;
   WarmupAnswer answer;
@@ -287,27 +287,27 @@ WarmupAnswer SuggestWarmup(testing::FakePlatform& platform, std::int64_t until, 
 TEST(Intervals, WarmupOfAPoissonQueueCutsWhereItsCurveFlattens) {
   testing::FakePlatform platform;
   platform.files["s.inp"] = kPrinter;
-  for (int seed_from : {1, 2, 3, 4}) {
-    WarmupAnswer answer = SuggestWarmup(platform, 20000, 2000, seed_from);
+  for (int seedFrom : {1, 2, 3, 4}) {
+    WarmupAnswer answer = SuggestWarmup(platform, 20000, 2000, seedFrom);
     const std::vector<double>& curve = answer.curve;
     ASSERT_EQ(curve.size(), 19999u);
     const auto w = static_cast<std::size_t>(answer.warmup);
-    ASSERT_GT(w, 0u) << "seed-from " << seed_from;
-    ASSERT_LT(4 * w, curve.size()) << "seed-from " << seed_from;
-    auto mean_of = [&](std::size_t from, std::size_t to) {
+    ASSERT_GT(w, 0u) << "seed-from " << seedFrom;
+    ASSERT_LT(4 * w, curve.size()) << "seed-from " << seedFrom;
+    auto meanOf = [&](std::size_t from, std::size_t to) {
       double sum = 0;
       for (std::size_t k = from; k < to; ++k) sum += curve[k];
       return sum / static_cast<double>(to - from) / kPrinterQueue;
     };
     std::printf("seed-from %d: warm-up %zu s; queue against the steady 2/3: 0 to W/2 %.3f, "
                 "W/2 to W %.3f, W to 2W %.3f, W on %.4f, second half %.4f\n",
-                seed_from, w, mean_of(0, w / 2), mean_of(w / 2, w), mean_of(w, 2 * w),
-                mean_of(w, curve.size()), mean_of(curve.size() / 2, curve.size()));
-    EXPECT_NEAR(mean_of(curve.size() / 2, curve.size()), 1, 0.03) << seed_from;
-    EXPECT_NEAR(mean_of(w, curve.size()), 1, 0.03) << seed_from;
-    EXPECT_NEAR(mean_of(w, 2 * w), 1, 0.06) << seed_from;
-    EXPECT_LE(mean_of(0, w), 0.90) << seed_from;
-    EXPECT_LE(mean_of(0, w / 2), 0.80) << seed_from;
+                seedFrom, w, meanOf(0, w / 2), meanOf(w / 2, w), meanOf(w, 2 * w),
+                meanOf(w, curve.size()), meanOf(curve.size() / 2, curve.size()));
+    EXPECT_NEAR(meanOf(curve.size() / 2, curve.size()), 1, 0.03) << seedFrom;
+    EXPECT_NEAR(meanOf(w, curve.size()), 1, 0.03) << seedFrom;
+    EXPECT_NEAR(meanOf(w, 2 * w), 1, 0.06) << seedFrom;
+    EXPECT_LE(meanOf(0, w), 0.90) << seedFrom;
+    EXPECT_LE(meanOf(0, w / 2), 0.80) << seedFrom;
   }
 }
 
@@ -342,11 +342,11 @@ TEST(Intervals, PoissonQueueWithAWarmupCoversItsSteadyMeanWait) {
     stats::Tally tally;
     for (std::size_t i = 0; i < 20; ++i) tally.Add(outcome[seeds(i)]);
     stats::Summary s = tally.Summarize();
-    if (std::fabs(s.mean - truth.mean) <= s.half_width) ++covered;
+    if (std::fabs(s.mean - truth.mean) <= s.halfWidth) ++covered;
   }
   std::printf("warm-up %lld s: mean wait of every seed %.4f +- %.4f s (M/D/1 %.1f); "
               "n = 20 covers it in %.1f %% of 1000\n",
-              static_cast<long long>(warmup), truth.mean, truth.half_width, kPrinterWait,
+              static_cast<long long>(warmup), truth.mean, truth.halfWidth, kPrinterWait,
               covered / 10.0);
   EXPECT_GE(covered, 920);
   EXPECT_LE(covered, 970);
@@ -359,8 +359,8 @@ TEST(Intervals, PoissonQueueWithAWarmupCoversItsSteadyMeanWait) {
   }
   const stats::Summary far = longer.Summarize();
   std::printf("to %lld s: mean wait of 8192 seeds %.4f +- %.4f s\n",
-              static_cast<long long>(4 * until), far.mean, far.half_width);
-  EXPECT_NEAR(far.mean, kPrinterWait, far.half_width);
+              static_cast<long long>(4 * until), far.mean, far.halfWidth);
+  EXPECT_NEAR(far.mean, kPrinterWait, far.halfWidth);
 }
 
 // Three salons of two hairdressers with Poisson customers and drawn work,
@@ -406,7 +406,7 @@ TEST(Intervals, ComparisonsWithTheBestHoldTogether) {
       all = all && c.low[j] <= truth[j] - others && truth[j] - others <= c.high[j];
     }
     covered += all ? 1 : 0;
-    named += c.can_be_best[best] ? 1 : 0;
+    named += c.canBeBest[best] ? 1 : 0;
   }
   std::printf("mean waits %.1f, %.1f, %.1f s; comparisons with the best hold together in "
               "%.1f %% of 1000 sweeps, name the best in %.1f %%\n",

@@ -40,24 +40,24 @@ std::string Array(const List& list, Get get) {
 
 std::string Expected(const ReportData& data) {
   std::size_t actions = 0;
-  for (const auto& run : data.resource_runs) actions += run.actions.size();
+  for (const auto& run : data.resourceRuns) actions += run.actions.size();
   std::string json = "{\n";
   json += "  \"services\": " + std::to_string(data.services.size()) + ",\n";
   json += "  \"resources\": " + std::to_string(data.resources.size()) + ",\n";
   json += "  \"actions\": " + std::to_string(actions) + ",\n";
-  json += "  \"run_end\": " + NumberText(data.run_end) + ",\n";
-  json += "  \"resource_actions\": " + Array(data.resource_runs, [](const auto& r) {
+  json += "  \"run_end\": " + NumberText(data.runEnd) + ",\n";
+  json += "  \"resource_actions\": " + Array(data.resourceRuns, [](const auto& r) {
             return std::to_string(r.actions.size()); }) + ",\n";
-  json += "  \"utilisation\": " + Array(data.resource_runs, [](const auto& r) {
+  json += "  \"utilisation\": " + Array(data.resourceRuns, [](const auto& r) {
             return NumberText(r.utilisation); }) + ",\n";
-  json += "  \"revenue\": " + Array(data.service_runs, [](const auto& s) {
+  json += "  \"revenue\": " + Array(data.serviceRuns, [](const auto& s) {
             return NumberText(s.revenue); }) + ",\n";
-  json += "  \"wait_counts\": " + Array(data.service_runs, [](const auto& s) {
+  json += "  \"wait_counts\": " + Array(data.serviceRuns, [](const auto& s) {
             return std::to_string(s.waits.size()); }) + ",\n";
-  json += "  \"wait_mean\": " + Array(data.service_runs, [](const auto& s) {
-            return NumberText(s.wait_mean); }) + ",\n";
-  json += "  \"wait_p95\": " + Array(data.service_runs, [](const auto& s) {
-            return NumberText(s.wait_p95); }) + ",\n";
+  json += "  \"wait_mean\": " + Array(data.serviceRuns, [](const auto& s) {
+            return NumberText(s.waitMean); }) + ",\n";
+  json += "  \"wait_p95\": " + Array(data.serviceRuns, [](const auto& s) {
+            return NumberText(s.waitP95); }) + ",\n";
   json += "  \"variants\": " + std::to_string(data.comparison ? data.comparison->variants.size() : 0) + ",\n";
   json += "  \"figures\": " + std::to_string(data.comparison ? data.comparison->figures.size() : 0) + ",\n";
   json += "  \"replicated\": " + std::string(data.replications ? "true" : "false") + "\n";
@@ -67,10 +67,10 @@ std::string Expected(const ReportData& data) {
 void WriteReport(const std::filesystem::path& dir, const std::string& name,
                  const ReportData& data) {
   Write(dir / (name + ".html"), zuv::report::ReportPage(data));
-  const auto svg_dir = dir / (name + "-svg");
-  std::filesystem::create_directories(svg_dir);
+  const auto svgDir = dir / (name + "-svg");
+  std::filesystem::create_directories(svgDir);
   for (const auto& file : zuv::report::ChartFiles(data)) {
-    Write(svg_dir / file.name, file.content);
+    Write(svgDir / file.name, file.content);
   }
   Write(dir / (name + ".json"), Expected(data));
 }

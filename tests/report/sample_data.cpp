@@ -16,17 +16,17 @@ double NearestRank(std::vector<double> values, double percent) {
 namespace {
 
 void Summarise(ServiceRun& run) {
-  run.wait_mean = run.waits.empty() ? 0
+  run.waitMean = run.waits.empty() ? 0
       : std::accumulate(run.waits.begin(), run.waits.end(), 0.0) /
             static_cast<double>(run.waits.size());
-  run.wait_p95 = NearestRank(run.waits, 95);
+  run.waitP95 = NearestRank(run.waits, 95);
 }
 
 void Utilise(ReportData& data) {
-  for (ResourceRun& run : data.resource_runs) {
+  for (ResourceRun& run : data.resourceRuns) {
     double busy = 0;
-    for (const ActionSpan& a : run.actions) busy += std::min(a.end, data.run_end) - a.start;
-    run.utilisation = busy / data.run_end;
+    for (const ActionSpan& a : run.actions) busy += std::min(a.end, data.runEnd) - a.start;
+    run.utilisation = busy / data.runEnd;
   }
 }
 
@@ -45,17 +45,17 @@ ReportData SampleData() {
                     {20, "Monika", 2, 1, ResourceKind::kSpeed, 1.6667},
                     {21, "Petra", 2, 1, ResourceKind::kSpeed, 1.6667}};
   data.control = {28801, 0, 1800, false, std::nullopt};
-  data.run_seed = 4242;
-  data.seed_base = 1;
-  data.run_end = 27000;
-  data.resource_runs.resize(5);
-  data.service_runs.resize(2);
+  data.runSeed = 4242;
+  data.seedBase = 1;
+  data.runEnd = 27000;
+  data.resourceRuns.resize(5);
+  data.serviceRuns.resize(2);
   // Hairdressers: a cut of 1800 s in most steps, a free step now and then.
   for (int r = 0; r < 3; ++r) {
     for (int step = 0; step < 15; ++step) {
       if ((step + r) % 5 == 4) continue;
       const double start = 1800.0 * step;
-      data.resource_runs[r].actions.push_back({start, start + 1800, 0});
+      data.resourceRuns[r].actions.push_back({start, start + 1800, 0});
     }
   }
   // Colourists: longer work of varying length.
@@ -64,30 +64,30 @@ ReportData SampleData() {
     double start = r == 3 ? 1800 : 3600;
     for (int i = 0; start < 27000; ++i) {
       const double length = colour[(i + r) % 5];
-      data.resource_runs[r].actions.push_back({start, start + length, 1});
+      data.resourceRuns[r].actions.push_back({start, start + length, 1});
       start = std::ceil((start + length) / 1800) * 1800 + (i % 2) * 1800;
     }
   }
   Utilise(data);
   // Waits and queues: the queue of cuts grows in the afternoon.
-  data.service_runs[0].waits = {0, 0, 0, 1800, 0, 1800, 1800, 3600, 0, 1800, 3600,
-                                3600, 5400, 1800, 0, 3600, 5400, 7200, 1800, 0,
-                                3600, 1800, 0, 0, 1800, 3600, 5400, 7200, 9000,
-                                1800, 0, 0, 1800, 3600, 1800, 0, 1800};
-  data.service_runs[1].waits = {0, 0, 1800, 3600, 1800, 0, 0, 5400, 1800, 0};
-  const std::int64_t cut_queue[] = {1, 2, 1, 3, 2, 4, 3, 5, 6, 4, 5, 7, 6, 8, 7};
-  const std::int64_t colour_queue[] = {0, 1, 0, 1, 2, 1, 0, 1, 1, 0, 2, 1, 0, 0, 1};
+  data.serviceRuns[0].waits = {0, 0, 0, 1800, 0, 1800, 1800, 3600, 0, 1800, 3600,
+                               3600, 5400, 1800, 0, 3600, 5400, 7200, 1800, 0,
+                               3600, 1800, 0, 0, 1800, 3600, 5400, 7200, 9000,
+                               1800, 0, 0, 1800, 3600, 1800, 0, 1800};
+  data.serviceRuns[1].waits = {0, 0, 1800, 3600, 1800, 0, 0, 5400, 1800, 0};
+  const std::int64_t cutQueue[] = {1, 2, 1, 3, 2, 4, 3, 5, 6, 4, 5, 7, 6, 8, 7};
+  const std::int64_t colourQueue[] = {0, 1, 0, 1, 2, 1, 0, 1, 1, 0, 2, 1, 0, 0, 1};
   for (int step = 0; step < 15; ++step) {
-    data.service_runs[0].queue.push_back({1800.0 * step, cut_queue[step]});
-    data.service_runs[1].queue.push_back({1800.0 * step, colour_queue[step]});
+    data.serviceRuns[0].queue.push_back({1800.0 * step, cutQueue[step]});
+    data.serviceRuns[1].queue.push_back({1800.0 * step, colourQueue[step]});
   }
-  data.service_runs[0].revenue = 15.0 * 36;
-  data.service_runs[1].revenue = 0.8 * 60 * 10;
-  for (ServiceRun& run : data.service_runs) Summarise(run);
+  data.serviceRuns[0].revenue = 15.0 * 36;
+  data.serviceRuns[1].revenue = 0.8 * 60 * 10;
+  for (ServiceRun& run : data.serviceRuns) Summarise(run);
 
   ReplicationSummary replications;
   replications.runs = 20;
-  replications.wait_mean = {{2450, 610}, {1320, 480}};
+  replications.waitMean = {{2450, 610}, {1320, 480}};
   replications.revenue = {{532.5, 18.25}, {462, 51.5}};
   replications.utilisation = {{0.78, 0.04}, {0.8, 0.035}, {0.77, 0.05},
                               {0.93, 0.03}, {0.88, 0.04}};
@@ -123,13 +123,13 @@ ReportData MarkupData() {
 }
 
 ReportData LongData(std::size_t services, std::size_t resources, double seconds,
-                    double action_length, double gap, double step) {
+                    double actionLength, double gap, double step) {
   ReportData data;
   data.scenario = "dlhy.inp";
   data.version = "1.0.0";
   data.date = "2024-05-06";
-  data.run_end = seconds;
-  data.control.step_length = static_cast<std::int64_t>(step);
+  data.runEnd = seconds;
+  data.control.stepLength = static_cast<std::int64_t>(step);
   for (std::size_t i = 0; i < services; ++i) {
     data.services.push_back({static_cast<int>(i), "Sluzba " + std::to_string(i), "ks", 1, 1, 60, 1});
     ServiceRun run;
@@ -140,17 +140,17 @@ ReportData LongData(std::size_t services, std::size_t resources, double seconds,
       run.waits.push_back(static_cast<double>(length) * step);
     }
     Summarise(run);
-    data.service_runs.push_back(std::move(run));
+    data.serviceRuns.push_back(std::move(run));
   }
   for (std::size_t r = 0; r < resources; ++r) {
     const int service = static_cast<int>(r % std::max<std::size_t>(services, 1));
     data.resources.push_back({static_cast<int>(r), "Zdroj " + std::to_string(r), service,
-                              service, ResourceKind::kDuration, action_length});
+                              service, ResourceKind::kDuration, actionLength});
     ResourceRun run;
-    for (double t = 0; t < seconds; t += action_length + gap) {
-      run.actions.push_back({t, t + action_length, service});
+    for (double t = 0; t < seconds; t += actionLength + gap) {
+      run.actions.push_back({t, t + actionLength, service});
     }
-    data.resource_runs.push_back(std::move(run));
+    data.resourceRuns.push_back(std::move(run));
   }
   Utilise(data);
   return data;

@@ -17,10 +17,10 @@ ReportData SampleData();
 // quotes, ampersands, Latin-1 bytes and control characters.
 ReportData MarkupData();
 // `resources` resources over `seconds`, each busy in back-to-back actions
-// of `action_length` seconds with a gap of `gap`; every step of
+// of `actionLength` seconds with a gap of `gap`; every step of
 // `step` seconds changes each queue.
 ReportData LongData(std::size_t services, std::size_t resources,
-                    double seconds, double action_length, double gap,
+                    double seconds, double actionLength, double gap,
                     double step);
 
 // The nearest-rank percentile of `values` (the smallest v with at least

@@ -117,7 +117,7 @@ TEST_F(ArrivalsTest, LowAboveHighWrapsTheQuantity) {
     one.Append(std::make_unique<Service>(1, 300, 100, 20, 100, "A", "m"));
     random.SetSeed(c.seed);
     GenerateArrivals(10, one, fresh, random);
-    ASSERT_EQ(fresh.Count(), 1u);
+    ASSERT_EQ(fresh.count(), 1u);
     fresh.ForEach([&](const Request& request) {
       EXPECT_EQ("A " + std::to_string(request.quantity()), c.expected);
     });

@@ -20,7 +20,7 @@ TEST(CompareWithBest, TwoScenariosByHandEitherWay) {
   const double w = 2.919986 / std::sqrt(3.0);
   BestComparison higher = CompareWithBest(values, true);
   EXPECT_EQ(higher.n, 3u);
-  EXPECT_EQ(higher.can_be_best, (std::vector<bool>{true, false}));
+  EXPECT_EQ(higher.canBeBest, (std::vector<bool>{true, false}));
   EXPECT_DOUBLE_EQ(higher.mean[0], 2);
   EXPECT_EQ(higher.low[0], 0);
   EXPECT_NEAR(higher.high[0], 2 + w, 1e-6);
@@ -29,7 +29,7 @@ TEST(CompareWithBest, TwoScenariosByHandEitherWay) {
   // Where lower is better B is the best, and A's interval for A - B is
   // the same statement cut at 0 from the other side.
   BestComparison lower = CompareWithBest(values, false);
-  EXPECT_EQ(lower.can_be_best, (std::vector<bool>{false, true}));
+  EXPECT_EQ(lower.canBeBest, (std::vector<bool>{false, true}));
   EXPECT_EQ(lower.low[0], 0);
   EXPECT_NEAR(lower.high[0], 2 + w, 1e-6);
   EXPECT_NEAR(lower.low[1], -2 - w, 1e-6);
@@ -46,7 +46,7 @@ TEST(CompareWithBest, ThreeScenariosLeaveOutAReplicationWithoutAValue) {
       {10, 12, 11, 50}, {11, 12, 10, 0}, {0, 1, 2, nan}};
   BestComparison best = CompareWithBest(values, true);
   EXPECT_EQ(best.n, 3u);
-  EXPECT_EQ(best.can_be_best, (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(best.canBeBest, (std::vector<bool>{true, true, false}));
   // A - B: -1, 0, 1 (mean 0, sd 1); A - C: 10, 11, 9 (mean 10, sd 1);
   // C - B: -11, -11, -8 (mean -10, sd sqrt 3).
   const double w = 4.302653 / std::sqrt(3.0);
@@ -61,11 +61,11 @@ TEST(CompareWithBest, ThreeScenariosLeaveOutAReplicationWithoutAValue) {
 // nothing is excluded.
 TEST(CompareWithBest, TiesAndTooFewReplicationsExcludeNobody) {
   BestComparison ties = CompareWithBest({{5, 7, 6}, {5, 7, 6}, {5, 7, 6}}, true);
-  EXPECT_EQ(ties.can_be_best, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(ties.canBeBest, (std::vector<bool>{true, true, true}));
   EXPECT_EQ(ties.low, (std::vector<double>{0, 0, 0}));
   EXPECT_EQ(ties.high, (std::vector<double>{0, 0, 0}));
   BestComparison one = CompareWithBest({{5}, {9}}, true);
-  EXPECT_EQ(one.can_be_best, (std::vector<bool>{true, true}));
+  EXPECT_EQ(one.canBeBest, (std::vector<bool>{true, true}));
   EXPECT_TRUE(std::isnan(one.low[0]));
 }
 

@@ -36,10 +36,10 @@ class StringOutput final : public OutputStream {
 // resources; its labels carry a name that CSV must quote.
 class FakeExperiment final : public Experiment {
  public:
-  FakeExperiment(std::string path, std::string bytes, double extra, int arrivals_key,
+  FakeExperiment(std::string path, std::string bytes, double extra, int arrivalsKey,
                  std::vector<int> resources, bool constant)
       : path_(std::move(path)), bytes_(std::move(bytes)), extra_(extra),
-        arrivals_key_(arrivals_key), constant_(constant) {
+        arrivalsKey_(arrivalsKey), constant_(constant) {
     labels_.services.push_back({1, "Strih, farba \"extra\"", "ks"});
     labels_.services.push_back({2, "Farbenie", "g"});
     for (int code : resources) labels_.resources.push_back({code, "Jana", 1});
@@ -49,7 +49,7 @@ class FakeExperiment final : public Experiment {
   const stats::ScenarioLabels& labels() const override { return labels_; }
   bool interactive() const override { return false; }
   bool SameArrivals(const Experiment& other) const override {
-    return arrivals_key_ == static_cast<const FakeExperiment&>(other).arrivals_key_;
+    return arrivalsKey_ == static_cast<const FakeExperiment&>(other).arrivalsKey_;
   }
   std::vector<double> QueueCurve(std::uint16_t seed, std::int64_t until) const override {
     // Rises to its level over the first 100 steps, with noise.
@@ -59,7 +59,7 @@ class FakeExperiment final : public Experiment {
     }
     return curve;
   }
-  std::uint16_t StepLength() const override { return 1; }
+  std::uint16_t stepLength() const override { return 1; }
   stats::RunFigures Run(std::uint16_t seed, const RunSpan&, WorldCache*) const override {
     stats::RunFigures f;
     double noise = constant_ ? 0 : std::sin(seed * 12.9898) * 43758.5453;
@@ -91,7 +91,7 @@ class FakeExperiment final : public Experiment {
  private:
   std::string path_, bytes_;
   double extra_;
-  int arrivals_key_;
+  int arrivalsKey_;
   bool constant_;
   stats::ScenarioLabels labels_;
 };
@@ -165,7 +165,7 @@ TEST_F(LabCommandsTest, ReplicateGivesTheSameBytesOnEveryThreadCount) {
 }
 
 TEST_F(LabCommandsTest, MergedShardsEqualOneRun) {
-  std::string whole_file;
+  std::string wholeFile;
   for (std::string format : {"text", "csv", "json"}) {
     std::string once = Out({"replicate", "salon.inp", "-n", "23", "--seed-from", "9", "--format",
                             format, "--out", "whole.csv"});
@@ -225,8 +225,8 @@ TEST_F(LabCommandsTest, MergeRefusesShardsThatDoNotBelongTogether) {
   platform.files["foreign.csv"] = "a,b,c\n1,2,3\n";
   platform.files["empty.csv"] = "";
   // A row's field replaced: `column` counts from 0.
-  auto with_field = [&](const std::string& text, std::size_t row, std::size_t column,
-                        const std::string& value) {
+  auto withField = [&](const std::string& text, std::size_t row, std::size_t column,
+                       const std::string& value) {
     std::size_t at = text.find("\nreplication,");
     for (std::size_t r = 0; r <= row; ++r) at = text.find('\n', at + 1);
     for (std::size_t c = 0; c < column; ++c) at = text.find(',', at + 1);
@@ -234,19 +234,19 @@ TEST_F(LabCommandsTest, MergeRefusesShardsThatDoNotBelongTogether) {
     std::string out = text;
     return out.replace(at + 1, end - at - 1, value);
   };
-  platform.files["edited.csv"] = with_field(whole, 0, 1, "x");
+  platform.files["edited.csv"] = withField(whole, 0, 1, "x");
   // After the replication, the run's figures and the notice: service 1's
   // arrivals, and its wait_p50 six columns on, which may be empty.
   constexpr std::size_t arrivals = 2 + stats::kRunFigures.size();
-  platform.files["nan.csv"] = with_field(whole, 1, 4, "nan");
-  platform.files["inf.csv"] = with_field(whole, 1, arrivals, "inf");
-  platform.files["blank.csv"] = with_field(whole, 1, arrivals, "");
-  platform.files["negative.csv"] = with_field(whole, 2, arrivals, "-1");
-  platform.files["no_p50.csv"] = Sealed(with_field(whole, 2, arrivals + 6, ""));
+  platform.files["nan.csv"] = withField(whole, 1, 4, "nan");
+  platform.files["inf.csv"] = withField(whole, 1, arrivals, "inf");
+  platform.files["blank.csv"] = withField(whole, 1, arrivals, "");
+  platform.files["negative.csv"] = withField(whole, 2, arrivals, "-1");
+  platform.files["no_p50.csv"] = Sealed(withField(whole, 2, arrivals + 6, ""));
   // Profit is money, which may be below 0.
-  platform.files["loss.csv"] = Sealed(with_field(whole, 2, 1 + stats::RunIndex("profit"), "-5"));
+  platform.files["loss.csv"] = Sealed(withField(whole, 2, 1 + stats::RunIndex("profit"), "-5"));
   const std::size_t utilisation = arrivals + 2 * stats::kServiceFigures.size() + 3;  // resource 10's
-  platform.files["share.csv"] = with_field(whole, 0, utilisation, "1.5");
+  platform.files["share.csv"] = withField(whole, 0, utilisation, "1.5");
   std::string relabelled = whole;
   relabelled.replace(relabelled.find("# service: 2,Farbenie,g"), 23, "# service: 2,Farbenie,kg");
   platform.files["relabelled.csv"] = Sealed(relabelled);
@@ -254,22 +254,22 @@ TEST_F(LabCommandsTest, MergeRefusesShardsThatDoNotBelongTogether) {
   platform.files["renamed.csv"] =
       Sealed(std::string(whole).replace(whole.find("salon.inp"), 9, "salon2.inp"));
   // A row too many, and a row cut with the end line kept.
-  const std::size_t last_row = whole.rfind('\n', whole.rfind("# end") - 2) + 1;
-  const std::string row = whole.substr(last_row, whole.rfind("# end") - last_row);
-  platform.files["row_more.csv"] = std::string(whole).insert(last_row, row);
-  platform.files["row_cut.csv"] = std::string(whole).erase(last_row, row.size());
+  const std::size_t lastRow = whole.rfind('\n', whole.rfind("# end") - 2) + 1;
+  const std::string row = whole.substr(lastRow, whole.rfind("# end") - lastRow);
+  platform.files["row_more.csv"] = std::string(whole).insert(lastRow, row);
+  platform.files["row_cut.csv"] = std::string(whole).erase(lastRow, row.size());
   // The precision rule's file: a constant figure stops it after a pilot of
   // 20 and 20 more, replication 39; a row added past the stop, and the last
   // row cut with the end line made to agree.
   Out({"replicate", "flat.inp", "--precision", "1%", "--out", "p.csv"});
   const std::string& precise = platform.files["p.csv"];
-  const std::size_t end_line = precise.rfind("# end");
-  const std::size_t p_last = precise.rfind('\n', end_line - 2) + 1;
-  std::string past = precise.substr(p_last, end_line - p_last);
+  const std::size_t endLine = precise.rfind("# end");
+  const std::size_t pLast = precise.rfind('\n', endLine - 2) + 1;
+  std::string past = precise.substr(pLast, endLine - pLast);
   ASSERT_EQ(past.rfind("39,", 0), 0u) << past;
   past.replace(0, past.find(',', 3), "40," + std::to_string(ReplicationSeeds(1)(40)));
-  platform.files["past.csv"] = Sealed(precise.substr(0, end_line) + past + "# end: 41\n");
-  platform.files["short.csv"] = Sealed(precise.substr(0, p_last) + "# end: 39\n");
+  platform.files["past.csv"] = Sealed(precise.substr(0, endLine) + past + "# end: 41\n");
+  platform.files["short.csv"] = Sealed(precise.substr(0, pLast) + "# end: 39\n");
   // A digit changed into another: still numbers, but not the rows written.
   std::string damaged = whole;
   std::size_t digit = damaged.find_first_of("123456789", damaged.find("\n3,") + 3);
@@ -458,19 +458,19 @@ TEST_F(LabCommandsTest, CompareOnCommonRandomNumbers) {
                          "--format", "csv"});
   // Revenue: the third resource adds exactly 40 in every replication.
   EXPECT_NE(csv.find("\nsalon_three.inp,run,,revenue,12,"), std::string::npos) << csv;
-  auto line_of = [&](const std::string& start) {
+  auto lineOf = [&](const std::string& start) {
     std::size_t at = csv.find(start);
     return csv.substr(at, csv.find('\n', at) - at);
   };
-  std::string three = line_of("salon_three.inp,run,,revenue,");
+  std::string three = lineOf("salon_three.inp,run,,revenue,");
   EXPECT_NE(three.find(",40,0,0,true"), std::string::npos) << three;
-  std::string same = line_of("salon.inp,run,,revenue,");
+  std::string same = lineOf("salon.inp,run,,revenue,");
   EXPECT_NE(same.find(",0,0,0,false"), std::string::npos) << same;
   // Resource 12 exists only in the variant: its own mean, without a base's
   // or a difference; the other variant, which lacks it too, has no row.
   EXPECT_NE(csv.find("\nsalon_three.inp,resource,12,busy,0,,"), std::string::npos) << csv;
-  EXPECT_EQ(line_of("salon_three.inp,resource,12,busy,").find(",0,,0."), 32u) << csv;
-  EXPECT_NE(line_of("salon_three.inp,resource,12,busy,").rfind(",,,,,"), std::string::npos);
+  EXPECT_EQ(lineOf("salon_three.inp,resource,12,busy,").find(",0,,0."), 32u) << csv;
+  EXPECT_NE(lineOf("salon_three.inp,resource,12,busy,").rfind(",,,,,"), std::string::npos);
   EXPECT_EQ(csv.find("\nsalon.inp,resource,12,"), std::string::npos) << csv;
   EXPECT_NE(csv.find("salon_three.inp,resource,11,busy,12,"), std::string::npos);
   // The relative change: 40 of a base's mean near 1050.
@@ -482,13 +482,13 @@ TEST_F(LabCommandsTest, CompareOnCommonRandomNumbers) {
   const std::string dropped = Out({"compare", "salon.inp", "dropped.inp", "-n", "12", "--format", "csv"});
   EXPECT_NE(dropped.find("\ndropped.inp,resource,10,busy,0,0."), std::string::npos) << dropped;
   EXPECT_NE(dropped.find("dropped.inp,resource,11,busy,12,"), std::string::npos) << dropped;
-  const std::string dropped_text = Out({"compare", "salon.inp", "dropped.inp", "-n", "12"});
-  const std::size_t jana = dropped_text.find("Zdroj 10");
-  ASSERT_NE(jana, std::string::npos) << dropped_text;
-  const std::string first_row = dropped_text.substr(dropped_text.find('\n', jana) + 1,
-                                                    dropped_text.find('\n', dropped_text.find('\n', jana) + 1) -
-                                                        dropped_text.find('\n', jana) - 1);
-  EXPECT_EQ(first_row[first_row.find_last_not_of(' ')], '-') << first_row;
+  const std::string droppedText = Out({"compare", "salon.inp", "dropped.inp", "-n", "12"});
+  const std::size_t jana = droppedText.find("Zdroj 10");
+  ASSERT_NE(jana, std::string::npos) << droppedText;
+  const std::string firstRow = droppedText.substr(droppedText.find('\n', jana) + 1,
+                                                  droppedText.find('\n', droppedText.find('\n', jana) + 1) -
+                                                        droppedText.find('\n', jana) - 1);
+  EXPECT_EQ(firstRow[firstRow.find_last_not_of(' ')], '-') << firstRow;
 
   std::string text = Out({"compare", "salon.inp", "salon_three.inp", "-n", "12"});
   EXPECT_NE(text.find(" +40.00 +- 0.00 (+3.8 %) *\n"), std::string::npos) << text;
@@ -559,7 +559,7 @@ TEST_F(LabCommandsTest, BestNamesTheScenariosThatCanBeTheBest) {
 // The seeds in every output: the same for base and variants on common
 // random numbers, and never one twice with --independent.
 TEST_F(LabCommandsTest, CompareSeedsAreSharedOrDisjoint) {
-  auto seeds_of = [](const std::string& json) {
+  auto seedsOf = [](const std::string& json) {
     std::vector<std::vector<int>> all;
     for (std::size_t at = json.find("\"seeds\": ["); at != std::string::npos;
          at = json.find("\"seeds\": [", at + 1)) {
@@ -575,7 +575,7 @@ TEST_F(LabCommandsTest, CompareSeedsAreSharedOrDisjoint) {
   };
   std::vector<std::string> args = {"compare", "salon.inp", "salon_three.inp", "salon.inp",
                                    "-n", "300", "--format", "json"};
-  std::vector<std::vector<int>> common = seeds_of(Out(args));
+  std::vector<std::vector<int>> common = seedsOf(Out(args));
   ASSERT_EQ(common.size(), 3u);
   EXPECT_EQ(common[0].size(), 300u);
   EXPECT_EQ(common[1], common[0]);
@@ -584,7 +584,7 @@ TEST_F(LabCommandsTest, CompareSeedsAreSharedOrDisjoint) {
   std::string json = Out(args);
   EXPECT_NE(json.find("\"independent\": true"), std::string::npos);
   EXPECT_NE(json.find("\"common_random_numbers\": false"), std::string::npos);
-  std::vector<std::vector<int>> apart = seeds_of(json);
+  std::vector<std::vector<int>> apart = seedsOf(json);
   ASSERT_EQ(apart.size(), 3u);
   EXPECT_EQ(apart[0], common[0]);  // the base keeps replicate's seeds
   std::vector<bool> seen(65536, false);

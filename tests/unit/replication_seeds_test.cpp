@@ -36,10 +36,10 @@ TEST(ReplicationSeeds, LookLikeARandomSample) {
   EXPECT_LE(neighbours, 12);
   // Two sweeps of 1000 share as many seeds as two random subsets do:
   // 1000 x 1000 / 65536 = 15.3 on average.
-  std::vector<bool> in_one(kSeedCount, false);
-  for (std::size_t i = 0; i < 1000; ++i) in_one[one(i)] = true;
+  std::vector<bool> inOne(kSeedCount, false);
+  for (std::size_t i = 0; i < 1000; ++i) inOne[one(i)] = true;
   int shared = 0;
-  for (std::size_t i = 0; i < 1000; ++i) shared += in_one[two(i)] ? 1 : 0;
+  for (std::size_t i = 0; i < 1000; ++i) shared += inOne[two(i)] ? 1 : 0;
   EXPECT_GE(shared, 4);
   EXPECT_LE(shared, 32);
 }
@@ -55,9 +55,9 @@ TEST(ReplicationSeeds, SweepsOfRelatedBaseSeedsShareWhatRandomSubsetsWould) {
       const auto base = static_cast<std::uint16_t>(pair * 2039 + 5);
       ReplicationSeeds one(base);
       ReplicationSeeds two(static_cast<std::uint16_t>(base + apart));
-      std::vector<bool> in_one(kSeedCount, false);
-      for (std::size_t i = 0; i < 1000; ++i) in_one[one(i)] = true;
-      for (std::size_t i = 0; i < 1000; ++i) shared += in_one[two(i)] ? 1 : 0;
+      std::vector<bool> inOne(kSeedCount, false);
+      for (std::size_t i = 0; i < 1000; ++i) inOne[one(i)] = true;
+      for (std::size_t i = 0; i < 1000; ++i) shared += inOne[two(i)] ? 1 : 0;
     }
     EXPECT_GE(shared, 488 - 110) << apart;
     EXPECT_LE(shared, 488 + 110) << apart;

@@ -142,8 +142,8 @@ Node Parse(const std::string& svg) {
     } else if (tag[0] != '?') {
       const bool empty = tag.back() == '/';
       Node node;
-      const std::size_t name_end = std::min(tag.find(' '), tag.size() - (empty ? 1 : 0));
-      node.tag = tag.substr(0, name_end);
+      const std::size_t nameEnd = std::min(tag.find(' '), tag.size() - (empty ? 1 : 0));
+      node.tag = tag.substr(0, nameEnd);
       for (std::size_t a = tag.find(' '); a != std::string::npos && a < tag.size();) {
         const std::size_t eq = tag.find("=\"", a);
         if (eq == std::string::npos) break;
@@ -282,7 +282,7 @@ TEST(ReportChartsTest, OccupancyQueueAndWaitsStandWhereTheirAxesSay) {
     for (const Node* bar : chart.All("bar")) {
       EXPECT_NEAR(bar->Number("x"), x.Place(bar->Number("data-start")), kPixel);
       EXPECT_NEAR(bar->Number("x") + bar->Number("width"),
-                  x.Place(std::min(bar->Number("data-end"), data.run_end)), kPixel);
+                  x.Place(std::min(bar->Number("data-end"), data.runEnd)), kPixel);
     }
   }
   {
@@ -299,13 +299,13 @@ TEST(ReportChartsTest, OccupancyQueueAndWaitsStandWhereTheirAxesSay) {
         read.push_back(x.Read(std::strtod(point.c_str(), nullptr)));
         read.push_back(y.Read(std::strtod(point.c_str() + point.find(',') + 1, nullptr)));
       }
-      const std::vector<QueuePoint>& queue = data.service_runs[s].queue;
+      const std::vector<QueuePoint>& queue = data.serviceRuns[s].queue;
       ASSERT_EQ(read.size(), 4 * queue.size()) << s;
       for (std::size_t i = 0; i < queue.size(); ++i) {
-        const double next = i + 1 < queue.size() ? queue[i + 1].time : data.run_end;
-        const double time_pixel = std::abs(x.Read(1) - x.Read(0)) * kPixel;
-        EXPECT_NEAR(read[4 * i], queue[i].time, time_pixel) << s << " " << i;
-        EXPECT_NEAR(read[4 * i + 2], next, time_pixel) << s << " " << i;
+        const double next = i + 1 < queue.size() ? queue[i + 1].time : data.runEnd;
+        const double timePixel = std::abs(x.Read(1) - x.Read(0)) * kPixel;
+        EXPECT_NEAR(read[4 * i], queue[i].time, timePixel) << s << " " << i;
+        EXPECT_NEAR(read[4 * i + 2], next, timePixel) << s << " " << i;
         for (std::size_t k : {4 * i + 1, 4 * i + 3}) {
           EXPECT_NEAR(read[k], static_cast<double>(queue[i].length), 0.01) << s << " " << i;
         }
@@ -334,7 +334,7 @@ TEST(ReportChartsTest, OccupancyDrawsOneBarPerActionInItsRow) {
   const std::string svg = OccupancyChart(data);
   EXPECT_EQ(Count(svg, "class=\"row\""), data.resources.size());
   std::vector<double> starts, ends;
-  for (const ResourceRun& run : data.resource_runs) {
+  for (const ResourceRun& run : data.resourceRuns) {
     for (const ActionSpan& a : run.actions) {
       starts.push_back(a.start);
       ends.push_back(a.end);
@@ -359,13 +359,13 @@ TEST(ReportChartsTest, OccupancyOfALongRunShowsBusySharesThatAddUpToBusyTime) {
   double busy = 0;
   for (std::size_t i = 0; i < shares.size(); ++i) busy += shares[i] * (to[i] - from[i]);
   double expected = 0;
-  for (const ResourceRun& run : data.resource_runs) expected += run.utilisation * data.run_end;
+  for (const ResourceRun& run : data.resourceRuns) expected += run.utilisation * data.runEnd;
   EXPECT_NEAR(busy, expected, 1e-6 * expected);
 }
 
 TEST(ReportChartsTest, QueueEnvelopeKeepsEveryPeak) {
   ReportData data = LongData(1, 1, 86400, 30, 10, 10);
-  auto& queue = data.service_runs[0].queue;
+  auto& queue = data.serviceRuns[0].queue;
   queue[4321].length = 9999;  // a one-step spike among 8640 steps
   const std::string svg = QueueChart(data);
   const std::vector<double> max = Values(svg, "series", "data-max");
@@ -376,8 +376,8 @@ TEST(ReportChartsTest, QueueEnvelopeKeepsEveryPeak) {
   EXPECT_LE(points[0], 8000);
   // A short series is drawn whole: two points per step.
   const ReportData sample = SampleData();
-  const std::vector<double> sample_max = Values(QueueChart(sample), "series", "data-max");
-  EXPECT_EQ(sample_max, (std::vector<double>{8, 2}));
+  const std::vector<double> sampleMax = Values(QueueChart(sample), "series", "data-max");
+  EXPECT_EQ(sampleMax, (std::vector<double>{8, 2}));
   EXPECT_EQ(Values(QueueChart(sample), "line", "data-points"), (std::vector<double>{30, 30}));
 }
 
@@ -386,21 +386,21 @@ TEST(ReportChartsTest, WaitHistogramCountsEveryWaitAndMarksMeanAndP95) {
   const std::string svg = WaitChart(data);
   const std::vector<double> counts = Values(svg, "bar", "data-value");
   const double total = std::accumulate(counts.begin(), counts.end(), 0.0);
-  EXPECT_EQ(total, static_cast<double>(data.service_runs[0].waits.size() +
-                                       data.service_runs[1].waits.size()));
+  EXPECT_EQ(total, static_cast<double>(data.serviceRuns[0].waits.size() +
+                                       data.serviceRuns[1].waits.size()));
   EXPECT_EQ(Values(svg, "marker", "data-value"),
-            (std::vector<double>{data.service_runs[0].wait_mean, data.service_runs[0].wait_p95,
-                                 data.service_runs[1].wait_mean, data.service_runs[1].wait_p95}));
+            (std::vector<double>{data.serviceRuns[0].waitMean, data.serviceRuns[0].waitP95,
+                                 data.serviceRuns[1].waitMean, data.serviceRuns[1].waitP95}));
   EXPECT_EQ(Count(svg, "class=\"row panel\""), 2u);
   // A service without started requests gets its panel and no bars.
-  data.service_runs[1].waits.clear();
+  data.serviceRuns[1].waits.clear();
   EXPECT_EQ(Count(WaitChart(data), "ziadna zacata poziadavka"), 1u);
 }
 
 TEST(ReportChartsTest, BarChartsCarryTheExactFigures) {
   const ReportData data = SampleData();
   std::vector<double> utilisation;
-  for (const ResourceRun& run : data.resource_runs) utilisation.push_back(run.utilisation);
+  for (const ResourceRun& run : data.resourceRuns) utilisation.push_back(run.utilisation);
   const std::string util = UtilisationChart(data);
   EXPECT_EQ(Values(util, "bar", "data-value"), utilisation);
   EXPECT_EQ(Values(util, "marker", "data-value"), std::vector<double>{1});
@@ -484,8 +484,8 @@ TEST(ReportChartsTest, ComparisonMarksDifferencesWhoseIntervalExcludesZero) {
 
 TEST(ReportChartsTest, WaitsThatAreAllZeroAreANarrowMarkedBarAtZero) {
   ReportData data = SampleData();
-  data.service_runs[1].waits = {0, 0, 0, 0};
-  data.service_runs[1].wait_mean = data.service_runs[1].wait_p95 = 0;
+  data.serviceRuns[1].waits = {0, 0, 0, 0};
+  data.serviceRuns[1].waitMean = data.serviceRuns[1].waitP95 = 0;
   const Node chart = Parse(WaitChart(data));
   const Node& panel = *chart.All("panel").at(1);
   const Axis x = XAxis(panel, "cakanie");
@@ -512,7 +512,7 @@ TEST(ReportChartsTest, EachChartOfTheRunNamesItsSeedAndTheHeaderTheReplications)
             std::string::npos);
   // Every seed of a sweep: named by its base, not listed.
   data.replications->runs = 65536;
-  data.seed_base = 7;
+  data.seedBase = 7;
   const std::string page = ReportPage(data);
   EXPECT_NE(page.find("replikacie 0 az 65535: semienka z permutacie so zakladom 7 |"),
             std::string::npos);

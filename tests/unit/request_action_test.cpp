@@ -157,7 +157,7 @@ std::vector<int> BandQuantities(const RequestQueue& queue,
                                 const Service& service, std::size_t band) {
   std::vector<int> quantities;
   if (const RequestBand* requests = queue.Band(service, band)) {
-    for (std::size_t at = 0; at < requests->Size(); ++at) {
+    for (std::size_t at = 0; at < requests->size(); ++at) {
       quantities.push_back(requests->QuantityAt(at));
     }
   }
@@ -197,7 +197,7 @@ TEST_F(RequestActionTest, QueueKeepsEachServicesRequestsByQuantityBand) {
   EXPECT_EQ(BandQuantities(queue, cutting, 0), (Quantities{0}));
   EXPECT_EQ(BandQuantities(queue, cutting, 2), (Quantities{400}));
   EXPECT_EQ(AllQuantities(queue), (Quantities{400, 900, 401, 150, 0}));
-  EXPECT_EQ(queue.Count(), 5u);
+  EXPECT_EQ(queue.count(), 5u);
 
   Captured out;
   std::vector<int> cleared;
@@ -212,7 +212,7 @@ TEST_F(RequestActionTest, QueueKeepsEachServicesRequestsByQuantityBand) {
             "sluzba: Strihanie\tmn.: 1.50kg\tcena: 6.00\r\n"
             "sluzba: Strihanie\tmn.: 0.00kg\tcena: 0.00\r\n");
   EXPECT_EQ(AllQuantities(queue), (Quantities{900}));
-  EXPECT_EQ(queue.Count(), 1u);
+  EXPECT_EQ(queue.count(), 1u);
   EXPECT_FALSE(queue.HasWaiting(cutting, 0));
 }
 
@@ -263,7 +263,7 @@ TEST_F(RequestActionTest, QueueKeepsArrivalOrderWhateverLeavesIt) {
         if (band == limits[s].size()) continue;
         RequestBand& requests = *queue.Band(*all[s], band);
         std::size_t at = pick(0, 2) ? 0 : static_cast<std::size_t>(
-            pick(0, static_cast<int>(requests.Size()) - 1));
+            pick(0, static_cast<int>(requests.size()) - 1));
         std::size_t seen = 0;
         auto leaving = std::find_if(model.begin(), model.end(), [&](const Request& r) {
           return r.service() == all[s] && bandOf(s, r.quantity()) == band &&
@@ -297,7 +297,7 @@ TEST_F(RequestActionTest, QueueKeepsArrivalOrderWhateverLeavesIt) {
         model.clear();
       }
 
-      ASSERT_EQ(queue.Count(), model.size());
+      ASSERT_EQ(queue.count(), model.size());
       ASSERT_EQ(queue.IsEmpty(), model.empty());
       std::vector<Request> walked;
       queue.ForEach([&](const Request& r) { walked.push_back(r); });
@@ -311,7 +311,7 @@ TEST_F(RequestActionTest, QueueKeepsArrivalOrderWhateverLeavesIt) {
             if (r.service() == all[s] && bandOf(s, r.quantity()) == band) expected.push_back(r);
           }
           const RequestBand* requests = queue.Band(*all[s], band);
-          std::size_t size = requests != nullptr ? requests->Size() : 0;
+          std::size_t size = requests != nullptr ? requests->size() : 0;
           ASSERT_EQ(size, expected.size());
           ASSERT_EQ(queue.HasWaiting(*all[s], band), size > 0);
           for (std::size_t at = 0; at < size; ++at) {

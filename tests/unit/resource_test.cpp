@@ -320,8 +320,8 @@ TEST_F(ResourceTest, GroupBandsQuantitiesByWhatItsMembersTake) {
     members.push_back(resource.get());
     resources.Append(std::move(resource));
   }
-  const ResourceGroup& group = resources.Groups().front();
-  EXPECT_EQ(std::vector<std::uint16_t>(group.Limits().begin(), group.Limits().end()),
+  const ResourceGroup& group = resources.groups().front();
+  EXPECT_EQ(std::vector<std::uint16_t>(group.limits().begin(), group.limits().end()),
             (std::vector<std::uint16_t>{0, 21, 65535}));
   EXPECT_EQ(group.TopFreeBand(), 2u);
   std::vector<std::unique_ptr<Action>> work;

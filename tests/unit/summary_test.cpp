@@ -55,7 +55,7 @@ TEST(Tally, TwoValuesByHand) {
   EXPECT_EQ(s.mean, 2);
   EXPECT_DOUBLE_EQ(s.sd, std::sqrt(2.0));
   // t(0.975, 1) * sqrt(2) / sqrt(2)
-  EXPECT_NEAR(s.half_width, 12.7062047, 5e-7);
+  EXPECT_NEAR(s.halfWidth, 12.7062047, 5e-7);
   EXPECT_EQ(s.min, 1);
   EXPECT_EQ(s.max, 3);
 }
@@ -67,7 +67,7 @@ TEST(Tally, FourValuesByHand) {
   EXPECT_EQ(s.mean, 2.5);
   // Squared deviations 2.25 + 2.25 + 0.25 + 0.25 = 5, over 3.
   EXPECT_DOUBLE_EQ(s.sd, std::sqrt(5.0 / 3));
-  EXPECT_NEAR(s.half_width, 3.1824463 * std::sqrt(5.0 / 3) / 2, 1e-6);
+  EXPECT_NEAR(s.halfWidth, 3.1824463 * std::sqrt(5.0 / 3) / 2, 1e-6);
   EXPECT_EQ(s.min, 1);
   EXPECT_EQ(s.max, 4);
 }
@@ -78,7 +78,7 @@ TEST(Tally, ConstantSampleHasNoSpread) {
   Summary s = t.Summarize();
   EXPECT_EQ(s.mean, 0.1);
   EXPECT_EQ(s.sd, 0);
-  EXPECT_EQ(s.half_width, 0);
+  EXPECT_EQ(s.halfWidth, 0);
   EXPECT_FALSE(ExcludesZero({50, 0, 0, 0, 0, 0}));
   EXPECT_TRUE(ExcludesZero(s));
 }
@@ -93,7 +93,7 @@ TEST(Tally, TooFewValuesHaveNoInterval) {
   EXPECT_EQ(s.mean, 7);
   EXPECT_EQ(s.min, 7);
   EXPECT_TRUE(std::isnan(s.sd));
-  EXPECT_TRUE(std::isnan(s.half_width));
+  EXPECT_TRUE(std::isnan(s.halfWidth));
   EXPECT_FALSE(ExcludesZero(s));
 }
 
@@ -232,16 +232,16 @@ TEST(Tally, MeanOfCountsIsTheirSumOverN) {
     }
     if (RunningMean(counts) == 5.975) continue;  // no miss to show
     ++found;
-    Tally one_by_one, chunked;
+    Tally oneByOne, chunked;
     for (std::size_t begin = 0; begin < counts.size(); begin += 64) {
       Tally chunk;
       for (std::size_t i = begin; i < std::min(counts.size(), begin + 64); ++i) {
-        one_by_one.Add(counts[i]);
+        oneByOne.Add(counts[i]);
         chunk.Add(counts[i]);
       }
       chunked.Merge(chunk);
     }
-    EXPECT_EQ(one_by_one.Summarize().mean, 5.975) << trial;
+    EXPECT_EQ(oneByOne.Summarize().mean, 5.975) << trial;
     EXPECT_EQ(chunked.Summarize().mean, 5.975) << trial;
     std::reverse(counts.begin(), counts.end());
     Tally reversed;
@@ -283,10 +283,10 @@ RunFigures Figures(double revenue, double wait, double busy) {
   return f;
 }
 
-ScenarioLabels Labels(std::vector<int> resource_codes) {
+ScenarioLabels Labels(std::vector<int> resourceCodes) {
   ScenarioLabels labels;
   labels.services.push_back({1, "Strih", "ks"});
-  for (int code : resource_codes) labels.resources.push_back({code, "R", 1});
+  for (int code : resourceCodes) labels.resources.push_back({code, "R", 1});
   return labels;
 }
 
@@ -299,7 +299,7 @@ TEST(DifferenceTally, IdenticalRunsDifferByExactlyZero) {
   }
   DifferenceSummary s = d.Summarize();
   EXPECT_EQ(s.run[3].mean, 0);
-  EXPECT_EQ(s.run[3].half_width, 0);
+  EXPECT_EQ(s.run[3].halfWidth, 0);
   EXPECT_FALSE(ExcludesZero(s.run[3]));
   EXPECT_EQ(s.services[0][5].mean, 0);
   EXPECT_EQ(s.resources[0][2].sd, 0);
@@ -329,13 +329,13 @@ TEST(DifferenceTally, PairedByHandAndByCode) {
   DifferenceSummary s = d.Summarize();
   EXPECT_EQ(s.run[3].mean, 3);
   EXPECT_DOUBLE_EQ(s.run[3].sd, std::sqrt(2.0));
-  EXPECT_EQ(s.base_run[3].mean, 200);
-  EXPECT_EQ(s.variant_run[3].mean, 203);
-  ASSERT_EQ(s.resource_pairs.size(), 1u);
-  EXPECT_EQ(s.resource_pairs[0].base, 0u);
-  EXPECT_EQ(s.resource_pairs[0].variant, 1u);
+  EXPECT_EQ(s.baseRun[3].mean, 200);
+  EXPECT_EQ(s.variantRun[3].mean, 203);
+  ASSERT_EQ(s.resourcePairs.size(), 1u);
+  EXPECT_EQ(s.resourcePairs[0].base, 0u);
+  EXPECT_EQ(s.resourcePairs[0].variant, 1u);
   EXPECT_EQ(s.resources[0][2].mean, 3);
-  EXPECT_EQ(s.resources[0][2].half_width, 0);
+  EXPECT_EQ(s.resources[0][2].halfWidth, 0);
   EXPECT_TRUE(ExcludesZero(s.resources[0][2]));
 }
 
@@ -374,10 +374,10 @@ TEST(FiguresTally, ChunksSummedApartGiveTheBitsOfOneByOne) {
     if (i % 9 == 0) f.notice = "beh";
     return f;
   };
-  FiguresTally one_by_one(1, 1), apart(1, 1);
+  FiguresTally oneByOne(1, 1), apart(1, 1);
   Tally plain;
   for (std::size_t i = 0; i < n; ++i) {
-    one_by_one.Add(figures(i));
+    oneByOne.Add(figures(i));
     plain.Add(figures(i).run[3]);
   }
   for (std::size_t begin = 0; begin < n; begin += kChunk) {
@@ -385,7 +385,7 @@ TEST(FiguresTally, ChunksSummedApartGiveTheBitsOfOneByOne) {
     for (std::size_t i = begin; i < std::min(n, begin + kChunk); ++i) chunk.Add(figures(i));
     apart.AddChunk(chunk);
   }
-  FiguresSummary a = one_by_one.Summarize(), b = apart.Summarize();
+  FiguresSummary a = oneByOne.Summarize(), b = apart.Summarize();
   EXPECT_TRUE(SameBits(a, b));
   EXPECT_EQ(b.replications, n);
   EXPECT_EQ(b.notices, 22u);  // 0, 9, ... 198
@@ -393,10 +393,10 @@ TEST(FiguresTally, ChunksSummedApartGiveTheBitsOfOneByOne) {
   Summary p = plain.Summarize();
   EXPECT_TRUE(p.mean != b.run[3].mean || p.sd != b.run[3].sd);
   // Nothing may follow a short chunk, and a chunk starts at a chunk's start.
-  FiguresTally short_chunk(1, 1);
-  short_chunk.Add(figures(0));
+  FiguresTally shortChunk(1, 1);
+  shortChunk.Add(figures(0));
   EXPECT_THROW(apart.Add(figures(0)), std::logic_error);
-  EXPECT_THROW(one_by_one.AddChunk(short_chunk), std::logic_error);
+  EXPECT_THROW(oneByOne.AddChunk(shortChunk), std::logic_error);
 }
 
 TEST(DifferenceTally, PairsOnlyReplicationsWhereBothHaveAValue) {
@@ -411,9 +411,9 @@ TEST(DifferenceTally, PairsOnlyReplicationsWhereBothHaveAValue) {
   DifferenceSummary s = d.Summarize();
   EXPECT_EQ(s.services[0][5].n, 2u);
   EXPECT_EQ(s.services[0][5].mean, 2);
-  EXPECT_EQ(s.base_services[0][5].n, 3u);
-  EXPECT_EQ(s.variant_services[0][5].n, 3u);
-  EXPECT_EQ(s.variant_services[0][5].mean, 13);
+  EXPECT_EQ(s.baseServices[0][5].n, 3u);
+  EXPECT_EQ(s.variantServices[0][5].n, 3u);
+  EXPECT_EQ(s.variantServices[0][5].mean, 13);
 }
 
 }  // namespace

@@ -106,8 +106,8 @@ FigureChoice ParseFigures(const Arguments& arguments) {
   return figures;
 }
 
-unsigned ParseJobs(const Arguments& arguments, unsigned hardware_threads) {
-  if (!arguments.Has("--jobs")) return hardware_threads > 0 ? hardware_threads : 1;
+unsigned ParseJobs(const Arguments& arguments, unsigned hardwareThreads) {
+  if (!arguments.Has("--jobs")) return hardwareThreads > 0 ? hardwareThreads : 1;
   return static_cast<unsigned>(ParseWhole("--jobs", arguments.Value("--jobs"), 1, 4096));
 }
 

@@ -62,7 +62,7 @@ std::int64_t ParseWhole(const std::string& option, const std::string& text,
 
 // The options that replicate and compare share: --jobs J (default: the
 // machine's threads) and --seed-from S, the base seed (default 1).
-unsigned ParseJobs(const Arguments& arguments, unsigned hardware_threads);
+unsigned ParseJobs(const Arguments& arguments, unsigned hardwareThreads);
 std::uint16_t ParseSeedFrom(const Arguments& arguments);
 
 // --until T (a horizon in elapsed seconds) and --warmup W (0 to T - 1),

@@ -19,8 +19,8 @@ struct LabContext {
   Platform& platform;      // scenario files, --out files, shards to merge
   OutputStream& out;       // standard output: the reports
   OutputStream& err;       // standard error: diagnostics, progress
-  bool err_is_terminal = false;
-  unsigned hardware_threads = 1;  // the default of --jobs
+  bool errIsTerminal = false;
+  unsigned hardwareThreads = 1;  // the default of --jobs
   ExperimentLoader load;
   std::string today;  // the date, as reports print it (YYYY-MM-DD)
   std::string_view command = {};  // the command being run, for its messages

@@ -65,7 +65,7 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
   FigureChoice figures;
   Format format = Format::kText;
   std::size_t n = 0;
-  std::uint16_t seed_from = 1;
+  std::uint16_t seedFrom = 1;
   RunSpan span;
   unsigned jobs = 1;
   try {
@@ -79,13 +79,13 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
     if (a.positional.size() < 2) throw UsageError{"chce zakladny scenar a aspon jeden variant"};
     if (!a.Has("-n")) throw UsageError{"chyba pocet replikacii -n N"};
     n = static_cast<std::size_t>(ParseWhole("-n", a.Value("-n"), 1, 65536));
-    seed_from = ParseSeedFrom(a);
+    seedFrom = ParseSeedFrom(a);
     span = ParseRunSpan(a);
     if (a.Flag("--independent") && n * a.positional.size() > kSeedCount) {
       throw UsageError{"s --independent potrebuje " + std::to_string(a.positional.size()) +
                        " x " + std::to_string(n) + " roznych semienok, je ich len 65536"};
     }
-    jobs = ParseJobs(a, context.hardware_threads);
+    jobs = ParseJobs(a, context.hardwareThreads);
     if (a.Has("--format")) format = ParseFormat(a.Value("--format"));
   } catch (const UsageError& error) {
     return ReportUsage(context, "compare", error);
@@ -104,31 +104,31 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
   }
   const Experiment& base = *scenarios[0];
   // The ranking's figure, in every scenario, and which way it is better.
-  std::optional<std::string> best_metric;
+  std::optional<std::string> bestMetric;
   if (a.Has("--best")) {
-    best_metric = a.Value("--best");
+    bestMetric = a.Value("--best");
   } else if (scenarios.size() > 2) {
-    best_metric = std::string(kDefaultBest);
+    bestMetric = std::string(kDefaultBest);
   }
-  std::vector<FigureRef> best_refs;
-  bool higher_is_better = true;
-  if (best_metric) {
+  std::vector<FigureRef> bestRefs;
+  bool higherIsBetter = true;
+  if (bestMetric) {
     for (std::size_t j = 0; j < scenarios.size(); ++j) {
-      std::optional<FigureRef> ref = FindFigure(scenarios[j]->labels(), *best_metric);
+      std::optional<FigureRef> ref = FindFigure(scenarios[j]->labels(), *bestMetric);
       if (!ref) {
         return ReportUsage(context, "compare",
                            UsageError{"--best: " + a.Positional(j) + " nema ukazovatel '" +
-                                      *best_metric + "'"});
+                                      *bestMetric + "'"});
       }
-      best_refs.push_back(*ref);
+      bestRefs.push_back(*ref);
     }
-    const stats::Better better = FigureBetter(best_refs[0].section, best_refs[0].key);
+    const stats::Better better = FigureBetter(bestRefs[0].section, bestRefs[0].key);
     if (better == stats::Better::kNeither) {
       return ReportUsage(context, "compare",
-                         UsageError{"--best: pri ukazovateli '" + *best_metric +
+                         UsageError{"--best: pri ukazovateli '" + *bestMetric +
                                     "' nie je vyssi ani nizsi lepsi"});
     }
-    higher_is_better = better == stats::Better::kHigher;
+    higherIsBetter = better == stats::Better::kHigher;
   }
   std::vector<bool> same;
   for (std::size_t v = 1; v < scenarios.size(); ++v) {
@@ -172,15 +172,15 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
 
   ComparisonPlan plan;
   plan.n = n;
-  plan.seedFrom = seed_from;
+  plan.seedFrom = seedFrom;
   plan.span = span;
   plan.independent = a.Flag("--independent");
   plan.jobs = jobs;
-  plan.progress = context.err_is_terminal && !a.Flag("--quiet");
-  if (best_metric) {
-    plan.bestMetric = *best_metric;
-    plan.bestFigures = std::move(best_refs);
-    plan.higherIsBetter = higher_is_better;
+  plan.progress = context.errIsTerminal && !a.Flag("--quiet");
+  if (bestMetric) {
+    plan.bestMetric = *bestMetric;
+    plan.bestFigures = std::move(bestRefs);
+    plan.higherIsBetter = higherIsBetter;
   }
   std::vector<const Experiment*> compared;
   for (const auto& scenario : scenarios) compared.push_back(scenario.get());

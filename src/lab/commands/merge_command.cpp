@@ -66,7 +66,7 @@ int MergeCommand(std::span<const std::string> args, LabContext& context) {
   }
 
   const ReplicationFile& first = files[0];
-  const std::string& first_name = a.Positional(0);
+  const std::string& firstName = a.Positional(0);
   // Where each replication is: its file and its row.
   struct Place {
     std::size_t file;
@@ -77,25 +77,25 @@ int MergeCommand(std::span<const std::string> args, LabContext& context) {
     const ReplicationFile& file = files[f];
     const std::string& name = a.Positional(f);
     if (file.header.version != first.header.version) {
-      return bad(name + " je z verzie " + file.header.version + ", " + first_name + " z verzie " +
+      return bad(name + " je z verzie " + file.header.version + ", " + firstName + " z verzie " +
                  first.header.version);
     }
     if (file.header.hash != first.header.hash) {
-      return bad(name + " a " + first_name + " su z roznych scenarov (iny hash obsahu)");
+      return bad(name + " a " + firstName + " su z roznych scenarov (iny hash obsahu)");
     }
     if (file.options != first.options || file.header.plan.shards != first.header.plan.shards) {
-      return bad(name + " a " + first_name + " maju rozne volby (" + file.options + " /" +
+      return bad(name + " a " + firstName + " maju rozne volby (" + file.options + " /" +
                  std::to_string(file.header.plan.shards) + " casti; " + first.options + " /" +
                  std::to_string(first.header.plan.shards) + " casti)");
     }
     // Every other line of the header too, but for the shard's own and the
     // scenario's name (a shard may name it by another path).
-    for (std::size_t i = 0; i < std::max(file.header_lines.size(), first.header_lines.size()); ++i) {
+    for (std::size_t i = 0; i < std::max(file.headerLines.size(), first.headerLines.size()); ++i) {
       const std::string none;
-      const std::string& line = i < file.header_lines.size() ? file.header_lines[i] : none;
-      const std::string& want = i < first.header_lines.size() ? first.header_lines[i] : none;
+      const std::string& line = i < file.headerLines.size() ? file.headerLines[i] : none;
+      const std::string& want = i < first.headerLines.size() ? first.headerLines[i] : none;
       if (line != want && line.rfind("# shard: ", 0) != 0 && line.rfind("# scenario: ", 0) != 0) {
-        return bad(name + " a " + first_name + " sa lisia v riadku hlavicky " +
+        return bad(name + " a " + firstName + " sa lisia v riadku hlavicky " +
                    std::to_string(i + 1) + ": '" + line + "' a '" + want + "'");
       }
     }
@@ -118,8 +118,8 @@ int MergeCommand(std::span<const std::string> args, LabContext& context) {
   plan.shards = 1;
   // With a fixed count every replication must be there; a stopping rule
   // ends where its file ends.
-  std::size_t expected = plan.precision_percent ? (owner.empty() ? 0 : owner.rbegin()->first + 1)
-                                                : plan.count;
+  std::size_t expected = plan.precisionPercent ? (owner.empty() ? 0 : owner.rbegin()->first + 1)
+                                               : plan.count;
   std::vector<std::size_t> missing;
   for (std::size_t i = 0; i < expected; ++i) {
     if (!owner.count(i)) missing.push_back(i);
@@ -138,7 +138,7 @@ int MergeCommand(std::span<const std::string> args, LabContext& context) {
                  std::to_string(replication) + ": subory nie su z jedneho behu");
     }
   }
-  if (plan.precision_percent && more) {
+  if (plan.precisionPercent && more) {
     return bad("pravidlo --precision po " + std::to_string(expected) +
                " replikaciach este neskoncilo: chybaju dalsie replikacie");
   }

@@ -91,10 +91,10 @@ void ParseShard(const std::string& text, ReplicationPlan& plan) {
 
 ReplicationPlan ParsePlan(const Arguments& a) {
   ReplicationPlan plan;
-  plan.seed_from = ParseSeedFrom(a);
+  plan.seedFrom = ParseSeedFrom(a);
   plan.span = ParseRunSpan(a);
   if (a.Has("--precision")) {
-    plan.precision_percent = ParsePercent(a.Value("--precision"));
+    plan.precisionPercent = ParsePercent(a.Value("--precision"));
     if (a.Has("--metric")) plan.metric = a.Value("--metric");
     if (a.Has("--max")) {
       plan.max = static_cast<std::size_t>(ParseWhole("--max", a.Value("--max"),
@@ -172,7 +172,7 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   }
   unsigned jobs = 1;
   try {
-    jobs = ParseJobs(a, context.hardware_threads);
+    jobs = ParseJobs(a, context.hardwareThreads);
   } catch (const UsageError& error) {
     return ReportUsage(context, "replicate", error);
   }
@@ -182,12 +182,12 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   if (!scenario) return kUsageStatus;
   try {
     CheckCostCodes(plan.figures, {&scenario->labels()});
-    CheckWarmupBeforeEnd(plan.span, scenario->StepLength());
+    CheckWarmupBeforeEnd(plan.span, scenario->stepLength());
   } catch (const UsageError& error) {
     return ReportUsage(context, "replicate", error);
   }
   const stats::ScenarioLabels& labels = scenario->labels();
-  if (plan.precision_percent && !FindFigure(labels, plan.metric)) {
+  if (plan.precisionPercent && !FindFigure(labels, plan.metric)) {
     return ReportUsage(context, "replicate",
                        UsageError{"neznamy ukazovatel --metric " + plan.metric +
                                   " (napr. revenue, service_" +
@@ -209,10 +209,10 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   ReplicationSummary summary(path, labels, plan);
   std::vector<std::size_t> replications = plan.Replications();
   std::vector<std::uint16_t> seeds;
-  const ReplicationSeeds permutation(plan.seed_from);
+  const ReplicationSeeds permutation(plan.seedFrom);
   for (std::size_t i : replications) seeds.push_back(permutation(i));
   Progress progress(context.platform, context.err,
-                    context.err_is_terminal && !a.Flag("--quiet"), seeds.size());
+                    context.errIsTerminal && !a.Flag("--quiet"), seeds.size());
   std::size_t rows = 0;
   std::vector<WorldCache> worlds(jobs);  // each worker reads the scenario once
   auto run = [&](std::size_t at, unsigned worker) {

@@ -62,7 +62,7 @@ constexpr HelpPart kHelp[] = {
 constexpr std::size_t kCompareRuns = 20;
 
 report::Estimate EstimateOf(const stats::Summary& summary) {
-  return {summary.mean, summary.half_width};
+  return {summary.mean, summary.halfWidth};
 }
 
 // The figures the report draws.
@@ -108,8 +108,8 @@ report::ReportData RunData(const LoadedScenario& scenario, const RunResult& resu
                   settings.interactive, options.until, options.warmup};
 
   const stats::RunFigures& figures = result.figures;
-  data.run_seed = static_cast<std::uint32_t>(figures.run[stats::RunIndex("seed")]);
-  data.run_end = figures.run[stats::RunIndex("elapsed")];
+  data.runSeed = static_cast<std::uint32_t>(figures.run[stats::RunIndex("seed")]);
+  data.runEnd = figures.run[stats::RunIndex("elapsed")];
   const stats::Timeline& timeline = result.timeline;
   for (std::size_t s = 0; s < labels.services.size(); ++s) {
     report::ServiceRun run;
@@ -118,21 +118,21 @@ report::ReportData RunData(const LoadedScenario& scenario, const RunResult& resu
                            static_cast<std::int64_t>(point.length)});
     }
     run.waits.insert(run.waits.end(), timeline.waits[s].begin(), timeline.waits[s].end());
-    run.wait_mean = figures.services[s][kWaitMean];
-    run.wait_p95 = figures.services[s][kWaitP95];
+    run.waitMean = figures.services[s][kWaitMean];
+    run.waitP95 = figures.services[s][kWaitP95];
     run.revenue = figures.services[s][kServiceRevenue];
-    data.service_runs.push_back(std::move(run));
+    data.serviceRuns.push_back(std::move(run));
   }
-  data.resource_runs.resize(labels.resources.size());
+  data.resourceRuns.resize(labels.resources.size());
   for (const stats::ActionRecord& action : timeline.actions) {
-    data.resource_runs[action.resource].actions.push_back(
+    data.resourceRuns[action.resource].actions.push_back(
         {static_cast<double>(action.start), static_cast<double>(action.end),
          static_cast<int>(action.service)});
   }
   for (std::size_t r = 0; r < labels.resources.size(); ++r) {
     // No value over no time: the chart draws 0.
     const double utilisation = figures.resources[r][kUtilisation];
-    data.resource_runs[r].utilisation = std::isnan(utilisation) ? 0 : utilisation;
+    data.resourceRuns[r].utilisation = std::isnan(utilisation) ? 0 : utilisation;
   }
   return data;
 }
@@ -164,26 +164,26 @@ report::Headline HeadlineOf(const std::vector<std::string>& names,
     }
     if (differences.empty()) continue;
     report::HeadlineRow& change =
-        out.money_differences.emplace_back(report::HeadlineRow{label, false, {{kNaN, kNaN}}});
+        out.moneyDifferences.emplace_back(report::HeadlineRow{label, false, {{kNaN, kNaN}}});
     for (const stats::DifferenceSummary& d : differences) {
       change.values.push_back(EstimateOf(d.run[key]));
     }
   }
   // The variants have the base's services (their arrivals are the same).
   for (std::size_t s = 0; s < labels.services.size(); ++s) {
-    report::HeadlineRow& row = out.service_level.emplace_back(report::HeadlineRow{
+    report::HeadlineRow& row = out.serviceLevel.emplace_back(report::HeadlineRow{
         "zacate do " + PrinterFor(Format::kCsv).Number(within) + " s: " + labels.services[s].name,
         true, {}});
     for (const stats::FiguresSummary& summary : own) {
       row.values.push_back(EstimateOf(summary.services[s][kWithin]));
     }
     if (differences.empty()) continue;
-    report::HeadlineRow& change = out.service_level_differences.emplace_back(
+    report::HeadlineRow& change = out.serviceLevelDifferences.emplace_back(
         report::HeadlineRow{row.label, true, {{kNaN, kNaN}}});
     for (const stats::DifferenceSummary& d : differences) {
       report::Estimate e{kNaN, kNaN};
-      for (std::size_t i = 0; i < d.service_pairs.size(); ++i) {
-        if (d.service_pairs[i].base == s) e = EstimateOf(d.services[i][kWithin]);
+      for (std::size_t i = 0; i < d.servicePairs.size(); ++i) {
+        if (d.servicePairs[i].base == s) e = EstimateOf(d.services[i][kWithin]);
       }
       change.values.push_back(e);
     }
@@ -195,7 +195,7 @@ report::ReplicationSummary Replications(const stats::FiguresSummary& summary) {
   report::ReplicationSummary out;
   out.runs = static_cast<int>(summary.replications);
   for (const auto& service : summary.services) {
-    out.wait_mean.push_back(EstimateOf(service[kWaitMean]));
+    out.waitMean.push_back(EstimateOf(service[kWaitMean]));
     out.revenue.push_back(EstimateOf(service[kServiceRevenue]));
   }
   for (const auto& resource : summary.resources) {
@@ -261,7 +261,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   FigureChoice figures;
   RunOptions options;
   std::size_t count = 0;
-  std::uint16_t seed_base = 1;  // of the replications' permutation
+  std::uint16_t seedBase = 1;  // of the replications' permutation
   unsigned jobs = 1;
   std::vector<std::string> variants;
   try {
@@ -293,8 +293,8 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     } else if (!variants.empty()) {
       count = kCompareRuns;
     }
-    if (count > 0) seed_base = options.seed.value_or(1);
-    jobs = ParseJobs(a, context.hardware_threads);
+    if (count > 0) seedBase = options.seed.value_or(1);
+    jobs = ParseJobs(a, context.hardwareThreads);
   } catch (const UsageError& error) {
     return ReportUsage(context, "report", error);
   }
@@ -337,7 +337,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     // as zuvlab compare pairs them.
     ComparisonPlan plan;
     plan.n = count;
-    plan.seedFrom = seed_base;
+    plan.seedFrom = seedBase;
     plan.span = span;
     plan.jobs = jobs;
     std::vector<const Experiment*> scenarios{base.get()};
@@ -346,7 +346,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     paths.insert(paths.end(), variants.begin(), variants.end());
     const CompareReport compared = CompareScenarios(context, scenarios, std::move(paths), plan,
                                                     std::vector<bool>(others.size(), true));
-    data.seed_base = seed_base;
+    data.seedBase = seedBase;
     data.replications = Replications(compared.own[0]);
     if (options.until && scenario->settings().stepLength > 0) {
       data.warmup = WarmupOf(*scenario, compared.seeds[0], *options.until, options.warmup);

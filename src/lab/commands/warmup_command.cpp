@@ -42,7 +42,7 @@ int WarmupCommand(std::span<const std::string> args, LabContext& context) {
   Arguments a;
   Format format = Format::kText;
   std::size_t n = 0;
-  std::uint16_t seed_from = 1;
+  std::uint16_t seedFrom = 1;
   RunSpan span;
   try {
     a = ParseArguments(args, kWarmupCommandLine);
@@ -54,7 +54,7 @@ int WarmupCommand(std::span<const std::string> args, LabContext& context) {
     if (!a.Has("--until")) throw UsageError{"chyba dlzka behu --until SEKUNDY"};
     if (!a.Has("-n")) throw UsageError{"chyba pocet replikacii -n N"};
     n = static_cast<std::size_t>(ParseWhole("-n", a.Value("-n"), 1, 65536));
-    seed_from = ParseSeedFrom(a);
+    seedFrom = ParseSeedFrom(a);
     span = ParseRunSpan(a);
     if (a.Has("--format")) format = ParseFormat(a.Value("--format"));
   } catch (const UsageError& error) {
@@ -63,14 +63,14 @@ int WarmupCommand(std::span<const std::string> args, LabContext& context) {
   const std::string& path = a.Positional(0);
   std::unique_ptr<Experiment> scenario = LoadForCommand(context, path);
   if (!scenario) return kUsageStatus;
-  const std::int64_t step = scenario->StepLength();
+  const std::int64_t step = scenario->stepLength();
   if (step == 0) {
     return ReportUsage(context, "warmup",
                        UsageError{"dlzka kroku scenara je 0: beh by nikdy neskoncil"});
   }
 
   // The mean over the replications, step by step.
-  const ReplicationSeeds seeds(seed_from);
+  const ReplicationSeeds seeds(seedFrom);
   std::vector<double> curve = stats::MeanCurve(
       n, [&](std::size_t i) { return scenario->QueueCurve(seeds(i), *span.until); });
   stats::Truncation cut = stats::Mser5(curve);
@@ -87,7 +87,7 @@ int WarmupCommand(std::span<const std::string> args, LabContext& context) {
                .Plain("MSER-5")
                .Count(warmup)
                .Count(static_cast<std::int64_t>(cut.observations))
-               .Number(cut.mean_after)
+               .Number(cut.meanAfter)
                .Line();
     WriteOut(context, out);
     return 0;
@@ -97,13 +97,13 @@ int WarmupCommand(std::span<const std::string> args, LabContext& context) {
     json.Object(0).Wrap(2);
     json.Key("scenario").Text(path);
     json.Key("replications").Count(count);
-    json.Key("seed_from").Count(seed_from);
+    json.Key("seed_from").Count(seedFrom);
     json.Key("until").Count(*span.until);
     json.Key("step").Count(step);
     json.Key("rule").Text("MSER-5");
     json.Key("warmup").Count(warmup);
     json.Key("steps_dropped").Count(static_cast<std::int64_t>(cut.observations));
-    json.Key("queue_mean_after").Number(cut.mean_after);
+    json.Key("queue_mean_after").Number(cut.meanAfter);
     json.Key("queue_mean").Array();
     for (double value : curve) json.Number(value);
     WriteOut(context, json.End().End().Take());
@@ -113,11 +113,11 @@ int WarmupCommand(std::span<const std::string> args, LabContext& context) {
   const Printer& text = PrinterFor(Format::kText);
   std::string out = "Scenar: " + text.Text(path) + "\n";
   out += "Replikacie: " + std::to_string(n) + ", semienka z permutacie so zakladom " +
-         std::to_string(seed_from) + ", beh do casu " + std::to_string(*span.until) +
+         std::to_string(seedFrom) + ", beh do casu " + std::to_string(*span.until) +
          " s, " + std::to_string(curve.size()) + " krokov po " + std::to_string(step) + " s\n";
   out += "Pravidlo MSER-5 (White 1997): zahrievanie " + std::to_string(warmup) + " s (" +
          std::to_string(cut.observations) + " krokov), potom priemerne " +
-         text.Number(cut.mean_after) + " cakajucich\n";
+         text.Number(cut.meanAfter) + " cakajucich\n";
   out += "Pouzitie: --until " + std::to_string(*span.until) + " --warmup " +
          std::to_string(warmup) + "\n";
   if (curve.empty()) {
@@ -126,16 +126,16 @@ int WarmupCommand(std::span<const std::string> args, LabContext& context) {
   }
 
   // The curve: one row per stretch of steps, its mean as a bar.
-  const std::size_t per_row = std::max<std::size_t>(1, (curve.size() + kRows - 1) / kRows);
+  const std::size_t perRow = std::max<std::size_t>(1, (curve.size() + kRows - 1) / kRows);
   std::vector<double> rows;
-  for (std::size_t k = 0; k < curve.size(); k += per_row) {
+  for (std::size_t k = 0; k < curve.size(); k += perRow) {
     double sum = 0;
-    std::size_t end = std::min(curve.size(), k + per_row);
+    std::size_t end = std::min(curve.size(), k + perRow);
     for (std::size_t j = k; j < end; ++j) sum += curve[j];
     rows.push_back(sum / static_cast<double>(end - k));
   }
   double top = *std::max_element(rows.begin(), rows.end());
-  out += "\nPriemerny pocet cakajucich po krokoch (riadok = " + std::to_string(per_row) +
+  out += "\nPriemerny pocet cakajucich po krokoch (riadok = " + std::to_string(perRow) +
          " krokov)\n";
   // The bar's column, two blanks before it and one after the longest bar,
   // is filled out only where the warm-up's mark follows it.
@@ -144,12 +144,12 @@ int WarmupCommand(std::span<const std::string> args, LabContext& context) {
                          {2 + kBarWidth + 1, Align::kLeft}});
   out += table.Header();
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    std::int64_t from = static_cast<std::int64_t>(r * per_row) * step;
+    std::int64_t from = static_cast<std::int64_t>(r * perRow) * step;
     std::size_t bar = top > 0 ? static_cast<std::size_t>(rows[r] / top * kBarWidth + 0.5) : 0;
     TextTable::Row line = table.Start();
     line.Text(std::to_string(from)).Number(rows[r]);
     const std::string bars = "  " + std::string(bar, '#');
-    std::int64_t to = from + static_cast<std::int64_t>(per_row) * step;
+    std::int64_t to = from + static_cast<std::int64_t>(perRow) * step;
     if (warmup >= from && warmup < to) {
       line.Text(bars).Append("<- zahrievanie");
     } else {

@@ -44,7 +44,7 @@ class ScenarioExperiment final : public Experiment {
   std::vector<double> QueueCurve(std::uint16_t seed, std::int64_t until) const override {
     return scenario_->QueueCurve(seed, until);
   }
-  std::uint16_t StepLength() const override { return scenario_->settings().stepLength; }
+  std::uint16_t stepLength() const override { return scenario_->settings().stepLength; }
 
  private:
   std::unique_ptr<LoadedScenario> owned_;  // unless the caller keeps it

@@ -77,7 +77,7 @@ class Experiment {
   // The number of requests waiting, over all services, after each step's
   // dispatch, step by step, in a run to `until`; and the step length.
   virtual std::vector<double> QueueCurve(std::uint16_t seed, std::int64_t until) const = 0;
-  virtual std::uint16_t StepLength() const = 0;
+  virtual std::uint16_t stepLength() const = 0;
 };
 
 // Loads the scenario at a path. Throws as LoadedScenario::Load does.

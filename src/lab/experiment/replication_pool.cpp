@@ -37,7 +37,7 @@ void RunBlocks(Platform& platform, std::size_t blocks, unsigned threads,
   std::condition_variable room;   // a worker may take another block
   std::condition_variable ready;  // the next block to hand on has come
   std::vector<State> states(window);  // of block b at b mod window
-  std::size_t next_to_take = 0;       // the next block a worker makes
+  std::size_t nextToTake = 0;         // the next block a worker makes
   std::size_t handed = 0;             // blocks handed on
   bool stop = false;
   // A worker's failure outside its blocks: blocks it had taken will never
@@ -49,10 +49,10 @@ void RunBlocks(Platform& platform, std::size_t blocks, unsigned threads,
       std::unique_lock lock(mutex);
       for (;;) {
         room.wait(lock, [&] {
-          return stop || next_to_take >= blocks || next_to_take < handed + window;
+          return stop || nextToTake >= blocks || nextToTake < handed + window;
         });
-        if (stop || next_to_take >= blocks) return;
-        const std::size_t b = next_to_take++;
+        if (stop || nextToTake >= blocks) return;
+        const std::size_t b = nextToTake++;
         lock.unlock();
         std::exception_ptr error;
         try {

@@ -38,7 +38,7 @@ std::string SignedFigure(double value, stats::FigureKind kind) {
 // change in per cent of the base's mean where there is one, the mark.
 std::string DiffCell(const Summary& b, const Summary& d, stats::FigureKind kind) {
   const Printer& text = PrinterFor(Format::kText);
-  std::string cell = SignedFigure(d.mean, kind) + " +- " + text.Figure(d.half_width, kind, false);
+  std::string cell = SignedFigure(d.mean, kind) + " +- " + text.Figure(d.halfWidth, kind, false);
   const double relative = RelativeChange(b, d);
   // None beside a difference of 0, where it could only say 0 %.
   if (!std::isnan(relative) && d.mean != 0) {
@@ -59,7 +59,7 @@ void DiffFields(Record& record, const CompareCell& c) {
         {"variant_mean", c.variant ? c.variant->mean : kNaN},
         {"mean", paired ? c.difference->mean : kNaN},
         {"sd", paired ? c.difference->sd : kNaN},
-        {"half_width", paired ? c.difference->half_width : kNaN}}) {
+        {"half_width", paired ? c.difference->halfWidth : kNaN}}) {
     record.Field(key, value);
   }
   if (paired) {
@@ -134,8 +134,8 @@ std::vector<CompareRow> CompareReport::Rows(Section section) const {
     rows.back().at[0] = static_cast<long>(r);
   }
   for (std::size_t s = 1; s < labels.size(); ++s) {
-    const std::vector<int> own_codes = codes(s);
-    for (int code : own_codes) {
+    const std::vector<int> ownCodes = codes(s);
+    for (int code : ownCodes) {
       bool known = false;
       for (const CompareRow& row : rows) known = known || row.code == code;
       if (!known) rows.push_back({section, code, std::vector<long>(labels.size(), -1)});
@@ -144,9 +144,9 @@ std::vector<CompareRow> CompareReport::Rows(Section section) const {
   // Each scenario's row is its first of that code, as the pairing takes it.
   for (CompareRow& row : rows) {
     for (std::size_t s = 1; s < labels.size(); ++s) {
-      const std::vector<int> own_codes = codes(s);
-      for (std::size_t r = 0; r < own_codes.size() && row.at[s] < 0; ++r) {
-        if (own_codes[r] == row.code) row.at[s] = static_cast<long>(r);
+      const std::vector<int> ownCodes = codes(s);
+      for (std::size_t r = 0; r < ownCodes.size() && row.at[s] < 0; ++r) {
+        if (ownCodes[r] == row.code) row.at[s] = static_cast<long>(r);
       }
     }
   }
@@ -155,22 +155,22 @@ std::vector<CompareRow> CompareReport::Rows(Section section) const {
 
 CompareCell CompareReport::Cell(std::size_t v, const CompareRow& row, std::size_t key) const {
   const DifferenceSummary& d = diffs[v];
-  if (row.section == Section::kRun) return {&d.base_run[key], &d.variant_run[key], &d.run[key]};
+  if (row.section == Section::kRun) return {&d.baseRun[key], &d.variantRun[key], &d.run[key]};
   const bool service = row.section == Section::kService;
-  auto own_row = [&](std::size_t s) -> const Summary* {
+  auto ownRow = [&](std::size_t s) -> const Summary* {
     const auto& rows = service ? own[s].services : own[s].resources;
     return &rows[static_cast<std::size_t>(row.at[s])][key];
   };
-  const long in_base = row.at[0];
-  const long in_variant = row.at[v + 1];
-  if (in_base < 0) return {nullptr, in_variant < 0 ? nullptr : own_row(v + 1), nullptr};
-  if (in_variant < 0) return {own_row(0), nullptr, nullptr};
-  long i = PairOf(service ? d.service_pairs : d.resource_pairs,
-                  static_cast<std::size_t>(in_base));
-  if (i < 0) return {own_row(0), nullptr, nullptr};
+  const long inBase = row.at[0];
+  const long inVariant = row.at[v + 1];
+  if (inBase < 0) return {nullptr, inVariant < 0 ? nullptr : ownRow(v + 1), nullptr};
+  if (inVariant < 0) return {ownRow(0), nullptr, nullptr};
+  long i = PairOf(service ? d.servicePairs : d.resourcePairs,
+                  static_cast<std::size_t>(inBase));
+  if (i < 0) return {ownRow(0), nullptr, nullptr};
   auto u = static_cast<std::size_t>(i);
-  return {&(service ? d.base_services : d.base_resources)[u][key],
-          &(service ? d.variant_services : d.variant_resources)[u][key],
+  return {&(service ? d.baseServices : d.baseResources)[u][key],
+          &(service ? d.variantServices : d.variantResources)[u][key],
           &(service ? d.services : d.resources)[u][key]};
 }
 
@@ -192,11 +192,11 @@ std::string CompareReport::Text() const {
   for (std::size_t v = 1; v < paths.size(); ++v) {
     ((out += "Variant ") += std::to_string(v)) += ": ";
     out += Visible(paths[v]);
-    if (!same_arrivals[v - 1]) out += " (ine prichody: nie na spolocnych nahodnych cislach)";
+    if (!sameArrivals[v - 1]) out += " (ine prichody: nie na spolocnych nahodnych cislach)";
     out += '\n';
   }
   out += "Replikacie: " + std::to_string(n) + ", semienka z permutacie so zakladom " +
-         std::to_string(seed_from);
+         std::to_string(seedFrom);
   out += independent ? ", kazdy scenar ine (nezavisle vzorky: variant v replikacie v*" +
                            std::to_string(n) + " az v*" + std::to_string(n) + "+" +
                            std::to_string(n - 1) + ")"
@@ -231,21 +231,21 @@ std::string CompareReport::Text() const {
     const stats::FigureKind kind = FigureKindOf(r.section, key);
     TextTable::Row row = table.Start();
     row.Text("  " + FigureWords(r.section, key));
-    const Summary* base_summary = nullptr;
+    const Summary* baseSummary = nullptr;
     if (r.section == Section::kRun) {
-      base_summary = &own[0].run[key];
+      baseSummary = &own[0].run[key];
     } else if (r.at[0] >= 0) {
       const auto& rows = r.section == Section::kService ? own[0].services : own[0].resources;
-      base_summary = &rows[static_cast<std::size_t>(r.at[0])][key];
+      baseSummary = &rows[static_cast<std::size_t>(r.at[0])][key];
     }
-    if (base_summary) {
-      row.Figure(base_summary->mean, kind, false);
+    if (baseSummary) {
+      row.Figure(baseSummary->mean, kind, false);
     } else {
       row.Text("-");
     }
     // Where some replications had no value: the base's count and the pairs'.
-    std::string counts = base_summary ? std::to_string(base_summary->n) : "-";
-    bool fewer = base_summary && base_summary->n < n;
+    std::string counts = baseSummary ? std::to_string(baseSummary->n) : "-";
+    bool fewer = baseSummary && baseSummary->n < n;
     for (std::size_t v = 0; v + 1 < paths.size(); ++v) {
       const CompareCell c = Cell(v, r, key);
       row.Text(c.difference ? DiffCell(*c.base, *c.difference, kind)
@@ -279,7 +279,7 @@ std::string CompareReport::Text() const {
     const std::string confidence = text.Number(b.confidence * 100, 0) + " %";
     out += "\nPorovnanie s najlepsim: " + Visible(best->metric) + " (" +
            FigureWords(figure.section, figure.key) + "), " +
-           (best->higher_is_better ? "vyssi" : "nizsi") +
+           (best->higherIsBetter ? "vyssi" : "nizsi") +
            " je lepsi; kazdy scenar proti najlepsiemu z ostatnych, intervaly spolu s istotou " +
            confidence + " (Bonferroni na parovych rozdieloch)";
     if (b.n < n) out += ", z " + std::to_string(b.n) + " replikacii s hodnotou vo vsetkych";
@@ -299,7 +299,7 @@ std::string CompareReport::Text() const {
                  .Figure(b.mean[s], kind, false)
                  .Text(interval)
                  .Line();
-      if (!b.can_be_best[s]) continue;
+      if (!b.canBeBest[s]) continue;
       if (!named.empty()) named += ", ";
       named += ScenarioName(s);
     }
@@ -317,7 +317,7 @@ std::string CompareReport::Csv() const {
   std::string out =
       "variant,section,code,key,n,base_mean,variant_mean,mean,sd,half_width,excludes_zero,"
       "relative\n";
-  auto rows_of = [&](const CompareRow& r, std::size_t key) {
+  auto rowsOf = [&](const CompareRow& r, std::size_t key) {
     for (std::size_t v = 0; v + 1 < paths.size(); ++v) {
       const CompareCell c = Cell(v, r, key);
       if (!c.base && !c.variant) continue;  // a row of other variants only
@@ -330,10 +330,10 @@ std::string CompareReport::Csv() const {
     }
   };
   const CompareRow run{Section::kRun, 0, {}};
-  for (std::size_t k : CompareRunOrder()) rows_of(run, k);
+  for (std::size_t k : CompareRunOrder()) rowsOf(run, k);
   for (Section section : {Section::kService, Section::kResource}) {
     for (const CompareRow& r : Rows(section)) {
-      for (std::size_t k = 0; k < FigureCount(section); ++k) rows_of(r, k);
+      for (std::size_t k = 0; k < FigureCount(section); ++k) rowsOf(r, k);
     }
   }
   if (best) {
@@ -341,10 +341,10 @@ std::string CompareReport::Csv() const {
     out += "\nscenario,metric,better,confidence,n,mean,low,high,can_be_best\n";
     for (std::size_t s = 0; s < paths.size(); ++s) {
       CsvRow row;
-      row.Text(paths[s]).Text(best->metric).Plain(best->higher_is_better ? "higher" : "lower");
+      row.Text(paths[s]).Text(best->metric).Plain(best->higherIsBetter ? "higher" : "lower");
       row.Number(b.confidence).Count(static_cast<std::int64_t>(b.n));
       row.Number(b.mean[s]).Number(b.low[s]).Number(b.high[s]);
-      out += row.Field("can_be_best", static_cast<bool>(b.can_be_best[s])).Line();
+      out += row.Field("can_be_best", static_cast<bool>(b.canBeBest[s])).Line();
     }
   }
   out += "\nscenario,replication,seed\n";
@@ -362,12 +362,12 @@ std::string CompareReport::Csv() const {
 
 std::string CompareReport::Json() const {
   bool common = true;
-  for (bool same : same_arrivals) common = common && same;
+  for (bool same : sameArrivals) common = common && same;
   JsonWriter json;
   json.Object(0).Wrap(2);
   json.Key("base").Text(paths[0]);
   json.Key("replications").Count(static_cast<std::int64_t>(n));
-  json.Key("seed_from").Count(seed_from);
+  json.Key("seed_from").Count(seedFrom);
   json.Key("until").Count(span.until);
   json.Key("warmup").Count(span.warmup);
   json.Key("confidence").Number(0.95);
@@ -378,14 +378,14 @@ std::string CompareReport::Json() const {
   if (best) {
     const stats::BestComparison& b = best->comparison;
     json.Object().Key("metric").Text(best->metric);
-    json.Key("better").Text(best->higher_is_better ? "higher" : "lower");
+    json.Key("better").Text(best->higherIsBetter ? "higher" : "lower");
     json.Key("confidence").Number(b.confidence);
     json.Key("n").Count(static_cast<std::int64_t>(b.n));
     json.Key("scenarios").Array().Wrap(4);
     for (std::size_t s = 0; s < paths.size(); ++s) {
       json.Object().Key("scenario").Text(paths[s]);
       json.Key("mean").Number(b.mean[s]).Key("low").Number(b.low[s]);
-      json.Key("high").Number(b.high[s]).Key("can_be_best").Bool(b.can_be_best[s]);
+      json.Key("high").Number(b.high[s]).Key("can_be_best").Bool(b.canBeBest[s]);
       json.End();
     }
     json.End().End();
@@ -398,7 +398,7 @@ std::string CompareReport::Json() const {
   for (std::size_t v = 0; v + 1 < paths.size(); ++v) {
     json.Object();
     json.Key("scenario").Text(paths[v + 1]);
-    json.Key("same_arrivals").Bool(same_arrivals[v]);
+    json.Key("same_arrivals").Bool(sameArrivals[v]);
     json.Key("seeds").Counts(seeds[v + 1]).Wrap(5);
     const CompareRow run{Section::kRun, 0, {}};
     for (std::size_t k : CompareRunOrder()) {

@@ -46,13 +46,13 @@ struct CompareCell {
 // The ranking of the scenarios by one figure: which can be the best.
 struct BestReport {
   std::string metric;     // the figure's name, as --best takes it
-  bool higher_is_better = true;
+  bool higherIsBetter = true;
   stats::BestComparison comparison;  // per scenario, the base first
 };
 
 struct CompareReport {
   std::vector<std::string> paths;  // the base first, then the variants
-  std::uint16_t seed_from;  // the base seed
+  std::uint16_t seedFrom;  // the base seed
   std::size_t n;
   bool independent;  // each scenario on seeds of its own
   RunSpan span;
@@ -60,7 +60,7 @@ struct CompareReport {
   std::vector<stats::ScenarioLabels> labels;    // per scenario
   std::vector<stats::FiguresSummary> own;       // per scenario, over its own runs
   std::vector<stats::DifferenceSummary> diffs;  // per variant
-  std::vector<bool> same_arrivals;              // per variant
+  std::vector<bool> sameArrivals;               // per variant
   std::optional<BestReport> best;
 
   // The rows of a section: the base's in its order, then those that only

@@ -110,7 +110,7 @@ bool FigureIntegral(Section section, std::size_t key) {
 }
 
 bool FigureMayBeMissing(Section section, std::size_t key) {
-  return OnFigure(section, key, [](const auto& f) { return f.may_be_missing; });
+  return OnFigure(section, key, [](const auto& f) { return f.mayBeMissing; });
 }
 
 stats::FigureKind FigureKindOf(Section section, std::size_t key) {

@@ -128,7 +128,7 @@ bool ParseValue(const std::string& text, double& value) {
 
 // What a figure of a replication's row may be.
 struct FigureRule {
-  bool may_be_missing = false;  // an empty field: no value
+  bool mayBeMissing = false;    // an empty field: no value
   bool share = false;           // at most 1
   bool money = false;           // may be below 0 (a loss)
 };
@@ -161,14 +161,14 @@ bool ParseOptions(const std::string& text, ReplicationPlan& plan) {
     if (option == "-n") {
       ok = ParseInt(value, plan.count);
     } else if (option == "--seed-from") {
-      ok = ParseInt(value, plan.seed_from);
+      ok = ParseInt(value, plan.seedFrom);
     } else if (option == "--precision") {
       std::string percent = value;
       double number = 0;
       ok = !percent.empty() && percent.back() == '%';
       if (ok) percent.pop_back();
       ok = ok && ParseValue(percent, number) && std::isfinite(number);
-      plan.precision_percent = number;
+      plan.precisionPercent = number;
     } else if (option == "--metric") {
       plan.metric = value;
     } else if (option == "--max") {
@@ -330,7 +330,7 @@ ReplicationFile ReadReplicationFile(std::string_view text, const std::string& na
     in.Bad("subor ma ine ukazovatele, nez pozna tato verzia zuvlab (" +
            ColumnDifference(written, columns) + "): zopakujte replicate touto verziou");
   }
-  file.header_lines = in.LinesSoFar();
+  file.headerLines = in.LinesSoFar();
 
   const std::size_t services = h.labels.services.size();
   const std::size_t resources = h.labels.resources.size();
@@ -339,13 +339,13 @@ ReplicationFile ReadReplicationFile(std::string_view text, const std::string& na
     if (in.AtEnd()) in.CutShort();
     if (in.StartsWith(kEnd)) break;
     std::vector<std::string> f = in.Record();
-    const std::string row_name = "riadok replikacie " + std::to_string(file.rows.size() + 1);
+    const std::string rowName = "riadok replikacie " + std::to_string(file.rows.size() + 1);
     if (f.size() != columns.size()) {
-      in.Bad(row_name + " nema " + std::to_string(columns.size()) + " poli");
+      in.Bad(rowName + " nema " + std::to_string(columns.size()) + " poli");
     }
     ReplicationRow row;
     if (!ParseInt(f[0], row.replication)) {
-      in.Bad(row_name + ", pole replication: '" + f[0] + "' nie je cele cislo");
+      in.Bad(rowName + ", pole replication: '" + f[0] + "' nie je cele cislo");
     }
     row.figures.notice = f[1 + stats::kRunFigures.size()];
     row.figures.services.resize(services);
@@ -362,9 +362,9 @@ ReplicationFile ReadReplicationFile(std::string_view text, const std::string& na
       // The run's figures, the notice, then the rows' figures.
       const std::size_t column = k < stats::kRunFigures.size() ? 1 + k : 2 + k;
       const std::string& text = f[column];
-      const std::string field = row_name + ", pole " + columns[column];
+      const std::string field = rowName + ", pole " + columns[column];
       if (text.empty()) {
-        if (!rules[k].may_be_missing) in.Bad(field + " je prazdne");
+        if (!rules[k].mayBeMissing) in.Bad(field + " je prazdne");
         *values[k] = std::numeric_limits<double>::quiet_NaN();
       } else if (!ParseValue(text, *values[k])) {
         in.Bad(field + ": '" + text + "' nie je cislo");

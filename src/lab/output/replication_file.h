@@ -64,7 +64,7 @@ struct ReplicationFile {
   std::string options;  // the recorded options, as written
   // Every line up to the column names, without line ends: what shards
   // merged together must share (but for the shard line).
-  std::vector<std::string> header_lines;
+  std::vector<std::string> headerLines;
   std::vector<ReplicationRow> rows;
 };
 

@@ -20,9 +20,9 @@ std::string SpanText(const RunSpan& span) {
 std::string ReplicationPlan::OptionsText() const {
   // The numbers of options as a script would give them again.
   const Printer& data = PrinterFor(Format::kCsv);
-  std::string text = "-n " + std::to_string(count) + " --seed-from " + std::to_string(seed_from);
-  if (precision_percent) {
-    text += " --precision " + data.Number(*precision_percent) + "% --metric " + metric +
+  std::string text = "-n " + std::to_string(count) + " --seed-from " + std::to_string(seedFrom);
+  if (precisionPercent) {
+    text += " --precision " + data.Number(*precisionPercent) + "% --metric " + metric +
             " --max " + std::to_string(max);
   }
   text += SpanText(span);

@@ -25,8 +25,8 @@ struct ReplicationPlan {
   // Without precision: the replications 0 .. count-1. With precision: the
   // least number made before the rule may stop (at least 20).
   std::size_t count = 0;
-  std::uint16_t seed_from = 1;  // the base seed
-  std::optional<double> precision_percent;  // the relative half-width's bound, %
+  std::uint16_t seedFrom = 1;  // the base seed
+  std::optional<double> precisionPercent;   // the relative half-width's bound, %
   std::string metric = "revenue";           // a figure name (figure_names.h)
   std::size_t max = kDefaultMaxForPrecision;  // with precision only
   RunSpan span;
@@ -36,11 +36,11 @@ struct ReplicationPlan {
   std::size_t shards = 1;
 
   // The most replications the plan may make.
-  std::size_t Limit() const { return precision_percent ? max : count; }
+  std::size_t Limit() const { return precisionPercent ? max : count; }
   // The replication indices this shard runs, in order.
   std::vector<std::size_t> Replications() const;
   std::uint16_t Seed(std::size_t replication) const {
-    return ReplicationSeeds(seed_from)(replication);
+    return ReplicationSeeds(seedFrom)(replication);
   }
   // The options that decide the result, as a replicate command line would
   // give them (not the shard, nor what only changes the speed): the text

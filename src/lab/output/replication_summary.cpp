@@ -32,7 +32,7 @@ std::string TextRow(Section section, std::size_t key, const Summary& s,
   const bool whole = FigureIntegral(section, key);
   TextTable::Row row = SummaryTable().Start();
   row.Text("  " + FigureWords(section, key));
-  for (double v : {s.mean, s.half_width, s.sd}) row.Figure(v, kind, false);
+  for (double v : {s.mean, s.halfWidth, s.sd}) row.Figure(v, kind, false);
   for (double v : {s.min, s.max}) row.Figure(v, kind, whole);
   if (s.n < replications) row.Append("   n = " + std::to_string(s.n));
   return row.Line();
@@ -42,7 +42,7 @@ std::string TextRow(Section section, std::size_t key, const Summary& s,
 template <typename Record>
 void SummaryFields(Record& record, const Summary& s) {
   for (auto [key, value] : {std::pair{"mean", s.mean}, {"sd", s.sd},
-                            {"half_width", s.half_width}, {"min", s.min}, {"max", s.max}}) {
+                            {"half_width", s.halfWidth}, {"min", s.min}, {"max", s.max}}) {
     record.Field(key, value);
   }
 }
@@ -71,10 +71,10 @@ ReplicationSummary::ReplicationSummary(std::string scenario,
       plan_(plan),
       metric_(FindFigure(labels, plan.metric).value_or(FigureRef{})),
       tally_(labels.services.size(), labels.resources.size()),
-      pilot_tally_(labels.services.size(), labels.resources.size()) {}
+      pilotTally_(labels.services.size(), labels.resources.size()) {}
 
 double ReplicationSummary::PrecisionTarget() const {
-  double gamma = plan_.precision_percent.value_or(0) / 100;
+  double gamma = plan_.precisionPercent.value_or(0) / 100;
   return gamma / (1 + gamma);
 }
 
@@ -104,13 +104,13 @@ Summary ReplicationSummary::MetricSummary() const {
 
 std::size_t ReplicationSummary::Wanted() const {
   auto left = [](std::size_t all, std::size_t made) { return all > made ? all - made : 0; };
-  if (!plan_.precision_percent) {
+  if (!plan_.precisionPercent) {
     // This shard's replications: every shards-th from the shard-th.
     const std::size_t limit = plan_.Limit();
     const std::size_t own = limit > plan_.shard ? (limit - plan_.shard - 1) / plan_.shards + 1 : 0;
     return left(own, tally_.count());
   }
-  if (pilot_count_ < PilotSize()) return PilotSize() - pilot_count_;
+  if (pilotCount_ < PilotSize()) return PilotSize() - pilotCount_;
   return left(planned_, tally_.count());
 }
 
@@ -118,8 +118,8 @@ void ReplicationSummary::EndPilot() {
   // The production stage's size from the pilot's half-width and mean; a
   // pilot without an interval (fewer than two values) takes the most.
   const std::size_t pilot = PilotSize();
-  Summary s = SummaryOf(pilot_tally_.Summarize(), metric_);
-  double ratio = s.half_width / (PrecisionTarget() * std::fabs(s.mean));
+  Summary s = SummaryOf(pilotTally_.Summarize(), metric_);
+  double ratio = s.halfWidth / (PrecisionTarget() * std::fabs(s.mean));
   double wanted = std::ceil(static_cast<double>(pilot) * ratio * ratio);
   const std::size_t most = plan_.max - pilot;
   // A NaN ratio fails the comparison too.
@@ -131,18 +131,18 @@ void ReplicationSummary::EndPilot() {
 
 void ReplicationSummary::EndProduction() {
   Summary s = MetricSummary();
-  reached_ = s.half_width <= PrecisionTarget() * std::fabs(s.mean);
+  reached_ = s.halfWidth <= PrecisionTarget() * std::fabs(s.mean);
 }
 
 bool ReplicationSummary::Add(const stats::RunFigures& figures) {
-  const bool pilot = plan_.precision_percent && pilot_count_ < PilotSize();
+  const bool pilot = plan_.precisionPercent && pilotCount_ < PilotSize();
   if (pilot) {
-    pilot_tally_.Add(figures);
-    if (++pilot_count_ == PilotSize()) EndPilot();
+    pilotTally_.Add(figures);
+    if (++pilotCount_ == PilotSize()) EndPilot();
   } else {
     tally_.Add(figures);
     seeds_.push_back(static_cast<std::uint16_t>(figures.run[stats::RunIndex("seed")]));
-    if (!plan_.precision_percent) return true;
+    if (!plan_.precisionPercent) return true;
     if (tally_.count() >= planned_) {
       EndProduction();
       return false;
@@ -153,16 +153,16 @@ bool ReplicationSummary::Add(const stats::RunFigures& figures) {
 
 bool ReplicationSummary::AddChunk(const stats::FiguresTally& chunk,
                                   const std::vector<std::uint16_t>& seeds) {
-  const bool pilot = plan_.precision_percent && pilot_count_ < PilotSize();
+  const bool pilot = plan_.precisionPercent && pilotCount_ < PilotSize();
   if (chunk.count() > Wanted()) throw std::logic_error("a chunk beyond the stage");
   if (pilot) {
-    pilot_tally_.AddChunk(chunk);
-    pilot_count_ += chunk.count();
-    if (pilot_count_ == PilotSize()) EndPilot();
+    pilotTally_.AddChunk(chunk);
+    pilotCount_ += chunk.count();
+    if (pilotCount_ == PilotSize()) EndPilot();
   } else {
     tally_.AddChunk(chunk);
     seeds_.insert(seeds_.end(), seeds.begin(), seeds.end());
-    if (plan_.precision_percent && tally_.count() == planned_) EndProduction();
+    if (plan_.precisionPercent && tally_.count() == planned_) EndProduction();
   }
   return Wanted() > 0;
 }
@@ -195,16 +195,16 @@ std::string ReplicationSummary::TextReport() const {
     }
     out += ")";
   }
-  out += ", semienka z permutacie so zakladom " + std::to_string(plan_.seed_from) +
+  out += ", semienka z permutacie so zakladom " + std::to_string(plan_.seedFrom) +
          " (zoznam na konci), interval spolahlivosti 95 % zo Studentovho t\n";
   out += SpanLine(plan_.span);
-  if (plan_.precision_percent) {
+  if (plan_.precisionPercent) {
     out += "Presnost: dvojstupnovy postup, chyba priemeru " + plan_.metric + " najviac " +
-           PrinterFor(Format::kCsv).Number(*plan_.precision_percent) +
+           PrinterFor(Format::kCsv).Number(*plan_.precisionPercent) +
            " %, teda polsirka najviac " +
            PrinterFor(Format::kText).Figure(PrecisionTarget(), stats::FigureKind::kShare, false) +
            " % priemeru; pilot " +
-           std::to_string(pilot_count_) + " replikacii (mimo suhrnu) urcil " +
+           std::to_string(pilotCount_) + " replikacii (mimo suhrnu) urcil " +
            std::to_string(n) + " dalsich, ";
     out += reached_ ? "presnost dosiahnuta\n" : "presnost nedosiahnuta\n";
   }
@@ -233,7 +233,7 @@ std::string ReplicationSummary::TextReport() const {
     out += "\nSemienka replikacii (na zaciatku riadku cislo prvej z nich";
     if (plan_.shards > 1) out += ", v riadku kazda " + std::to_string(plan_.shards) + ".";
     out += ")\n";
-    out += SeedLines(seeds_, pilot_count_ + plan_.shard, plan_.shards);
+    out += SeedLines(seeds_, pilotCount_ + plan_.shard, plan_.shards);
   }
   return out;
 }
@@ -244,7 +244,7 @@ std::string ReplicationSummary::CsvReport() const {
   for (FigureRef f : AllFigures(labels_)) out += CsvSummary(labels_, f, SummaryOf(sum, f));
   out += "\nreplication,seed\n";
   for (std::size_t k = 0; k < seeds_.size(); ++k) {
-    const std::size_t replication = pilot_count_ + plan_.shard + k * plan_.shards;
+    const std::size_t replication = pilotCount_ + plan_.shard + k * plan_.shards;
     out += CsvRow().Count(static_cast<std::int64_t>(replication)).Count(seeds_[k]).Line();
   }
   return out;
@@ -256,17 +256,17 @@ std::string ReplicationSummary::JsonReport() const {
   json.Object(0).Wrap(2);
   json.Key("scenario").Text(scenario_);
   json.Key("replications").Count(static_cast<std::int64_t>(sum.replications));
-  json.Key("seed_from").Count(plan_.seed_from);
+  json.Key("seed_from").Count(plan_.seedFrom);
   json.Key("confidence").Number(0.95);
   json.Key("until").Count(plan_.span.until);
   json.Key("warmup").Count(plan_.span.warmup);
-  if (plan_.precision_percent) {
+  if (plan_.precisionPercent) {
     json.Key("precision").Object();
     json.Key("procedure").Text("two-stage");
-    json.Key("percent").Number(*plan_.precision_percent);
+    json.Key("percent").Number(*plan_.precisionPercent);
     json.Key("half_width_bound").Number(PrecisionTarget());
     json.Key("metric").Text(plan_.metric);
-    json.Key("pilot").Count(static_cast<std::int64_t>(pilot_count_));
+    json.Key("pilot").Count(static_cast<std::int64_t>(pilotCount_));
     json.Key("max").Count(static_cast<std::int64_t>(plan_.max));
     json.Key("reached").Bool(reached_);
     json.End();

@@ -60,8 +60,8 @@ class ReplicationSummary {
   std::size_t count() const { return tally_.count(); }
   // The pilot's replications, which the report leaves out (0 without
   // --precision).
-  std::size_t pilot() const { return pilot_count_; }
-  bool precision_reached() const { return reached_; }
+  std::size_t pilot() const { return pilotCount_; }
+  bool precisionReached() const { return reached_; }
   // The summary of --precision's figure over the replications added.
   stats::Summary MetricSummary() const;
   // The bound of the relative half-width at which --precision stops.
@@ -87,8 +87,8 @@ class ReplicationSummary {
   stats::FiguresTally tally_;
   std::vector<std::uint16_t> seeds_;  // of the replications added, in order
   bool reached_ = false;
-  stats::FiguresTally pilot_tally_;  // with --precision, of the pilot
-  std::size_t pilot_count_ = 0;      // replications of the pilot so far
+  stats::FiguresTally pilotTally_;   // with --precision, of the pilot
+  std::size_t pilotCount_ = 0;       // replications of the pilot so far
   std::size_t planned_ = 0;          // of the production stage, once known
 };
 
