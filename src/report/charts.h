@@ -28,6 +28,9 @@ std::string OccupancyChart(const ReportData& data);
 std::string QueueChart(const ReportData& data);
 // Utilisation per resource, with 100 % marked.
 std::string UtilisationChart(const ReportData& data);
+// The share of the run each resource is held (from the start of its work
+// to the dispatch that finds it free), beside its work's share.
+std::string HeldChart(const ReportData& data);
 // Waiting-time histogram per service, with the mean and the 95th percentile.
 std::string WaitChart(const ReportData& data);
 // Revenue per service.

@@ -52,6 +52,19 @@ std::string UtilisationChart(const ReportData& data) {
   return BarChart(plan);
 }
 
+std::string HeldChart(const ReportData& data) {
+  BarChartPlan plan = UtilisationPlan(data);
+  plan.chart = "obsadenie";
+  plan.title = RunTitle(data, "Obsadenie zdrojov (od zaciatku prace po uvolnenie)");
+  plan.axis = "obsadenie [%]";
+  for (std::size_t r = 0; r < data.resources.size(); ++r) {
+    const double value = r < data.resourceRuns.size() ? data.resourceRuns[r].held : 0;
+    plan.bars.push_back({data.resources[r].name, value,
+                         ServiceColour(ResourceService(data, r)), std::nullopt});
+  }
+  return BarChart(plan);
+}
+
 std::string RevenueChart(const ReportData& data) {
   BarChartPlan plan = ServicePlan(data);
   plan.chart = "trzba";

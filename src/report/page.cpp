@@ -176,6 +176,7 @@ std::vector<Chart> ReportCharts(const ReportData& data) {
       {"obsadenost", OccupancyChart(data)},
       {"front", QueueChart(data)},
       {"vytazenie", UtilisationChart(data)},
+      {"obsadenie", HeldChart(data)},
       {"cakanie", WaitChart(data)},
       {"trzba", RevenueChart(data)},
   };

@@ -82,6 +82,7 @@ struct ServiceRun {
 struct ResourceRun {
   std::vector<ActionSpan> actions;  // in increasing start time
   double utilisation = 0;           // busy ÷ run end
+  double held = 0;  // held (from a start to the dispatch that finds it free) ÷ run end
 };
 
 // A figure over replications: the mean and the half-width of its 95 %

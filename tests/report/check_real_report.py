@@ -38,6 +38,10 @@ def check_run(page, stats):
     services, resources = stats["services"], stats["resources"]
     expect("vytazenie", numbers(charts["vytazenie"].all("bar"), "data-value"),
            [r["utilisation"] for r in resources])
+    held = numbers(charts["obsadenie"].all("bar"), "data-value")
+    expect("obsadenie", held, [r["held_share"] for r in resources])
+    expect("obsadenie at least vytazenie",
+           [h >= r["utilisation"] for h, r in zip(held, resources)], [True] * len(resources))
     expect("trzba", numbers(charts["trzba"].all("bar"), "data-value"),
            [s["revenue"] for s in services])
     waits = charts["cakanie"]

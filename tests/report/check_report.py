@@ -104,7 +104,7 @@ def check_dom(path, expected_path, markup):
     tree = Tree()
     tree.feed(page)
     charts = {e.attrs.get("data-chart"): e for e in tree.root.walk() if e.tag == "svg"}
-    names = ["obsadenost", "front", "vytazenie", "cakanie", "trzba"]
+    names = ["obsadenost", "front", "vytazenie", "obsadenie", "cakanie", "trzba"]
     if want["replicated"]:
         names += ["cakanie-priemer", "trzba-priemer", "vytazenie-priemer"]
     if want["variants"]:

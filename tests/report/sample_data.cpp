@@ -27,6 +27,8 @@ void Utilise(ReportData& data) {
     double busy = 0;
     for (const ActionSpan& a : run.actions) busy += std::min(a.end, data.runEnd) - a.start;
     run.utilisation = busy / data.runEnd;
+    // Held a little longer than worked, to the step's end after each action.
+    run.held = std::min(1.0, run.utilisation * 1.1);
   }
 }
 

@@ -522,18 +522,18 @@ TEST(ReportChartsTest, EachChartOfTheRunNamesItsSeedAndTheHeaderTheReplications)
 TEST(ReportChartsTest, PageHoldsEveryChartAndNoScriptOrOutsideReference) {
   const ReportData data = SampleData();
   const std::string page = ReportPage(data);
-  for (const char* chart : {"obsadenost", "front", "vytazenie", "cakanie", "trzba",
+  for (const char* chart : {"obsadenost", "front", "vytazenie", "obsadenie", "cakanie", "trzba",
                             "cakanie-priemer", "trzba-priemer", "vytazenie-priemer", "porovnanie"}) {
     EXPECT_EQ(Count(page, std::string("data-chart=\"") + chart + "\""), 1u) << chart;
   }
   EXPECT_EQ(Count(page, "<script"), 0u);
   EXPECT_EQ(Count(page, "http"), Count(page, "http://www.w3.org/2000/svg") + 1)
       << "only the SVG namespace and the security policy's http-equiv";
-  EXPECT_EQ(ChartFiles(data).size(), 9u);
+  EXPECT_EQ(ChartFiles(data).size(), 10u);
   ReportData plain = data;
   plain.replications.reset();
   plain.comparison.reset();
-  EXPECT_EQ(ChartFiles(plain).size(), 5u);
+  EXPECT_EQ(ChartFiles(plain).size(), 6u);
 }
 
 TEST(ReportChartsTest, NamesWithMarkupStayText) {

@@ -70,6 +70,7 @@ constexpr std::size_t kWaitMean = stats::ServiceIndex("wait_mean");
 constexpr std::size_t kWaitP95 = stats::ServiceIndex("wait_p95");
 constexpr std::size_t kServiceRevenue = stats::ServiceIndex("revenue");
 constexpr std::size_t kUtilisation = stats::ResourceIndex("utilisation");
+constexpr std::size_t kHeldShare = stats::ResourceIndex("held_share");
 constexpr std::size_t kRevenue = stats::RunIndex("revenue");
 // The money at the top of the page, in its order, and the service level.
 constexpr std::array kHeadlineMoney = {kRevenue, stats::RunIndex("costs"),
@@ -133,6 +134,8 @@ report::ReportData RunData(const LoadedScenario& scenario, const RunResult& resu
     // No value over no time: the chart draws 0.
     const double utilisation = figures.resources[r][kUtilisation];
     data.resourceRuns[r].utilisation = std::isnan(utilisation) ? 0 : utilisation;
+    const double held = figures.resources[r][kHeldShare];
+    data.resourceRuns[r].held = std::isnan(held) ? 0 : held;
   }
   return data;
 }
