@@ -6,6 +6,12 @@
 
 namespace zuv::lab {
 
+bool AnswerHelp(const Arguments& arguments, const CommandLine& line, LabContext& context) {
+  if (!arguments.Flag("--help")) return false;
+  WriteOut(context, HelpText(line));
+  return true;
+}
+
 Arguments ParseArguments(std::span<const std::string> args, const CommandLine& line) {
   Arguments out;
   for (std::size_t i = 0; i < args.size(); ++i) {

@@ -56,6 +56,10 @@ struct Arguments {
 // unless it is repeatable. "--help" is always a flag.
 Arguments ParseArguments(std::span<const std::string> args, const CommandLine& line);
 
+// When --help was given: writes the command's help text on standard output
+// and returns true (the command then ends with status 0).
+bool AnswerHelp(const Arguments& arguments, const CommandLine& line, LabContext& context);
+
 // A whole number within [min, max] given to `option`; throws UsageError.
 std::int64_t ParseWhole(const std::string& option, const std::string& text,
                         std::int64_t min, std::int64_t max);

@@ -38,10 +38,7 @@ int CheckCommand(std::span<const std::string> args, LabContext& context) {
   RuleChoice rules;
   try {
     a = ParseArguments(args, kCheckCommandLine);
-    if (a.Flag("--help")) {
-      WriteOut(context, HelpText(kCheckCommandLine));
-      return 0;
-    }
+    if (AnswerHelp(a, kCheckCommandLine, context)) return 0;
     rules = ParseRules(a);
     if (a.positional.size() != 1) throw UsageError{"chce prave jeden scenar"};
   } catch (const UsageError& error) {

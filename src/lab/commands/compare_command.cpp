@@ -70,10 +70,7 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
   unsigned jobs = 1;
   try {
     a = ParseArguments(args, kCompareCommandLine);
-    if (a.Flag("--help")) {
-      WriteOut(context, HelpText(kCompareCommandLine));
-      return 0;
-    }
+    if (AnswerHelp(a, kCompareCommandLine, context)) return 0;
     rules = ParseRules(a);
     figures = ParseFigures(a);
     if (a.positional.size() < 2) throw UsageError{"chce zakladny scenar a aspon jeden variant"};

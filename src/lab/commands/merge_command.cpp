@@ -42,10 +42,7 @@ int MergeCommand(std::span<const std::string> args, LabContext& context) {
   Format format = Format::kText;
   try {
     a = ParseArguments(args, kMergeCommandLine);
-    if (a.Flag("--help")) {
-      WriteOut(context, HelpText(kMergeCommandLine));
-      return 0;
-    }
+    if (AnswerHelp(a, kMergeCommandLine, context)) return 0;
     if (a.positional.empty()) throw UsageError{"chce aspon jeden subor replikacii"};
     if (a.Has("--format")) format = ParseFormat(a.Value("--format"));
   } catch (const UsageError& error) {

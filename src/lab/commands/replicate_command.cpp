@@ -157,10 +157,7 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   RuleChoice rules;
   try {
     a = ParseArguments(args, kReplicateCommandLine);
-    if (a.Flag("--help")) {
-      WriteOut(context, HelpText(kReplicateCommandLine));
-      return 0;
-    }
+    if (AnswerHelp(a, kReplicateCommandLine, context)) return 0;
     rules = ParseRules(a);
     if (a.positional.size() != 1) throw UsageError{"chce prave jeden scenar"};
     plan = ParsePlan(a);

@@ -269,10 +269,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   std::vector<std::string> variants;
   try {
     a = ParseArguments(args, kReportCommandLine);
-    if (a.Flag("--help")) {
-      WriteOut(context, HelpText(kReportCommandLine));
-      return 0;
-    }
+    if (AnswerHelp(a, kReportCommandLine, context)) return 0;
     rules = ParseRules(a);
     figures = ParseFigures(a);
     RunSpan span = ParseRunSpan(a);

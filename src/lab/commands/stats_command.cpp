@@ -328,10 +328,7 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
   Format format = Format::kText;
   try {
     a = ParseArguments(args, kStatsCommandLine);
-    if (a.Flag("--help")) {
-      WriteOut(context, HelpText(kStatsCommandLine));
-      return 0;
-    }
+    if (AnswerHelp(a, kStatsCommandLine, context)) return 0;
     rules = ParseRules(a);
     figures = ParseFigures(a);
     if (a.positional.size() != 1) throw UsageError{"chce prave jeden scenar"};

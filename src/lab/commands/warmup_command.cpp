@@ -46,10 +46,7 @@ int WarmupCommand(std::span<const std::string> args, LabContext& context) {
   RunSpan span;
   try {
     a = ParseArguments(args, kWarmupCommandLine);
-    if (a.Flag("--help")) {
-      WriteOut(context, HelpText(kWarmupCommandLine));
-      return 0;
-    }
+    if (AnswerHelp(a, kWarmupCommandLine, context)) return 0;
     if (a.positional.size() != 1) throw UsageError{"chce prave jeden scenar"};
     if (!a.Has("--until")) throw UsageError{"chyba dlzka behu --until SEKUNDY"};
     if (!a.Has("-n")) throw UsageError{"chyba pocet replikacii -n N"};
