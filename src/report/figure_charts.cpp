@@ -1,6 +1,7 @@
 // The bar charts of the run's figures and of their means over
 // replications.
 #include <cmath>
+#include <utility>
 
 #include "report/bar_chart.h"
 #include "report/charts.h"
@@ -40,28 +41,33 @@ std::string Runs(const ReportData& data) {
 
 }  // namespace
 
-std::string UtilisationChart(const ReportData& data) {
+namespace {
+
+// One bar per resource of a share of the run, with 100 % marked.
+BarChartPlan ResourceSharePlan(const ReportData& data, std::string chart, const std::string& title,
+                               double ResourceRun::*share) {
   BarChartPlan plan = UtilisationPlan(data);
-  plan.chart = "vytazenie";
-  plan.title = RunTitle(data, "Vytazenie zdrojov");
+  plan.chart = std::move(chart);
+  plan.title = RunTitle(data, title);
   for (std::size_t r = 0; r < data.resources.size(); ++r) {
-    const double value = r < data.resourceRuns.size() ? data.resourceRuns[r].utilisation : 0;
+    const double value = r < data.resourceRuns.size() ? data.resourceRuns[r].*share : 0;
     plan.bars.push_back({data.resources[r].name, value,
                          ServiceColour(ResourceService(data, r)), std::nullopt});
   }
-  return BarChart(plan);
+  return plan;
+}
+
+}  // namespace
+
+std::string UtilisationChart(const ReportData& data) {
+  return BarChart(ResourceSharePlan(data, "vytazenie", "Vytazenie zdrojov", &ResourceRun::utilisation));
 }
 
 std::string HeldChart(const ReportData& data) {
-  BarChartPlan plan = UtilisationPlan(data);
-  plan.chart = "obsadenie";
-  plan.title = RunTitle(data, "Obsadenie zdrojov (od zaciatku prace po uvolnenie)");
+  BarChartPlan plan =
+      ResourceSharePlan(data, "obsadenie", "Obsadenie zdrojov (od zaciatku prace po uvolnenie)",
+                        &ResourceRun::held);
   plan.axis = "obsadenie [%]";
-  for (std::size_t r = 0; r < data.resources.size(); ++r) {
-    const double value = r < data.resourceRuns.size() ? data.resourceRuns[r].held : 0;
-    plan.bars.push_back({data.resources[r].name, value,
-                         ServiceColour(ResourceService(data, r)), std::nullopt});
-  }
   return BarChart(plan);
 }
 
