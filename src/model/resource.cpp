@@ -146,7 +146,7 @@ std::uint16_t Resource::LargestQuantity() const {
 
 void ResourceGroup::Reserve() {
   members_.reserve(members_.size() + 1);
-  largest_.reserve(largest_.size() + 1);
+  bandOf_.reserve(bandOf_.size() + 1);
   limits_.reserve(limits_.size() + 1);
   freeByBand_.reserve(freeByBand_.size() + 1);
   if (members_.size() % 64 == 0) freeBits_.reserve(freeBits_.size() + 1);
@@ -157,12 +157,17 @@ void ResourceGroup::Add(Resource* resource) noexcept {
   if (slot % 64 == 0) freeBits_.push_back(0);
   members_.push_back(resource);
   std::uint16_t largest = resource->LargestQuantity();
-  largest_.push_back(largest);
   auto at = std::lower_bound(limits_.begin(), limits_.end(), largest);
+  auto band = static_cast<std::size_t>(at - limits_.begin());
   if (at == limits_.end() || *at != largest) {
-    freeByBand_.insert(freeByBand_.begin() + (at - limits_.begin()), 0);
+    // A new band: the members of the bands from here on move up one.
+    for (std::size_t& other : bandOf_) {
+      if (other >= band) ++other;
+    }
+    freeByBand_.insert(freeByBand_.begin() + static_cast<std::ptrdiff_t>(band), 0);
     limits_.insert(at, largest);
   }
+  bandOf_.push_back(band);
   resource->group_ = this;
   resource->slot_ = slot;
   if (resource->IsFree()) Mark(slot, true);
@@ -177,25 +182,6 @@ std::size_t ResourceGroup::FirstFree(std::size_t from) const {
     }
   }
   return kNone;
-}
-
-void ResourceGroup::Mark(std::size_t slot, bool free) {
-  std::uint64_t bit = std::uint64_t{1} << (slot % 64);
-  std::uint64_t& word = freeBits_[slot / 64];
-  bool was = (word & bit) != 0;
-  if (was == free) return;
-  std::size_t band = static_cast<std::size_t>(
-      std::lower_bound(limits_.begin(), limits_.end(), largest_[slot]) -
-      limits_.begin());
-  if (free) {
-    word |= bit;
-    ++freeCount_;
-    ++freeByBand_[band];
-  } else {
-    word &= ~bit;
-    --freeCount_;
-    --freeByBand_[band];
-  }
 }
 
 std::unique_ptr<Action> ResourceList::TryStartAny(const Request& request,

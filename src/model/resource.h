@@ -181,13 +181,28 @@ class ResourceGroup {
   void Add(Resource* resource) noexcept;
   // The first free slot at or after `from`, or kNone.
   std::size_t FirstFree(std::size_t from) const;
-  void Mark(std::size_t slot, bool free);
+  // The member at `slot` has turned free (or busy); nothing when it was.
+  void Mark(std::size_t slot, bool free) {
+    std::uint64_t bit = std::uint64_t{1} << (slot % 64);
+    std::uint64_t& word = freeBits_[slot / 64];
+    if (((word & bit) != 0) == free) return;
+    word ^= bit;
+    std::size_t& inBand = freeByBand_[bandOf_[slot]];
+    if (free) {
+      ++freeCount_;
+      ++inBand;
+    } else {
+      --freeCount_;
+      --inBand;
+    }
+  }
 
  private:
   const Service* service_;
   std::vector<Resource*> members_;
-  std::vector<std::uint16_t> largest_;  // each member's LargestQuantity
-  std::vector<std::uint16_t> limits_;   // the distinct ones, ascending
+  std::vector<std::uint16_t> limits_;  // the members' largest quantities, distinct, ascending
+  // Each member's band: where its largest quantity stands in limits_.
+  std::vector<std::size_t> bandOf_;
   std::vector<std::size_t> freeByBand_;  // free members by their band
   std::vector<std::uint64_t> freeBits_;
   std::size_t freeCount_ = 0;

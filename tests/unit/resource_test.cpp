@@ -308,39 +308,51 @@ TEST_F(ResourceTest, TryStartAnyTakesTheFirstFreeResourceOfTheService) {
 
 // A service's group bands quantities by its members' largest ones, and
 // knows the highest band that a free member takes as members turn busy and
-// free.
+// free, also when a member that joins later opens a band below those of
+// the members before it.
 TEST_F(ResourceTest, GroupBandsQuantitiesByWhatItsMembersTake) {
-  ResourceList resources;
-  std::vector<Resource*> members;
   // Quantity 0 only; up to 21 (21 / 1e-8 seconds fits in 32 bits, 22 /
   // 1e-8 does not); all; quantity 0 only again.
-  for (double speed : {1e-60, 1e-8, 1.0, 1e-60}) {
-    auto resource = std::make_unique<SpeedResource>(
-        static_cast<std::uint8_t>(members.size()), &s1, "R", speed);
-    members.push_back(resource.get());
-    resources.Append(std::move(resource));
+  const std::vector<double> speeds = {1e-60, 1e-8, 1.0, 1e-60};
+  // The order in which the members join, by their place in `speeds`.
+  for (const std::vector<std::size_t>& order :
+       {std::vector<std::size_t>{0, 1, 2, 3}, std::vector<std::size_t>{2, 1, 3, 0},
+        std::vector<std::size_t>{2, 0, 1, 3}}) {
+    SCOPED_TRACE(::testing::PrintToString(order));
+    ResourceList resources;
+    std::vector<Resource*> members(speeds.size());
+    for (std::size_t place : order) {
+      auto resource = std::make_unique<SpeedResource>(
+          static_cast<std::uint8_t>(place), &s1, "R", speeds[place]);
+      members[place] = resource.get();
+      resources.Append(std::move(resource));
+    }
+    const ResourceGroup& group = resources.groups().front();
+    EXPECT_EQ(std::vector<std::uint16_t>(group.limits().begin(), group.limits().end()),
+              (std::vector<std::uint16_t>{0, 21, 65535}));
+    EXPECT_EQ(group.TopFreeBand(), 2u);
+    std::vector<std::unique_ptr<Action>> work(speeds.size());
+    auto start = [&](std::size_t member) {
+      work[member] = members[member]->TryStart(Request(&s1, 0), 0, 0, nullptr);
+      ASSERT_NE(work[member], nullptr);
+    };
+    start(2);
+    EXPECT_EQ(group.TopFreeBand(), 1u);
+    EXPECT_EQ(group.LargestFree(), 21);
+    start(1);
+    start(0);
+    EXPECT_EQ(group.TopFreeBand(), 0u);
+    work[0]->Release();
+    EXPECT_EQ(group.TopFreeBand(), 0u);
+    work[2]->Release();
+    EXPECT_EQ(group.TopFreeBand(), 2u);
+    start(3);
+    start(0);
+    start(2);
+    EXPECT_FALSE(group.HasFree());
+    work[1]->Release();
+    EXPECT_EQ(group.TopFreeBand(), 1u);
   }
-  const ResourceGroup& group = resources.groups().front();
-  EXPECT_EQ(std::vector<std::uint16_t>(group.limits().begin(), group.limits().end()),
-            (std::vector<std::uint16_t>{0, 21, 65535}));
-  EXPECT_EQ(group.TopFreeBand(), 2u);
-  std::vector<std::unique_ptr<Action>> work;
-  auto start = [&](std::size_t member) {
-    work.push_back(members[member]->TryStart(Request(&s1, 0), 0, 0, nullptr));
-    ASSERT_NE(work.back(), nullptr);
-  };
-  start(2);
-  EXPECT_EQ(group.TopFreeBand(), 1u);
-  EXPECT_EQ(group.LargestFree(), 21);
-  start(1);
-  start(0);
-  EXPECT_EQ(group.TopFreeBand(), 0u);
-  work[0]->Release();
-  EXPECT_EQ(group.TopFreeBand(), 2u);
-  start(3);
-  work[1]->Release();
-  work[2]->Release();
-  EXPECT_EQ(group.TopFreeBand(), 2u);
 }
 
 }  // namespace
