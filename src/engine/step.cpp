@@ -38,10 +38,7 @@ bool World::Step(RunControl& control) {
   elapsed += control.stepLength;
 
   while (std::unique_ptr<Action> action = actions->PopDue(elapsed)) {
-    if (eventLog != nullptr) {
-      eventLog->Text("KON ");
-      action->Print(*eventLog);
-    }
+    if (eventLog != nullptr) action->PrintCompletion(*eventLog);
     if (observer != nullptr) observer->OnCompletion(*action, elapsed);
     action->Release();
     if (control.actionBudget != 0 &&

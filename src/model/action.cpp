@@ -13,16 +13,22 @@ namespace zuv {
 
 void Action::Release() const { resource_->SetFree(); }
 
-// "cas: ", five digits, and the resource's fixed line end: a tab,
+// "KON cas: ", five digits, and the resource's fixed line end: a tab,
 // "sluzba: ", a name, a tab, "obsluha: ", a name.
-static_assert(5 + 5 + (1 + 8 + kMaxNameLength + 1 + 9 + kMaxNameLength) <=
+static_assert(9 + 5 + (1 + 8 + kMaxNameLength + 1 + 9 + kMaxNameLength) <=
               TextOutput::kLongLine);
 
-void Action::Print(TextOutput& out) const {
+void Action::Print(TextOutput& out) const { PrintLine(out, "cas: "); }
+
+void Action::PrintCompletion(TextOutput& out) const {
+  PrintLine(out, "KON cas: ");
+}
+
+void Action::PrintLine(TextOutput& out, std::string_view head) const {
   char spare[TextOutput::kLongLine];
   char* start = out.LineStart(spare);
   LineText line(start);
-  line.Text("cas: ").Integer(endTime_).Text(resource_->actionLineEnd());
+  line.Text(head).Integer(endTime_).Text(resource_->actionLineEnd());
   out.LineFinish(start, line.end());
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "model/block_pool.h"
 #include "model/clock.h"
@@ -40,8 +41,13 @@ class Action final : public ListItem, public Pooled<Action> {
   // "cas: " end time, tab, "sluzba: " the resource's service's name, tab,
   // "obsluha: " the resource's name.
   void Print(TextOutput& out) const override;
+  // The completion line: "KON " and the same.
+  void PrintCompletion(TextOutput& out) const;
 
  private:
+  // The line after `head`, which ends in "cas: ".
+  void PrintLine(TextOutput& out, std::string_view head) const;
+
   Resource* resource_;
   ClockValue endTime_;
   Elapsed due_;

@@ -23,8 +23,8 @@ Service::Service(std::uint8_t code, std::uint16_t lowQuantity,
   // The rounded value low + span x fraction grows with the fraction; it
   // wraps below low once it reaches 65536, and the first fraction that gets
   // there gives the smallest wrapped quantity.
+  std::uint16_t span = Span();
   auto rounded = [&](std::uint16_t k) {
-    auto span = static_cast<std::uint16_t>(highQuantity_ - lowQuantity_);
     return *RoundHalfAway(static_cast<double>(span) * FractionOf(k) +
                           static_cast<double>(lowQuantity_));
   };
@@ -32,7 +32,6 @@ Service::Service(std::uint8_t code, std::uint16_t lowQuantity,
   // Fine fractions step by far less than one quantity over the span: once
   // the rounded value reaches 65536 somewhere below 1, it is 65536 exactly
   // for some fraction, whose wrapped quantity is 0.
-  auto span = static_cast<std::uint16_t>(highQuantity_ - lowQuantity_);
   smallestFineQuantity_ =
       *RoundHalfAway(static_cast<double>(span) * (1.0 - 0x1p-53) +
                      static_cast<double>(lowQuantity_)) >= 65536
@@ -49,7 +48,7 @@ Service::Service(std::uint8_t code, std::uint16_t lowQuantity,
 }
 
 std::uint16_t Service::QuantityFor(double fraction) const {
-  auto span = static_cast<std::uint16_t>(highQuantity_ - lowQuantity_);
+  std::uint16_t span = Span();
   return RoundHalfAwayLow16(static_cast<double>(span) * fraction +
                             static_cast<double>(lowQuantity_));
 }
@@ -82,22 +81,15 @@ void Service::LearnCounts(std::uint16_t stepLength) const {
   countFrom_ = static_cast<std::uint16_t>(static_cast<std::uint32_t>(most));
 }
 
-Service::QuantityTexts Service::TextsFor(std::uint16_t quantity) const {
+Service::QuantityTexts Service::NewTexts(std::uint16_t quantity) const {
   auto place = static_cast<std::uint16_t>(quantity - lowQuantity_);
-  auto span = static_cast<std::uint16_t>(highQuantity_ - lowQuantity_);
-  if (place > span) return MakeTexts(quantity, nullptr);
+  if (place > Span()) return MakeTexts(quantity, nullptr);
   if (textPlaces_ == nullptr) {
     textPlaces_.reset(static_cast<std::uint32_t*>(
-        std::calloc(std::size_t{span} + 1, sizeof(std::uint32_t))));
+        std::calloc(std::size_t{Span()} + 1, sizeof(std::uint32_t))));
     if (textPlaces_ == nullptr) throw std::bad_alloc();
   }
-  std::uint32_t at = textPlaces_[place];
-  if (at == 0) return MakeTexts(quantity, &textPlaces_[place]);
-  const char* text = texts_.data() + at - 1;
-  auto amount = static_cast<unsigned char>(text[0]);
-  auto price = static_cast<unsigned char>(text[1]);
-  return {std::string_view(text + 2, amount),
-          std::string_view(text + 2 + amount, price)};
+  return MakeTexts(quantity, &textPlaces_[place]);
 }
 
 Service::QuantityTexts Service::MakeTexts(std::uint16_t quantity,

@@ -48,7 +48,7 @@ class Service final : public ListItem {
     // value at or above 0 is floor(value + 1/2).
     static_assert(2ull * 65535 * (kFractionSteps - 1) + kFractionSteps <=
                   0xffffffffull);
-    std::uint32_t span = static_cast<std::uint16_t>(highQuantity_ - lowQuantity_);
+    std::uint32_t span = Span();
     std::uint32_t twice = 2u * span * k + kFractionSteps;
     return static_cast<std::uint16_t>(lowQuantity_ + twice / (2u * kFractionSteps));
   }
@@ -82,7 +82,18 @@ class Service final : public ListItem {
     std::string_view amount;
     std::string_view price;
   };
-  QuantityTexts TextsFor(std::uint16_t quantity) const;
+  QuantityTexts TextsFor(std::uint16_t quantity) const {
+    auto place = static_cast<std::uint16_t>(quantity - lowQuantity_);
+    std::uint32_t at = textPlaces_ != nullptr && place <= Span()
+                           ? textPlaces_[place]
+                           : 0;
+    if (at == 0) return NewTexts(quantity);
+    const char* text = texts_.data() + at - 1;
+    auto amount = static_cast<unsigned char>(text[0]);
+    auto price = static_cast<unsigned char>(text[1]);
+    return {std::string_view(text + 2, amount),
+            std::string_view(text + 2 + amount, price)};
+  }
 
   // The service's place in its ServiceList, 0 for the first: the key of
   // every per-service index. Set when the service joins the list.
@@ -104,7 +115,13 @@ class Service final : public ListItem {
   std::uint16_t smallestFineQuantity_;
   std::size_t index_ = 0;
 
+  // (high - low) mod 65536: the drawn quantities lie within it from low.
+  std::uint16_t Span() const {
+    return static_cast<std::uint16_t>(highQuantity_ - lowQuantity_);
+  }
   void LearnCounts(std::uint16_t stepLength) const;
+  // TextsFor of a quantity whose texts are not kept yet.
+  QuantityTexts NewTexts(std::uint16_t quantity) const;
   QuantityTexts MakeTexts(std::uint16_t quantity, std::uint32_t* place) const;
 
   // The texts of the quantities met so far, each as two lengths and the

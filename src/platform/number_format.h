@@ -28,25 +28,32 @@ inline constexpr char kDigitPairs[] =
     "7475767778798081828384858687888990919293949596979899";
 
 // Writes the decimal digits of `value`, below 100000, to `out` and returns
-// how many.
+// how many: at most two divisions by a constant and two-digit copies, with
+// a branch on the length instead of a loop.
 inline std::size_t WriteSmallDecimal(unsigned value, char* out) {
-  std::size_t size = value < 10     ? 1
-                     : value < 100   ? 2
-                     : value < 1000  ? 3
-                     : value < 10000 ? 4
-                                     : 5;
-  char* end = out + size;
-  while (value >= 100) {
-    end -= 2;
-    std::memcpy(end, kDigitPairs + 2 * (value % 100), 2);
-    value /= 100;
+  auto pair = [](unsigned below100) { return kDigitPairs + 2 * below100; };
+  if (value < 100) {
+    if (value < 10) {
+      out[0] = static_cast<char>('0' + value);
+      return 1;
+    }
+    std::memcpy(out, pair(value), 2);
+    return 2;
   }
-  if (value >= 10) {
-    std::memcpy(end - 2, kDigitPairs + 2 * value, 2);
+  std::size_t size = 0;
+  if (value >= 10000) {
+    out[size++] = static_cast<char>('0' + value / 10000);
+    value %= 10000;
+  }
+  unsigned high = value / 100;
+  if (size == 0 && high < 10) {
+    out[size++] = static_cast<char>('0' + high);
   } else {
-    end[-1] = static_cast<char>('0' + value);
+    std::memcpy(out + size, pair(high), 2);
+    size += 2;
   }
-  return size;
+  std::memcpy(out + size, pair(value % 100), 2);
+  return size + 2;
 }
 
 // Copies `size` bytes. The short copies that make up most lines (labels,

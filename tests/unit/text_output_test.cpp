@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/fatal.h"
 #include "support/capture_stream.h"
@@ -136,6 +137,17 @@ TEST(TextOutputTest, Integers) {
       c.out.Integer(k.value, k.width);
     }
     EXPECT_EQ(c.Text(), k.expected) << k.value << " in " << k.width;
+  }
+}
+
+// The short decimals of the event log's lines (clock values, quantities),
+// written by length: every value of every length.
+TEST(TextOutputTest, SmallDecimalsOfEveryLength) {
+  for (unsigned value = 0; value < 100000; ++value) {
+    char text[8];
+    LineText line(text);
+    std::string_view written(text, static_cast<std::size_t>(line.Integer(value).end() - text));
+    ASSERT_EQ(written, std::to_string(value));
   }
 }
 
