@@ -2,11 +2,13 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 
 #include "engine/arrivals.h"
 #include "engine/observer.h"
 #include "engine/run_control.h"
 #include "engine/world.h"
+#include "model/merge_heap.h"
 #include "platform/text_output.h"
 
 namespace zuv {
@@ -182,10 +184,10 @@ void World::Dispatch() {
   };
   std::make_heap(candidates_.begin(), candidates_.end(), later);
   while (!candidates_.empty()) {
-    std::pop_heap(candidates_.begin(), candidates_.end(), later);
-    if (offer(candidates_.back())) {
-      std::push_heap(candidates_.begin(), candidates_.end(), later);
+    if (offer(candidates_.front())) {
+      SiftDownFirst(std::span<Candidate>(candidates_), later);
     } else {
+      std::pop_heap(candidates_.begin(), candidates_.end(), later);
       candidates_.pop_back();
     }
   }

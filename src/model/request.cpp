@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/merge_heap.h"
 #include "model/service.h"
 #include "model/text_limits.h"
 #include "platform/text_output.h"
@@ -41,17 +42,20 @@ void RequestBand::AppendWithSize(const Record& record, float workSize) {
     sized = true;
   }
   records_->push_back(record);
-  if (!sized) return;
-  try {
-    sizes_->push_back(workSize);
-  } catch (...) {
-    records_->pop_back();
-    throw;
+  if (sized) {
+    try {
+      sizes_->push_back(workSize);
+    } catch (...) {
+      records_->pop_back();
+      throw;
+    }
   }
+  ++size_;
 }
 
 void RequestBand::RemoveAnywhere(std::size_t at) {
   bool sized = HasSizes();
+  --size_;
   if (at == 0) {
     records_->pop_front();
     if (sized) sizes_->pop_front();
@@ -67,6 +71,7 @@ void RequestBand::RemoveAnywhere(std::size_t at) {
 void RequestBand::Clear() {
   if (records_) records_->clear();
   if (sizes_) sizes_->clear();
+  size_ = 0;
 }
 
 // Walks bands in queue order: each band is in arrival order, and the keys
@@ -103,19 +108,8 @@ class RequestQueue::Merge {
     }
     // The band's next request is mostly still the earliest: it sinks only
     // as far as it must.
-    Entry moving{cursor.record->key, heap_.front().cursor};
-    std::size_t place = 0;
-    for (;;) {
-      std::size_t child = 2 * place + 1;
-      if (child >= heap_.size()) break;
-      if (child + 1 < heap_.size() && heap_[child + 1].key < heap_[child].key) {
-        ++child;
-      }
-      if (moving.key < heap_[child].key) break;
-      heap_[place] = heap_[child];
-      place = child;
-    }
-    heap_[place] = moving;
+    heap_.front().key = cursor.record->key;
+    SiftDownFirst(std::span<Entry>(heap_), Later);
   }
 
  private:

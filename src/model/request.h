@@ -64,8 +64,8 @@ class RequestBand {
  public:
   explicit RequestBand(const Service* service = nullptr) : service_(service) {}
 
-  bool IsEmpty() const { return !records_ || records_->empty(); }
-  std::size_t size() const { return records_ ? records_->size() : 0; }
+  bool IsEmpty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
 
   // The request at `at`, below size().
   Request At(std::size_t at) const { return Make(RecordAt(at), at); }
@@ -101,6 +101,7 @@ class RequestBand {
   void Append(const Record& record, float workSize) {
     if (records_ && workSize == 1.0f && !HasSizes()) {
       records_->push_back(record);
+      ++size_;
     } else {
       AppendWithSize(record, workSize);
     }
@@ -109,6 +110,7 @@ class RequestBand {
   void RemoveAt(std::size_t at) {
     if (at == 0 && !HasSizes()) {
       records_->pop_front();
+      --size_;
     } else {
       RemoveAnywhere(at);
     }
@@ -122,6 +124,7 @@ class RequestBand {
   std::optional<std::deque<Record>> records_;
   // Empty while every waiting request's size is 1, else one per record.
   std::optional<std::deque<float>> sizes_;
+  std::size_t size_ = 0;  // the records'
 };
 
 // The waiting requests, in arrival order. Each service's requests wait in

@@ -47,10 +47,8 @@ class Resource : public ListItem {
   // duration resource's work time depends on it, and never shrinks as it
   // grows.
   virtual std::optional<Elapsed> SizedWorkTime(std::uint16_t quantity,
-                                               float /*size*/,
-                                               ClockValue now) const {
-    return WorkTime(quantity, now);
-  }
+                                               float size,
+                                               ClockValue now) const = 0;
 
   const Service* GetService() const { return service_; }
   const std::string& GetName() const { return name_; }
@@ -116,6 +114,11 @@ class SpeedResource final : public Resource {
   // The rounded end time quantity / speed + now, less now.
   std::optional<Elapsed> WorkTime(std::uint16_t quantity,
                                   ClockValue now) const override;
+  // The work size does not matter.
+  std::optional<Elapsed> SizedWorkTime(std::uint16_t quantity, float /*size*/,
+                                       ClockValue now) const override {
+    return WorkTime(quantity, now);
+  }
   void Print(TextOutput& out) const override;
 
  private:
