@@ -135,11 +135,12 @@ void World::Dispatch() {
   candidates_.clear();
   for (const ResourceGroup& group : resources->groups()) {
     if (!group.HasFree()) continue;
+    std::span<RequestBand> bands = queue->BandsFor(*group.service());
     std::size_t top = group.TopFreeBand();
-    for (std::size_t band = 0; band <= top; ++band) {
-      RequestBand* requests = queue->Band(*group.service(), band);
-      if (requests != nullptr && !requests->IsEmpty()) {
-        candidates_.push_back({requests->KeyAt(0), requests, 0, &group, band});
+    for (std::size_t band = 0; band <= top && band < bands.size(); ++band) {
+      RequestBand& requests = bands[band];
+      if (!requests.IsEmpty()) {
+        candidates_.push_back({requests.KeyAt(0), &requests, 0, &group, band});
       }
     }
   }

@@ -229,19 +229,6 @@ void RequestQueue::RemoveForServices(
   }
 }
 
-RequestBand* RequestQueue::Band(const Service& service, std::size_t band) {
-  if (service.index() >= services_.size()) return nullptr;
-  Bands& entry = services_[service.index()];
-  return band < entry.limits.size() && !entry.bands.empty()
-             ? &entry.bands[band]
-             : nullptr;
-}
-
-const RequestBand* RequestQueue::Band(const Service& service,
-                                      std::size_t band) const {
-  return const_cast<RequestQueue*>(this)->Band(service, band);
-}
-
 std::size_t RequestQueue::BandCount(const Service& service) const {
   return service.index() < services_.size()
              ? services_[service.index()].limits.size()

@@ -187,8 +187,21 @@ class RequestQueue final {
 
   // The requests of `service` in its quantity band `band`, below
   // BandCount; none when none of the service's requests ever came.
-  RequestBand* Band(const Service& service, std::size_t band);
-  const RequestBand* Band(const Service& service, std::size_t band) const;
+  RequestBand* Band(const Service& service, std::size_t band) {
+    std::span<RequestBand> bands = BandsFor(service);
+    return band < bands.size() ? &bands[band] : nullptr;
+  }
+  const RequestBand* Band(const Service& service, std::size_t band) const {
+    return const_cast<RequestQueue*>(this)->Band(service, band);
+  }
+  // All of them, BandCount in all; none when none of the service's
+  // requests ever came.
+  std::span<RequestBand> BandsFor(const Service& service) {
+    if (service.index() >= services_.size()) return {};
+    Bands& entry = services_[service.index()];
+    if (entry.bands.empty()) return {};
+    return {entry.bands.data(), entry.limits.size()};
+  }
   // Takes the request at `at` out of `band`, one of this queue's; those
   // after it move one place forward. Costs at most the requests before it.
   void RemoveAt(RequestBand& band, std::size_t at) {
