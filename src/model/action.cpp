@@ -18,18 +18,20 @@ void Action::Release() const { resource_->SetFree(); }
 static_assert(9 + 5 + (1 + 8 + kMaxNameLength + 1 + 9 + kMaxNameLength) <=
               TextOutput::kLongLine);
 
-void Action::Print(TextOutput& out) const { PrintLine(out, "cas: "); }
-
-void Action::PrintCompletion(TextOutput& out) const {
-  PrintLine(out, "KON cas: ");
-}
-
-void Action::PrintLine(TextOutput& out, std::string_view head) const {
+// Inline in both, so that the head's length is known where it is copied.
+[[gnu::always_inline]] inline void Action::PrintLine(
+    TextOutput& out, std::string_view head) const {
   char spare[TextOutput::kLongLine];
   char* start = out.LineStart(spare);
   LineText line(start);
   line.Text(head).Integer(endTime_).Text(resource_->actionLineEnd());
   out.LineFinish(start, line.end());
+}
+
+void Action::Print(TextOutput& out) const { PrintLine(out, "cas: "); }
+
+void Action::PrintCompletion(TextOutput& out) const {
+  PrintLine(out, "KON cas: ");
 }
 
 Elapsed ActionList::DueOf(const ListNode& node) {

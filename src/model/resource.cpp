@@ -36,9 +36,10 @@ void Resource::SetFree() {
   if (group_ != nullptr) group_->Mark(slot_, true);
 }
 
-std::unique_ptr<Action> Resource::TryStart(const Request& request,
-                                           ClockValue now, Elapsed elapsed,
-                                           TextOutput* log) {
+// Inline in the loop of ResourceList::TryStartIn, which offers nearly every
+// request that starts.
+[[gnu::always_inline]] inline std::unique_ptr<Action> Resource::Take(
+    const Request& request, ClockValue now, Elapsed elapsed, TextOutput* log) {
   if (service_ == nullptr || request.service() != service_ || !free_) {
     return nullptr;
   }
@@ -65,6 +66,12 @@ std::unique_ptr<Action> Resource::TryStart(const Request& request,
   line.Text(texts.amount).Text(priceLabel_).Text(texts.price);
   log->LineFinish(start, line.end());
   return action;
+}
+
+std::unique_ptr<Action> Resource::TryStart(const Request& request,
+                                           ClockValue now, Elapsed elapsed,
+                                           TextOutput* log) {
+  return Take(request, now, elapsed, log);
 }
 
 template <class Field>
@@ -200,7 +207,7 @@ std::unique_ptr<Action> ResourceList::TryStartIn(const ResourceGroup& group,
                                                  TextOutput* log) {
   for (std::size_t slot = group.FirstFree(0); slot != ResourceGroup::kNone;
        slot = group.FirstFree(slot + 1)) {
-    if (auto action = group.At(slot)->TryStart(request, now, elapsed, log)) {
+    if (auto action = group.At(slot)->Take(request, now, elapsed, log)) {
       return action;
     }
   }

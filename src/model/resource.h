@@ -88,6 +88,10 @@ class Resource : public ListItem {
   friend class ResourceGroup;
   friend class ResourceList;
 
+  // TryStart, inline where the list offers requests.
+  std::unique_ptr<Action> Take(const Request& request, ClockValue now,
+                               Elapsed elapsed, TextOutput* log);
+
   std::uint8_t code_;
   const Service* service_;
   bool free_ = true;

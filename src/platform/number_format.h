@@ -28,10 +28,17 @@ inline constexpr char kDigitPairs[] =
     "7475767778798081828384858687888990919293949596979899";
 
 // Writes the decimal digits of `value`, below 100000, to `out` and returns
-// how many: at most two divisions by a constant and two-digit copies, with
-// a branch on the length instead of a loop.
+// how many. The digits after the first one or two come from the fraction of
+// value / 10^4 (or / 100) in 32-bit fixed point, two at a time, each pair
+// the integer part of the fraction times 100; the scale 2^32 / 10^4 rounded
+// up errs too little to move a digit below 100000 (a unit test writes them
+// all).
 inline std::size_t WriteSmallDecimal(unsigned value, char* out) {
-  auto pair = [](unsigned below100) { return kDigitPairs + 2 * below100; };
+  auto pair = [](std::uint64_t below100) { return kDigitPairs + 2 * below100; };
+  auto nextPair = [](std::uint64_t& fixed) {
+    fixed = (fixed & 0xffffffffu) * 100u;
+    return fixed >> 32;
+  };
   if (value < 100) {
     if (value < 10) {
       out[0] = static_cast<char>('0' + value);
@@ -40,20 +47,24 @@ inline std::size_t WriteSmallDecimal(unsigned value, char* out) {
     std::memcpy(out, pair(value), 2);
     return 2;
   }
-  std::size_t size = 0;
-  if (value >= 10000) {
-    out[size++] = static_cast<char>('0' + value / 10000);
-    value %= 10000;
+  if (value < 10000) {
+    std::uint64_t fixed = std::uint64_t{value} * 42949673u;  // 2^32 / 100
+    std::uint64_t high = fixed >> 32;
+    std::size_t size = 2;
+    if (high < 10) {
+      out[0] = static_cast<char>('0' + high);
+      size = 1;
+    } else {
+      std::memcpy(out, pair(high), 2);
+    }
+    std::memcpy(out + size, pair(nextPair(fixed)), 2);
+    return size + 2;
   }
-  unsigned high = value / 100;
-  if (size == 0 && high < 10) {
-    out[size++] = static_cast<char>('0' + high);
-  } else {
-    std::memcpy(out + size, pair(high), 2);
-    size += 2;
-  }
-  std::memcpy(out + size, pair(value % 100), 2);
-  return size + 2;
+  std::uint64_t fixed = std::uint64_t{value} * 429497u;  // 2^32 / 10^4
+  out[0] = static_cast<char>('0' + (fixed >> 32));
+  std::memcpy(out + 1, pair(nextPair(fixed)), 2);
+  std::memcpy(out + 3, pair(nextPair(fixed)), 2);
+  return 5;
 }
 
 // Copies `size` bytes. The short copies that make up most lines (labels,
