@@ -53,9 +53,12 @@ BatchEnd RunBatch(World& world, RunControl& control, std::optional<std::int64_t>
       }
       world.Step(control);
       ++end.steps;
-      // The steps left: while elapsed + k x step < until.
-      auto left = static_cast<std::uint64_t>((*until - 1 - world.elapsed) / control.stepLength);
-      end.steps += world.SkipIdleSteps(control, left);
+      if (world.MaySkipIdleSteps(control)) {
+        // The steps left: while elapsed + k x step < until.
+        auto left = static_cast<std::uint64_t>((*until - 1 - world.elapsed) /
+                                               control.stepLength);
+        end.steps += world.SkipIdleSteps(control, left);
+      }
       afterStep();
     }
   } else {
@@ -67,7 +70,9 @@ BatchEnd RunBatch(World& world, RunControl& control, std::optional<std::int64_t>
       }
       world.Step(control);
       ++end.steps;
-      end.steps += world.SkipIdleSteps(control, StepsBeforeTarget(control, world.clock));
+      if (world.MaySkipIdleSteps(control)) {
+        end.steps += world.SkipIdleSteps(control, StepsBeforeTarget(control, world.clock));
+      }
       afterStep();
     }
   }

@@ -61,12 +61,14 @@ bool World::Step(RunControl& control) {
   return control.StretchEnds(clock);
 }
 
+bool World::MaySkipIdleSteps(const RunControl& control) const {
+  return customersStarted_ && control.arrivals == ArrivalRule::kPoisson &&
+         control.stepLength != 0;
+}
+
 std::uint64_t World::SkipIdleSteps(const RunControl& control,
                                    std::uint64_t most) {
-  if (!customersStarted_ || control.arrivals != ArrivalRule::kPoisson ||
-      control.stepLength == 0 || most == 0) {
-    return 0;
-  }
+  if (!MaySkipIdleSteps(control) || most == 0) return 0;
   // The dispatch offers requests only to services with a free resource,
   // and only those of the quantity bands that a free resource takes:
   // without such a request, it starts nothing.

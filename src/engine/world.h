@@ -57,6 +57,9 @@ class World {
   // hears of their end only. Returns how many; 0 by the step rule, whose
   // steps draw.
   std::uint64_t SkipIdleSteps(const RunControl& control, std::uint64_t most);
+  // Whether SkipIdleSteps can take any step by the rules of `control`, so
+  // that a caller need not work out `most` otherwise.
+  bool MaySkipIdleSteps(const RunControl& control) const;
 
   // Makes the world as the scenario left it, for another run: no request
   // waits, no action is in progress (every resource free), clock, elapsed

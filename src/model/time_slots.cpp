@@ -14,6 +14,10 @@ TimeSlots::~TimeSlots() {
 }
 
 void TimeSlots::MakePage(std::size_t page) {
+  if (spare_ == nullptr && kept_ != kNoPage) {
+    SpareIfEmpty(kept_);
+    kept_ = kNoPage;
+  }
   if (spare_ != nullptr) {
     std::unique_ptr<ListNode*[]> next(reinterpret_cast<ListNode**>(spare_[0]));
     spare_[0] = nullptr;
@@ -26,15 +30,25 @@ void TimeSlots::MakePage(std::size_t page) {
 
 void TimeSlots::SparePageOf(std::size_t slot) {
   std::size_t page = slot / kPage;
+  if (page == kept_ || !IsEmptyPage(page)) return;
+  if (kept_ != kNoPage) SpareIfEmpty(kept_);
+  kept_ = page;
+}
+
+void TimeSlots::SpareIfEmpty(std::size_t page) {
+  std::unique_ptr<ListNode*[]>& emptied = pages_[page];
+  if (emptied == nullptr || !IsEmptyPage(page)) return;
+  emptied[0] = reinterpret_cast<ListNode*>(spare_.release());
+  spare_ = std::move(emptied);
+}
+
+bool TimeSlots::IsEmptyPage(std::size_t page) const {
   constexpr std::size_t kWordsPerPage = kPage / 64;
   for (std::size_t word = page * kWordsPerPage; word < (page + 1) * kWordsPerPage;
        ++word) {
-    if (present_[word] != 0) return;
+    if (present_[word] != 0) return false;
   }
-  std::unique_ptr<ListNode*[]>& emptied = pages_[page];
-  if (emptied == nullptr) return;
-  emptied[0] = reinterpret_cast<ListNode*>(spare_.release());
-  spare_ = std::move(emptied);
+  return true;
 }
 
 void TimeSlots::ClearAll() {

@@ -52,9 +52,14 @@ class TimeSlots {
   static constexpr std::size_t kPage = 256;
 
   void MakePage(std::size_t page);
-  // Hands the page of `slot` to the spare pages when no slot in it is
-  // present any more.
+  // When no slot in the page of `slot` is present any more, the page is
+  // kept where it is for the next slots, which mostly fall in it again;
+  // the page kept before goes to the spare pages if it is still empty.
   void SparePageOf(std::size_t slot);
+  // Hands `page` to the spare pages when it is there and no slot in it is
+  // present.
+  void SpareIfEmpty(std::size_t page);
+  bool IsEmptyPage(std::size_t page) const;
   // The highest present slot in [low, high], low <= high; -1 for none.
   int Highest(std::size_t low, std::size_t high) const;
 
@@ -62,6 +67,8 @@ class TimeSlots {
   // Emptied pages, all slots null, for the next page made: linked through
   // their first slot, so that keeping them allocates nothing.
   std::unique_ptr<ListNode*[]> spare_;
+  static constexpr std::size_t kNoPage = kSlots / kPage;
+  std::size_t kept_ = kNoPage;  // an emptied page left in place
   // A bit per slot present, and one per non-empty word of those bits.
   std::array<std::uint64_t, kWords> present_{};
   std::array<std::uint64_t, kWords / 64> words_{};

@@ -33,7 +33,8 @@ inline constexpr char kDigitPairs[] =
 // the integer part of the fraction times 100; the scale 2^32 / 10^4 rounded
 // up errs too little to move a digit below 100000 (a unit test writes them
 // all).
-inline std::size_t WriteSmallDecimal(unsigned value, char* out) {
+[[gnu::always_inline]] inline std::size_t WriteSmallDecimal(unsigned value,
+                                                        char* out) {
   auto pair = [](std::uint64_t below100) { return kDigitPairs + 2 * below100; };
   auto nextPair = [](std::uint64_t& fixed) {
     fixed = (fixed & 0xffffffffu) * 100u;
