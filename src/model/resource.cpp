@@ -171,6 +171,7 @@ void ResourceGroup::Add(Resource* resource) noexcept {
     for (std::size_t& other : bandOf_) {
       if (other >= band) ++other;
     }
+    if (freeCount_ > 0 && topFree_ >= band) ++topFree_;
     freeByBand_.insert(freeByBand_.begin() + static_cast<std::ptrdiff_t>(band), 0);
     limits_.insert(at, largest);
   }

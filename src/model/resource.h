@@ -177,11 +177,7 @@ class ResourceGroup {
   // them at clock 0; the others refuse them at any clock.
   std::span<const std::uint16_t> limits() const { return limits_; }
   // The highest band that some free member takes; only while HasFree.
-  std::size_t TopFreeBand() const {
-    std::size_t band = freeByBand_.size() - 1;
-    while (freeByBand_[band] == 0) --band;
-    return band;
-  }
+  std::size_t TopFreeBand() const { return topFree_; }
 
   // Makes room for one more member, so that Add cannot fail.
   void Reserve();
@@ -194,13 +190,16 @@ class ResourceGroup {
     std::uint64_t& word = freeBits_[slot / 64];
     if (((word & bit) != 0) == free) return;
     word ^= bit;
-    std::size_t& inBand = freeByBand_[bandOf_[slot]];
+    std::size_t band = bandOf_[slot];
+    std::size_t& inBand = freeByBand_[band];
     if (free) {
-      ++freeCount_;
+      if (freeCount_++ == 0 || band > topFree_) topFree_ = band;
       ++inBand;
     } else {
       --freeCount_;
-      --inBand;
+      if (--inBand == 0 && band == topFree_) {
+        while (topFree_ > 0 && freeByBand_[topFree_] == 0) --topFree_;
+      }
     }
   }
 
@@ -211,6 +210,7 @@ class ResourceGroup {
   // Each member's band: where its largest quantity stands in limits_.
   std::vector<std::size_t> bandOf_;
   std::vector<std::size_t> freeByBand_;  // free members by their band
+  std::size_t topFree_ = 0;  // the highest band with a free member, if any
   std::vector<std::uint64_t> freeBits_;
   std::size_t freeCount_ = 0;
 };
