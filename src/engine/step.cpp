@@ -134,6 +134,7 @@ void World::DumpState(const std::function<void()>& beforeLine) {
 // result, start lines and revenue included, is that of offering every
 // request in turn.
 void World::Dispatch() {
+  if (queue->IsEmpty()) return;
   candidates_.clear();
   for (const ResourceGroup& group : resources->groups()) {
     if (!group.HasFree()) continue;
