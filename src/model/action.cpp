@@ -98,7 +98,8 @@ std::optional<Elapsed> ActionList::FirstDue() const {
 
 std::unique_ptr<Action> ActionList::PopDue(Elapsed now) {
   if (first_ != nullptr && DueOf(*first_) <= now) {
-    return std::unique_ptr<Action>(As<Action>(Detach(first_).release()));
+    Unlinking(*first_);
+    return std::unique_ptr<Action>(As<Action>(DetachUnlinked(first_).release()));
   }
   // Nothing is due before `now` any more: the window can start there.
   if (now > base_) Rebase(now);

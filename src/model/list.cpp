@@ -91,6 +91,7 @@ void RemovableList::RemoveCurrent() {
   if (node == nullptr || node == &anchor_) return;
   bool wasFirst = node == first_;
   ListNode* before = node->prev;
+  Unlinking(*node);
   Unchain(node);
   if (wasFirst) {
     beforeCurrent_ = nullptr;
@@ -107,7 +108,7 @@ void RemovableList::RemoveCurrent() {
   delete node;
 }
 
-std::unique_ptr<ListItem> RemovableList::Detach(ListNode* node) {
+std::unique_ptr<ListItem> RemovableList::DetachUnlinked(ListNode* node) {
   ListNode* before = node->prev;
   ListNode* after = node->next;
   Unchain(node);
@@ -130,7 +131,6 @@ std::unique_ptr<ListItem> RemovableList::Detach(ListNode* node) {
 void RemovableList::Unlinking(ListNode&) {}
 
 void RemovableList::Unchain(ListNode* node) {
-  Unlinking(*node);
   if (node->prev != nullptr) {
     node->prev->next = node->next;
   } else {

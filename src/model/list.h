@@ -97,8 +97,10 @@ class RemovableList : public ItemList {
  protected:
   // Unlinks `node` wherever it stands, keeping the cursor on the same item
   // (or, when that was `node`, where RemoveCurrent would leave it), destroys
-  // the node and hands back its item.
-  std::unique_ptr<ListItem> Detach(ListNode* node);
+  // the node and hands back its item. The caller has called Unlinking for
+  // `node` itself: a list that knows its own type calls it without the
+  // table of virtual operations.
+  std::unique_ptr<ListItem> DetachUnlinked(ListNode* node);
 
   // Called before `node` leaves the chain.
   virtual void Unlinking(ListNode& node);
@@ -109,7 +111,8 @@ class RemovableList : public ItemList {
   void DestroyAll();
 
  private:
-  // Takes `node` out of the chain, without touching the cursor.
+  // Takes `node` out of the chain, without touching the cursor or calling
+  // Unlinking.
   void Unchain(ListNode* node);
 
   ListNode* beforeCurrent_;
