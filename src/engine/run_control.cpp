@@ -51,7 +51,8 @@ bool RunControl::CountedCompletionPossible(const World& world) const {
     }
   }
   bool poisson = arrivals == ArrivalRule::kPoisson;
-  for (const ResourceGroup& group : world.resources->groups()) {
+  for (const auto& owned : world.resources->groups()) {
+    const ResourceGroup& group = *owned;
     const Service* service = group.service();
     if (!countedServices.Contains(service->code())) continue;
     // Drawn quantities are never below the smallest the draws can give,

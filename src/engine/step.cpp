@@ -21,8 +21,8 @@ World::World()
 
 bool World::Step(RunControl& control) {
   if (!chainsLimited_) {
-    for (const ResourceGroup& group : resources->groups()) {
-      queue->SetBands(*group.service(), group.limits());
+    for (const auto& group : resources->groups()) {
+      queue->SetBands(*group->service(), group->limits());
     }
     chainsLimited_ = true;
   }
@@ -72,7 +72,8 @@ std::uint64_t World::SkipIdleSteps(const RunControl& control,
   // The dispatch offers requests only to services with a free resource,
   // and only those of the quantity bands that a free resource takes:
   // without such a request, it starts nothing.
-  for (const ResourceGroup& group : resources->groups()) {
+  for (const auto& owned : resources->groups()) {
+    const ResourceGroup& group = *owned;
     if (!group.HasFree()) continue;
     std::size_t top = group.TopFreeBand();
     for (std::size_t band = 0; band <= top; ++band) {
@@ -136,7 +137,8 @@ void World::DumpState(const std::function<void()>& beforeLine) {
 void World::Dispatch() {
   if (queue->IsEmpty()) return;
   candidates_.clear();
-  for (const ResourceGroup& group : resources->groups()) {
+  for (const auto& owned : resources->groups()) {
+    const ResourceGroup& group = *owned;
     if (!group.HasFree()) continue;
     std::span<RequestBand> bands = queue->BandsFor(*group.service());
     std::size_t top = group.TopFreeBand();

@@ -227,7 +227,10 @@ void ResourceList::Admit(ListItem& item) {
   std::size_t index = resource->GetService()->index();
   if (index >= groupOf_.size()) groupOf_.resize(index + 1, nullptr);
   ResourceGroup*& group = groupOf_[index];
-  if (group == nullptr) group = &groups_.emplace_back(resource->GetService());
+  if (group == nullptr) {
+    group = groups_.emplace_back(std::make_unique<ResourceGroup>(resource->GetService()))
+                .get();
+  }
   group->Reserve();
 }
 

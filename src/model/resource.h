@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <optional>
@@ -231,7 +230,9 @@ class ResourceList final : public ItemList {
                                             TextOutput* log);
   // The groups, in the order in which each service's first working resource
   // was appended.
-  const std::deque<ResourceGroup>& groups() const { return groups_; }
+  std::span<const std::unique_ptr<ResourceGroup>> groups() const {
+    return groups_;
+  }
   // The group of `service`, or none.
   const ResourceGroup* GroupOf(const Service& service) const;
   std::size_t count() const { return count_; }
@@ -241,7 +242,7 @@ class ResourceList final : public ItemList {
   void Linked(ListNode& node) override;
 
  private:
-  std::deque<ResourceGroup> groups_;
+  std::vector<std::unique_ptr<ResourceGroup>> groups_;
   std::vector<ResourceGroup*> groupOf_;  // by service index
   std::size_t count_ = 0;
 };

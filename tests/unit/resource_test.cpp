@@ -327,7 +327,7 @@ TEST_F(ResourceTest, GroupBandsQuantitiesByWhatItsMembersTake) {
       members[place] = resource.get();
       resources.Append(std::move(resource));
     }
-    const ResourceGroup& group = resources.groups().front();
+    const ResourceGroup& group = *resources.groups().front();
     EXPECT_EQ(std::vector<std::uint16_t>(group.limits().begin(), group.limits().end()),
               (std::vector<std::uint16_t>{0, 21, 65535}));
     EXPECT_EQ(group.TopFreeBand(), 2u);
