@@ -74,7 +74,6 @@ void Service::LearnCounts(std::uint16_t stepLength) const {
     }
     threshold = high;
   }
-  countKnown_ = true;
   countStep_ = stepLength;
   countThreshold_ = threshold;
   countBelow_ = static_cast<std::uint16_t>(static_cast<std::uint32_t>(least));

@@ -57,7 +57,7 @@ class Service final : public ListItem {
   // in 16 bits, as a threshold on k worked out once per step length. The
   // mean gap must be above 0.
   std::uint16_t CountAt(std::uint16_t stepLength, std::uint16_t k) const {
-    if (stepLength != countStep_ || !countKnown_) LearnCounts(stepLength);
+    if (stepLength != countStep_) LearnCounts(stepLength);
     return k < countThreshold_ ? countBelow_ : countFrom_;
   }
   // The smallest quantity that any of the possible fractions gives: the
@@ -136,8 +136,8 @@ class Service final : public ListItem {
   mutable std::string unkept_;
   // The count rule for the step length last asked for: countBelow_ for a
   // k below countThreshold_, countFrom_ from there on.
-  mutable bool countKnown_ = false;
-  mutable std::uint16_t countStep_ = 0;
+  // Above every step length until the first is learnt.
+  mutable std::uint32_t countStep_ = 0x10000;
   mutable std::uint16_t countThreshold_ = 0;
   mutable std::uint16_t countBelow_ = 0;
   mutable std::uint16_t countFrom_ = 0;
