@@ -24,6 +24,9 @@ bool World::Step(RunControl& control) {
     for (const auto& group : resources->groups()) {
       queue->SetBands(*group->service(), group->limits());
     }
+    for (const auto& group : resources->groups()) {
+      served_.push_back({group.get(), queue->BandsFor(*group->service())});
+    }
     chainsLimited_ = true;
   }
   bool sized = control.work == WorkRule::kExponential;
@@ -72,12 +75,12 @@ std::uint64_t World::SkipIdleSteps(const RunControl& control,
   // The dispatch offers requests only to services with a free resource,
   // and only those of the quantity bands that a free resource takes:
   // without such a request, it starts nothing.
-  for (const auto& owned : resources->groups()) {
-    const ResourceGroup& group = *owned;
+  for (const Served& served : served_) {
+    const ResourceGroup& group = *served.group;
     if (!group.HasFree()) continue;
     std::size_t top = group.TopFreeBand();
-    for (std::size_t band = 0; band <= top; ++band) {
-      if (queue->HasWaiting(*group.service(), band)) return 0;
+    for (std::size_t band = 0; band <= top && band < served.bands.size(); ++band) {
+      if (!served.bands[band].IsEmpty()) return 0;
     }
   }
   auto step = static_cast<Elapsed>(control.stepLength);
@@ -137,10 +140,10 @@ void World::DumpState(const std::function<void()>& beforeLine) {
 void World::Dispatch() {
   if (queue->IsEmpty()) return;
   candidates_.clear();
-  for (const auto& owned : resources->groups()) {
-    const ResourceGroup& group = *owned;
+  for (const Served& served : served_) {
+    const ResourceGroup& group = *served.group;
     if (!group.HasFree()) continue;
-    std::span<RequestBand> bands = queue->BandsFor(*group.service());
+    std::span<RequestBand> bands = served.bands;
     std::size_t top = group.TopFreeBand();
     for (std::size_t band = 0; band <= top && band < bands.size(); ++band) {
       RequestBand& requests = bands[band];

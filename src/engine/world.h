@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/arrivals.h"
@@ -107,6 +108,13 @@ class World {
   // Whether the queue has been told which quantities each service's
   // resources can take at all (at the first step: the scenario is read).
   bool chainsLimited_ = false;
+  // From then on, each group with its service's bands in the queue, which
+  // stay where they are.
+  struct Served {
+    const ResourceGroup* group;
+    std::span<RequestBand> bands;
+  };
+  std::vector<Served> served_;
 };
 
 }  // namespace zuv

@@ -1,6 +1,7 @@
 #include "model/request.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "model/merge_heap.h"
 #include "model/service.h"
@@ -143,6 +144,9 @@ void RequestQueue::Prepare(const Service& service) {
 }
 
 RequestQueue::Bands& RequestQueue::BandsOf(const Service& service) {
+  // Growing services_ moves each service's bands, which so stay where they
+  // are (BandsFor).
+  static_assert(std::is_nothrow_move_constructible_v<Bands>);
   if (service.index() >= services_.size()) services_.resize(service.index() + 1);
   Bands& entry = services_[service.index()];
   if (entry.bands.empty()) {

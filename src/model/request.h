@@ -195,7 +195,8 @@ class RequestQueue final {
     return const_cast<RequestQueue*>(this)->Band(service, band);
   }
   // All of them, BandCount in all; none when none of the service's
-  // requests ever came.
+  // requests ever came. After SetBands for `service` they stay where they
+  // are for the queue's life.
   std::span<RequestBand> BandsFor(const Service& service) {
     if (service.index() >= services_.size()) return {};
     Bands& entry = services_[service.index()];
