@@ -6,7 +6,9 @@
 #
 # - parallel efficiency: replications per second of zuvlab replicate on
 #   all cores ÷ (cores × on one thread), goal at least 0.8, on the hair
-#   salon with all 65536 seeds on all cores and on the typical scenario;
+#   salon with all 65536 seeds on all cores and on the typical scenario,
+#   beside the machine's own limit: as many separate one-thread processes,
+#   each of a core's share of the replications, at once against one alone;
 # - a replication against a zuv batch run of the same scenario that writes
 #   its event log, goal: the replication costs less;
 # - zuvlab stats against a zuv batch run of the same scenario, goal at most
@@ -66,6 +68,16 @@ for scenario in examples/kadernictvo.inp bench/scenarios/typical.inp; do
   efficiency=$(awk -v a="$ratej" -v b="$rate1" -v j="$cores" 'BEGIN {printf "%.2f", a / (j * b)}')
   echo "  $(basename "$scenario" .inp): $rate1 replications/s on 1 thread ($n1), $ratej on $cores ($nj):" \
        "parallel efficiency $efficiency (goal 0.8): $(verdict "$efficiency" 0.8)"
+  # What the machine itself allows: as many separate one-thread processes
+  # of a core's share as there are cores, all at once, sharing nothing,
+  # against one of them alone (both started from a shell in the same way).
+  share=$((nj / cores))
+  alone=$(wall sh -c "$zuvlab replicate $scenario -n $share --jobs 1 --quiet >/dev/null & wait")
+  together=$(wall sh -c "for i in \$(seq $cores); do
+    $zuvlab replicate $scenario -n $share --jobs 1 --quiet >/dev/null & done; wait")
+  ceiling=$(ratio "$alone" "$together")
+  echo "    the machine's own limit: $cores separate one-thread processes of $share at once" \
+       "run at $ceiling of one alone; the threads reach $(ratio "$efficiency" "$ceiling") of that"
 done
 rate1=${single[examples/kadernictvo.inp]}
 
