@@ -14,10 +14,7 @@ TimeSlots::~TimeSlots() {
 }
 
 void TimeSlots::MakePage(std::size_t page) {
-  if (spare_ == nullptr && kept_ != kNoPage) {
-    SpareIfEmpty(kept_);
-    kept_ = kNoPage;
-  }
+  // Not the kept page, even when empty: a slot in it may be reserved.
   if (spare_ != nullptr) {
     std::unique_ptr<ListNode*[]> next(reinterpret_cast<ListNode**>(spare_[0]));
     spare_[0] = nullptr;

@@ -54,7 +54,8 @@ class TimeSlots {
   void MakePage(std::size_t page);
   // When no slot in the page of `slot` is present any more, the page is
   // kept where it is for the next slots, which mostly fall in it again;
-  // the page kept before goes to the spare pages if it is still empty.
+  // the page kept before goes to the spare pages if it is still empty. So
+  // one emptied page at most is held besides the pages in use.
   void SparePageOf(std::size_t slot);
   // Hands `page` to the spare pages when it is there and no slot in it is
   // present.

@@ -14,6 +14,32 @@
 namespace zuv {
 namespace {
 
+// A page whose slots have all emptied stays in place for the next slots;
+// a slot reserved in it stays reserved while other pages are made, and so
+// do those.
+TEST(TimeSlotsTest, ReservedSlotsStayReservedAsPagesEmptyAndAreMade) {
+  std::vector<ListNode> nodes(3);
+  TimeSlots slots;
+  slots.Reserve(0);
+  slots.Set(0, &nodes[0]);
+  slots.Clear(0);  // its page is empty now
+  slots.Reserve(1);
+  slots.Reserve(256);  // a new page
+  slots.Reserve(70000 % TimeSlots::kSlots);
+  slots.Set(1, &nodes[1]);
+  slots.Set(256, &nodes[2]);
+  EXPECT_EQ(slots.Last(0), nullptr);
+  EXPECT_EQ(slots.Last(1), &nodes[1]);
+  EXPECT_EQ(slots.Last(256), &nodes[2]);
+  EXPECT_EQ(slots.HighestIn(0, 300), 256);
+  slots.Clear(1);
+  slots.Clear(256);  // the page kept before goes to the spare ones
+  slots.Reserve(512);
+  slots.Set(512, &nodes[0]);
+  EXPECT_EQ(slots.Last(512), &nodes[0]);
+  EXPECT_EQ(slots.HighestIn(0, TimeSlots::kSlots - 1), 512);
+}
+
 TEST(TimeSlotsTest, AnswersAsAMapWhilePagesEmptyAndRefill) {
   std::vector<ListNode> nodes(8);
   TimeSlots slots;
