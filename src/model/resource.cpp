@@ -27,8 +27,13 @@ Resource::Resource(std::uint8_t code, const Service* service,
 }
 
 bool Resource::CanTakeWork() const {
-  return service_ != nullptr &&
-         WorkTime(service_->SmallestQuantity(), 0).has_value();
+  if (service_ == nullptr) return false;
+  // Either rule of arrivals may draw the requests: the finer draws of
+  // Poisson arrivals can give a smaller quantity than the step rule's when
+  // the quantities wrap past 65535.
+  std::uint16_t least = std::min(service_->SmallestQuantity(false),
+                                 service_->SmallestQuantity(true));
+  return WorkTime(least, 0).has_value();
 }
 
 void Resource::SetFree() {

@@ -68,7 +68,7 @@ class Resource : public ListItem {
 
   // False for a resource that refuses every request its service can have:
   // one without a service, or one that refuses even the service's smallest
-  // quantity at clock 0.
+  // quantity, under either rule of arrivals, at clock 0.
   bool CanTakeWork() const;
 
  protected:

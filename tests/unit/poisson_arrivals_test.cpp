@@ -225,6 +225,23 @@ TEST(PoissonArrivalsTest, DrawnWorkSizesScaleDurationWorkOnly) {
               4.0 / std::sqrt(static_cast<double>(durations)));
 }
 
+// Quantities from 10 up past 65535 wrap to 0 only under the finer draws of
+// Poisson arrivals, and a speed of 1e-9 takes quantity 0 alone: the
+// resource starts exactly the customers of quantity 0, at once.
+TEST(PoissonArrivalsTest, AResourceTakesTheQuantityOnlyTheFineDrawsGive) {
+  Recorder seen = RunFor(
+      "SLUZBY\n1:10:0:1:100:A:u\nZDROJE1\n5:1:1e-9:R\n"
+      "RIADENIE\n2:10\n4:1\n", 3, 400000);
+  std::size_t zeros = 0;
+  for (const Customer& c : seen.customers) zeros += c.quantity == 0 ? 1 : 0;
+  ASSERT_GT(zeros, 0u);
+  EXPECT_EQ(seen.starts.size(), zeros);
+  for (const Start& s : seen.starts) {
+    EXPECT_EQ(s.work, 0);
+    EXPECT_LT(static_cast<double>(s.start) - s.arrival, 10.0);
+  }
+}
+
 // Steps that would only move the clock are taken at once: the same
 // customers, starts, figures and timeline as step by step.
 TEST(PoissonArrivalsTest, SkippedIdleStepsChangeNothing) {
