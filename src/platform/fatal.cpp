@@ -41,7 +41,7 @@ std::size_t FormatFatalReport(const FatalError& error, char* buffer,
   // does not fit whole is left out.
   auto putVisible = [&](char c) {
     char escape[4];
-    std::size_t size = VisibleByte(c, escape, true);
+    std::size_t size = VisibleByte(c, escape);
     if (limit - length >= size) put(std::string_view(escape, size));
   };
   char digits[12];

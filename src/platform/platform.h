@@ -106,13 +106,22 @@ class Platform {
   virtual OutputStream& StandardError() = 0;
 
   // Opens a file that is to take the name `name` only once it is whole.
-  // When `name` is a regular file, or nothing, a new file of a name of its
-  // own is created in the same directory (so that Rename can put it in
-  // place) and `temporary` is set to that name; no existing file is
-  // touched. Anything else (a terminal, a pipe, a device) is opened as it
-  // is, and `temporary` is left empty. Returns 0 and sets `stream`, or
-  // returns the error number.
+  // The links of the name are followed to the file they lead to, which is
+  // replaced and the links kept: `target` is set to that file's name. When
+  // it is a regular file, or nothing, a new file of a name of its own is
+  // created in the target's directory (so that Rename can put it in place
+  // there) and `temporary` is set to that name; no existing file is
+  // touched. The new file takes the old one's owner and group where it can,
+  // and its permissions but setuid, setgid and sticky; a file new to the
+  // name gets what the umask allows. Its Close puts the bytes on the disk,
+  // so that its failure is known before the file is put in place. A name of
+  // one of the program's own descriptors (/dev/stdout, /dev/fd/N,
+  // /proc/self/fd/N, or a link to one) is written through that descriptor,
+  // and anything else (a terminal, a pipe, a device) is opened as it is;
+  // `temporary` is left empty then. Returns 0 and sets `stream`, or returns
+  // the error number.
   virtual int CreateReplacement(const std::string& name, std::string& temporary,
+                                std::string& target,
                                 std::unique_ptr<OutputStream>& stream) = 0;
 
   // Gives the file `from` the name `to` at once, replacing any file of that

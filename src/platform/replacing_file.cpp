@@ -6,13 +6,13 @@ namespace zuv {
 
 ReplacingFile::ReplacingFile(Platform& platform, const std::string& name)
     : platform_(platform), name_(name) {
-  if (int code = platform_.CreateReplacement(name_, temporary_, stream_)) {
+  if (int code = platform_.CreateReplacement(name_, temporary_, target_, stream_)) {
     Fail(code, kCreateFailed, name_);
   }
 }
 
 ReplacingFile::~ReplacingFile() {
-  if (!committed_) Discard();
+  if (!placed_) Discard();
 }
 
 void ReplacingFile::Write(std::string_view text) {
@@ -21,16 +21,19 @@ void ReplacingFile::Write(std::string_view text) {
   }
 }
 
-void ReplacingFile::Commit() {
+void ReplacingFile::Finish() {
   if (int code = stream_->Close()) {
     Fail(code, code == kDiskFull ? kDiskFullText : kCloseFailed, name_);
   }
+}
+
+void ReplacingFile::PutInPlace() {
   if (!temporary_.empty()) {
-    if (int code = platform_.Rename(temporary_, name_)) {
+    if (int code = platform_.Rename(temporary_, target_)) {
       Fail(code, kCreateFailed, name_);
     }
   }
-  committed_ = true;
+  placed_ = true;
 }
 
 void ReplacingFile::Discard() noexcept {

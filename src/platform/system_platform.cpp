@@ -127,8 +127,9 @@ class FdInput final : public InputStream {
 class FdOutput final : public OutputStream {
  public:
   // `closed`: the descriptor was closed at start-up and only held.
-  FdOutput(int fd, bool owned, bool closed = false)
-      : fd_(fd), owned_(owned), closed_(closed) {}
+  // `synced`: Close first puts the bytes on the disk.
+  FdOutput(int fd, bool owned, bool closed = false, bool synced = false)
+      : fd_(fd), owned_(owned), closed_(closed), synced_(synced) {}
   ~FdOutput() override {
     if (owned_ && fd_ >= 0) ::close(fd_);
   }
@@ -159,6 +160,14 @@ class FdOutput final : public OutputStream {
     int fd = fd_;
     fd_ = -1;
     errno = 0;
+    // A file system that takes the bytes only when they go to the disk (a
+    // quota, a network share) tells of a failure here.
+    if (synced_ && ::fsync(fd) != 0) {
+      int code = errno == ENOSPC ? kDiskFull : LastError();
+      ::close(fd);
+      return code;
+    }
+    errno = 0;
     if (::close(fd) == 0) return 0;
     return errno == ENOSPC ? kDiskFull : LastError();
   }
@@ -172,6 +181,7 @@ class FdOutput final : public OutputStream {
   int fd_;
   bool owned_;
   bool closed_;
+  bool synced_;
   int terminal_ = -1;  // not asked yet
 };
 
@@ -208,12 +218,45 @@ bool IsOwnDescriptorTable(const std::string& directory) {
          thread.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// The descriptor of this process that `name` leads to (/dev/stdout,
+// /dev/fd/N, /proc/self/fd/N, or a link to one of them), open or not, or
+// -1. The links of the name's last part are followed one by one, since a
+// descriptor's entry reads as the file it leads to.
+int DescriptorNamed(const std::string& name) {
+  std::string path = name;
+  for (int hop = 0; hop < 40; ++hop) {
+    std::size_t slash = path.rfind('/');
+    std::string directory = slash == std::string::npos ? "."
+                            : slash == 0               ? "/"
+                                                       : path.substr(0, slash);
+    std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (last.empty() || last == "." || last == "..") return -1;
+    char* resolved = ::realpath(directory.c_str(), nullptr);
+    if (resolved == nullptr) return -1;
+    directory = resolved;
+    std::free(resolved);
+    if (IsOwnDescriptorTable(directory)) {
+      if (last.size() > 9 || last.find_first_not_of("0123456789") != std::string::npos) {
+        return -1;
+      }
+      return std::stoi(last);
+    }
+    std::string entry = (directory == "/" ? "" : directory) + "/" + last;
+    char target[4096];
+    ssize_t length = ::readlink(entry.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) {
+      return -1;  // not a link: the name is the file itself
+    }
+    std::string next(target, static_cast<std::size_t>(length));
+    path = next[0] == '/' ? next : (directory == "/" ? "" : directory) + "/" + next;
+  }
+  return -1;
+}
+
 // The closed standard descriptor (in `closed`, one bit each) that `name`
-// leads to, or -1. Such a name (/dev/stdout, /dev/fd/1, /proc/self/fd/1,
-// or a link to one of them) would open the /dev/null that only holds the
-// descriptor's place; the program treats it as the closed stream it
-// stands for. The links of the name's last part are followed one by one,
-// since a descriptor's entry reads as the file it leads to.
+// leads to, or -1. Such a name would open the /dev/null that only holds
+// the descriptor's place; the program treats it as the closed stream it
+// stands for.
 int HeldDescriptorNamed(const std::string& name, unsigned closed) {
   if (closed == 0 || name.empty()) return -1;
   // Only a name of the very file that holds a descriptor can be one.
@@ -228,33 +271,31 @@ int HeldDescriptorNamed(const std::string& name, unsigned closed) {
     }
   }
   if (!holder) return -1;
-  std::string path = name;
+  int fd = DescriptorNamed(name);
+  return fd >= 0 && fd <= 2 && (closed & (1u << fd)) != 0 ? fd : -1;
+}
+
+// Follows the links that `name` is, one by one (a relative link read from
+// the link's directory), to the name of the file they lead to, which need
+// not exist. Returns 0 and sets `file`, or returns the error number.
+int FollowLinks(const std::string& name, std::string& file) {
+  file = name;
   for (int hop = 0; hop < 40; ++hop) {
-    std::size_t slash = path.rfind('/');
-    std::string directory = slash == std::string::npos ? "."
-                            : slash == 0               ? "/"
-                                                       : path.substr(0, slash);
-    std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (last.empty() || last == "." || last == "..") return -1;
-    char* resolved = ::realpath(directory.c_str(), nullptr);
-    if (resolved == nullptr) return -1;
-    directory = resolved;
-    std::free(resolved);
-    if (IsOwnDescriptorTable(directory)) {
-      if (last.size() != 1 || last[0] < '0' || last[0] > '2') return -1;
-      int fd = last[0] - '0';
-      return (closed & (1u << fd)) != 0 ? fd : -1;
-    }
-    std::string entry = (directory == "/" ? "" : directory) + "/" + last;
+    struct stat status {};
+    errno = 0;
+    if (::lstat(file.c_str(), &status) != 0) return errno == ENOENT ? 0 : LastError();
+    if (!S_ISLNK(status.st_mode)) return 0;
     char target[4096];
-    ssize_t length = ::readlink(entry.c_str(), target, sizeof target);
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) {
-      return -1;  // not a link: the name is the file itself
-    }
+    errno = 0;
+    ssize_t length = ::readlink(file.c_str(), target, sizeof target);
+    if (length <= 0) return LastError();
+    if (static_cast<std::size_t>(length) >= sizeof target) return ENAMETOOLONG;
     std::string next(target, static_cast<std::size_t>(length));
-    path = next[0] == '/' ? next : (directory == "/" ? "" : directory) + "/" + next;
+    std::size_t slash = file.rfind('/');
+    if (next[0] != '/' && slash != std::string::npos) next = file.substr(0, slash + 1) + next;
+    file = std::move(next);
   }
-  return -1;
+  return ELOOP;
 }
 
 // Stop signals note their arrival without restarting the call they
@@ -350,19 +391,18 @@ class SystemPlatformImpl final : public Platform {
   }
 
   int CreateReplacement(const std::string& name, std::string& temporary,
+                        std::string& target,
                         std::unique_ptr<OutputStream>& stream) override {
     temporary.clear();
-    std::string target = name;
-    struct stat status {};
-    errno = 0;
-    if (::lstat(name.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
-      // The file the link points to is replaced, not the link.
-      char* resolved = ::realpath(name.c_str(), nullptr);
-      if (resolved != nullptr) {
-        target = resolved;
-        std::free(resolved);
-      }
+    target = name;
+    if (int fd = DescriptorNamed(name); fd >= 0) {
+      const bool held = fd <= 2 && (closed_ & (1u << fd)) != 0;
+      if (!held && ::fcntl(fd, F_GETFD) < 0) return EBADF;
+      stream = std::make_unique<FdOutput>(fd, false, held);
+      return 0;
     }
+    if (int code = FollowLinks(name, target)) return code;
+    struct stat status {};
     errno = 0;
     bool exists = ::stat(target.c_str(), &status) == 0;
     if (!exists && errno != ENOENT) return LastError();
@@ -377,14 +417,18 @@ class SystemPlatformImpl final : public Platform {
     errno = 0;
     int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return LastError();
-    if (::fchmod(fd, exists ? (status.st_mode & 07777) : mode_) != 0) {
+    // The owner first: a change of owner may clear permission bits.
+    if (exists && ::fchown(fd, status.st_uid, status.st_gid) != 0) {
+      (void)::fchown(fd, static_cast<uid_t>(-1), status.st_gid);
+    }
+    if (::fchmod(fd, exists ? (status.st_mode & 0777) : mode_) != 0) {
       int code = LastError();
       ::close(fd);
       ::unlink(pattern.c_str());
       return code;
     }
     temporary = pattern;
-    stream = std::make_unique<FdOutput>(fd, true);
+    stream = std::make_unique<FdOutput>(fd, true, false, true);
     return 0;
   }
 

@@ -2,9 +2,9 @@
 
 namespace zuv {
 
-std::size_t VisibleByte(char c, char out[4], bool escapeTab) noexcept {
+std::size_t VisibleByte(char c, char out[4]) noexcept {
   auto byte = static_cast<unsigned char>(c);
-  if ((byte >= 0x20 && byte != 0x7f) || (c == '\t' && !escapeTab)) {
+  if (byte >= 0x20 && byte != 0x7f) {
     out[0] = c;
     return 1;
   }
@@ -23,7 +23,7 @@ std::string Visible(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   char escape[4];
-  for (char c : text) out.append(escape, VisibleByte(c, escape, false));
+  for (char c : text) out.append(escape, VisibleByte(c, escape));
   return out;
 }
 

@@ -11,10 +11,11 @@
 namespace zuv {
 
 // Writes into `out` the form of `c`: itself, or "\t", "\n", "\r" or
-// "\xHH" (a tab only when `escapeTab`). Returns the length, 1 to 4.
-std::size_t VisibleByte(char c, char out[4], bool escapeTab) noexcept;
+// "\xHH". Returns the length, 1 to 4.
+std::size_t VisibleByte(char c, char out[4]) noexcept;
 
-// The text with every control byte but the tab escaped as VisibleByte does.
+// The text with every control byte escaped as VisibleByte does; a tab too,
+// which would otherwise move the columns of a table.
 std::string Visible(std::string_view text);
 
 }  // namespace zuv

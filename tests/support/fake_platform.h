@@ -87,8 +87,10 @@ class FakePlatform final : public Platform {
 
   // The temporary name is the final one with "~" and a number.
   int CreateReplacement(const std::string& name, std::string& temporary,
+                        std::string& target,
                         std::unique_ptr<OutputStream>& stream) override {
     if (int code = Attempt(Op::kCreate)) return code;
+    target = name;
     temporary = name + "~" + std::to_string(++temporaries_);
     files[temporary].clear();
     stream = std::make_unique<FileOutput>(*this, temporary);
@@ -97,11 +99,13 @@ class FakePlatform final : public Platform {
 
   int Rename(const std::string& from, const std::string& to) override {
     if (int code = Attempt(Op::kRename)) return code;
-    auto found = files.find(from);
-    if (found == files.end()) return ENOENT;
-    std::string content = std::move(found->second);
-    files.erase(found);
-    files[to] = std::move(content);
+    // Without allocating, as the real one: the file's entry takes the new
+    // name (the temporary's name is the longer).
+    auto entry = files.extract(from);
+    if (entry.empty()) return ENOENT;
+    entry.key() = to;
+    files.erase(to);
+    files.insert(std::move(entry));
     return 0;
   }
 

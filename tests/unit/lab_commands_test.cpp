@@ -705,14 +705,17 @@ TEST(LabProgramTest, OutFilesAppearOnlyWhole) {
     const char* label;
     void (*arrange)(testing::FakePlatform&);
     int status;
+    bool printed = false;  // the report went out before the failure
   };
   for (const Case& c : std::vector<Case>{
            {"a full disk at the third write",
             [](testing::FakePlatform& p) { p.FailAt(Op::kFileWrite, 3, kDiskFull); }, kDiskFull},
            {"a failed close",
             [](testing::FakePlatform& p) { p.FailAt(Op::kFileClose, 2, EIO); }, EIO},
+           // Standard output cannot be taken back: the files are renamed
+           // after it was written.
            {"a failed rename",
-            [](testing::FakePlatform& p) { p.FailAt(Op::kRename, 1, EXDEV); }, EXDEV},
+            [](testing::FakePlatform& p) { p.FailAt(Op::kRename, 1, EXDEV); }, EXDEV, true},
            {"SIGTERM at the third write",
             [](testing::FakePlatform& p) { p.RaiseAt(Op::kFileWrite, 3, kTerminateSignal); },
             143},
@@ -724,7 +727,7 @@ TEST(LabProgramTest, OutFilesAppearOnlyWhole) {
     EXPECT_EQ(RunLabProgram(args, platform), c.status) << c.label;
     EXPECT_TRUE(platform.error.starts_with("Chyba " + std::to_string(c.status) + ": "))
         << c.label << ": " << platform.error;
-    EXPECT_EQ(platform.output, "") << c.label;
+    EXPECT_EQ(platform.output.empty(), !c.printed) << c.label;
     EXPECT_EQ(Names(platform), (std::vector<std::string>{"o.csv", "s.inp"})) << c.label;
     EXPECT_EQ(platform.files["o.csv"], "before") << c.label;
   }

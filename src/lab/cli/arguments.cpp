@@ -31,7 +31,10 @@ Arguments ParseArguments(std::span<const std::string> args, const CommandLine& l
     if (arg == "--help" || (option != nullptr && !option->TakesValue())) {
       out.flags.insert(arg);
     } else if (option != nullptr) {
-      if (i + 1 >= args.size() || args[i + 1].empty()) {
+      // A value that is itself an option of the command is the next
+      // option: the value was left out ("--log --seed 7").
+      if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1] == "--help" ||
+          FindOption(line, args[i + 1]) != nullptr) {
         throw UsageError{"volbe " + arg + " chyba hodnota"};
       }
       if (out.values.count(arg) != 0 && !option->repeatable) {

@@ -52,7 +52,7 @@ struct Arguments {
 };
 
 // Throws UsageError for an option that `line` does not declare, a missing
-// or empty value, a value joined by '=', and a valued option given twice
+// or empty value (a value that is an option of `line` is missing), a value joined by '=', and a valued option given twice
 // unless it is repeatable. "--help" is always a flag.
 Arguments ParseArguments(std::span<const std::string> args, const CommandLine& line);
 

@@ -6,17 +6,28 @@
 
 namespace zuv::lab {
 
-void WriteOut(LabContext& context, std::string_view text) {
-  // Nothing is printed as if the work were complete once a stop signal came.
-  ThrowIfInterrupted(context.platform);
+namespace {
+
+void WriteStandardOutput(LabContext& context, std::string_view text) {
   if (int code = context.out.Write(text.data(), text.size())) {
     Fail(code, code == kDiskFull ? kDiskFullText : kStdoutFailed);
   }
 }
 
-void CommitFile(LabContext& context, ReplacingFile& file) {
+}  // namespace
+
+void WriteOut(LabContext& context, std::string_view text) {
+  // Nothing is printed as if the work were complete once a stop signal came.
   ThrowIfInterrupted(context.platform);
-  file.Commit();
+  WriteStandardOutput(context, text);
+}
+
+void FinishOutputs(LabContext& context, std::span<ReplacingFile* const> files,
+                   std::string_view report) {
+  for (ReplacingFile* file : files) file->Finish();
+  ThrowIfInterrupted(context.platform);
+  if (!report.empty()) WriteStandardOutput(context, report);
+  for (ReplacingFile* file : files) file->PutInPlace();
 }
 
 void WriteErr(LabContext& context, std::string_view text) {

@@ -31,11 +31,18 @@ struct LabContext {
 using CommandFunction = int (*)(std::span<const std::string> args, LabContext& context);
 
 // Writes to standard output; a failed write is the fatal report, and so is
-// a pending stop signal (nothing is written then).
+// a pending stop signal (nothing is written then). A signal that comes
+// while the write goes on no longer stops it.
 void WriteOut(LabContext& context, std::string_view text);
-// Puts a finished output file in place, unless a stop signal is pending:
-// then the file is not put in place and the interruption error is thrown.
-void CommitFile(LabContext& context, ReplacingFile& file);
+// Ends a command that has done its work: its output files, all written,
+// are put in place and `report` goes to standard output, all of it or
+// none as far as the system allows. The files are finished first (their
+// bytes on the disk), then a pending stop signal ends the command, then
+// the report is written; a failure in any of these leaves every file as it
+// was. Only then are the files renamed into place: from there on the
+// command has succeeded, and a signal no longer changes that.
+void FinishOutputs(LabContext& context, std::span<ReplacingFile* const> files,
+                   std::string_view report);
 
 // Writes a diagnostic line to standard error, its control bytes (those of
 // a file name, say) escaped but for the line end at its end; a failure

@@ -259,9 +259,9 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   }
   progress.Finish();
   if (out) out->Write(FormatEnd(rows, out->digest()));
-  std::string report = summary.Report(format);
-  if (out) CommitFile(context, out->file());
-  WriteOut(context, report);
+  std::vector<ReplacingFile*> files;
+  if (out) files.push_back(&out->file());
+  FinishOutputs(context, files, summary.Report(format));
   return 0;
 }
 

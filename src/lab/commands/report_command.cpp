@@ -299,6 +299,14 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     return ReportUsage(context, "report", error);
   }
 
+  // The outputs are checked before the work: the page's file is begun and
+  // the charts' directory made.
+  ReplacingFile page(context.platform, a.Value("-o"));
+  const std::string* folder = a.Has("--svg") ? &a.Value("--svg") : nullptr;
+  if (folder) {
+    if (int code = context.platform.MakeDirectory(*folder)) Fail(code, kCreateFailed, *folder);
+  }
+
   const std::string& path = a.Positional(0);
   std::unique_ptr<LoadedScenario> scenario =
       LoadScenarioForCommand(context, path, rules, figures);
@@ -361,24 +369,22 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   }
 
   // Every file is written whole before any is put in place.
+  page.Write(report::ReportPage(data));
   std::vector<std::string> names;
-  std::vector<std::string> contents;
-  names.push_back(a.Value("-o"));
-  contents.push_back(report::ReportPage(data));
-  if (a.Has("--svg")) {
-    const std::string& folder = a.Value("--svg");
-    if (int code = context.platform.MakeDirectory(folder)) Fail(code, kCreateFailed, folder);
-    for (report::SvgFile& file : report::ChartFiles(data)) {
-      names.push_back(folder + "/" + file.name);
-      contents.push_back(std::move(file.content));
+  std::vector<std::unique_ptr<ReplacingFile>> charts;
+  std::vector<ReplacingFile*> files{&page};
+  if (folder) {
+    std::vector<report::SvgFile> svg = report::ChartFiles(data);
+    // The names outlive the files that report them.
+    names.reserve(svg.size());
+    for (report::SvgFile& file : svg) {
+      names.push_back(*folder + "/" + file.name);
+      charts.push_back(std::make_unique<ReplacingFile>(context.platform, names.back()));
+      charts.back()->Write(file.content);
+      files.push_back(charts.back().get());
     }
   }
-  std::vector<std::unique_ptr<ReplacingFile>> files;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    files.push_back(std::make_unique<ReplacingFile>(context.platform, names[i]));
-    files.back()->Write(contents[i]);
-  }
-  for (auto& file : files) CommitFile(context, *file);
+  FinishOutputs(context, files, {});
   return 0;
 }
 

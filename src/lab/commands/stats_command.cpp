@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "lab/cli/arguments.h"
 #include "lab/commands/commands.h"
@@ -355,33 +356,38 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
     return ReportUsage(context, "stats", error);
   }
 
+  // The event log is put in place with the report, once both are whole.
+  std::optional<ReplacingFile> logFile;
   RunResult result;
   if (a.Has("--log")) {
     const std::string& name = a.Value("--log");
-    ReplacingFile file(context.platform, name);
-    TextOutput log(file.stream(), name, TextOutput::Flushing::kWhenFull);
+    logFile.emplace(context.platform, name);
+    TextOutput log(logFile->stream(), name, TextOutput::Flushing::kWhenFull);
     result = scenario->RunDetailed(options, &log, false);
     log.Flush();
-    CommitFile(context, file);
   } else {
     result = scenario->RunDetailed(options, nullptr, false);
   }
 
   const stats::ScenarioLabels& labels = scenario->labels();
+  std::string report;
   switch (format) {
     case Format::kText:
-      WriteOut(context, TextReport(path, labels, result.figures,
-                                   scenario->settings().stepLength, options.warmup,
-                                   scenario->settings().arrivals == ArrivalRule::kPoisson,
-                                   figures.within));
+      report = TextReport(path, labels, result.figures, scenario->settings().stepLength,
+                          options.warmup,
+                          scenario->settings().arrivals == ArrivalRule::kPoisson,
+                          figures.within);
       break;
     case Format::kCsv:
-      WriteOut(context, CsvReport(labels, result.figures));
+      report = CsvReport(labels, result.figures);
       break;
     case Format::kJson:
-      WriteOut(context, JsonReport(path, labels, result.figures));
+      report = JsonReport(path, labels, result.figures);
       break;
   }
+  std::vector<ReplacingFile*> files;
+  if (logFile) files.push_back(&*logFile);
+  FinishOutputs(context, files, report);
   return 0;
 }
 

@@ -75,11 +75,15 @@ int RunLabProgram(std::span<const std::string> args, Platform& platform) {
                        platform.HardwareThreads(),
                        ScenarioLoader(platform),
                        Today(platform)};
-    int status = RunLab(args, context);
-    // A signal that came after the last look still ends the program as one.
-    ThrowIfInterrupted(platform);
-    return status;
+    // A signal after the command's outputs were complete changes nothing:
+    // the command has done what it was asked.
+    return RunLab(args, context);
   } catch (const FatalError& error) {
+    // A call that a stop signal cut short (the open of a named pipe that no
+    // one has opened yet) ends as the signal does.
+    if (int signal = platform.PendingInterrupt(); signal != 0 && error.code() == EINTR) {
+      return Report(platform, InterruptionError(signal));
+    }
     return Report(platform, error);
   } catch (const std::bad_alloc&) {
     return Report(platform, FatalError(kOutOfMemory, kMemoryFailed, {}));
