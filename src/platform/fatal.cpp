@@ -1,5 +1,6 @@
 #include "platform/fatal.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -24,6 +25,17 @@ FatalError InterruptionError(int signal) noexcept {
 
 void ThrowIfInterrupted(Platform& platform) {
   if (int signal = platform.PendingInterrupt()) throw InterruptionError(signal);
+}
+
+FatalError EndingOf(Platform& platform, const FatalError& error) noexcept {
+  const int signal = platform.PendingInterrupt();
+  if (signal == 0) return error;
+  const bool byKeyboard = error.code() == 128 + kKeyboardSignal &&
+                          std::string_view(error.what()) == kKeyboardText;
+  if (error.code() == EINTR || (byKeyboard && signal != kKeyboardSignal)) {
+    return InterruptionError(signal);
+  }
+  return error;
 }
 
 std::size_t FormatFatalReport(const FatalError& error, char* buffer,

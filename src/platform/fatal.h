@@ -51,6 +51,13 @@ FatalError InterruptionError(int signal) noexcept;
 // pending; returns when none came.
 void ThrowIfInterrupted(Platform& platform);
 
+// What ends the program for `error`, given the stop signal pending at the
+// end: a call that the signal cut short (EINTR: the open of a named pipe
+// that no one has opened at the other end yet) ends as the signal, and so
+// does a stop by Ctrl-C after which a request to end (SIGTERM, SIGHUP)
+// came, as that outranks it; anything else ends as `error`.
+FatalError EndingOf(Platform& platform, const FatalError& error) noexcept;
+
 // Writes the report line of `error` into `buffer` ("Chyba N: what: name"
 // and CR LF) without allocating, and returns its length. The name's control
 // characters are written as escapes (\t, \n, \r, \xHH), so that the

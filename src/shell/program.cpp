@@ -86,7 +86,7 @@ int RunProgram(const std::vector<std::string>& arguments, Platform& platform) {
     return RunSimulation(*simulation, scenarioName, eventLogName);
   } catch (const FatalError& error) {
     if (simulation) simulation->SalvageOutput();
-    return ReportFatal(platform, error,
+    return ReportFatal(platform, EndingOf(platform, error),
                        simulation && simulation->console.lineOpen());
   } catch (const std::bad_alloc&) {
     if (simulation) simulation->SalvageOutput();

@@ -63,8 +63,16 @@ class FakePlatform final : public Platform {
     raiseAt_[static_cast<int>(op)] = nth;
     raiseSignal_[static_cast<int>(op)] = signal;
   }
-  // A stop signal arrives now; safe on any thread.
-  void Raise(int signal) { pending_ = signal; }
+  // A stop signal arrives now; safe on any thread. As on the real
+  // platform, a Ctrl-C does not replace a request to end that waits.
+  void Raise(int signal) {
+    int none = 0;
+    if (signal != kKeyboardSignal) {
+      pending_ = signal;
+    } else {
+      pending_.compare_exchange_strong(none, signal);
+    }
+  }
   // How many operations of kind `op` have been attempted.
   int Count(Op op) const { return count_[static_cast<int>(op)]; }
 
@@ -160,7 +168,7 @@ class FakePlatform final : public Platform {
   int Attempt(Op op) {
     int index = static_cast<int>(op);
     ++count_[index];
-    if (count_[index] == raiseAt_[index]) pending_ = raiseSignal_[index];
+    if (count_[index] == raiseAt_[index]) Raise(raiseSignal_[index]);
     return count_[index] == failAt_[index] ? failCode_[index] : 0;
   }
 

@@ -263,5 +263,65 @@ TEST(InterruptTest, ReportShowsControlCharactersOfANameAsEscapes) {
   EXPECT_EQ(report, "Chyba 2: subor sa neda otvorit: \\n\\n\r\n");
 }
 
+// An open that a stop signal cuts short (a named pipe, as the scenario or
+// the event log, that no one has opened at the other end) ends the run as
+// the signal does; cut short without one, it is the failure it is.
+TEST(InterruptTest, AnOpenCutShortByASignalEndsAsTheSignal) {
+  struct Case {
+    const char* label;
+    Op op;
+    int signal;
+    int status;
+  };
+  for (const Case& c : {Case{"the scenario, SIGTERM", Op::kOpen, kTerminateSignal, 143},
+                        Case{"the event log, SIGHUP", Op::kCreate, kHangUpSignal, 129},
+                        Case{"the scenario, no signal", Op::kOpen, 0, EINTR}}) {
+    FakePlatform platform;
+    platform.FailAt(c.op, 1, EINTR);
+    if (c.signal != 0) platform.RaiseAt(c.op, 1, c.signal);
+    Outcome run = RunWith(platform, kBatch, "");
+    EXPECT_EQ(run.status, c.status) << c.label;
+    EXPECT_TRUE(run.output.starts_with("Chyba " + std::to_string(c.status) + ": "))
+        << c.label << ": " << run.output;
+  }
+}
+
+// A request to end outranks Ctrl-C: one that comes while the run stopped
+// by Ctrl-C closes its event log, or before Ctrl-C is taken, gives its own
+// report and status; a Ctrl-C after it changes nothing.
+TEST(InterruptTest, ARequestToEndOutranksCtrlC) {
+  struct Case {
+    const char* label;
+    void (*arrange)(FakePlatform&);
+    const char* report;
+  };
+  for (const Case& c : {
+           Case{"SIGTERM at the log's close after Ctrl-C",
+                [](FakePlatform& p) {
+                  p.RaiseAt(Op::kInterruptCheck, 5, kKeyboardSignal);
+                  p.RaiseAt(Op::kFileClose, 2, kTerminateSignal);
+                },
+                "Chyba 143: prerusenie signalom SIGTERM\r\n"},
+           Case{"SIGHUP before Ctrl-C is taken",
+                [](FakePlatform& p) {
+                  p.RaiseAt(Op::kFileWrite, 1, kKeyboardSignal);
+                  p.RaiseAt(Op::kInterruptCheck, 1, kHangUpSignal);
+                },
+                "Chyba 129: prerusenie signalom SIGHUP\r\n"},
+           Case{"Ctrl-C before SIGTERM is taken",
+                [](FakePlatform& p) {
+                  p.RaiseAt(Op::kRead, 1, kTerminateSignal);
+                  p.RaiseAt(Op::kInterruptCheck, 1, kKeyboardSignal);
+                },
+                "Chyba 143: prerusenie signalom SIGTERM\r\n"},
+       }) {
+    FakePlatform platform;
+    c.arrange(platform);
+    Outcome run = RunWith(platform, kBatch, "");
+    EXPECT_EQ(run.output, c.report) << c.label;
+    EXPECT_EQ(run.status, std::stoi(c.report + 6)) << c.label;
+  }
+}
+
 }  // namespace
 }  // namespace zuv

@@ -79,12 +79,7 @@ int RunLabProgram(std::span<const std::string> args, Platform& platform) {
     // the command has done what it was asked.
     return RunLab(args, context);
   } catch (const FatalError& error) {
-    // A call that a stop signal cut short (the open of a named pipe that no
-    // one has opened yet) ends as the signal does.
-    if (int signal = platform.PendingInterrupt(); signal != 0 && error.code() == EINTR) {
-      return Report(platform, InterruptionError(signal));
-    }
-    return Report(platform, error);
+    return Report(platform, EndingOf(platform, error));
   } catch (const std::bad_alloc&) {
     return Report(platform, FatalError(kOutOfMemory, kMemoryFailed, {}));
   } catch (const std::system_error& error) {
