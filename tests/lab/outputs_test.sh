@@ -120,11 +120,13 @@ status=$?
 [ -z "$(leftovers .)" ] || fail "left behind: $(leftovers .)"
 
 # --- A stop signal while a named pipe is opened ------------------------
-# Once the handler is set (/proc says the signal is caught), SIGTERM comes
-# until the program ends: one that came just before the open began leaves
-# the open waiting for the next.
+# Once zuvlab's handler is set (/proc says that the process is zuvlab and
+# catches the signal; the shell's child catches it too, before the exec),
+# SIGTERM comes until the program ends: one that came just before the open
+# began leaves the open waiting for the next.
 caught_term() {
   local mask
+  [ "$(readlink "/proc/$1/exe" 2> /dev/null)" = "$zuvlab" ] || return 1
   mask=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$1/status" 2> /dev/null)
   [ -n "$mask" ] && (( (16#$mask >> 14) & 1 ))
 }
