@@ -271,7 +271,11 @@ void Checker::CostLine(const Fields& fields) {
         ", cita sa ako 0");
   } else if (*value < 0) {
     Say(name + " " + Quoted(fields.Text(2)) +
-        " su zaporne: zisk ich pripocita, namiesto aby ich odpocital");
+        " su zaporne (zisk by ich pripocital, namiesto aby ich odpocital), citaju sa ako 0");
+  } else if (*value > kMostCost) {
+    Say(name + " " + Quoted(fields.Text(2)) + " su nad " +
+        std::to_string(static_cast<long>(kMostCost)) +
+        " (dalej by sa nescitali presne), citaju sa ako 0");
   }
   for (const CostSeen& seen : costs_) {
     if (seen.service == cost.service && seen.code == cost.code) {

@@ -304,8 +304,9 @@ cp "$here/clean.inp" .
 run check clean.inp
 [ $status -eq 0 ] && [ ! -s out ] && [ ! -s err ] ||
   fail "check clean.inp: status $status, $(cat out err)"
-# A file that cannot be read: zuv's line and status, on standard error.
-"$zuv" missing.inp >zuv.missing 2>&1 </dev/null
+# A file that cannot be read: zuv's line and status, on standard error,
+# ended in LF as every diagnostic of zuvlab (zuv's ends in CR LF).
+"$zuv" missing.inp 2>&1 </dev/null | tr -d '\r' >zuv.missing
 for command in "check missing.inp" "stats missing.inp" "report missing.inp -o r.html"; do
   # shellcheck disable=SC2086
   run $command

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,31 @@ TEST(TextTable, PadsCellsAndTitles) {
   EXPECT_EQ(table.Start().Text("toolongname").Whole(7).Number(none, 1, " %").Line(),
             "toolongname       7      -\n");
   EXPECT_EQ(table.Start().Text("x").Text("-  ").Line(true), "x          -\n");
+}
+
+// Numbers as wide as their columns, or after a text wider than its own,
+// stay apart by a blank: a large run's counts and revenue once ran together.
+TEST(TextTable, KeepsCellsApartWhateverTheirWidths) {
+  const TextTable table({{6, Align::kLeft, "Sluzba"}, {6, Align::kRight, "pocet"},
+                         {8, Align::kRight, "trzba"}});
+  struct Case {
+    std::string name;
+    double count;
+    double money;
+    std::string line;
+  } cases[] = {
+      {"a", 0, 10010130, "a          0 10010130.00\n"},
+      {"a", 667342, 1, "a     667342    1.00\n"},
+      {"a", 6673420, 1, "a     6673420    1.00\n"},
+      {"abcdef", 7, 1, "abcdef     7    1.00\n"},
+      {"abcdefg", 7, 1, "abcdefg     7    1.00\n"},
+      {"abcdefgh", 6673420, 10010130, "abcdefgh 6673420 10010130.00\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(table.Start().Text(c.name).Whole(c.count).Number(c.money).Line(), c.line);
+  }
+  EXPECT_EQ(TextTable({{3, Align::kLeft, "Sluzba"}, {4, Align::kRight, "zacate"}}).Header(),
+            "Sluzba zacate\n");
 }
 
 }  // namespace

@@ -155,7 +155,13 @@ TEST(ScenarioCheckTest, EachMistakeIsNamedAtItsLine) {
       {"material of an unknown service", Join(kClean) + "NAKLADY\nS 2:0.50\n", 12,
        "ziadna sluzba nema kod 2: naklady na material sa nezapocitaju"},
       {"negative cost", Join(kClean) + "NAKLADY\n10:-8\n", 12,
-       "naklady za hodinu '-8' su zaporne"},
+       "naklady za hodinu '-8' su zaporne (zisk by ich pripocital, namiesto aby ich odpocital), "
+       "citaju sa ako 0"},
+      {"a cost beyond exact sums", Join(kClean) + "NAKLADY\n10:12345678901234567890\n", 12,
+       "naklady za hodinu '12345678901234567890' su nad 2500000 (dalej by sa nescitali presne), "
+       "citaju sa ako 0"},
+      {"a material beyond exact sums", Join(kClean) + "NAKLADY\nS 1:2500000.01\n", 12,
+       "naklady na jednotku '2500000.01' su nad 2500000"},
       {"a resource's cost twice", Join(kClean) + "NAKLADY\n10:8\n20:1\n10:9\n", 14,
        "naklady zdroja 10 uz ma riadok 12: plati tento neskorsi"},
       {"a decimal comma in a cost", Join(kClean) + "NAKLADY\nS 1:0,40\n", 12,

@@ -179,7 +179,7 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   if (!scenario) return kUsageStatus;
   try {
     CheckCostCodes(plan.figures, {&scenario->labels()});
-    CheckWarmupBeforeEnd(plan.span, scenario->stepLength());
+    CheckWarmupBeforeEnd(plan.span, scenario->stepLength(), scenario->OwnEnd());
   } catch (const UsageError& error) {
     return ReportUsage(context, "replicate", error);
   }

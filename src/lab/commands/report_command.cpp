@@ -304,7 +304,8 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
       LoadScenarioForCommand(context, path, rules, figures);
   if (!scenario) return kUsageStatus;
   try {
-    CheckWarmupBeforeEnd({options.until, options.warmup}, scenario->settings().stepLength);
+    CheckWarmupBeforeEnd({options.until, options.warmup}, scenario->settings().stepLength,
+                         scenario->OwnEnd());
   } catch (const UsageError& error) {
     return ReportUsage(context, "report", error);
   }

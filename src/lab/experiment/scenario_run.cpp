@@ -156,10 +156,22 @@ std::unique_ptr<LoadedScenario> LoadedScenario::Load(const std::string& path,
   return scenario;
 }
 
+std::optional<std::int64_t> LoadedScenario::OwnEnd() const {
+  RunControl control;
+  control.timeTarget = settings_.timeTarget;
+  control.actionBudget = settings_.actionBudget;
+  control.stepLength = settings_.stepLength;
+  return EndOfSettings(control);
+}
+
 void LoadedScenario::ChooseRules(const RuleChoice& rules) {
   if (rules.arrivals) settings_.arrivals = *rules.arrivals;
   if (rules.work) settings_.work = *rules.work;
 }
+
+// An hour of the largest cost, or a unit of the dearest material, is still
+// a sum of whole parts that a double holds exactly.
+static_assert(kMostCost * stats::kCostParts <= 9007199254740992.0);
 
 void LoadedScenario::ChooseFigures(const FigureChoice& figures) {
   terms_.within = figures.within;

@@ -108,6 +108,10 @@ class LoadedScenario {
   const std::vector<ServiceDetail>& serviceDetails() const { return serviceDetails_; }
   const std::vector<ResourceDetail>& resourceDetails() const { return resourceDetails_; }
   bool interactive() const { return settings_.interactive; }
+  // The elapsed time at which a run without a horizon ends, when its time
+  // target alone decides (no action budget); none when the run decides or
+  // it never ends.
+  std::optional<std::int64_t> OwnEnd() const;
   // Runs by `rules` where they choose. Before the first run only.
   void ChooseRules(const RuleChoice& rules);
   // What the costs section declares, by code.
