@@ -15,6 +15,12 @@ namespace zuv {
 struct Finding {
   int line = 0;  // counted from 1; 0 for the file as a whole
   std::string text;  // Slovak, without the line number
+  // The program reads the line otherwise than written, or not at all (a
+  // number that is none read as 0, a value that wraps, a line cut, a blank
+  // line, a broken keyword, a cost that is not counted): what a run of the
+  // file means is not what it says. Every command that runs the file
+  // warns of these.
+  bool changesRun = false;
 };
 
 // The findings of the file's bytes, in line order (those of the whole file

@@ -147,8 +147,9 @@ services = ['Strih, farba "extra"', "Caf\u00e9 cr\u00e8me"]
 units = ["ks", "\u00b5g"]
 resources = ['Jana "J"', "Eva, st."]
 bad = []
-# The scenario's bytes, as they are: Latin-1 reads each byte as one character.
-with open(sys.argv[1], newline="", encoding="latin-1") as f:
+# The names in UTF-8: the scenario is not UTF-8 as a whole, so each of its
+# bytes is the Latin-1 character that zuv reads.
+with open(sys.argv[1], newline="", encoding="utf-8") as f:
     rows = list(csv.reader(f))
 tables, table = [], []
 for row in rows + [[]]:

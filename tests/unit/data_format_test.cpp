@@ -44,16 +44,17 @@ TEST(CsvRecord, ReadsBackWhatFieldsWrite) {
   }
 }
 
-TEST(JsonString, EachByteIsOneLatin1Character) {
+TEST(JsonString, Utf8AsItIsElseEachByteOneLatin1Character) {
   EXPECT_EQ(JsonString("Strih"), "\"Strih\"");
   EXPECT_EQ(JsonString("a\"b\\c"), "\"a\\\"b\\\\c\"");
   EXPECT_EQ(JsonString("\n\t\r\b\f"), "\"\\n\\t\\r\\b\\f\"");
   EXPECT_EQ(JsonString(std::string_view("\x01\x1f\x7f", 3)), "\"\\u0001\\u001f\\u007f\"");
   EXPECT_EQ(JsonString(std::string_view("\0", 1)), "\"\\u0000\"");
-  // 0xE9 (Latin-1 e acute) and 0xFF become two-byte UTF-8; so do the two
-  // bytes of an UTF-8 character, one by one.
+  // 0xE9 (Latin-1 e acute) and 0xFF become two-byte UTF-8; UTF-8 stays as
+  // it is, unless a byte beside it is none.
   EXPECT_EQ(JsonString("\xe9\xff"), "\"\xc3\xa9\xc3\xbf\"");
-  EXPECT_EQ(JsonString("\xc3\xa9"), "\"\xc3\x83\xc2\xa9\"");
+  EXPECT_EQ(JsonString("\xc3\xa9\xe2\x82\xac"), "\"\xc3\xa9\xe2\x82\xac\"");
+  EXPECT_EQ(JsonString("\xc3\xa9\xe9"), "\"\xc3\x83\xc2\xa9\xc3\xa9\"");
 }
 
 TEST(DataNumber, ShortestTextThatReadsBack) {

@@ -129,7 +129,7 @@ class LabCommandsTest : public ::testing::Test {
                          bool three = path.find("three") != std::string::npos;
                          bool dropped = path.find("dropped") != std::string::npos;
                          return std::make_unique<FakeExperiment>(
-                             path, path.find("other") != std::string::npos ? "other" : "salon",
+                             path, path.find("other") != std::string::npos ? "# other\n" : "# salon\n",
                              three ? 40 : 0, path.find("moved") != std::string::npos ? 2 : 1,
                              three     ? std::vector<int>{10, 11, 12}
                              : dropped ? std::vector<int>{11}

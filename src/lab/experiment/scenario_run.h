@@ -102,6 +102,8 @@ class LoadedScenario {
 
   const std::string& path() const { return path_; }
   const std::string& bytes() const { return bytes_; }
+  // Names and units in UTF-8: as written when the whole file is UTF-8,
+  // else read as Latin-1, a byte a character, as zuv reads them.
   const stats::ScenarioLabels& labels() const { return labels_; }
   const ScenarioSettings& settings() const { return settings_; }
   // In the order of labels().
