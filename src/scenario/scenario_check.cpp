@@ -249,6 +249,7 @@ void Checker::Line(int number, std::string_view line, bool cut) {
                "beh hned skonci)"
              : "prazdny riadok sa cita ako zaznam s nulami");
     if (section_ != Section::kControl) return;
+    mute_ = true;  // its fields are missing: that says nothing more
   }
   Fields fields(line);
   switch (section_) {
