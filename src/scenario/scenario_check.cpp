@@ -249,7 +249,6 @@ void Checker::Line(int number, std::string_view line, bool cut) {
                "beh hned skonci)"
              : "prazdny riadok sa cita ako zaznam s nulami");
     if (section_ != Section::kControl) return;
-    mute_ = true;  // its fields are missing: that says nothing more
   }
   Fields fields(line);
   switch (section_) {
@@ -435,6 +434,7 @@ void Checker::ControlLine(const Fields& fields) {
 std::vector<Finding> Checker::Finish(int substitute, bool after, bool utf8,
                                      std::optional<ArrivalRule> arrivals,
                                      std::optional<WorkRule> work) {
+  mute_ = false;  // whatever the last line was
   if (substitute != 0 && after) {
     number_ = substitute;
     Warn("znak 26 ukoncuje text: co je za nim, sa necita");

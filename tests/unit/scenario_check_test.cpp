@@ -214,6 +214,8 @@ TEST(ScenarioCheckTest, FindingsThatChangeTheRunAreMarked) {
       {"a service no resource serves", Inserted(3, "2:100:100:10:1000:Farba:g"),
        "nevykonava ziadny zdroj", false},
       {"a cost given twice", Join(kClean) + "NAKLADY\n10:8\n10:9\n", "plati tento neskorsi", false},
+      {"a service no resource serves, a blank line last",
+       Inserted(3, "2:100:100:10:1000:Farba:g") + "\n", "sluzbu 2 nevykonava ziadny zdroj", false},
   };
   for (const Case& c : cases) {
     bool found = false;
