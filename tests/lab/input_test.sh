@@ -73,8 +73,10 @@ for file in clean.inp unseeded.inp; do
 done
 
 # --- Names in UTF-8 read as written, in every output.
+# A name is kept to 20 bytes: the cut splits the last character of the
+# second resource's, which is left out whole.
 printf '%s\n' SLUZBY '1:100:100:10:1500:Strihanie účesu:ks' ZDROJE2 '10:1:25:Žofia' \
-  RIADENIE 0:61 2:10 3:7 >utf8.inp
+  '11:1:25:Jana567890123456789á' RIADENIE 0:61 2:10 3:7 >utf8.inp
 run check utf8.inp
 grep -q '^utf8.inp: cely subor je platne UTF-8: zuvlab cita nazvy a jednotky v UTF-8' out ||
   fail "check utf8.inp: $(cat out)"
@@ -87,7 +89,8 @@ import csv, json, sys
 service, resource = "Strihanie \u00fa\u010desu", "\u017dofia"
 bad = []
 data = json.load(open("utf8.json", encoding="utf-8"))
-if data["services"][0]["name"] != service or data["resources"][0]["name"] != resource:
+if data["services"][0]["name"] != service or data["resources"][0]["name"] != resource or \
+        data["resources"][1]["name"] != "Jana567890123456789":
     bad.append(f"json: {data['services'][0]['name']!r}, {data['resources'][0]['name']!r}")
 rows = list(csv.reader(open("utf8.csv", encoding="utf-8", newline="")))
 if not any(service in row for row in rows) or not any(resource in row for row in rows):
