@@ -161,6 +161,8 @@ void Checker::Integer(const Fields& fields, int field, std::string_view name,
 void Checker::IntegerText(std::string_view text, bool present, int field,
                           std::string_view name, int bits) {
   std::optional<std::int32_t> value = ReadInteger(text);
+  std::int32_t high = bits == 8 ? 255 : 65535;
+  if (value && *value >= 0 && *value <= high) return;
   std::string label = "pole " + std::to_string(field) + " (" +
                       std::string(name) + ")";
   if (!value) {
@@ -171,20 +173,21 @@ void Checker::IntegerText(std::string_view text, bool present, int field,
     }
     return;
   }
-  std::int32_t high = bits == 8 ? 255 : 65535;
-  if (*value < 0 || *value > high) {
-    std::int32_t kept = static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(*value) & static_cast<std::uint32_t>(high));
-    Warn(label + " " + std::to_string(*value) + " je mimo 0 az " +
-        std::to_string(high) + ", cita sa ako " + std::to_string(kept));
-  }
+  std::int32_t kept = static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(*value) & static_cast<std::uint32_t>(high));
+  Warn(label + " " + std::to_string(*value) + " je mimo 0 az " + std::to_string(high) +
+       ", cita sa ako " + std::to_string(kept));
 }
 
 void Checker::TextField(const Fields& fields, int field, std::string_view name,
                         std::size_t limit) {
   std::string_view text = fields.Text(field);
-  std::string label = "pole " + std::to_string(field) + " (" + std::string(name) + ")";
-  for (char c : text) highNames_ = highNames_ || static_cast<unsigned char>(c) >= 0x80;
+  bool high = false;
+  for (char c : text) high = high || static_cast<unsigned char>(c) >= 0x80;
+  highNames_ = highNames_ || high;
+  // A UTF-8 sequence has bytes above 127; a cut, more bytes than kept.
+  if (!high && text.size() <= limit) return;
+  const std::string label = "pole " + std::to_string(field) + " (" + std::string(name) + ")";
   for (std::size_t at = 0; at < text.size(); ++at) {
     std::size_t length = Utf8SequenceAt(text, at);
     if (length == 0) continue;
@@ -559,7 +562,8 @@ void Checker::PoissonFindings(const ServiceSeen& seen) {
 
 std::vector<Finding> CheckScenario(std::string_view bytes,
                                    std::optional<ArrivalRule> arrivals,
-                                   std::optional<WorkRule> work) {
+                                   std::optional<WorkRule> work,
+                                   const std::function<void()>& nowAndThen) {
   MemoryInput input(bytes);
   LineReader lines(input, {}, LineReader::Substitute::kEndsText);
   Checker checker;
@@ -567,6 +571,7 @@ std::vector<Finding> CheckScenario(std::string_view bytes,
   int number = 0;
   int substitute = 0;
   while (lines.ReadLine(line)) {
+    if (nowAndThen && number % 4096 == 4095) nowAndThen();
     checker.Line(++number, line, lines.lastLineCut());
     if (lines.endedAtSubstitute()) substitute = number;
   }

@@ -3,6 +3,7 @@
 #ifndef ZUV_SCENARIO_SCENARIO_CHECK_H_
 #define ZUV_SCENARIO_SCENARIO_CHECK_H_
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,10 +26,13 @@ struct Finding {
 
 // The findings of the file's bytes, in line order (those of the whole file
 // last), for a run by the arrival and work rules of the file's keys 4 and
-// 5, or by `arrivals` and `work` where given.
+// 5, or by `arrivals` and `work` where given. `now and then`, when given,
+// is called every few thousand lines; it may throw to stop the check (a
+// stop signal, say).
 std::vector<Finding> CheckScenario(std::string_view bytes,
                                    std::optional<ArrivalRule> arrivals = {},
-                                   std::optional<WorkRule> work = {});
+                                   std::optional<WorkRule> work = {},
+                                   const std::function<void()>& nowAndThen = {});
 
 }  // namespace zuv
 

@@ -228,6 +228,24 @@ TEST(ScenarioCheckTest, FindingsThatChangeTheRunAreMarked) {
   }
 }
 
+// A long file is checked with a look now and then, which may stop it: a
+// stop signal is answered within a few thousand lines.
+TEST(ScenarioCheckTest, LooksNowAndThenAndStopsWhenTold) {
+  std::string text = "SLUZBY\n";
+  for (int k = 0; k < 20000; ++k) text += "0:0:0:0:0:Nic:ks\n";
+  int looks = 0;
+  EXPECT_FALSE(CheckScenario(text, {}, {}, [&looks] { ++looks; }).empty());
+  EXPECT_GE(looks, 4);
+  struct Stop {};
+  int lines = 0;
+  EXPECT_THROW(CheckScenario(text, {}, {}, [&lines] {
+                 lines += 4096;
+                 throw Stop{};
+               }),
+               Stop);
+  EXPECT_EQ(lines, 4096);
+}
+
 // zuvlab reads names in UTF-8 when the whole file is UTF-8, else byte by
 // byte as zuv does; check says which, where a name shows it.
 TEST(ScenarioCheckTest, SaysHowTheNamesAreRead) {

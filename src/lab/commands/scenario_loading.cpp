@@ -1,6 +1,7 @@
 #include "lab/commands/scenario_loading.h"
 
 #include "lab/cli/arguments.h"
+#include "platform/fatal.h"
 #include "scenario/scenario_check.h"
 
 namespace zuv::lab {
@@ -10,7 +11,9 @@ namespace {
 // the scenario means: a line read otherwise than written, or not at all.
 void WarnOfFindings(LabContext& context, const std::string& path, const std::string& bytes,
                     const RuleChoice& rules) {
-  for (const Finding& finding : CheckScenario(bytes, rules.arrivals, rules.work)) {
+  const std::vector<Finding> findings = CheckScenario(
+      bytes, rules.arrivals, rules.work, [&context] { ThrowIfInterrupted(context.platform); });
+  for (const Finding& finding : findings) {
     if (!finding.changesRun) continue;
     std::string line = "zuvlab: " + path + ": ";
     if (finding.line > 0) line += "riadok " + std::to_string(finding.line) + ": ";
