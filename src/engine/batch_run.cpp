@@ -20,4 +20,19 @@ std::uint64_t StepsBeforeTarget(const RunControl& control, ClockValue clock) {
   return ahead / control.stepLength;
 }
 
+std::optional<Elapsed> EndOfSettings(const RunControl& control) {
+  if (control.actionBudget != 0 || control.stepLength == 0) return std::nullopt;
+  // Decide's test without a budget, step by step: the clock takes at most
+  // 65536 values, so a run that has not ended by then never ends.
+  ClockValue clock = 0;
+  for (Elapsed steps = 0; steps <= 65536; ++steps) {
+    const ClockValue next = ClockPlus(clock, control.stepLength);
+    if (!NotBefore(control.timeTarget, ClockPlus(next, 1))) {
+      return steps * control.stepLength;
+    }
+    clock = next;
+  }
+  return std::nullopt;
+}
+
 }  // namespace zuv

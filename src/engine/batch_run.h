@@ -26,6 +26,12 @@ void PrepareRun(const World& world, RunControl& control);
 // decide step by step.
 std::uint64_t StepsBeforeTarget(const RunControl& control, ClockValue clock);
 
+// The elapsed time at which a batch run from clock 0 ends when nothing but
+// its settings decide it: no action budget, a step above 0 and a time
+// target that the steps reach. None when the end depends on the run (a
+// budget) or never comes (the run is endless).
+std::optional<Elapsed> EndOfSettings(const RunControl& control);
+
 struct BatchEnd {
   std::uint64_t steps = 0;
   bool endless = false;  // ended because its targets can never be met

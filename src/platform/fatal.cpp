@@ -39,7 +39,7 @@ FatalError EndingOf(Platform& platform, const FatalError& error) noexcept {
 }
 
 std::size_t FormatFatalReport(const FatalError& error, char* buffer,
-                              std::size_t capacity) noexcept {
+                              std::size_t capacity, ReportLineEnd end) noexcept {
   std::size_t length = 0;
   // Two bytes stay free for the line end.
   const std::size_t limit = capacity - 2;
@@ -74,7 +74,7 @@ std::size_t FormatFatalReport(const FatalError& error, char* buffer,
     put(": ");
     for (char c : error.name()) putVisible(c);
   }
-  buffer[length++] = '\r';
+  if (end == ReportLineEnd::kCrLf) buffer[length++] = '\r';
   buffer[length++] = '\n';
   return length;
 }

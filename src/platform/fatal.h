@@ -58,12 +58,15 @@ void ThrowIfInterrupted(Platform& platform);
 // came, as that outranks it; anything else ends as `error`.
 FatalError EndingOf(Platform& platform, const FatalError& error) noexcept;
 
+// How a report line ends: zuv's lines end in CR LF, zuvlab's in LF.
+enum class ReportLineEnd { kCrLf, kLf };
+
 // Writes the report line of `error` into `buffer` ("Chyba N: what: name"
-// and CR LF) without allocating, and returns its length. The name's control
-// characters are written as escapes (\t, \n, \r, \xHH), so that the
-// report stays one line; a long name is cut to fit.
-std::size_t FormatFatalReport(const FatalError& error, char* buffer,
-                              std::size_t capacity) noexcept;
+// and the line end) without allocating, and returns its length. The name's
+// control characters are written as escapes (\t, \n, \r, \xHH), so that
+// the report stays one line; a long name is cut to fit.
+std::size_t FormatFatalReport(const FatalError& error, char* buffer, std::size_t capacity,
+                              ReportLineEnd end = ReportLineEnd::kCrLf) noexcept;
 
 // Writes the report of `error` and returns its number, the exit status.
 // The report goes to standard output, on a line of its own (a line end

@@ -7,7 +7,8 @@
 namespace zuv::report {
 
 void AppendEscaped(std::string& out, std::string_view text) {
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     const auto byte = static_cast<unsigned char>(c);
     switch (byte) {
       case '&': out += "&amp;"; break;
@@ -19,13 +20,14 @@ void AppendEscaped(std::string& out, std::string_view text) {
       case '\n': out += "&#10;"; break;
       case '\r': out += "&#13;"; break;
       default:
-        if (byte < 0x20 || (byte >= 0x7F && byte < 0xA0)) break;
-        if (byte < 0x80) {
-          out += c;
-        } else {
-          out += static_cast<char>(0xC0 | (byte >> 6));
-          out += static_cast<char>(0x80 | (byte & 0x3F));
+        if (byte < 0x20 || byte == 0x7F) break;
+        // A C1 control character is U+0080 to U+009F: C2 80 to C2 9F.
+        if (byte == 0xC2 && i + 1 < text.size() &&
+            static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+          ++i;
+          break;
         }
+        out += c;
     }
   }
 }

@@ -9,11 +9,12 @@
 
 namespace zuv::report {
 
-// Appends `text` to `out` as the content of an element or of a quoted
-// attribute: each byte is taken as one Latin-1 character and written in
-// UTF-8; & < > " ' become character references; tab, line feed and carriage
-// return become numeric references; the other control characters (C0, DEL
-// and C1) are dropped, so the result is well-formed XML and valid HTML.
+// Appends `text`, which must be UTF-8 (the caller's names and file names
+// are made so), to `out` as the content of an element or of a quoted
+// attribute: & < > " ' become character references; tab, line feed and
+// carriage return become numeric references; the other control characters
+// (C0, DEL and C1) are dropped, so the result is well-formed XML and valid
+// HTML.
 void AppendEscaped(std::string& out, std::string_view text);
 std::string Escaped(std::string_view text);
 

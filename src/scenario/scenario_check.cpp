@@ -1,6 +1,9 @@
 #include "scenario/scenario_check.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <utility>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +19,7 @@
 #include "model/text_limits.h"
 #include "platform/memory_input.h"
 #include "platform/text_input.h"
+#include "platform/utf8.h"
 #include "scenario/scenario_lines.h"
 
 namespace zuv {
@@ -40,22 +44,6 @@ std::string Hint(std::string_view text) {
     return Quoted(text) + " (medzera na konci)";
   }
   return Quoted(text);
-}
-
-// The length of the UTF-8 sequence of two to four bytes that starts at
-// `at`, or 0 when none does there.
-std::size_t Utf8SequenceAt(std::string_view text, std::size_t at) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char lead = byte(at);
-  std::size_t length = lead >= 0xc2 && lead <= 0xdf   ? 2
-                       : lead >= 0xe0 && lead <= 0xef ? 3
-                       : lead >= 0xf0 && lead <= 0xf4 ? 4
-                                                      : 0;
-  if (length == 0 || at + length > text.size()) return 0;
-  for (std::size_t i = at + 1; i < at + length; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xbf) return 0;
-  }
-  return length;
 }
 
 // The bytes as hexadecimal pairs: "C3 A1".
@@ -87,21 +75,35 @@ struct ServiceSeen {
   bool served = false;
   // The resources bound to it that take some of its quantities.
   std::vector<std::unique_ptr<Resource>> resources;
+  // The smallest and the largest quantity its draws give, once a resource
+  // needed them.
+  std::optional<std::pair<std::uint16_t, std::uint16_t>> quantities;
 };
 
 class Checker {
  public:
+  Checker() { firstService_.fill(-1); }
   void Line(int number, std::string_view line, bool cut);
   // `substitute`: the line of a character 26 that ended the text, 0 for
   // none; `after`: whether text followed it. `arrivals` and `work` replace
   // the file's rules where given.
-  std::vector<Finding> Finish(int substitute, bool after,
+  // `utf8`: whether the whole file is UTF-8, which is how zuvlab then
+  // reads its names.
+  std::vector<Finding> Finish(int substitute, bool after, bool utf8,
                               std::optional<ArrivalRule> arrivals,
                               std::optional<WorkRule> work);
 
  private:
+  // A finding of what the program reads as it is written, but is probably
+  // not meant so.
   void Say(std::string text) {
-    if (!mute_) findings_.push_back({number_, std::move(text)});
+    if (!mute_) findings_.push_back({number_, std::move(text), false});
+  }
+  // A finding of a line that the program reads otherwise than written (or
+  // not at all), which changes what a run means: a warning of every command
+  // that runs the scenario.
+  void Warn(std::string text) {
+    if (!mute_) findings_.push_back({number_, std::move(text), true});
   }
   // A number field: says when it is not well formed or does not fit in
   // `bits` bits (8 or 16).
@@ -126,7 +128,11 @@ class Checker {
   int number_ = 0;
   Section section_ = Section::kServices;
   std::vector<ServiceSeen> services_;
-  std::vector<int> resourceCodes_;
+  // By code: the place in services_ of the first service with it, or -1.
+  std::array<std::ptrdiff_t, 256> firstService_;
+  std::array<bool, 256> resourceCode_{};  // a resource has the code
+  bool highNames_ = false;  // a name or unit has a byte above 127
+  bool utf8Names_ = false;  // one has a UTF-8 sequence
   // The costs section's lines: a service's material or a resource's cost
   // per hour, by code.
   struct CostSeen {
@@ -135,6 +141,9 @@ class Checker {
     std::uint8_t code;
   };
   std::vector<CostSeen> costs_;
+  // By code, for resources [0] and services [1]: the line of the last
+  // costs line for it, or 0.
+  std::array<std::array<int, 256>, 2> costLine_{};
   std::uint16_t stepLength_ = 10;
   ArrivalRule arrivals_ = ArrivalRule::kStep;
   WorkRule work_ = WorkRule::kFixed;
@@ -152,32 +161,37 @@ void Checker::Integer(const Fields& fields, int field, std::string_view name,
 void Checker::IntegerText(std::string_view text, bool present, int field,
                           std::string_view name, int bits) {
   std::optional<std::int32_t> value = ReadInteger(text);
+  std::int32_t high = bits == 8 ? 255 : 65535;
+  if (value && *value >= 0 && *value <= high) return;
   std::string label = "pole " + std::to_string(field) + " (" +
                       std::string(name) + ")";
   if (!value) {
     if (!present) {
-      Say(label + " chyba, cita sa ako 0");
+      Warn(label + " chyba, cita sa ako 0");
     } else {
-      Say(label + " nie je cislo: " + Hint(text) + ", cita sa ako 0");
+      Warn(label + " nie je cislo: " + Hint(text) + ", cita sa ako 0");
     }
     return;
   }
-  std::int32_t high = bits == 8 ? 255 : 65535;
-  if (*value < 0 || *value > high) {
-    std::int32_t kept = static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(*value) & static_cast<std::uint32_t>(high));
-    Say(label + " " + std::to_string(*value) + " je mimo 0 az " +
-        std::to_string(high) + ", cita sa ako " + std::to_string(kept));
-  }
+  std::int32_t kept = static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(*value) & static_cast<std::uint32_t>(high));
+  Warn(label + " " + std::to_string(*value) + " je mimo 0 az " + std::to_string(high) +
+       ", cita sa ako " + std::to_string(kept));
 }
 
 void Checker::TextField(const Fields& fields, int field, std::string_view name,
                         std::size_t limit) {
   std::string_view text = fields.Text(field);
-  std::string label = "pole " + std::to_string(field) + " (" + std::string(name) + ")";
+  bool high = false;
+  for (char c : text) high = high || static_cast<unsigned char>(c) >= 0x80;
+  highNames_ = highNames_ || high;
+  // A UTF-8 sequence has bytes above 127; a cut, more bytes than kept.
+  if (!high && text.size() <= limit) return;
+  const std::string label = "pole " + std::to_string(field) + " (" + std::string(name) + ")";
   for (std::size_t at = 0; at < text.size(); ++at) {
     std::size_t length = Utf8SequenceAt(text, at);
     if (length == 0) continue;
+    utf8Names_ = true;
     Say(label + " je napisane v UTF-8 (napr. bajty " + HexBytes(text.substr(at, length)) +
         " su jeden znak): zuv cita subor v Latin-1, kazdy bajt ako znak, a tak sa " +
         std::string(name) + " ukaze inak, nez je napisany");
@@ -210,12 +224,12 @@ void Checker::Line(int number, std::string_view line, bool cut) {
                 ", ale zaznam s nulami";
       }
     }
-    Say("subor zacina bajtmi EF BB BF (znacka poradia bajtov, ktoru pise UTF-8): zuv ich "
-        "cita ako text prveho pola" + after);
+    Warn("subor zacina bajtmi EF BB BF (znacka poradia bajtov, ktoru pise UTF-8): zuv ich "
+         "cita ako text prveho pola" + after);
     mute_ = true;
   }
   if (cut) {
-    Say("riadok je dlhsi ako 255 znakov: zvysok sa necita");
+    Warn("riadok je dlhsi ako 255 znakov: zvysok sa necita");
   }
   LineShape shape = ShapeOf(line);
   using Kind = LineShape::Kind;
@@ -227,16 +241,16 @@ void Checker::Line(int number, std::string_view line, bool cut) {
   std::string upper = Upper(line);
   for (std::string_view keyword : kKeywords) {
     if (upper == keyword) {
-      Say(Quoted(line) + " nie je klucove slovo " + std::string(keyword) +
-          " (velke pismena, bez medzier): cita sa ako zaznam");
+      Warn(Quoted(line) + " nie je klucove slovo " + std::string(keyword) +
+           " (velke pismena, bez medzier): cita sa ako zaznam");
       return;
     }
   }
   if (line.empty()) {
-    Say(section_ == Section::kControl
-            ? "prazdny riadok v casti RIADENIE sa cita ako 0:0 (ciel casu 0: "
-              "beh hned skonci)"
-            : "prazdny riadok sa cita ako zaznam s nulami");
+    Warn(section_ == Section::kControl
+             ? "prazdny riadok v casti RIADENIE sa cita ako 0:0 (ciel casu 0: "
+               "beh hned skonci)"
+             : "prazdny riadok sa cita ako zaznam s nulami");
     if (section_ != Section::kControl) return;
   }
   Fields fields(line);
@@ -266,20 +280,24 @@ void Checker::CostLine(const Fields& fields) {
   const std::string name = cost.service ? "naklady na jednotku" : "naklady za hodinu";
   std::optional<double> value = ReadReal(fields.Text(2));
   if (!value) {
-    Say("pole 2 (" + name + ") " +
-        (fields.Has(2) ? "nie je cislo: " + Hint(fields.Text(2)) : std::string("chyba")) +
-        ", cita sa ako 0");
+    Warn("pole 2 (" + name + ") " +
+         (fields.Has(2) ? "nie je cislo: " + Hint(fields.Text(2)) : std::string("chyba")) +
+         ", cita sa ako 0");
   } else if (*value < 0) {
-    Say(name + " " + Quoted(fields.Text(2)) +
-        " su zaporne: zisk ich pripocita, namiesto aby ich odpocital");
+    Warn(name + " " + Quoted(fields.Text(2)) +
+        " su zaporne (zisk by ich pripocital, namiesto aby ich odpocital), citaju sa ako 0");
+  } else if (*value > kMostCost) {
+    Warn(name + " " + Quoted(fields.Text(2)) + " su nad " +
+        std::to_string(static_cast<long>(kMostCost)) +
+        " (dalej by sa nescitali presne), citaju sa ako 0");
   }
-  for (const CostSeen& seen : costs_) {
-    if (seen.service == cost.service && seen.code == cost.code) {
-      Say((cost.service ? "naklady na material sluzby " : "naklady zdroja ") +
-          std::to_string(cost.code) + " uz ma riadok " + std::to_string(seen.line) +
-          ": plati tento neskorsi");
-      break;
-    }
+  int& seen = costLine_[cost.service ? 1 : 0][cost.code];
+  if (seen != 0) {
+    Say((cost.service ? "naklady na material sluzby " : "naklady zdroja ") +
+        std::to_string(cost.code) + " uz ma riadok " + std::to_string(seen) +
+        ": plati tento neskorsi");
+  } else {
+    seen = number_;
   }
   costs_.push_back({number_, cost.service, cost.code});
 }
@@ -291,12 +309,12 @@ void Checker::ServiceLine(const Fields& fields) {
   Integer(fields, 4, "priemerny medzicas", 16);
   Integer(fields, 5, "cena", 16);
   std::uint8_t kept = fields.Byte(1);
-  for (const ServiceSeen& seen : services_) {
-    if (seen.service->code() == kept) {
-      Say("kod sluzby " + std::to_string(kept) + " uz ma riadok " +
-          std::to_string(seen.line) + ": zdroje sa viazu na prvu z nich");
-      break;
-    }
+  if (firstService_[kept] >= 0) {
+    Say("kod sluzby " + std::to_string(kept) + " uz ma riadok " +
+        std::to_string(services_[static_cast<std::size_t>(firstService_[kept])].line) +
+        ": zdroje sa viazu na prvu z nich");
+  } else {
+    firstService_[kept] = static_cast<std::ptrdiff_t>(services_.size());
   }
   TextField(fields, 6, "nazov", kMaxNameLength);
   TextField(fields, 7, "jednotka", kMaxUnitLength);
@@ -306,26 +324,22 @@ void Checker::ServiceLine(const Fields& fields) {
                                  fields.Word(4), fields.Word(5),
                                  fields.Text(6), fields.Text(7)),
        false,
-       {}});
+       {},
+       std::nullopt});
 }
 
 void Checker::ResourceLine(const Fields& fields, bool speed) {
   Integer(fields, 1, "kod", 8);
   Integer(fields, 2, "kod sluzby", 8);
   std::uint8_t code = fields.Byte(1);
-  if (std::find(resourceCodes_.begin(), resourceCodes_.end(), code) !=
-      resourceCodes_.end()) {
+  if (resourceCode_[code]) {
     Say("kod zdroja " + std::to_string(code) + " sa opakuje");
   }
-  resourceCodes_.push_back(code);
+  resourceCode_[code] = true;
 
-  ServiceSeen* bound = nullptr;
-  for (ServiceSeen& seen : services_) {
-    if (seen.service->code() == fields.Byte(2)) {
-      bound = &seen;
-      break;
-    }
-  }
+  ServiceSeen* bound = firstService_[fields.Byte(2)] >= 0
+                           ? &services_[static_cast<std::size_t>(firstService_[fields.Byte(2)])]
+                           : nullptr;
   if (bound == nullptr) {
     Say("zdroj sa viaze na sluzbu " + std::to_string(fields.Byte(2)) +
         ", ktora nad nim nie je: nebude pracovat");
@@ -336,8 +350,8 @@ void Checker::ResourceLine(const Fields& fields, bool speed) {
   if (speed) {
     std::optional<double> value = ReadReal(fields.Text(3));
     if (!value) {
-      Say("pole 3 (rychlost) nie je cislo: " + Hint(fields.Text(3)) +
-          ", cita sa ako 0");
+      Warn("pole 3 (rychlost) nie je cislo: " + Hint(fields.Text(3)) +
+           ", cita sa ako 0");
     }
     double rate = value.value_or(0);
     if (!(rate > 0)) Say("rychlost nie je nad 0: zdroj odmietne kazdu poziadavku");
@@ -352,14 +366,18 @@ void Checker::ResourceLine(const Fields& fields, bool speed) {
   if (bound == nullptr) return;
   const Service& service = *bound->service;
 
-  // The quantities the service's draws can give.
-  std::uint16_t smallest = 65535;
-  std::uint16_t largest = 0;
-  for (std::uint16_t k = 0; k < kFractionSteps; ++k) {
-    std::uint16_t quantity = service.QuantityFor(FractionOf(k));
-    smallest = std::min(smallest, quantity);
-    largest = std::max(largest, quantity);
+  // The quantities the service's draws can give, found once per service.
+  if (!bound->quantities) {
+    std::uint16_t smallest = 65535;
+    std::uint16_t largest = 0;
+    for (std::uint16_t k = 0; k < kFractionSteps; ++k) {
+      std::uint16_t quantity = service.QuantityFor(FractionOf(k));
+      smallest = std::min(smallest, quantity);
+      largest = std::max(largest, quantity);
+    }
+    bound->quantities = {smallest, largest};
   }
+  const auto [smallest, largest] = *bound->quantities;
   std::optional<Elapsed> shortest = resource->WorkTime(smallest, 0);
   std::optional<Elapsed> longest = resource->WorkTime(largest, 0);
   bool fast = speed && fields.Real(3) > 0;
@@ -369,11 +387,11 @@ void Checker::ResourceLine(const Fields& fields, bool speed) {
   }
   if (fast) {
     if (!shortest) {
-      Say("rychlost je taka mala, ze cas prace vybehne z rozsahu: zdroj "
-          "odmietne kazdu poziadavku");
+      Warn("rychlost je taka mala, ze cas prace vybehne z rozsahu: zdroj "
+           "odmietne kazdu poziadavku");
     } else if (!longest) {
-      Say("rychlost je taka mala, ze vacsie mnozstva (do " +
-          std::to_string(largest) + ") odmietne: cas prace vybehne z rozsahu");
+      Warn("rychlost je taka mala, ze vacsie mnozstva (do " +
+           std::to_string(largest) + ") odmietne: cas prace vybehne z rozsahu");
     }
   }
   if (longest && *longest >= kHalfRange) {
@@ -403,25 +421,26 @@ void Checker::ControlLine(const Fields& fields) {
   if (kept == 4) arrivals_ = static_cast<ArrivalRule>(word);
   if (kept == 5) work_ = static_cast<WorkRule>(word);
   if (kept == 0 && word >= kHalfRange) {
-    Say("ciel casu " + std::to_string(word) +
-        " je 32767 alebo viac: hodiny ho neberu ako buduci, beh hned skonci");
+    Warn("ciel casu " + std::to_string(word) +
+         " je 32767 alebo viac: hodiny ho neberu ako buduci, beh hned skonci");
   }
   if (kept == 2) {
     stepLength_ = word;
     if (word >= kHalfRange) {
-      Say("dlzka kroku " + std::to_string(word) +
-          " je 32767 alebo viac: porovnanie s cielom casu straca zmysel");
+      Warn("dlzka kroku " + std::to_string(word) +
+           " je 32767 alebo viac: porovnanie s cielom casu straca zmysel");
     }
   }
   if (kept == 3) seeded_ = true;
 }
 
-std::vector<Finding> Checker::Finish(int substitute, bool after,
+std::vector<Finding> Checker::Finish(int substitute, bool after, bool utf8,
                                      std::optional<ArrivalRule> arrivals,
                                      std::optional<WorkRule> work) {
+  mute_ = false;  // whatever the last line was
   if (substitute != 0 && after) {
     number_ = substitute;
-    Say("znak 26 ukoncuje text: co je za nim, sa necita");
+    Warn("znak 26 ukoncuje text: co je za nim, sa necita");
   }
   if (arrivals) arrivals_ = *arrivals;
   if (work) work_ = *work;
@@ -459,23 +478,32 @@ std::vector<Finding> Checker::Finish(int substitute, bool after,
   for (const CostSeen& cost : costs_) {
     number_ = cost.line;
     if (cost.service) {
-      bool known = std::any_of(services_.begin(), services_.end(), [&](const ServiceSeen& seen) {
-        return seen.service->code() == cost.code;
-      });
-      if (!known) {
-        Say("ziadna sluzba nema kod " + std::to_string(cost.code) +
-            ": naklady na material sa nezapocitaju");
+      if (firstService_[cost.code] < 0) {
+        Warn("ziadna sluzba nema kod " + std::to_string(cost.code) +
+             ": naklady na material sa nezapocitaju");
       }
-    } else if (std::find(resourceCodes_.begin(), resourceCodes_.end(), cost.code) ==
-               resourceCodes_.end()) {
-      Say("ziadny zdroj nema kod " + std::to_string(cost.code) +
-          ": jeho naklady sa nezapocitaju");
+    } else if (!resourceCode_[cost.code]) {
+      Warn("ziadny zdroj nema kod " + std::to_string(cost.code) +
+           ": jeho naklady sa nezapocitaju");
     }
   }
   std::stable_sort(findings_.begin(), findings_.end(),
                    [](const Finding& a, const Finding& b) { return a.line < b.line; });
+  // How zuvlab reads the names, where it matters: in UTF-8 when the whole
+  // file is, else as zuv does.
+  if (utf8 && highNames_) {
+    findings_.push_back({0,
+                         "cely subor je platne UTF-8: zuvlab cita nazvy a jednotky v UTF-8 "
+                         "(zuv kazdy bajt ako znak Latin-1)",
+                         false});
+  } else if (!utf8 && utf8Names_) {
+    findings_.push_back({0,
+                         "subor nie je cely platne UTF-8: zuvlab cita nazvy a jednotky ako zuv, "
+                         "kazdy bajt ako znak Latin-1",
+                         false});
+  }
   if (!seeded_ && !rejected_) {
-    findings_.push_back({0, "ziadny riadok 3:N so semienkom: kazdy beh bude iny"});
+    findings_.push_back({0, "ziadny riadok 3:N so semienkom: kazdy beh bude iny", false});
   }
   return std::move(findings_);
 }
@@ -534,7 +562,8 @@ void Checker::PoissonFindings(const ServiceSeen& seen) {
 
 std::vector<Finding> CheckScenario(std::string_view bytes,
                                    std::optional<ArrivalRule> arrivals,
-                                   std::optional<WorkRule> work) {
+                                   std::optional<WorkRule> work,
+                                   const std::function<void()>& nowAndThen) {
   MemoryInput input(bytes);
   LineReader lines(input, {}, LineReader::Substitute::kEndsText);
   Checker checker;
@@ -542,6 +571,7 @@ std::vector<Finding> CheckScenario(std::string_view bytes,
   int number = 0;
   int substitute = 0;
   while (lines.ReadLine(line)) {
+    if (nowAndThen && number % 4096 == 4095) nowAndThen();
     checker.Line(++number, line, lines.lastLineCut());
     if (lines.endedAtSubstitute()) substitute = number;
   }
@@ -551,7 +581,7 @@ std::vector<Finding> CheckScenario(std::string_view bytes,
   std::size_t at = bytes.find('\x1a');
   bool after = at != std::string_view::npos &&
                bytes.find_first_not_of("\r\n\x1a", at) != std::string_view::npos;
-  return checker.Finish(substitute, after, arrivals, work);
+  return checker.Finish(substitute, after, IsUtf8(bytes), arrivals, work);
 }
 
 }  // namespace zuv

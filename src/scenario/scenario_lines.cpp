@@ -43,6 +43,7 @@ CostLine CostLineOf(const Fields& fields) {
   }
   line.code = static_cast<std::uint8_t>(ParseInteger(line.codeText));
   line.cost = fields.Real(2);
+  if (!(line.cost >= 0 && line.cost <= kMostCost)) line.cost = 0;
   return line;
 }
 

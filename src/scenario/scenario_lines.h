@@ -57,11 +57,17 @@ class Fields {
   std::string_view line_;
 };
 
+// The largest cost per hour or per unit that is read: an hour of it, or a
+// unit of material, is still counted exactly to the ten-thousandth (the
+// figures keep money in 2^53 parts at most, 3.6e9 to the unit).
+inline constexpr double kMostCost = 2500000;
+
 // A record line of the costs section: field 1 is a resource's code, or "S"
 // followed by a service's code (blanks between them are passed over, as
 // before every number); field 2 is the cost, a real number of money units:
 // per hour of the resource's presence, or per whole unit of the service's
-// quantity. Further fields are ignored.
+// quantity; one below 0 or above kMostCost reads as 0, as a text that is
+// not a number does. Further fields are ignored.
 struct CostLine {
   bool service = false;       // "S code": a service's material
   std::string_view codeText;  // field 1 without the "S"

@@ -42,6 +42,11 @@ enum class Better { kNeither, kHigher, kLower };
 // (while they stay below 2^53 parts, some 2.5 million money units).
 inline constexpr double kCostParts = 3.6e9;
 
+// The money figures of a run stay within +-kMostMoney: the range in which
+// a double holds every whole number of ten-thousandths, as revenue counts
+// them. Only profit is below 0.
+inline constexpr double kMostMoney = 9007199254740992.0 / 10000;
+
 // What the figures of a run are taken from, once the run has ended. Times
 // are in seconds; revenue in ten-thousandths of the money unit, costs in
 // parts (kCostParts); `span` is the time the figures count over (the run

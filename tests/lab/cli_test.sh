@@ -147,8 +147,9 @@ services = ['Strih, farba "extra"', "Caf\u00e9 cr\u00e8me"]
 units = ["ks", "\u00b5g"]
 resources = ['Jana "J"', "Eva, st."]
 bad = []
-# The scenario's bytes, as they are: Latin-1 reads each byte as one character.
-with open(sys.argv[1], newline="", encoding="latin-1") as f:
+# The names in UTF-8: the scenario is not UTF-8 as a whole, so each of its
+# bytes is the Latin-1 character that zuv reads.
+with open(sys.argv[1], newline="", encoding="utf-8") as f:
     rows = list(csv.reader(f))
 tables, table = [], []
 for row in rows + [[]]:
@@ -304,8 +305,9 @@ cp "$here/clean.inp" .
 run check clean.inp
 [ $status -eq 0 ] && [ ! -s out ] && [ ! -s err ] ||
   fail "check clean.inp: status $status, $(cat out err)"
-# A file that cannot be read: zuv's line and status, on standard error.
-"$zuv" missing.inp >zuv.missing 2>&1 </dev/null
+# A file that cannot be read: zuv's line and status, on standard error,
+# ended in LF as every diagnostic of zuvlab (zuv's ends in CR LF).
+"$zuv" missing.inp 2>&1 </dev/null | tr -d '\r' >zuv.missing
 for command in "check missing.inp" "stats missing.inp" "report missing.inp -o r.html"; do
   # shellcheck disable=SC2086
   run $command

@@ -369,10 +369,11 @@ TEST(OutOfMemoryTest, EveryAllocationOfZuvlabCanFail) {
           continue;
         }
         if (failed.status == EAGAIN) {
-          EXPECT_EQ(failed.error, "Chyba 11: vlakno sa neda spustit\r\n");
+          EXPECT_EQ(failed.error, "Chyba 11: vlakno sa neda spustit\n");
         } else {
+          // zuvlab's diagnostics end in LF, zuv's report in CR LF.
           ASSERT_EQ(failed.status, 203) << failed.error;
-          EXPECT_EQ(failed.error, kReport);
+          EXPECT_EQ(failed.error, "Chyba 203: nedostatok pamate\n");
         }
         EXPECT_EQ(failed.output, "");
       }

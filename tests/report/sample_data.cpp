@@ -114,8 +114,8 @@ ReportData MarkupData() {
   data.date = "2024-05-06 <b>dnes</b>";
   data.services[0].name = "<script>alert(1)</script>";
   data.services[0].unit = "<b>";
-  data.services[1].name = "a & b \"c\" 'd' \xe9\x01\x7f";
-  data.services[1].unit = "\xb5g";
+  data.services[1].name = "a & b \"c\" 'd' \xc3\xa9\x01\x7f";
+  data.services[1].unit = "\xc2\xb5g";
   data.resources[0].name = "<img src=x onerror=alert(1)>";
   data.resources[1].name = "</svg><script>x</script>";
   data.resources[2].name = "\"><style>*{}</style>";

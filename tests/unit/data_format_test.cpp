@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -43,16 +44,17 @@ TEST(CsvRecord, ReadsBackWhatFieldsWrite) {
   }
 }
 
-TEST(JsonString, EachByteIsOneLatin1Character) {
+TEST(JsonString, Utf8AsItIsElseEachByteOneLatin1Character) {
   EXPECT_EQ(JsonString("Strih"), "\"Strih\"");
   EXPECT_EQ(JsonString("a\"b\\c"), "\"a\\\"b\\\\c\"");
   EXPECT_EQ(JsonString("\n\t\r\b\f"), "\"\\n\\t\\r\\b\\f\"");
   EXPECT_EQ(JsonString(std::string_view("\x01\x1f\x7f", 3)), "\"\\u0001\\u001f\\u007f\"");
   EXPECT_EQ(JsonString(std::string_view("\0", 1)), "\"\\u0000\"");
-  // 0xE9 (Latin-1 e acute) and 0xFF become two-byte UTF-8; so do the two
-  // bytes of an UTF-8 character, one by one.
+  // 0xE9 (Latin-1 e acute) and 0xFF become two-byte UTF-8; UTF-8 stays as
+  // it is, unless a byte beside it is none.
   EXPECT_EQ(JsonString("\xe9\xff"), "\"\xc3\xa9\xc3\xbf\"");
-  EXPECT_EQ(JsonString("\xc3\xa9"), "\"\xc3\x83\xc2\xa9\"");
+  EXPECT_EQ(JsonString("\xc3\xa9\xe2\x82\xac"), "\"\xc3\xa9\xe2\x82\xac\"");
+  EXPECT_EQ(JsonString("\xc3\xa9\xe9"), "\"\xc3\x83\xc2\xa9\xc3\xa9\"");
 }
 
 TEST(DataNumber, ShortestTextThatReadsBack) {
@@ -136,6 +138,31 @@ TEST(TextTable, PadsCellsAndTitles) {
   EXPECT_EQ(table.Start().Text("toolongname").Whole(7).Number(none, 1, " %").Line(),
             "toolongname       7      -\n");
   EXPECT_EQ(table.Start().Text("x").Text("-  ").Line(true), "x          -\n");
+}
+
+// Numbers as wide as their columns, or after a text wider than its own,
+// stay apart by a blank: a large run's counts and revenue once ran together.
+TEST(TextTable, KeepsCellsApartWhateverTheirWidths) {
+  const TextTable table({{6, Align::kLeft, "Sluzba"}, {6, Align::kRight, "pocet"},
+                         {8, Align::kRight, "trzba"}});
+  struct Case {
+    std::string name;
+    double count;
+    double money;
+    std::string line;
+  } cases[] = {
+      {"a", 0, 10010130, "a          0 10010130.00\n"},
+      {"a", 667342, 1, "a     667342    1.00\n"},
+      {"a", 6673420, 1, "a     6673420    1.00\n"},
+      {"abcdef", 7, 1, "abcdef     7    1.00\n"},
+      {"abcdefg", 7, 1, "abcdefg     7    1.00\n"},
+      {"abcdefgh", 6673420, 10010130, "abcdefgh 6673420 10010130.00\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(table.Start().Text(c.name).Whole(c.count).Number(c.money).Line(), c.line);
+  }
+  EXPECT_EQ(TextTable({{3, Align::kLeft, "Sluzba"}, {4, Align::kRight, "zacate"}}).Header(),
+            "Sluzba zacate\n");
 }
 
 }  // namespace

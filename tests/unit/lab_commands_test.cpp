@@ -129,7 +129,7 @@ class LabCommandsTest : public ::testing::Test {
                          bool three = path.find("three") != std::string::npos;
                          bool dropped = path.find("dropped") != std::string::npos;
                          return std::make_unique<FakeExperiment>(
-                             path, path.find("other") != std::string::npos ? "other" : "salon",
+                             path, path.find("other") != std::string::npos ? "# other\n" : "# salon\n",
                              three ? 40 : 0, path.find("moved") != std::string::npos ? 2 : 1,
                              three     ? std::vector<int>{10, 11, 12}
                              : dropped ? std::vector<int>{11}
@@ -247,6 +247,14 @@ TEST_F(LabCommandsTest, MergeRefusesShardsThatDoNotBelongTogether) {
   platform.files["loss.csv"] = Sealed(withField(whole, 2, 1 + stats::RunIndex("profit"), "-5"));
   const std::size_t utilisation = arrivals + 2 * stats::kServiceFigures.size() + 3;  // resource 10's
   platform.files["share.csv"] = withField(whole, 0, utilisation, "1.5");
+  // Money is below 0 only as a loss, and never beyond the range in which
+  // its ten-thousandths add up exactly.
+  const std::size_t revenue = 1 + stats::RunIndex("revenue");
+  const std::size_t cost = arrivals + 2 * stats::kServiceFigures.size() + stats::ResourceIndex("cost");
+  platform.files["negative_revenue.csv"] = withField(whole, 2, revenue, "-5");
+  platform.files["negative_cost.csv"] = withField(whole, 0, cost, "-0.5");
+  platform.files["huge_revenue.csv"] = withField(whole, 2, revenue, "1.7e308");
+  platform.files["huge_loss.csv"] = withField(whole, 1, 1 + stats::RunIndex("profit"), "-1e12");
   std::string relabelled = whole;
   relabelled.replace(relabelled.find("# service: 2,Farbenie,g"), 23, "# service: 2,Farbenie,kg");
   platform.files["relabelled.csv"] = Sealed(relabelled);
@@ -297,6 +305,12 @@ TEST_F(LabCommandsTest, MergeRefusesShardsThatDoNotBelongTogether) {
            {{"blank.csv"}, "riadok replikacie 2, pole service_1_arrivals je prazdne"},
            {{"negative.csv"}, "riadok replikacie 3, pole service_1_arrivals: '-1' je zaporne"},
            {{"share.csv"}, "pole resource_10_utilisation: '1.5' je viac ako 1"},
+           {{"negative_revenue.csv"}, "riadok replikacie 3, pole revenue: '-5' je zaporne"},
+           {{"negative_cost.csv"}, "riadok replikacie 1, pole resource_10_cost: '-0.5' je zaporne"},
+           {{"huge_revenue.csv"},
+            "riadok replikacie 3, pole revenue: '1.7e308' je mimo rozsahu, v ktorom sa peniaze "
+            "scitaju presne"},
+           {{"huge_loss.csv"}, "riadok replikacie 2, pole profit: '-1e12' je mimo rozsahu"},
            {{"a.csv", "relabelled.csv"},
             "relabelled.csv a a.csv sa lisia v riadku hlavicky 8: "
             "'# service: 2,Farbenie,kg' a '# service: 2,Farbenie,g'"},
@@ -754,26 +768,26 @@ TEST(LabProgramTest, FailuresEndWithTheirReport) {
             [](testing::FakePlatform& p) { p.FailAt(testing::FakePlatform::Op::kThreadStart, 2, EAGAIN); },
             {"replicate", "s.inp", "-n", "20", "--jobs", "3"},
             EAGAIN,
-            "Chyba 11: vlakno sa neda spustit\r\n"},
+            "Chyba 11: vlakno sa neda spustit\n"},
            {"SIGHUP while the scenario is read",
             [](testing::FakePlatform& p) { p.RaiseAt(testing::FakePlatform::Op::kRead, 1, kHangUpSignal); },
             {"compare", "s.inp", "s.inp", "-n", "20", "--jobs", "2"},
             129,
-            "Chyba 129: prerusenie signalom SIGHUP\r\n"},
+            "Chyba 129: prerusenie signalom SIGHUP\n"},
            {"SIGINT during a single run",
             [](testing::FakePlatform& p) {
               p.RaiseAt(testing::FakePlatform::Op::kRead, 1, kKeyboardSignal);
             },
             {"stats", "s.inp", "--log", "log.txt"},
             130,
-            "Chyba 130: prerusenie signalom SIGINT\r\n"},
+            "Chyba 130: prerusenie signalom SIGINT\n"},
            {"SIGTERM before the report is written",
             [](testing::FakePlatform& p) {
               p.RaiseAt(testing::FakePlatform::Op::kRead, 1, kTerminateSignal);
             },
             {"report", "s.inp", "-o", "r.html", "--svg", "d"},
             143,
-            "Chyba 143: prerusenie signalom SIGTERM\r\n"},
+            "Chyba 143: prerusenie signalom SIGTERM\n"},
        }) {
     testing::FakePlatform platform;
     platform.files["s.inp"] = kScenario;

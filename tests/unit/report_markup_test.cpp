@@ -1,5 +1,5 @@
-// Markup text of the report: escaping of scenario bytes, Latin-1 to UTF-8,
-// control characters, and the numbers written into data attributes.
+// Markup text of the report: escaping of names in UTF-8, control
+// characters, and the numbers written into data attributes.
 #include "report/markup_text.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +17,15 @@ struct EscapeCase {
   std::string expected;
 };
 
-TEST(ReportMarkupTest, EscapesMarkupQuotesLatin1AndControls) {
+TEST(ReportMarkupTest, EscapesMarkupQuotesAndControls) {
   const EscapeCase cases[] = {
       {"Strihanie", "Strihanie"},
       {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
       {"a & b \"c\" 'd'", "a &amp; b &quot;c&quot; &#39;d&#39;"},
       {"&amp;", "&amp;amp;"},
-      {"\xe9\xb5\xff\xa0", "\xc3\xa9\xc2\xb5\xc3\xbf\xc2\xa0"},
+      {"\xc3\xa9\xc2\xb5\xc3\xbf\xc2\xa0\xe2\x82\xac", "\xc3\xa9\xc2\xb5\xc3\xbf\xc2\xa0\xe2\x82\xac"},
       {"a\tb\nc\rd", "a&#9;b&#10;c&#13;d"},
-      {std::string("x\0y\x01\x1f\x7f\x80\x9fz", 10), "xyz"},
+      {std::string("x\0y\x01\x1f\x7f\xc2\x80\xc2\x9fz", 12), "xyz"},
       {"]]><!--", "]]&gt;&lt;!--"},
   };
   for (const EscapeCase& c : cases) {

@@ -155,7 +155,13 @@ TEST(ScenarioCheckTest, EachMistakeIsNamedAtItsLine) {
       {"material of an unknown service", Join(kClean) + "NAKLADY\nS 2:0.50\n", 12,
        "ziadna sluzba nema kod 2: naklady na material sa nezapocitaju"},
       {"negative cost", Join(kClean) + "NAKLADY\n10:-8\n", 12,
-       "naklady za hodinu '-8' su zaporne"},
+       "naklady za hodinu '-8' su zaporne (zisk by ich pripocital, namiesto aby ich odpocital), "
+       "citaju sa ako 0"},
+      {"a cost beyond exact sums", Join(kClean) + "NAKLADY\n10:12345678901234567890\n", 12,
+       "naklady za hodinu '12345678901234567890' su nad 2500000 (dalej by sa nescitali presne), "
+       "citaju sa ako 0"},
+      {"a material beyond exact sums", Join(kClean) + "NAKLADY\nS 1:2500000.01\n", 12,
+       "naklady na jednotku '2500000.01' su nad 2500000"},
       {"a resource's cost twice", Join(kClean) + "NAKLADY\n10:8\n20:1\n10:9\n", 14,
        "naklady zdroja 10 uz ma riadok 12: plati tento neskorsi"},
       {"a decimal comma in a cost", Join(kClean) + "NAKLADY\nS 1:0,40\n", 12,
@@ -181,6 +187,85 @@ TEST(ScenarioCheckTest, EachMistakeIsNamedAtItsLine) {
           << m.what << ": a finding says '" << m.never << "':\n" << Dump(findings);
     }
   }
+}
+
+// The findings of a line read otherwise than written are the ones that
+// change what a run means (every command that runs the file warns of them);
+// a file read as written, however unusual, changes nothing.
+TEST(ScenarioCheckTest, FindingsThatChangeTheRunAreMarked) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* says;
+    bool changesRun;
+  };
+  const Case cases[] = {
+      {"a decimal comma in a wage", Join(kClean) + "NAKLADY\n10:8,50\n", "desatinna ciarka", true},
+      {"a letter O in a price", Replaced(2, "1:100:100:10:15O0:Strih:ks"),
+       "pole 5 (cena) nie je cislo: '15O0', cita sa ako 0", true},
+      {"a blank line after the control lines", Join(kClean) + "\n",
+       "prazdny riadok v casti RIADENIE sa cita ako 0:0", true},
+      {"a code that wraps", Replaced(6, "266:1:25:Jana"), "266 je mimo 0 az 255", true},
+      {"a keyword in lower case", Replaced(5, "Zdroje2"), "nie je klucove slovo", true},
+      {"a cost beyond exact sums", Join(kClean) + "NAKLADY\n10:1e30\n", "su nad 2500000", true},
+      {"a cost of no resource", Join(kClean) + "NAKLADY\n30:9\n", "ziadny zdroj nema kod 30", true},
+      {"no seed", Removed(10), "ziadny riadok 3:N", false},
+      {"UTF-8 in a name", Replaced(2, "1:100:100:10:1500:Strih\xc3\xa1:ks"), "v UTF-8", false},
+      {"a service no resource serves", Inserted(3, "2:100:100:10:1000:Farba:g"),
+       "nevykonava ziadny zdroj", false},
+      {"a cost given twice", Join(kClean) + "NAKLADY\n10:8\n10:9\n", "plati tento neskorsi", false},
+      {"a service no resource serves, a blank line last",
+       Inserted(3, "2:100:100:10:1000:Farba:g") + "\n", "sluzbu 2 nevykonava ziadny zdroj", false},
+  };
+  for (const Case& c : cases) {
+    bool found = false;
+    for (const Finding& f : CheckScenario(c.text)) {
+      if (f.text.find(c.says) == std::string::npos) continue;
+      found = true;
+      EXPECT_EQ(f.changesRun, c.changesRun) << c.what << ": " << f.text;
+    }
+    EXPECT_TRUE(found) << c.what << ": no finding says '" << c.says << "'";
+  }
+}
+
+// A long file is checked with a look now and then, which may stop it: a
+// stop signal is answered within a few thousand lines.
+TEST(ScenarioCheckTest, LooksNowAndThenAndStopsWhenTold) {
+  std::string text = "SLUZBY\n";
+  for (int k = 0; k < 20000; ++k) text += "0:0:0:0:0:Nic:ks\n";
+  int looks = 0;
+  EXPECT_FALSE(CheckScenario(text, {}, {}, [&looks] { ++looks; }).empty());
+  EXPECT_GE(looks, 4);
+  struct Stop {};
+  int lines = 0;
+  EXPECT_THROW(CheckScenario(text, {}, {}, [&lines] {
+                 lines += 4096;
+                 throw Stop{};
+               }),
+               Stop);
+  EXPECT_EQ(lines, 4096);
+}
+
+// zuvlab reads names in UTF-8 when the whole file is UTF-8, else byte by
+// byte as zuv does; check says which, where a name shows it.
+TEST(ScenarioCheckTest, SaysHowTheNamesAreRead) {
+  const std::string utf8 = Replaced(2, "1:100:100:10:1500:Strih\xc3\xa1:ks");
+  const std::string mixed =
+      Edited({{2, "1:100:100:10:1500:Strih\xc3\xa1:ks"}, {6, "10:1:25:Jan\xe1"}});
+  auto whole = [](const std::string& text) {
+    std::string out;
+    for (const Finding& f : CheckScenario(text)) {
+      if (f.line == 0) out += f.text + "\n";
+    }
+    return out;
+  };
+  EXPECT_EQ(whole(utf8),
+            "cely subor je platne UTF-8: zuvlab cita nazvy a jednotky v UTF-8 (zuv kazdy bajt ako "
+            "znak Latin-1)\n");
+  EXPECT_EQ(whole(mixed),
+            "subor nie je cely platne UTF-8: zuvlab cita nazvy a jednotky ako zuv, kazdy bajt ako "
+            "znak Latin-1\n");
+  EXPECT_EQ(whole(Replaced(6, "10:1:25:Jan\xe1")), "");
 }
 
 // With Poisson arrivals the step's distortion is gone; what is named

@@ -299,11 +299,13 @@ TEST(ScenarioReaderTest, ControlKeyOutsideZeroToFiveOrRuleOutsideZeroOneRejectsT
 
 // What the costs section keeps: money per hour by resource code, money per
 // unit by service code ("S" and the code, blanks between them allowed), the
-// later line of a code winning; numbers as the other sections read them.
+// later line of a code winning; numbers as the other sections read them,
+// and a cost below 0 or above 2500000 read as 0.
 TEST(ScenarioReaderTest, TheCostsSectionKeepsCostsByCode) {
   const std::string text =
       "NAKLADY\r\n10:8.50\r\nS 1:0.40\r\nS2:1e1\r\n11:1,5\r\n266:3\r\n10:9\r\n"
-      "S 1:-2\r\n12\r\nRIADENIE\r\n2:5";
+      "S 1:-2\r\n12\r\n13:2500000\r\n14:2500000.01\r\n15:12345678901234567890\r\n"
+      "RIADENIE\r\n2:5";
   MemoryInput input(text);
   LineReader lines(input, "s.inp", LineReader::Substitute::kEndsText);
   World world;
@@ -311,8 +313,10 @@ TEST(ScenarioReaderTest, TheCostsSectionKeepsCostsByCode) {
   ScenarioOutcome outcome = ReadScenario(lines, world, control);
   ASSERT_EQ(outcome.kind, ScenarioOutcome::Kind::kRead);
   // 266 is code 10, as every code keeps 8 bits; 10:9 comes after it.
-  EXPECT_EQ(outcome.costs.perHour, (std::map<std::uint8_t, double>{{10, 9}, {11, 0}, {12, 0}}));
-  EXPECT_EQ(outcome.costs.perUnit, (std::map<std::uint8_t, double>{{1, -2}, {2, 10}}));
+  EXPECT_EQ(outcome.costs.perHour,
+            (std::map<std::uint8_t, double>{
+                {10, 9}, {11, 0}, {12, 0}, {13, 2500000}, {14, 0}, {15, 0}}));
+  EXPECT_EQ(outcome.costs.perUnit, (std::map<std::uint8_t, double>{{1, 0}, {2, 10}}));
   EXPECT_EQ(control.stepLength, 5);
 }
 

@@ -99,10 +99,11 @@ FigureChoice ParseFigures(const Arguments& arguments) {
     const std::string text = given.substr(eq + 1);
     double perHour = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), perHour);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(perHour) ||
-        perHour < 0) {
-      throw UsageError{"--cost " + given + ": naklady za hodinu chcu cislo od 0 s desatinnou "
-                       "bodkou, nie '" + text + "'"};
+    if (ec != std::errc() || end != text.data() + text.size() || !(perHour >= 0) ||
+        perHour > kMostCost) {
+      throw UsageError{"--cost " + given + ": naklady za hodinu chcu cislo od 0 do " +
+                       std::to_string(static_cast<long>(kMostCost)) +
+                       " s desatinnou bodkou, nie '" + text + "'"};
     }
     if (!figures.costPerHour.emplace(code, perHour).second) {
       throw UsageError{"--cost: zdroj " + std::to_string(code) + " je zadany viac ako raz"};
@@ -140,8 +141,15 @@ RunSpan ParseRunSpan(const Arguments& arguments) {
   return span;
 }
 
-void CheckWarmupBeforeEnd(const RunSpan& span, std::int64_t step) {
-  if (!span.until || span.warmup == 0 || step <= 0) return;
+void CheckWarmupBeforeEnd(const RunSpan& span, std::int64_t step,
+                          std::optional<std::int64_t> ownEnd) {
+  if (span.warmup == 0) return;
+  if (!span.until) {
+    if (!ownEnd || span.warmup < *ownEnd) return;
+    throw UsageError{"--warmup musi byt mensie ako koniec behu: scenar konci v case " +
+                     std::to_string(*ownEnd) + " s (dlhsi beh da --until)"};
+  }
+  if (step <= 0) return;
   const std::int64_t end = *span.until > 0 ? (*span.until - 1) / step * step : 0;
   if (span.warmup < end) return;
   throw UsageError{"--warmup musi byt mensie ako koniec behu: s krokom " + std::to_string(step) +

@@ -81,9 +81,11 @@ RuleChoice ParseRules(const Arguments& arguments);
 FigureChoice ParseFigures(const Arguments& arguments);
 // With a horizon, a run in steps of `step` s (0: endless, not checked) ends
 // at the last step end before the horizon, which may lie up to a step short
-// of it; throws UsageError when the warm-up is not before that end, so that
-// nothing of the run would count.
-void CheckWarmupBeforeEnd(const RunSpan& span, std::int64_t step);
+// of it; without one, at `ownEnd`, the end its scenario's settings give
+// (none: each run decides). Throws UsageError when the warm-up is not
+// before that end, so that nothing of the run would count.
+void CheckWarmupBeforeEnd(const RunSpan& span, std::int64_t step,
+                          std::optional<std::int64_t> ownEnd);
 
 // Prints "zuvlab CMD: message (pomoc: zuvlab CMD --help)", one line, on
 // standard error; returns 2.

@@ -115,7 +115,8 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
       if (!ref) {
         return ReportUsage(context, "compare",
                            UsageError{"--best: " + a.Positional(j) + " nema ukazovatel '" +
-                                      *bestMetric + "'"});
+                                      *bestMetric + "'" +
+                                      UnknownFigureHint(scenarios[j]->labels(), *bestMetric)});
       }
       bestRefs.push_back(*ref);
     }

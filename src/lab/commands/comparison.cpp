@@ -21,7 +21,7 @@ std::vector<std::unique_ptr<Experiment>> LoadCompared(LabContext& context,
     scenarios.push_back(LoadForCommand(context, path, rules, figures));
     if (!scenarios.back()) return {};
     try {
-      CheckWarmupBeforeEnd(span, scenarios.back()->stepLength());
+      CheckWarmupBeforeEnd(span, scenarios.back()->stepLength(), scenarios.back()->OwnEnd());
     } catch (const UsageError& error) {
       ReportUsage(context, context.command, UsageError{path + ": " + error.message});
       return {};

@@ -179,7 +179,7 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   if (!scenario) return kUsageStatus;
   try {
     CheckCostCodes(plan.figures, {&scenario->labels()});
-    CheckWarmupBeforeEnd(plan.span, scenario->stepLength());
+    CheckWarmupBeforeEnd(plan.span, scenario->stepLength(), scenario->OwnEnd());
   } catch (const UsageError& error) {
     return ReportUsage(context, "replicate", error);
   }
@@ -187,11 +187,7 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   if (plan.precisionPercent && !FindFigure(labels, plan.metric)) {
     return ReportUsage(context, "replicate",
                        UsageError{"neznamy ukazovatel --metric " + plan.metric +
-                                  " (napr. revenue, service_" +
-                                  (labels.services.empty()
-                                       ? std::string("1")
-                                       : std::to_string(labels.services[0].code)) +
-                                  "_wait_mean)"});
+                                  UnknownFigureHint(labels, plan.metric)});
   }
 
   // Written as the replications come, put in place when complete.

@@ -15,6 +15,7 @@
 #include "lab/output/figure_names.h"
 #include "lab/output/printer.h"
 #include "platform/fatal.h"
+#include "platform/utf8.h"
 #include "report/page.h"
 #include "stats/figures_tally.h"
 #include "stats/truncation.h"
@@ -312,7 +313,8 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
       LoadScenarioForCommand(context, path, rules, figures);
   if (!scenario) return kUsageStatus;
   try {
-    CheckWarmupBeforeEnd({options.until, options.warmup}, scenario->settings().stepLength);
+    CheckWarmupBeforeEnd({options.until, options.warmup}, scenario->settings().stepLength,
+                         scenario->OwnEnd());
   } catch (const UsageError& error) {
     return ReportUsage(context, "report", error);
   }
@@ -366,6 +368,13 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     data.headline = HeadlineOf({path}, scenario->labels(),
                                {SummaryOf(scenario->labels(), {result.figures})}, {}, 0,
                                figures.within);
+  }
+
+  // The page is UTF-8, as the names are: the file names as given become so.
+  data.scenario = AsUtf8(data.scenario);
+  for (std::string& name : data.headline.scenarios) name = AsUtf8(name);
+  if (data.comparison) {
+    for (std::string& name : data.comparison->variants) name = AsUtf8(name);
   }
 
   // Every file is written whole before any is put in place.

@@ -1,14 +1,31 @@
 #include "lab/commands/scenario_loading.h"
 
 #include "lab/cli/arguments.h"
+#include "platform/fatal.h"
+#include "scenario/scenario_check.h"
 
 namespace zuv::lab {
 namespace {
 
-// Loads with `load`, saying on standard error why a scenario is refused
-// and that an interactive one runs as batch.
+// Says on standard error what of check's findings changes what a run of
+// the scenario means: a line read otherwise than written, or not at all.
+void WarnOfFindings(LabContext& context, const std::string& path, const std::string& bytes,
+                    const RuleChoice& rules) {
+  const std::vector<Finding> findings = CheckScenario(
+      bytes, rules.arrivals, rules.work, [&context] { ThrowIfInterrupted(context.platform); });
+  for (const Finding& finding : findings) {
+    if (!finding.changesRun) continue;
+    std::string line = "zuvlab: " + path + ": ";
+    if (finding.line > 0) line += "riadok " + std::to_string(finding.line) + ": ";
+    WriteErr(context, line + "upozornenie: " + finding.text + "\n");
+  }
+}
+
+// Loads with `load`, saying on standard error why a scenario is refused,
+// what in it changes the run's meaning, and that an interactive one runs
+// as batch.
 template <class Load>
-auto Loaded(LabContext& context, const std::string& path, Load load)
+auto Loaded(LabContext& context, const std::string& path, const RuleChoice& rules, Load load)
     -> decltype(load()) {
   decltype(load()) loaded;
   try {
@@ -19,6 +36,7 @@ auto Loaded(LabContext& context, const std::string& path, Load load)
                            rejected.reason});
     return nullptr;
   }
+  WarnOfFindings(context, path, loaded->bytes(), rules);
   if (loaded->interactive()) {
     WriteErr(context, "zuvlab: " + path +
                           ": interaktivny scenar sa spusta ako davkovy s jeho riadiacimi riadkami\n");
@@ -31,7 +49,7 @@ auto Loaded(LabContext& context, const std::string& path, Load load)
 std::unique_ptr<Experiment> LoadForCommand(LabContext& context, const std::string& path,
                                            const RuleChoice& rules,
                                            const FigureChoice& figures) {
-  return Loaded(context, path, [&] {
+  return Loaded(context, path, rules, [&] {
     std::unique_ptr<Experiment> loaded = context.load(path);
     if (loaded) {
       loaded->ChooseRules(rules);
@@ -45,7 +63,7 @@ std::unique_ptr<LoadedScenario> LoadScenarioForCommand(LabContext& context,
                                                        const std::string& path,
                                                        const RuleChoice& rules,
                                                        const FigureChoice& figures) {
-  return Loaded(context, path, [&] {
+  return Loaded(context, path, rules, [&] {
     std::unique_ptr<LoadedScenario> loaded = LoadedScenario::Load(path, context.platform);
     loaded->ChooseRules(rules);
     loaded->ChooseFigures(figures);

@@ -14,7 +14,9 @@
 namespace zuv::lab {
 
 // Returns null after printing the reason on standard error when the
-// scenario is rejected. The scenario runs by `rules` where they choose,
+// scenario is rejected. Check's findings that change what a run of the
+// scenario means (Finding::changesRun) are printed there as warnings, one
+// line each; the scenario still runs, as zuv would run it. The scenario runs by `rules` where they choose,
 // and counts its figures by `figures`.
 std::unique_ptr<Experiment> LoadForCommand(LabContext& context, const std::string& path,
                                            const RuleChoice& rules = {},

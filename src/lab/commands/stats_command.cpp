@@ -351,7 +351,8 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
   if (!scenario) return kUsageStatus;
   try {
     CheckCostCodes(figures, {&scenario->labels()});
-    CheckWarmupBeforeEnd({options.until, options.warmup}, scenario->settings().stepLength);
+    CheckWarmupBeforeEnd({options.until, options.warmup}, scenario->settings().stepLength,
+                         scenario->OwnEnd());
   } catch (const UsageError& error) {
     return ReportUsage(context, "stats", error);
   }

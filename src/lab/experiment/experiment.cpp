@@ -45,6 +45,7 @@ class ScenarioExperiment final : public Experiment {
     return scenario_->QueueCurve(seed, until);
   }
   std::uint16_t stepLength() const override { return scenario_->settings().stepLength; }
+  std::optional<std::int64_t> OwnEnd() const override { return scenario_->OwnEnd(); }
 
  private:
   std::unique_ptr<LoadedScenario> owned_;  // unless the caller keeps it

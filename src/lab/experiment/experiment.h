@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/arrivals.h"
+#include "scenario/scenario_lines.h"
 
 #include "stats/run_figures.h"
 
@@ -36,6 +37,7 @@ struct RuleChoice {
 // What --cost and --within choose for one command: a resource's cost per
 // hour by its code, in place of the scenario's costs section or beside it,
 // and the service level: a start at most this many seconds after arrival.
+// A cost is at most kMostCost, as in the costs section.
 struct FigureChoice {
   std::map<int, double> costPerHour;  // by resource code
   double within = 600;
@@ -78,6 +80,10 @@ class Experiment {
   // dispatch, step by step, in a run to `until`; and the step length.
   virtual std::vector<double> QueueCurve(std::uint16_t seed, std::int64_t until) const = 0;
   virtual std::uint16_t stepLength() const = 0;
+  // The elapsed time at which a run without a horizon ends when the
+  // scenario's settings alone decide it (LoadedScenario::OwnEnd); none
+  // when each run decides, or none ends.
+  virtual std::optional<std::int64_t> OwnEnd() const { return std::nullopt; }
 };
 
 // Loads the scenario at a path. Throws as LoadedScenario::Load does.

@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "platform/read_file.h"
 #include "platform/text_input.h"
+#include "platform/utf8.h"
 #include "scenario/scenario_reader.h"
 
 namespace zuv::lab {
@@ -125,11 +126,18 @@ std::unique_ptr<LoadedScenario> LoadedScenario::Load(const std::string& path,
     settings.seed = static_cast<std::uint16_t>(world.random.seed());
   }
   scenario->costs_ = std::move(outcome.costs);
+  // Names and units in UTF-8, as every output writes them: as they are
+  // when the whole file is UTF-8 (less a character that the name's cut
+  // split), else each byte the Latin-1 character that zuv reads.
+  const bool utf8 = IsUtf8(scenario->bytes_);
+  auto label = [utf8](std::string_view bytes) {
+    return utf8 ? std::string(WithoutCutSequence(bytes)) : Latin1ToUtf8(bytes);
+  };
   for (ListItem* item = world.services->First(); item != nullptr;
        item = world.services->Next()) {
     const auto* service = As<Service>(item);
     scenario->labels_.services.push_back(
-        {service->code(), service->name(), service->unit()});
+        {service->code(), label(service->name()), label(service->unit())});
     scenario->arrivals_.push_back({service->code(), service->lowQuantity(),
                                    service->highQuantity(),
                                    service->meanGap()});
@@ -142,7 +150,7 @@ std::unique_ptr<LoadedScenario> LoadedScenario::Load(const std::string& path,
     const auto* resource = As<Resource>(item);
     const Service* service = resource->GetService();
     scenario->labels_.resources.push_back(
-        {resource->GetCode(), resource->GetName(),
+        {resource->GetCode(), label(resource->GetName()),
          service != nullptr ? service->code() : -1});
     if (const auto* speed = dynamic_cast<const SpeedResource*>(resource)) {
       scenario->resourceDetails_.push_back({true, speed->speed()});
@@ -156,10 +164,22 @@ std::unique_ptr<LoadedScenario> LoadedScenario::Load(const std::string& path,
   return scenario;
 }
 
+std::optional<std::int64_t> LoadedScenario::OwnEnd() const {
+  RunControl control;
+  control.timeTarget = settings_.timeTarget;
+  control.actionBudget = settings_.actionBudget;
+  control.stepLength = settings_.stepLength;
+  return EndOfSettings(control);
+}
+
 void LoadedScenario::ChooseRules(const RuleChoice& rules) {
   if (rules.arrivals) settings_.arrivals = *rules.arrivals;
   if (rules.work) settings_.work = *rules.work;
 }
+
+// An hour of the largest cost, or a unit of the dearest material, is still
+// a sum of whole parts that a double holds exactly.
+static_assert(kMostCost * stats::kCostParts <= 9007199254740992.0);
 
 void LoadedScenario::ChooseFigures(const FigureChoice& figures) {
   terms_.within = figures.within;

@@ -102,12 +102,18 @@ class LoadedScenario {
 
   const std::string& path() const { return path_; }
   const std::string& bytes() const { return bytes_; }
+  // Names and units in UTF-8: as written when the whole file is UTF-8,
+  // else read as Latin-1, a byte a character, as zuv reads them.
   const stats::ScenarioLabels& labels() const { return labels_; }
   const ScenarioSettings& settings() const { return settings_; }
   // In the order of labels().
   const std::vector<ServiceDetail>& serviceDetails() const { return serviceDetails_; }
   const std::vector<ResourceDetail>& resourceDetails() const { return resourceDetails_; }
   bool interactive() const { return settings_.interactive; }
+  // The elapsed time at which a run without a horizon ends, when its time
+  // target alone decides (no action budget); none when the run decides or
+  // it never ends.
+  std::optional<std::int64_t> OwnEnd() const;
   // Runs by `rules` where they choose. Before the first run only.
   void ChooseRules(const RuleChoice& rules);
   // What the costs section declares, by code.

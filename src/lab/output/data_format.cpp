@@ -1,5 +1,7 @@
 #include "lab/output/data_format.h"
 
+#include "platform/utf8.h"
+
 
 namespace zuv::lab {
 
@@ -55,6 +57,7 @@ bool ReadCsvRecord(std::string_view text, std::size_t& pos,
 
 std::string JsonString(std::string_view bytes) {
   static const char kHex[] = "0123456789abcdef";
+  const bool utf8 = IsUtf8(bytes);
   std::string out = "\"";
   for (char ch : bytes) {
     auto c = static_cast<unsigned char>(ch);
@@ -71,7 +74,7 @@ std::string JsonString(std::string_view bytes) {
           out += "\\u00";
           out += kHex[c >> 4];
           out += kHex[c & 15];
-        } else if (c < 0x80) {
+        } else if (c < 0x80 || utf8) {
           out += static_cast<char>(c);
         } else {
           out += static_cast<char>(0xc0 | (c >> 6));

@@ -27,9 +27,11 @@ std::string CsvField(std::string_view text);
 bool ReadCsvRecord(std::string_view text, std::size_t& pos,
                    std::vector<std::string>& fields);
 
-// The JSON string literal, quotes included: each byte is taken as one
-// Latin-1 character (bytes from 0x80 become two-byte UTF-8), '"' and '\'
-// are escaped, and control characters are written as \n, \t ... or \u00XX.
+// The JSON string literal, quotes included: UTF-8 text as it is (a
+// scenario's names are, lab/experiment/scenario_run.h), any other text each
+// byte as one Latin-1 character (bytes from 0x80 become two-byte UTF-8);
+// '"' and '\' are escaped, and control characters are written as \n, \t
+// ... or \u00XX.
 std::string JsonString(std::string_view bytes);
 
 // One CSV record, its fields added in order. Field(key, ...) takes the key

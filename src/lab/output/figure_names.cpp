@@ -89,6 +89,25 @@ std::optional<FigureRef> FindFigure(const stats::ScenarioLabels& labels,
   return std::nullopt;
 }
 
+std::string UnknownFigureHint(const stats::ScenarioLabels& labels, std::string_view name) {
+  auto lower = [](std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    return out;
+  };
+  const std::string wanted = lower(name);
+  for (FigureRef figure : AllFigures(labels)) {
+    std::string words =
+        OnFigure(figure.section, figure.key, [](const auto& f) { return std::string(f.words); });
+    if (lower(words) == wanted || lower(FigureWords(figure.section, figure.key)) == wanted) {
+      return " (" + std::string(name) + " je ukazovatel " + FigureName(labels, figure) + ")";
+    }
+  }
+  return " (ukazovatele maju anglicke kluce, napr. profit, revenue, service_" +
+         (labels.services.empty() ? std::string("1") : std::to_string(labels.services[0].code)) +
+         "_wait_mean)";
+}
+
 double FigureValue(const stats::RunFigures& figures, FigureRef figure) {
   switch (figure.section) {
     case Section::kRun:

@@ -36,6 +36,10 @@ std::string FigureName(const stats::ScenarioLabels& labels, FigureRef figure);
 std::optional<FigureRef> FindFigure(const stats::ScenarioLabels& labels,
                                     std::string_view name);
 double FigureValue(const stats::RunFigures& figures, FigureRef figure);
+// What to say of a `name` that FindFigure does not know: the key of the
+// figure whose Slovak words it is (" (zisk je ukazovatel profit)"), else
+// examples of keys.
+std::string UnknownFigureHint(const stats::ScenarioLabels& labels, std::string_view name);
 
 // What the section's table says of its figure `key` (an index into it).
 std::size_t FigureCount(Section section);

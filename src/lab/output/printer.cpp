@@ -14,7 +14,7 @@ namespace {
 std::string TextNumber(double value, int decimals) {
   if (!std::isfinite(value)) return "-";
   if (value == 0) value = 0;  // no "-0.00"
-  char buffer[64];
+  char buffer[400];  // the largest double has 309 digits
   std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
   return buffer;
 }

@@ -130,15 +130,18 @@ bool ParseValue(const std::string& text, double& value) {
 struct FigureRule {
   bool mayBeMissing = false;    // an empty field: no value
   bool share = false;           // at most 1
-  bool money = false;           // may be below 0 (a loss)
+  bool money = false;           // at most kMostMoney
+  bool loss = false;            // may be below 0 (down to -kMostMoney)
 };
 
 std::vector<FigureRule> Rules(const stats::ScenarioLabels& labels) {
   std::vector<FigureRule> rules;
   for (FigureRef figure : AllFigures(labels)) {
     const stats::FigureKind kind = FigureKindOf(figure.section, figure.key);
+    const bool money = kind == stats::FigureKind::kMoney;
     rules.push_back({FigureMayBeMissing(figure.section, figure.key),
-                     kind == stats::FigureKind::kShare, kind == stats::FigureKind::kMoney});
+                     kind == stats::FigureKind::kShare, money,
+                     money && FigureKey(figure.section, figure.key) == "profit"});
   }
   return rules;
 }
@@ -368,8 +371,10 @@ ReplicationFile ReadReplicationFile(std::string_view text, const std::string& na
         *values[k] = std::numeric_limits<double>::quiet_NaN();
       } else if (!ParseValue(text, *values[k])) {
         in.Bad(field + ": '" + text + "' nie je cislo");
-      } else if (*values[k] < 0 && !rules[k].money) {
+      } else if (*values[k] < 0 && !rules[k].loss) {
         in.Bad(field + ": '" + text + "' je zaporne");
+      } else if (rules[k].money && std::fabs(*values[k]) > stats::kMostMoney) {
+        in.Bad(field + ": '" + text + "' je mimo rozsahu, v ktorom sa peniaze scitaju presne");
       } else if (rules[k].share && *values[k] > 1) {
         in.Bad(field + ": '" + text + "' je viac ako 1");
       }

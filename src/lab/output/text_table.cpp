@@ -10,14 +10,19 @@
 namespace zuv::lab {
 namespace {
 
-// The text filled with blanks to `width` on the other side; a longer text
-// stays whole.
-std::string Aligned(std::string_view text, std::size_t width, Align align) {
-  std::string out(std::max(width, text.size()), ' ');
-  auto at = align == Align::kLeft ? out.begin()
-                                  : out.end() - static_cast<std::ptrdiff_t>(text.size());
+// Appends the text filled with blanks to `width` on the other side; a
+// longer text stays whole. A cell that would touch the one before it (a
+// number as wide as its column, or after a text wider than its own) is set
+// one blank further, so that no two cells ever run together.
+void AppendCell(std::string& line, std::string_view text, std::size_t width, Align align) {
+  std::string cell(std::max(width, text.size()), ' ');
+  auto at = align == Align::kLeft ? cell.begin()
+                                  : cell.end() - static_cast<std::ptrdiff_t>(text.size());
   std::copy(text.begin(), text.end(), at);
-  return out;
+  if (!line.empty() && line.back() != ' ' && !cell.empty() && cell.front() != ' ') {
+    line += ' ';
+  }
+  line += cell;
 }
 
 }  // namespace
@@ -26,8 +31,8 @@ std::string TextTable::Header(std::string_view first) const {
   std::string line;
   for (std::size_t c = 0; c < columns_.size(); ++c) {
     const Column& column = columns_[c];
-    line += Aligned(c == 0 && !first.empty() ? first : column.title,
-                    column.titleWidth ? column.titleWidth : column.width, column.align);
+    AppendCell(line, c == 0 && !first.empty() ? first : column.title,
+               column.titleWidth ? column.titleWidth : column.width, column.align);
   }
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return line + "\n";
@@ -35,7 +40,7 @@ std::string TextTable::Header(std::string_view first) const {
 
 TextTable::Row& TextTable::Row::Text(std::string_view text) {
   const Column& column = table_.columns_.at(next_++);
-  line_ += Aligned(text, column.width, column.align);
+  AppendCell(line_, text, column.width, column.align);
   return *this;
 }
 

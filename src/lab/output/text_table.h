@@ -33,6 +33,8 @@ struct Column {
 
 // A table of the text reports: each cell padded to its column, its numbers
 // rounded by the text printer. A row holds as many cells as were given.
+// Cells are always apart: one that fills its column, or follows a cell
+// wider than its own, is led by a blank and shifts the rest of its line.
 class TextTable {
  public:
   explicit TextTable(std::vector<Column> columns) : columns_(std::move(columns)) {}

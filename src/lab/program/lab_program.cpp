@@ -51,13 +51,15 @@ std::string Today(Platform& platform) {
   return text;
 }
 
-// zuvlab's reports go to standard error: standard output holds data. On a
-// terminal the line is wiped first: it may hold the ^C that the terminal
-// echoed, or a progress line.
+// zuvlab's reports go to standard error: standard output holds data. Like
+// every diagnostic of zuvlab, the line ends in LF. On a terminal the line is
+// wiped first: it may hold the ^C that the terminal echoed, or a progress
+// line.
 int Report(Platform& platform, const FatalError& error) noexcept {
   char line[520] = "\r\033[K";
   const std::size_t wipe = platform.StandardError().IsTerminal() ? 4 : 0;
-  std::size_t length = FormatFatalReport(error, line + 4, sizeof line - 4);
+  std::size_t length =
+      FormatFatalReport(error, line + 4, sizeof line - 4, ReportLineEnd::kLf);
   (void)platform.StandardError().Write(line + 4 - wipe, length + wipe);
   return error.code();
 }

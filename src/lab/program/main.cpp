@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     char line[512];
     zuv::FatalError error(zuv::kOutOfMemory, zuv::kMemoryFailed, {});
-    (void)platform.StandardError().Write(line, zuv::FormatFatalReport(error, line, sizeof line));
+    (void)platform.StandardError().Write(
+        line, zuv::FormatFatalReport(error, line, sizeof line, zuv::ReportLineEnd::kLf));
     return error.code();
   }
   return zuv::lab::RunLabProgram(arguments, platform);
