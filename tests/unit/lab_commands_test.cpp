@@ -660,6 +660,71 @@ TEST_F(LabCommandsTest, ProgressOnlyOnATerminalAndNotWhenQuiet) {
   EXPECT_NE(err.text.find("\r30/30 replikacii"), std::string::npos) << err.text;
 }
 
+// The seed list of a --precision run names each replication by its number
+// after the pilot's 20: replication k there has the seed that replication
+// k of a plain run has, in CSV and in text.
+TEST_F(LabCommandsTest, PrecisionSeedListsNameTheReplicationsAfterThePilot) {
+  auto pairs = [](const std::string& csv) {
+    std::vector<std::pair<long, long>> out;
+    std::size_t at = csv.find("\nreplication,seed\n");
+    EXPECT_NE(at, std::string::npos) << csv;
+    for (at += 18; at < csv.size(); at = csv.find('\n', at) + 1) {
+      const std::size_t comma = csv.find(',', at);
+      out.emplace_back(std::stol(csv.substr(at, comma - at)), std::stol(csv.substr(comma + 1)));
+    }
+    return out;
+  };
+  const std::vector<std::pair<long, long>> precise =
+      pairs(Out({"replicate", "salon.inp", "--precision", "0.5%", "--format", "csv"}));
+  ASSERT_GT(precise.size(), 20u);
+  const long last = precise.back().first;
+  const std::vector<std::pair<long, long>> plain = pairs(
+      Out({"replicate", "salon.inp", "-n", std::to_string(last + 1), "--format", "csv"}));
+  ASSERT_EQ(plain.size(), static_cast<std::size_t>(last + 1));
+  const std::vector<std::pair<long, long>> after(plain.begin() + 20, plain.end());
+  EXPECT_EQ(precise, after);
+  // The text's list begins at replication 20 with its seed.
+  const std::string text = Out({"replicate", "salon.inp", "--precision", "0.5%"});
+  const std::size_t list = text.find("\n     20: ");
+  ASSERT_NE(list, std::string::npos) << text;
+  EXPECT_EQ(std::stol(text.substr(list + 10)), plain[20].second) << text;
+}
+
+// The two-stage rule from the pilot's own summary, which a plain run of the
+// same 20 replications prints: with gamma = P / 100 the target of the
+// relative half-width is gamma / (1 + gamma), and the production stage
+// N = max(20, ceil(20 (h0 / (target |m0|))^2)), rounded up, at most
+// --max - 20.
+TEST_F(LabCommandsTest, PrecisionTakesSteinsNumberForTheCorrectedTarget) {
+  const std::string pilot = Out({"replicate", "salon.inp", "-n", "20", "--format", "csv"});
+  const std::size_t row = pilot.find("\nrun,,revenue,20,");
+  ASSERT_NE(row, std::string::npos) << pilot;
+  std::vector<double> fields;  // mean, sd, half_width, min, max
+  for (std::size_t at = row + 17; fields.size() < 5; at = pilot.find_first_of(",\n", at) + 1) {
+    fields.push_back(std::stod(pilot.substr(at)));
+  }
+  const double m0 = fields[0], h0 = fields[2];
+  ASSERT_GT(h0, 0);
+  struct Case {
+    const char* percent;
+    double gamma;
+  };
+  for (const Case& c : std::vector<Case>{{"0.5%", 0.005}, {"0.25%", 0.0025}, {"0.8%", 0.008},
+                                          {"3%", 0.03}}) {
+    const double target = c.gamma / (1 + c.gamma);
+    const double ratio = h0 / (target * std::fabs(m0));
+    const auto wanted = static_cast<long>(std::ceil(20 * ratio * ratio));
+    const long n = std::min<long>(std::max<long>(20, wanted), 1000 - 20);
+    const std::string json = Out({"replicate", "salon.inp", "--precision", c.percent, "--max",
+                                  "1000", "--format", "json"});
+    EXPECT_NE(json.find("\"replications\": " + std::to_string(n) + ","), std::string::npos)
+        << c.percent << " wants " << n << "\n" << json;
+    const std::size_t bound = json.find("\"half_width_bound\": ");
+    ASSERT_NE(bound, std::string::npos) << json;
+    EXPECT_DOUBLE_EQ(std::stod(json.substr(bound + 20)), target) << c.percent;
+  }
+}
+
 TEST_F(LabCommandsTest, FileFailuresAreFatalReports) {
   EXPECT_EQ(Run({"replicate", "salon.inp", "-n", "3", "--out", "o.csv"}), 0);
   platform.FailAt(testing::FakePlatform::Op::kCreate, 2, 13);
