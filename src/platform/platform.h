@@ -107,12 +107,15 @@ class Platform {
 
   // Opens a file that is to take the name `name` only once it is whole.
   // When `name` is a regular file, or nothing, a new file of a name of its
-  // own is created in the same directory (so that Rename can put it in
-  // place) and `temporary` is set to that name; no existing file is
-  // touched. Anything else (a terminal, a pipe, a device) is opened as it
-  // is, and `temporary` is left empty. Returns 0 and sets `stream`, or
-  // returns the error number.
+  // own is created in the same directory as the file it replaces (so that
+  // Rename can put it in place), `temporary` is set to that name and
+  // `destination` to the name Rename is to give it: `name`, or the file
+  // that a symbolic link `name` leads to, so that the link stays. No
+  // existing file is touched. Anything else (a terminal, a pipe, a device)
+  // is opened as it is, and `temporary` is left empty. Returns 0 and sets
+  // `stream`, or returns the error number.
   virtual int CreateReplacement(const std::string& name, std::string& temporary,
+                                std::string& destination,
                                 std::unique_ptr<OutputStream>& stream) = 0;
 
   // Gives the file `from` the name `to` at once, replacing any file of that

@@ -6,7 +6,7 @@ namespace zuv {
 
 ReplacingFile::ReplacingFile(Platform& platform, const std::string& name)
     : platform_(platform), name_(name) {
-  if (int code = platform_.CreateReplacement(name_, temporary_, stream_)) {
+  if (int code = platform_.CreateReplacement(name_, temporary_, destination_, stream_)) {
     Fail(code, kCreateFailed, name_);
   }
 }
@@ -26,7 +26,7 @@ void ReplacingFile::Commit() {
     Fail(code, code == kDiskFull ? kDiskFullText : kCloseFailed, name_);
   }
   if (!temporary_.empty()) {
-    if (int code = platform_.Rename(temporary_, name_)) {
+    if (int code = platform_.Rename(temporary_, destination_)) {
       Fail(code, kCreateFailed, name_);
     }
   }

@@ -1,8 +1,10 @@
 // An output file that appears only whole: it is written under a name of its
-// own beside its final name and renamed into place when complete, so that
-// an existing file of that name stays untouched until then, and a run that
-// fails or is interrupted leaves nothing half written. A terminal, a pipe
-// or a device is written in place (Platform::CreateReplacement).
+// own beside its final name (beside the file that a symbolic link of that
+// name leads to, so that the link stays) and renamed into place when
+// complete, so that an existing file of that name stays untouched until
+// then, and a run that fails or is interrupted leaves nothing half
+// written. A terminal, a pipe or a device is written in place
+// (Platform::CreateReplacement).
 #ifndef ZUV_PLATFORM_REPLACING_FILE_H_
 #define ZUV_PLATFORM_REPLACING_FILE_H_
 
@@ -41,7 +43,8 @@ class ReplacingFile {
 
   Platform& platform_;
   const std::string& name_;
-  std::string temporary_;  // empty: written in place
+  std::string temporary_;    // empty: written in place
+  std::string destination_;  // the name the temporary file takes
   std::unique_ptr<OutputStream> stream_;
   bool committed_ = false;
 };

@@ -350,6 +350,7 @@ class SystemPlatformImpl final : public Platform {
   }
 
   int CreateReplacement(const std::string& name, std::string& temporary,
+                        std::string& destination,
                         std::unique_ptr<OutputStream>& stream) override {
     temporary.clear();
     std::string target = name;
@@ -384,6 +385,7 @@ class SystemPlatformImpl final : public Platform {
       return code;
     }
     temporary = pattern;
+    destination = target;
     stream = std::make_unique<FdOutput>(fd, true);
     return 0;
   }

@@ -157,7 +157,7 @@ class MemoryPlatform final : public Platform {
     return 0;
   }
   // zuv writes its log in place; none of the rest is used.
-  int CreateReplacement(const std::string&, std::string&,
+  int CreateReplacement(const std::string&, std::string&, std::string&,
                         std::unique_ptr<OutputStream>&) override {
     return EACCES;
   }

@@ -87,9 +87,11 @@ class FakePlatform final : public Platform {
 
   // The temporary name is the final one with "~" and a number.
   int CreateReplacement(const std::string& name, std::string& temporary,
+                        std::string& destination,
                         std::unique_ptr<OutputStream>& stream) override {
     if (int code = Attempt(Op::kCreate)) return code;
     temporary = name + "~" + std::to_string(++temporaries_);
+    destination = name;
     files[temporary].clear();
     stream = std::make_unique<FileOutput>(*this, temporary);
     return 0;
