@@ -191,10 +191,14 @@ TEST(PoissonArrivalsTest, StepRuleWorkSizesComeFromTheServicesOwnStream) {
       EXPECT_EQ(other[k].size, haircuts[k].size) << "gap " << gap << ", haircut " << k;
     }
   }
-  // Each size is drawn, not the fixed rule's 1.
-  std::size_t ones = 0;
-  for (const Customer& c : haircuts) ones += c.size == 1.0f ? 1 : 0;
-  EXPECT_EQ(ones, 0u);
+  // They are the draws of the haircuts' own work stream, in order, not
+  // the fixed rule's 1; the colourings' are those of theirs.
+  for (std::size_t place : {0u, 1u}) {
+    CustomerStream own(7, place, CustomerStream::Purpose::kWork);
+    for (const Customer& c : Of(base.customers, place)) {
+      EXPECT_EQ(c.size, static_cast<float>(own.Exponential())) << "service " << place;
+    }
+  }
 }
 
 TEST(PoissonArrivalsTest, EachStepBringsItsArrivalsInTimeOrder) {
