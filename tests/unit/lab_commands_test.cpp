@@ -2,10 +2,13 @@
 // thread count, merged shards equal to one run, the stopping rule, and the
 // refusals of bad input with status 2.
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -672,6 +675,183 @@ TEST_F(LabCommandsTest, ProgressOnlyOnATerminalAndNotWhenQuiet) {
   EXPECT_EQ(err.text, "");
   Out({"compare", "salon.inp", "salon_three.inp", "-n", "30"});
   EXPECT_NE(err.text.find("\r30/30 replikacii"), std::string::npos) << err.text;
+}
+
+// The seed list of a --precision run names each replication by its number
+// after the pilot's 20: replication k there has the seed that replication
+// k of a plain run has, in CSV and in text.
+TEST_F(LabCommandsTest, PrecisionSeedListsNameTheReplicationsAfterThePilot) {
+  auto pairs = [](const std::string& csv) {
+    std::vector<std::pair<long, long>> out;
+    std::size_t at = csv.find("\nreplication,seed\n");
+    EXPECT_NE(at, std::string::npos) << csv;
+    for (at += 18; at < csv.size(); at = csv.find('\n', at) + 1) {
+      const std::size_t comma = csv.find(',', at);
+      out.emplace_back(std::stol(csv.substr(at, comma - at)), std::stol(csv.substr(comma + 1)));
+    }
+    return out;
+  };
+  const std::vector<std::pair<long, long>> precise =
+      pairs(Out({"replicate", "salon.inp", "--precision", "0.5%", "--format", "csv"}));
+  ASSERT_GT(precise.size(), 20u);
+  const long last = precise.back().first;
+  const std::vector<std::pair<long, long>> plain = pairs(
+      Out({"replicate", "salon.inp", "-n", std::to_string(last + 1), "--format", "csv"}));
+  ASSERT_EQ(plain.size(), static_cast<std::size_t>(last + 1));
+  const std::vector<std::pair<long, long>> after(plain.begin() + 20, plain.end());
+  EXPECT_EQ(precise, after);
+  // The text's list begins at replication 20 with its seed.
+  const std::string text = Out({"replicate", "salon.inp", "--precision", "0.5%"});
+  const std::size_t list = text.find("\n     20: ");
+  ASSERT_NE(list, std::string::npos) << text;
+  EXPECT_EQ(std::stol(text.substr(list + 10)), plain[20].second) << text;
+}
+
+// The two-stage rule from the pilot's own summary, which a plain run of the
+// same 20 replications prints: with gamma = P / 100 the target of the
+// relative half-width is gamma / (1 + gamma), and the production stage
+// N = max(20, ceil(20 (h0 / (target |m0|))^2)), rounded up, at most
+// --max - 20.
+TEST_F(LabCommandsTest, PrecisionTakesSteinsNumberForTheCorrectedTarget) {
+  const std::string pilot = Out({"replicate", "salon.inp", "-n", "20", "--format", "csv"});
+  const std::size_t row = pilot.find("\nrun,,revenue,20,");
+  ASSERT_NE(row, std::string::npos) << pilot;
+  std::vector<double> fields;  // mean, sd, half_width, min, max
+  for (std::size_t at = row + 17; fields.size() < 5; at = pilot.find_first_of(",\n", at) + 1) {
+    fields.push_back(std::stod(pilot.substr(at)));
+  }
+  const double m0 = fields[0], h0 = fields[2];
+  ASSERT_GT(h0, 0);
+  struct Case {
+    const char* percent;
+    double gamma;
+  };
+  for (const Case& c : std::vector<Case>{{"0.5%", 0.005}, {"0.25%", 0.0025}, {"0.8%", 0.008},
+                                          {"3%", 0.03}}) {
+    const double target = c.gamma / (1 + c.gamma);
+    const double ratio = h0 / (target * std::fabs(m0));
+    const auto wanted = static_cast<long>(std::ceil(20 * ratio * ratio));
+    const long n = std::min<long>(std::max<long>(20, wanted), 1000 - 20);
+    const std::string json = Out({"replicate", "salon.inp", "--precision", c.percent, "--max",
+                                  "1000", "--format", "json"});
+    EXPECT_NE(json.find("\"replications\": " + std::to_string(n) + ","), std::string::npos)
+        << c.percent << " wants " << n << "\n" << json;
+    const std::size_t bound = json.find("\"half_width_bound\": ");
+    ASSERT_NE(bound, std::string::npos) << json;
+    EXPECT_DOUBLE_EQ(std::stod(json.substr(bound + 20)), target) << c.percent;
+  }
+}
+
+// 64-bit FNV-1 or FNV-1a (the xor before the multiplication), written here
+// anew, so that the files are held to the published function and not to
+// the program's own.
+std::uint64_t Fnv64(std::string_view bytes, bool xorFirst = true) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (unsigned char c : bytes) {
+    if (xorFirst) hash ^= c;
+    hash *= 0x100000001b3ull;
+    if (!xorFirst) hash ^= c;
+  }
+  return hash;
+}
+
+std::string Hex16(std::uint64_t value) {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(value));
+  return hex;
+}
+
+// A replication file split into its header (through the column names), its
+// rows and its end lines, and put together again with new end lines whose
+// digest the helper above makes.
+struct FileParts {
+  std::string header;
+  std::vector<std::string> rows;  // each with its line end
+
+  explicit FileParts(const std::string& text) {
+    std::size_t at = text.find('\n', text.find("\nreplication,") + 1) + 1;
+    header = text.substr(0, at);
+    for (std::size_t end; text.compare(at, 7, "# end: ") != 0; at = end) {
+      end = text.find('\n', at) + 1;
+      rows.push_back(text.substr(at, end - at));
+    }
+  }
+  std::string Sealed(bool fnv1a = true) const {
+    std::string body = header;
+    for (const std::string& row : rows) body += row;
+    body += "# end: " + std::to_string(rows.size()) + "\n";
+    return body + "# digest: fnv1a64:" + Hex16(Fnv64(body, fnv1a)) + "\n";
+  }
+};
+
+// A row with its replication and seed replaced.
+std::string Renumbered(const std::string& row, std::size_t replication, long seed) {
+  const std::size_t second = row.find(',', row.find(',') + 1);
+  return std::to_string(replication) + "," + std::to_string(seed) + row.substr(second);
+}
+
+// Files whose rows were changed and that were sealed again, as a program
+// that wrote those rows would: what merge then judges is the rows, against
+// the file's own options and shard. The digests are FNV-1a's, and the
+// scenario's hash too.
+TEST_F(LabCommandsTest, MergeJudgesResealedFilesByTheirRows) {
+  // The helper against the function's published test values.
+  ASSERT_EQ(Fnv64("a"), 0xaf63dc4c8601ec8cull);
+  ASSERT_EQ(Fnv64("foobar"), 0x85944171f73967e8ull);
+  for (int k = 0; k < 3; ++k) {
+    Out({"replicate", "salon.inp", "-n", "10", "--shard", std::to_string(k) + "/3", "--out",
+         "s" + std::to_string(k) + ".csv"});
+  }
+  const std::string whole = Out({"merge", "s0.csv", "s1.csv", "s2.csv"});
+  ReplicationSeeds seeds(1);
+  for (const char* name : {"s0.csv", "s1.csv", "s2.csv"}) {
+    const std::string& text = platform.files[name];
+    const std::size_t digest = text.rfind("# digest: fnv1a64:");
+    ASSERT_NE(digest, std::string::npos) << name;
+    EXPECT_EQ(text.substr(digest + 18), Hex16(Fnv64(text.substr(0, digest))) + "\n") << name;
+    EXPECT_NE(text.find("\n# hash: fnv1a64:" + Hex16(Fnv64("salon")) + "\n"), std::string::npos)
+        << text;
+    // Sealed again unchanged: the same bytes.
+    EXPECT_EQ(FileParts(text).Sealed(), text) << name;
+  }
+  const FileParts first(platform.files["s1.csv"]);  // replications 1, 4, 7
+  ASSERT_EQ(first.rows.size(), 3u);
+  const FileParts third(platform.files["s2.csv"]);  // replications 2, 5, 8
+  FileParts withTwo = first;
+  withTwo.rows.insert(withTwo.rows.begin() + 1, third.rows[0]);
+  FileParts withTen = first;  // 10 is of the shard, but past -n 10
+  withTen.rows.push_back(Renumbered(first.rows[2], 10, seeds(10)));
+  FileParts otherSeed = first;
+  otherSeed.rows[1] = Renumbered(first.rows[1], 4, seeds(7));
+  FileParts reordered = first;  // rows in another order
+  std::swap(reordered.rows[0], reordered.rows[2]);
+  platform.files["with_two.csv"] = withTwo.Sealed();
+  platform.files["with_ten.csv"] = withTen.Sealed();
+  platform.files["other_seed.csv"] = otherSeed.Sealed();
+  platform.files["reordered.csv"] = reordered.Sealed();
+  platform.files["fnv1.csv"] = first.Sealed(false);
+  struct Case {
+    const char* file;
+    const char* message;  // none: merged as the files that replicate wrote
+  };
+  for (const Case& c : std::vector<Case>{
+           {"s1.csv", nullptr},
+           {"reordered.csv", nullptr},
+           {"with_two.csv", "with_two.csv: replikacia 2 nepatri k volbam suboru"},
+           {"with_ten.csv", "with_ten.csv: replikacia 10 nepatri k volbam suboru"},
+           {"other_seed.csv", "other_seed.csv: replikacia 4 nepatri k volbam suboru"},
+           {"fnv1.csv", "fnv1.csv: obsah suboru nesedi s jeho digestom"},
+       }) {
+    const int status = Run({"merge", "s0.csv", c.file, "s2.csv"});
+    if (c.message == nullptr) {
+      EXPECT_EQ(status, 0) << c.file << ": " << err.text;
+      EXPECT_EQ(platform.output, whole) << c.file;
+    } else {
+      EXPECT_EQ(status, 2) << c.file;
+      EXPECT_NE(err.text.find(c.message), std::string::npos) << c.file << ": " << err.text;
+      EXPECT_EQ(platform.output, "") << c.file;
+    }
+  }
 }
 
 TEST_F(LabCommandsTest, FileFailuresAreFatalReports) {

@@ -167,6 +167,40 @@ TEST(PoissonArrivalsTest, AServicesCustomersDependOnItsOwnSettingsAlone) {
   EXPECT_NE(RunFor(Salon("60", "900", ""), 8, day).customers, base.customers);
 }
 
+// Arrivals by the step rule with drawn work: the counts and quantities of
+// every service come from the run's one random source, so another gap for
+// colouring moves the haircuts' arrivals; the haircuts' work sizes, from
+// their own stream, stay the same request by request.
+TEST(PoissonArrivalsTest, StepRuleWorkSizesComeFromTheServicesOwnStream) {
+  auto text = [](const std::string& colourGap) {
+    return "SLUZBY\n1:100:100:400:1500:Strih:ks\n2:3000:9000:" + colourGap +
+           ":80:Farbenie:g\nZDROJE2\n10:1:1800:Jana\n20:2:300:Monika\n"
+           "RIADENIE\n2:60\n4:0\n5:1\n";
+  };
+  const Elapsed day = 8 * 3600;
+  Recorder base = RunFor(text("700"), 7, day);
+  std::vector<Customer> haircuts = Of(base.customers, 0);
+  ASSERT_GT(haircuts.size(), 40u);
+  ASSERT_GT(Of(base.customers, 1).size(), 20u);
+  for (const char* gap : {"0", "200", "3000"}) {
+    std::vector<Customer> other = Of(RunFor(text(gap), 7, day).customers, 0);
+    EXPECT_NE(other, haircuts) << gap;
+    const std::size_t n = std::min(other.size(), haircuts.size());
+    ASSERT_GT(n, 40u) << gap;
+    for (std::size_t k = 0; k < n; ++k) {
+      EXPECT_EQ(other[k].size, haircuts[k].size) << "gap " << gap << ", haircut " << k;
+    }
+  }
+  // They are the draws of the haircuts' own work stream, in order, not
+  // the fixed rule's 1; the colourings' are those of theirs.
+  for (std::size_t place : {0u, 1u}) {
+    CustomerStream own(7, place, CustomerStream::Purpose::kWork);
+    for (const Customer& c : Of(base.customers, place)) {
+      EXPECT_EQ(c.size, static_cast<float>(own.Exponential())) << "service " << place;
+    }
+  }
+}
+
 TEST(PoissonArrivalsTest, EachStepBringsItsArrivalsInTimeOrder) {
   Recorder seen = RunFor(Salon("600", "300", ""), 3, 20 * 3600);
   ASSERT_GT(seen.customers.size(), 100u);

@@ -1,0 +1,96 @@
+// What a warm-up counts, worked out by hand on a run that draws nothing that
+// matters: the starts and revenue from the warm-up on, a resource's cost
+// for the time from the warm-up on, the material of the counted starts
+// rounded per unit to the ten-thousandth, and the run's costs as the sum
+// of both.
+//
+// With a mean gap of twice the step each step draws round(0.5 + U) = 1
+// arrival for any U in [0, 1), of 1 unit. Jana takes 5 s, less than a
+// step, so each request starts at the dispatch after its arrival; target
+// 61 ends the run at 60. Steps of 10 s: arrivals at 10, 20, ..., 60,
+// starts at 10, 20, 30, 40, 50 (the one of 60 is never dispatched). Steps
+// of 20 s: arrivals at 20, 40, 60, starts at 20 and 40. A start at a
+// dispatch on the warm-up's end counts; one before it does not.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "lab/experiment/scenario_run.h"
+#include "support/fake_platform.h"
+
+namespace zuv::lab {
+namespace {
+
+// Jana costs 36.00 an hour, 0.01 a second; a haircut's material is 0.57 a
+// unit, which is 0.56999999999999995 as a double.
+std::string Scenario(int step) {
+  return "SLUZBY\n1:100:100:" + std::to_string(2 * step) +
+         ":1500:Strih:ks\n"
+         "ZDROJE2\n10:1:5:Jana\n"
+         "RIADENIE\n0:61\n2:" + std::to_string(step) + "\n3:7\n"
+         "NAKLADY\n10:36\nS 1:0.57\n";
+}
+
+stats::RunFigures RunWith(const std::string& text, std::int64_t warmup) {
+  testing::FakePlatform platform;
+  platform.files["ruka.inp"] = text;
+  RunOptions options;
+  options.warmup = warmup;
+  return LoadedScenario::Load("ruka.inp", platform)->Run(options);
+}
+
+TEST(WarmupAccountingTest, StartsRevenueAndCostsFromTheWarmupOn) {
+  struct Case {
+    std::int64_t warmup;
+    int step;
+    double started;   // the service's and Jana's
+    double revenue;   // the service's, Jana's and the run's
+    double cost;      // Jana's: 0.01 a second from the warm-up to 60
+    double material;  // 0.57 a start
+  };
+  for (const Case& c : std::vector<Case>{
+           {0, 10, 5, 75, 0.60, 2.85},
+           {20, 10, 4, 60, 0.40, 2.28},  // the start at 20 counts
+           {25, 10, 3, 45, 0.35, 1.71},  // inside a step
+           {50, 10, 1, 15, 0.10, 0.57},  // the last start
+           {60, 10, 0, 0, 0, 0},         // the run's end
+           {0, 20, 2, 30, 0.60, 1.14},
+           {20, 20, 2, 30, 0.40, 1.14},  // the first start, at the warm-up
+           {40, 20, 1, 15, 0.20, 0.57},
+       }) {
+    SCOPED_TRACE("warm-up " + std::to_string(c.warmup) + ", step " + std::to_string(c.step));
+    const stats::RunFigures f = RunWith(Scenario(c.step), c.warmup);
+    const stats::ServiceRow& service = f.services.at(0);
+    const stats::ResourceRow& jana = f.resources.at(0);
+    EXPECT_EQ(service[stats::ServiceIndex("started")], c.started);
+    EXPECT_EQ(jana[stats::ResourceIndex("started")], c.started);
+    EXPECT_EQ(service[stats::ServiceIndex("revenue")], c.revenue);
+    EXPECT_EQ(jana[stats::ResourceIndex("revenue")], c.revenue);
+    EXPECT_EQ(f.run[stats::RunIndex("revenue")], c.revenue);
+    EXPECT_DOUBLE_EQ(jana[stats::ResourceIndex("cost")], c.cost);
+    EXPECT_DOUBLE_EQ(service[stats::ServiceIndex("material_cost")], c.material);
+    EXPECT_DOUBLE_EQ(f.run[stats::RunIndex("costs")], c.cost + c.material);
+    EXPECT_DOUBLE_EQ(f.run[stats::RunIndex("profit")], c.revenue - c.cost - c.material);
+  }
+}
+
+// Material per unit to the ten-thousandth, rounded, not cut: 0.56999...
+// is 0.57, and 0.12345 is 0.1235 (half away from 0). A unit's cost below
+// half a ten-thousandth is none.
+TEST(WarmupAccountingTest, MaterialPerUnitIsRoundedToTheTenThousandth) {
+  for (const auto& [perUnit, perStart] :
+       std::vector<std::pair<std::string, double>>{
+           {"0.57", 0.57}, {"0.12345", 0.1235}, {"2.00004", 2}, {"0.00004", 0}}) {
+    std::string text = Scenario(10);
+    text.replace(text.find("S 1:0.57"), 8, "S 1:" + perUnit);
+    const stats::RunFigures f = RunWith(text, 0);
+    EXPECT_DOUBLE_EQ(f.services.at(0)[stats::ServiceIndex("material_cost")], 5 * perStart)
+        << perUnit;
+  }
+}
+
+}  // namespace
+}  // namespace zuv::lab
