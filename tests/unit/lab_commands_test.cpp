@@ -809,7 +809,7 @@ TEST_F(LabCommandsTest, MergeJudgesResealedFilesByTheirRows) {
     const std::size_t digest = text.rfind("# digest: fnv1a64:");
     ASSERT_NE(digest, std::string::npos) << name;
     EXPECT_EQ(text.substr(digest + 18), Hex16(Fnv64(text.substr(0, digest))) + "\n") << name;
-    EXPECT_NE(text.find("\n# hash: fnv1a64:" + Hex16(Fnv64("salon")) + "\n"), std::string::npos)
+    EXPECT_NE(text.find("\n# hash: fnv1a64:" + Hex16(Fnv64("# salon\n")) + "\n"), std::string::npos)
         << text;
     // Sealed again unchanged: the same bytes.
     EXPECT_EQ(FileParts(text).Sealed(), text) << name;
