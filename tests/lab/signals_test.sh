@@ -58,15 +58,19 @@ scenario 50 10000 > short.inp
 # Reading two hundred thousand resource lines is itself long work.
 scenario 30000 100000 200000 > resources.inp
 
-# handling PID SIGNAL: whether process PID is zuvlab and has its handler
-# of SIGNAL (a name without SIG) in place.
-handling() {
+# disposition PID FIELD SIGNAL: whether process PID is zuvlab and SIGNAL
+# (a name without SIG) is in its mask FIELD of /proc/PID/status: SigCgt for
+# a handler in place, SigIgn for a signal ignored.
+disposition() {
   local bit mask
   [ "$(readlink "/proc/$1/exe" 2> /dev/null)" = "$zuvlab" ] || return 1
-  bit=$(kill -l "$2") || return 1
-  mask=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$1/status" 2> /dev/null) || return 1
+  bit=$(kill -l "$3") || return 1
+  mask=$(sed -n "s/^$2:[[:space:]]*//p" "/proc/$1/status" 2> /dev/null) || return 1
   [ -n "$mask" ] && (( (16#$mask >> (bit - 1)) & 1 ))
 }
+handling() { disposition "$1" SigCgt "$2"; }
+# ended PID: whether process PID has ended (a zombie not yet waited for).
+ended() { ! grep -q '^State:[[:space:]]*[^Z]' "/proc/$1/status" 2> /dev/null; }
 
 # The files each case may write, made beforehand where they must survive.
 reset_files() {
@@ -138,10 +142,12 @@ wait "$pid" 2> /dev/null
 [ "$(cat out/s.csv)" = before ] || fail "SIGKILL: out/s.csv was changed"
 
 # Ignored at start (a job started in the background): the work goes on to
-# its end.
+# its end. The signal comes once zuvlab runs with it ignored, unless the
+# work has ended by then.
 env --ignore-signal=TERM "$zuvlab" replicate short.inp -n 4 --jobs 2 > stdout.txt 2> stderr.txt &
 pid=$!
-sleep 0.3
+wait_until 60 eval 'disposition $pid SigIgn TERM || ended $pid' ||
+  fail "ignored SIGTERM: zuvlab did not start"
 kill -s TERM "$pid" 2> /dev/null
 wait "$pid"
 status=$?
