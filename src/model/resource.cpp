@@ -156,12 +156,24 @@ std::uint16_t Resource::LargestQuantity() const {
   return low;
 }
 
+namespace {
+
+// Room for one more element, growing the capacity geometrically so that
+// making room for each of n members copies O(n) elements in all.
+template <class T>
+void RoomForOneMore(std::vector<T>& items) {
+  if (items.size() < items.capacity()) return;
+  items.reserve(std::max<std::size_t>(4, 2 * items.capacity()));
+}
+
+}  // namespace
+
 void ResourceGroup::Reserve() {
-  members_.reserve(members_.size() + 1);
-  bandOf_.reserve(bandOf_.size() + 1);
-  limits_.reserve(limits_.size() + 1);
-  freeByBand_.reserve(freeByBand_.size() + 1);
-  if (members_.size() % 64 == 0) freeBits_.reserve(freeBits_.size() + 1);
+  RoomForOneMore(members_);
+  RoomForOneMore(bandOf_);
+  RoomForOneMore(limits_);
+  RoomForOneMore(freeByBand_);
+  if (members_.size() % 64 == 0) RoomForOneMore(freeBits_);
 }
 
 void ResourceGroup::Add(Resource* resource) noexcept {

@@ -125,12 +125,10 @@ void ServiceList::Admit(ListItem& item) {
   As<Service>(&item)->index_ = count_++;
 }
 
-Service* ServiceList::FindById(std::uint8_t code) {
-  for (ListItem* item = First(); item != nullptr; item = Next()) {
-    auto* service = As<Service>(item);
-    if (service->code() == code) return service;
-  }
-  return nullptr;
+void ServiceList::Linked(ListNode& node) {
+  auto* service = As<Service>(node.item);
+  Service*& first = firstByCode_[service->code()];
+  if (first == nullptr) first = service;
 }
 
 }  // namespace zuv

@@ -4,6 +4,7 @@
 #ifndef ZUV_MODEL_SERVICE_H_
 #define ZUV_MODEL_SERVICE_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -151,14 +152,16 @@ class ServiceList final : public ItemList {
   std::size_t count() const { return count_; }
 
   // The first service, in list order, with this code; none when there is
-  // none. Walks the list (moves its cursor).
-  Service* FindById(std::uint8_t code);
+  // none. Constant time; the cursor stays where it is.
+  Service* FindById(std::uint8_t code) const { return firstByCode_[code]; }
 
  protected:
   void Admit(ListItem& item) override;
+  void Linked(ListNode& node) override;
 
  private:
   std::size_t count_ = 0;
+  std::array<Service*, 256> firstByCode_{};  // by code, once linked
 };
 
 }  // namespace zuv

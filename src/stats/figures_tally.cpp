@@ -1,19 +1,20 @@
 #include "stats/figures_tally.h"
 
+#include <map>
 #include <stdexcept>
 
 namespace zuv::stats {
 namespace {
 
+// Each base row with the variant's first row of its code.
 template <typename Labels>
 std::vector<RowPair> PairByCode(const Labels& base, const Labels& variant) {
+  std::map<int, std::size_t> first;
+  for (std::size_t v = variant.size(); v-- > 0;) first[variant[v].code] = v;
   std::vector<RowPair> pairs;
   for (std::size_t b = 0; b < base.size(); ++b) {
-    for (std::size_t v = 0; v < variant.size(); ++v) {
-      if (base[b].code == variant[v].code) {
-        pairs.push_back({b, v});
-        break;
-      }
+    if (auto found = first.find(base[b].code); found != first.end()) {
+      pairs.push_back({b, found->second});
     }
   }
   return pairs;
@@ -24,18 +25,21 @@ std::size_t Width(std::size_t services, std::size_t resources) {
          resources * kResourceFigures.size();
 }
 
+// Merges `later` into `total`, which takes its shape when still empty.
 template <typename Part>
 void MergeInto(std::vector<Part>& total, const std::vector<Part>& later) {
+  if (later.empty()) return;
+  if (total.empty()) {
+    total = later;
+    return;
+  }
   for (std::size_t k = 0; k < total.size(); ++k) total[k].Merge(later[k]);
 }
 
 }  // namespace
 
 FiguresTally::FiguresTally(std::size_t services, std::size_t resources)
-    : services_(services),
-      resources_(resources),
-      total_(Width(services, resources)),
-      chunk_(Width(services, resources)) {}
+    : services_(services), resources_(resources) {}
 
 void FiguresTally::Add(const RunFigures& figures) {
   if (figures.services.size() != services_ ||
@@ -43,6 +47,7 @@ void FiguresTally::Add(const RunFigures& figures) {
     throw std::invalid_argument("run figures of another scenario");
   }
   if (shortChunk_) throw std::logic_error("a replication after a short chunk");
+  if (chunk_.empty()) chunk_.resize(Width(services_, resources_));
   ++replications_;
   if (!figures.notice.empty()) ++notices_;
   // The figures' updates are independent of each other and overlap.
@@ -59,7 +64,7 @@ void FiguresTally::Add(const RunFigures& figures) {
 
 void FiguresTally::EndChunk() {
   MergeInto(total_, chunk_);
-  chunk_.assign(chunk_.size(), Tally{});
+  for (Tally& tally : chunk_) tally.Clear();
 }
 
 void FiguresTally::AddChunk(const FiguresTally& chunk) {
@@ -77,9 +82,16 @@ void FiguresTally::AddChunk(const FiguresTally& chunk) {
 }
 
 FiguresSummary FiguresTally::Summarize() const {
-  std::vector<Tally> tallies = total_;
-  MergeInto(tallies, chunk_);
-  auto column = [&tallies](std::size_t at) { return tallies[at].Summarize(); };
+  // Figure by figure, the whole chunks and then the chunk being added.
+  auto column = [this](std::size_t at) {
+    if (at >= total_.size()) {
+      return at < chunk_.size() ? chunk_[at].Summarize() : Tally{}.Summarize();
+    }
+    if (at >= chunk_.size() || chunk_[at].count() == 0) return total_[at].Summarize();
+    Tally tally = total_[at];
+    tally.Merge(chunk_[at]);
+    return tally.Summarize();
+  };
   FiguresSummary out;
   out.replications = replications_;
   out.notices = notices_;
@@ -99,11 +111,10 @@ FiguresSummary FiguresTally::Summarize() const {
 DifferenceTally::DifferenceTally(const ScenarioLabels& base,
                                  const ScenarioLabels& variant)
     : servicePairs_(PairByCode(base.services, variant.services)),
-      resourcePairs_(PairByCode(base.resources, variant.resources)),
-      total_(Width(servicePairs_.size(), resourcePairs_.size())),
-      chunk_(total_.size()) {}
+      resourcePairs_(PairByCode(base.resources, variant.resources)) {}
 
 void DifferenceTally::Add(const RunFigures& base, const RunFigures& variant) {
+  if (chunk_.empty()) chunk_.resize(Width(servicePairs_.size(), resourcePairs_.size()));
   ++count_;
   Triple* triple = chunk_.data();
   for (std::size_t k = 0; k < kRunFigures.size(); ++k) (triple++)->Add(base.run[k], variant.run[k]);
@@ -119,23 +130,25 @@ void DifferenceTally::Add(const RunFigures& base, const RunFigures& variant) {
   }
   if (count_ % kChunk == 0) {
     MergeInto(total_, chunk_);
-    chunk_.assign(chunk_.size(), Triple{});
+    for (Triple& triple : chunk_) triple.Clear();
   }
 }
 
 DifferenceSummary DifferenceTally::Summarize() const {
-  std::vector<Triple> triples = total_;
-  MergeInto(triples, chunk_);
   DifferenceSummary out;
   out.servicePairs = servicePairs_;
   out.resourcePairs = resourcePairs_;
-  const Triple* triple = triples.data();
-  auto split = [&triple](std::size_t figures, std::vector<Summary>& b, std::vector<Summary>& v,
-                         std::vector<Summary>& d) {
-    for (std::size_t k = 0; k < figures; ++k, ++triple) {
-      b.push_back(triple->base.Summarize());
-      v.push_back(triple->variant.Summarize());
-      d.push_back(triple->difference.Summarize());
+  // Figure by figure, the whole chunks and then the chunk being added.
+  std::size_t at = 0;
+  auto split = [this, &at](std::size_t figures, std::vector<Summary>& b, std::vector<Summary>& v,
+                           std::vector<Summary>& d) {
+    for (std::size_t k = 0; k < figures; ++k, ++at) {
+      Triple triple;
+      if (at < total_.size()) triple = total_[at];
+      if (at < chunk_.size()) triple.Merge(chunk_[at]);
+      b.push_back(triple.base.Summarize());
+      v.push_back(triple.variant.Summarize());
+      d.push_back(triple.difference.Summarize());
     }
   };
   split(kRunFigures.size(), out.baseRun, out.variantRun, out.run);

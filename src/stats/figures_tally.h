@@ -54,7 +54,8 @@ class FiguresTally {
   std::size_t replications_ = 0;
   std::size_t notices_ = 0;
   bool shortChunk_ = false;   // a short chunk came in: no more may follow
-  std::vector<Tally> total_;  // of the whole chunks, figure by figure
+  // Figure by figure, made at the first replication (or chunk).
+  std::vector<Tally> total_;  // of the whole chunks
   std::vector<Tally> chunk_;  // of the chunk being added
 };
 
@@ -95,11 +96,16 @@ class DifferenceTally {
       variant.Merge(later.variant);
       difference.Merge(later.difference);
     }
+    void Clear() {
+      base.Clear();
+      variant.Clear();
+      difference.Clear();
+    }
   };
   std::size_t count_ = 0;
   std::vector<RowPair> servicePairs_, resourcePairs_;
   // Figure by figure: the run's, then each service pair's, then each
-  // resource pair's.
+  // resource pair's; made at the first replication.
   std::vector<Triple> total_;  // of the whole chunks
   std::vector<Triple> chunk_;  // of the chunk being added
 };

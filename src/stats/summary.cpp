@@ -116,6 +116,41 @@ double RoundToDouble(const std::array<std::uint64_t, N>& limbs, Fraction fractio
 
 }  // namespace
 
+ExactSum::ExactSum(const ExactSum& other)
+    : limbs_(other.limbs_ ? std::make_unique<Limbs>(*other.limbs_) : nullptr),
+      plusInfinity_(other.plusInfinity_),
+      minusInfinity_(other.minusInfinity_) {}
+
+ExactSum& ExactSum::operator=(const ExactSum& other) {
+  if (this == &other) return *this;
+  if (other.limbs_) {
+    Made() = *other.limbs_;
+  } else if (limbs_) {
+    limbs_->fill(0);
+  }
+  plusInfinity_ = other.plusInfinity_;
+  minusInfinity_ = other.minusInfinity_;
+  return *this;
+}
+
+ExactSum::Limbs& ExactSum::Made() {
+  if (!limbs_) limbs_ = std::make_unique<Limbs>();
+  return *limbs_;
+}
+
+void ExactSum::Clear() {
+  if (limbs_) limbs_->fill(0);
+  plusInfinity_ = minusInfinity_ = false;
+}
+
+bool operator==(const ExactSum& a, const ExactSum& b) {
+  static const ExactSum::Limbs kZero{};
+  const ExactSum::Limbs& left = a.limbs_ ? *a.limbs_ : kZero;
+  const ExactSum::Limbs& right = b.limbs_ ? *b.limbs_ : kZero;
+  return left == right && a.plusInfinity_ == b.plusInfinity_ &&
+         a.minusInfinity_ == b.minusInfinity_;
+}
+
 void ExactSum::Add(double value) {
   std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
   bool negative = (bits >> 63) != 0;
@@ -134,25 +169,30 @@ void ExactSum::Add(double value) {
   // value = significand * 2^(exponent - 1075), so its last bit is bit
   // exponent - 1 of the sum; its 53 bits fall into the two limbs from `at`
   // (at most the second from the top), added as one 128-bit number.
+  Limbs& limbs = Made();
   std::size_t at = static_cast<std::size_t>((exponent - 1) / 64);
   Wide part = static_cast<Wide>(significand) << ((exponent - 1) % 64);
-  Wide before = (static_cast<Wide>(limbs_[at + 1]) << 64) | limbs_[at];
+  Wide before = (static_cast<Wide>(limbs[at + 1]) << 64) | limbs[at];
   Wide after = negative ? before - part : before + part;
-  limbs_[at] = static_cast<std::uint64_t>(after);
-  limbs_[at + 1] = static_cast<std::uint64_t>(after >> 64);
+  limbs[at] = static_cast<std::uint64_t>(after);
+  limbs[at + 1] = static_cast<std::uint64_t>(after >> 64);
   if (negative ? after > before : after < before) {
-    (negative ? SubtractAt<kLimbs> : AddAt<kLimbs>)(limbs_, at + 2, 1);
+    (negative ? SubtractAt<kLimbs> : AddAt<kLimbs>)(limbs, at + 2, 1);
   }
 }
 
 void ExactSum::Merge(const ExactSum& other) {
-  std::uint64_t carry = 0;
-  for (int i = 0; i < kLimbs; ++i) {
-    std::uint64_t sum = limbs_[i] + other.limbs_[i];
-    std::uint64_t out = sum < limbs_[i] ? 1 : 0;
-    limbs_[i] = sum + carry;
-    out |= limbs_[i] < sum ? 1 : 0;
-    carry = out;
+  if (other.limbs_) {
+    Limbs& limbs = Made();
+    const Limbs& add = *other.limbs_;
+    std::uint64_t carry = 0;
+    for (int i = 0; i < kLimbs; ++i) {
+      std::uint64_t sum = limbs[i] + add[i];
+      std::uint64_t out = sum < limbs[i] ? 1 : 0;
+      limbs[i] = sum + carry;
+      out |= limbs[i] < sum ? 1 : 0;
+      carry = out;
+    }
   }
   plusInfinity_ = plusInfinity_ || other.plusInfinity_;
   minusInfinity_ = minusInfinity_ || other.minusInfinity_;
@@ -163,7 +203,8 @@ double ExactSum::Quotient(std::size_t n) const {
   if (plusInfinity_ && minusInfinity_) return std::numeric_limits<double>::quiet_NaN();
   if (plusInfinity_) return kInfinity;
   if (minusInfinity_) return -kInfinity;
-  std::array<std::uint64_t, kLimbs> magnitude = limbs_;
+  if (!limbs_) return 0;
+  Limbs magnitude = *limbs_;
   bool negative = (magnitude[kLimbs - 1] >> 63) != 0;
   if (negative) {
     for (std::uint64_t& limb : magnitude) limb = ~limb;
@@ -188,8 +229,8 @@ double ExactSum::Quotient(std::size_t n) const {
 
 void Tally::Add(double value) {
   if (std::isnan(value)) return;  // no value in this replication
-  ++n_;
   sum_.Add(value);
+  ++n_;
   if (n_ == 1) {
     mean_ = value;
     min_ = max_ = value;
@@ -218,6 +259,12 @@ void Tally::Merge(const Tally& later) {
   sum_.Merge(later.sum_);
   if (later.min_ < min_) min_ = later.min_;
   if (later.max_ > max_) max_ = later.max_;
+}
+
+void Tally::Clear() {
+  n_ = 0;
+  sum_.Clear();
+  mean_ = m2_ = min_ = max_ = 0;
 }
 
 Summary Tally::Summarize() const {

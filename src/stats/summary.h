@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace zuv::stats {
 
@@ -37,22 +38,37 @@ struct Summary {
 // and 34 limbs stay small: an addition touches the two limbs its 53 bits
 // fall into and carries on only through limbs of all ones (or zeros).
 // Infinite values are counted apart; their sum is infinite or NaN.
+// The limbs are made at the first finite value other than zero: a sum of
+// zeros alone, as most figures of an idle service are, takes a pointer.
 class ExactSum {
  public:
-  // Requires a value that is not NaN.
+  ExactSum() = default;
+  ExactSum(const ExactSum& other);
+  ExactSum& operator=(const ExactSum& other);
+  ExactSum(ExactSum&&) noexcept = default;
+  ExactSum& operator=(ExactSum&&) noexcept = default;
+  ~ExactSum() = default;
+
+  // Requires a value that is not NaN. May throw std::bad_alloc (at the
+  // first value that needs the limbs).
   void Add(double value);
   void Merge(const ExactSum& other);
+  // Back to a sum of nothing, keeping the limbs for reuse.
+  void Clear();
   // The sum divided by `n` (at least 1), correctly rounded (to nearest,
   // ties to even): the exact sum divided by n in whole limbs, then rounded
   // once. Rounding the sum to a double before dividing would round twice,
   // and then the mean of a constant sample need not be its value, nor lie
   // between the extremes. n = 1 gives the correctly rounded sum.
   double Quotient(std::size_t n) const;
-  friend bool operator==(const ExactSum&, const ExactSum&) = default;
+  friend bool operator==(const ExactSum& a, const ExactSum& b);
 
  private:
   static constexpr int kLimbs = 34;
-  std::array<std::uint64_t, kLimbs> limbs_{};
+  using Limbs = std::array<std::uint64_t, kLimbs>;
+  // The limbs, made when first needed; none stands for all zeros.
+  Limbs& Made();
+  std::unique_ptr<Limbs> limbs_;
   bool plusInfinity_ = false;
   bool minusInfinity_ = false;
 };
@@ -71,6 +87,8 @@ class Tally {
   // pairwise update of Chan, Golub and LeVeque, 1979). A tally merged into
   // an empty one is copied exactly.
   void Merge(const Tally& later);
+  // Back to a tally of nothing (as made), keeping its storage.
+  void Clear();
   std::size_t count() const { return n_; }
   Summary Summarize() const;
 

@@ -27,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include "lab/experiment/scenario_run.h"
+#include "platform/fatal.h"
+#include "platform/platform.h"
 #include "support/fake_platform.h"
 
 namespace zuv::lab {
@@ -247,6 +249,23 @@ TEST(LabStatsTest, RunsAfterOtherRunsOnTheSameThreadAreTheSame) {
     }
     EXPECT_EQ(Bits(other.figures.services),
               Bits(RunText(kByHand, SeededOptions(seed)).figures.services));
+  }
+}
+
+// A stop signal that comes while a scenario is read ends the reading with
+// the interruption error: a scenario of a hundred thousand lines is not read
+// to its end first.
+TEST(LabStatsTest, AStopSignalEndsTheReadingOfAScenario) {
+  testing::FakePlatform platform;
+  std::string text = "SLUZBY\r\n";
+  for (int k = 0; k < 100000; ++k) text += "0:0:0:0:0:Nic:ks\r\n";
+  platform.files["many.inp"] = text;
+  platform.RaiseAt(testing::FakePlatform::Op::kRead, 1, kTerminateSignal);
+  try {
+    LoadedScenario::Load("many.inp", platform);
+    ADD_FAILURE() << "the scenario was read to its end";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(error.code(), 128 + kTerminateSignal);
   }
 }
 

@@ -21,9 +21,29 @@ namespace zuv::lab {
 
 namespace {
 
+// The scenario's bytes, handed to the reader in pieces of at most 64 KB: a
+// pending stop signal ends the reading before the next piece with the
+// interruption error, so that a long scenario is not read to its end first.
+class StoppableInput final : public InputStream {
+ public:
+  StoppableInput(std::string_view bytes, Platform& platform)
+      : input_(bytes), platform_(platform) {}
+
+  int Read(char* buffer, std::size_t capacity, std::size_t& count) override {
+    ThrowIfInterrupted(platform_);
+    return input_.Read(buffer, std::min<std::size_t>(capacity, kPiece), count);
+  }
+  int Close() override { return input_.Close(); }
+
+ private:
+  static constexpr std::size_t kPiece = 64 * 1024;
+  MemoryInput input_;
+  Platform& platform_;
+};
+
 ScenarioOutcome Read(const std::string& path, const std::string& bytes,
-                     World& world, RunControl& control) {
-  MemoryInput input(bytes);
+                     Platform& platform, World& world, RunControl& control) {
+  StoppableInput input(bytes, platform);
   LineReader reader(input, path, LineReader::Substitute::kEndsText);
   return ReadScenario(reader, world, control);
 }
@@ -56,7 +76,7 @@ namespace {
 class WorldLease {
  public:
   WorldLease(std::uint64_t scenario, const std::string& path,
-             const std::string& bytes, WorldCache::Worlds* worlds)
+             const std::string& bytes, Platform& platform, WorldCache::Worlds* worlds)
       : worlds_(worlds) {
     if (worlds_ != nullptr) {
       auto& read = worlds_->read;
@@ -71,7 +91,7 @@ class WorldLease {
     }
     read_ = std::make_unique<ReadWorld>();
     read_->scenario = scenario;
-    Read(path, bytes, read_->world, read_->control);
+    Read(path, bytes, platform, read_->world, read_->control);
   }
   ~WorldLease() {
     if (worlds_ == nullptr) return;
@@ -105,7 +125,7 @@ std::unique_ptr<LoadedScenario> LoadedScenario::Load(const std::string& path,
   World world;
   RunControl control;
   world.random.SetSeed(0);
-  ScenarioOutcome outcome = Read(path, scenario->bytes_, world, control);
+  ScenarioOutcome outcome = Read(path, scenario->bytes_, platform, world, control);
   if (outcome.kind == ScenarioOutcome::Kind::kRejected) {
     std::string what =
         outcome.key <= 5
@@ -256,7 +276,7 @@ std::vector<double> LoadedScenario::QueueCurve(std::uint16_t seed,
 RunResult LoadedScenario::RunDetailed(const RunOptions& options,
                                       TextOutput* eventLog,
                                       bool keepTimeline) const {
-  WorldLease read(id_, path_, bytes_,
+  WorldLease read(id_, path_, bytes_, platform_,
                   options.worlds != nullptr ? options.worlds->worlds_.get() : nullptr);
   World& world = (*read).world;
   world.Reset();

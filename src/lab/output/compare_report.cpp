@@ -1,7 +1,10 @@
 #include "lab/output/compare_report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <set>
 #include <type_traits>
 
 #include "lab/output/data_format.h"
@@ -16,12 +19,13 @@ using stats::Summary;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// The index of base row `row` among a variant's pairs, or -1.
+// The index of base row `row` among a variant's pairs, or -1. The pairs
+// are in the order of their base rows.
 long PairOf(const std::vector<stats::RowPair>& pairs, std::size_t row) {
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    if (pairs[i].base == row) return static_cast<long>(i);
-  }
-  return -1;
+  auto found = std::lower_bound(pairs.begin(), pairs.end(), row,
+                                [](const stats::RowPair& pair, std::size_t r) { return pair.base < r; });
+  if (found == pairs.end() || found->base != row) return -1;
+  return static_cast<long>(found - pairs.begin());
 }
 
 constexpr std::size_t kBaseWidth = 13;
@@ -129,24 +133,26 @@ std::vector<CompareRow> CompareReport::Rows(Section section) const {
   };
   std::vector<CompareRow> rows;
   const std::vector<int> base = codes(0);
+  std::set<int> known(base.begin(), base.end());
   for (std::size_t r = 0; r < base.size(); ++r) {
     rows.push_back({section, base[r], std::vector<long>(labels.size(), -1)});
     rows.back().at[0] = static_cast<long>(r);
   }
+  // Each scenario's row is its first of that code, as the pairing takes it.
+  std::vector<std::map<int, long>> firstOf(labels.size());
   for (std::size_t s = 1; s < labels.size(); ++s) {
     const std::vector<int> ownCodes = codes(s);
-    for (int code : ownCodes) {
-      bool known = false;
-      for (const CompareRow& row : rows) known = known || row.code == code;
-      if (!known) rows.push_back({section, code, std::vector<long>(labels.size(), -1)});
+    for (std::size_t r = 0; r < ownCodes.size(); ++r) {
+      firstOf[s].emplace(ownCodes[r], static_cast<long>(r));
+      if (known.insert(ownCodes[r]).second) {
+        rows.push_back({section, ownCodes[r], std::vector<long>(labels.size(), -1)});
+      }
     }
   }
-  // Each scenario's row is its first of that code, as the pairing takes it.
   for (CompareRow& row : rows) {
     for (std::size_t s = 1; s < labels.size(); ++s) {
-      const std::vector<int> ownCodes = codes(s);
-      for (std::size_t r = 0; r < ownCodes.size() && row.at[s] < 0; ++r) {
-        if (ownCodes[r] == row.code) row.at[s] = static_cast<long>(r);
+      if (auto found = firstOf[s].find(row.code); found != firstOf[s].end()) {
+        row.at[s] = found->second;
       }
     }
   }
