@@ -316,7 +316,7 @@ done
 # --- Conventions: --help, usage errors.
 # Every command's help, byte for byte as help.expected holds it.
 : > help.txt
-for command in stats check report replicate compare merge warmup; do
+for command in stats check report replicate compare merge records warmup; do
   run "$command" --help
   [ $status -eq 0 ] && [ -s out ] && [ ! -s err ] || fail "$command --help: status $status"
   { printf '$ zuvlab %s --help\n' "$command"; cat out; } >> help.txt

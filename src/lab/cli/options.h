@@ -121,6 +121,15 @@ inline constexpr Option kFormatOption{"--format", "F",
 inline constexpr Option kQuietOption{"--quiet", {},
                                      "bez riadku priebehu na chybovom vystupe\n"};
 
+// The records of runs: one CSV row per customer visit, and one per change
+// of a resource's state (RecordsCsv).
+inline constexpr Option kRecordsOption{
+    "--records", "SUBOR.csv",
+    "zapise jeden riadok CSV na navstevu zakaznika\n"
+    "(ako zuvlab records)\n"};
+inline constexpr Option kStatesOption{
+    "--states", "SUBOR.csv", "zapise jeden riadok CSV na zmenu stavu zdroja\n"};
+
 }  // namespace zuv::lab
 
 #endif  // ZUV_LAB_CLI_OPTIONS_H_

@@ -7,6 +7,7 @@
 #include "lab/cli/arguments.h"
 #include "lab/commands/commands.h"
 #include "lab/output/data_format.h"
+#include "lab/output/records_csv.h"
 #include "lab/output/text_table.h"
 #include "lab/commands/scenario_loading.h"
 #include "lab/experiment/scenario_run.h"
@@ -24,6 +25,8 @@ constexpr Option kOptions[] = {
                            "prichody po nom, zaciatky, trzba a praca od neho,\n"
                            "cakanie poziadaviek, ktore prisli od neho\n"),
     {"--log", "SUBOR", "zapise zaznam udalosti ako zuv pre ten isty beh\n"},
+    kRecordsOption,
+    kStatesOption,
     kFormatOption,
 };
 
@@ -355,6 +358,10 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
     return ReportUsage(context, "stats", error);
   }
 
+  RecordsFiles records(context, scenario->labels(),
+                       a.Has("--records") ? &a.Value("--records") : nullptr,
+                       a.Has("--states") ? &a.Value("--states") : nullptr);
+  options.records = records.csv();
   RunResult result;
   if (a.Has("--log")) {
     const std::string& name = a.Value("--log");
@@ -366,6 +373,7 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
   } else {
     result = scenario->RunDetailed(options, nullptr, false);
   }
+  records.Commit();
 
   const stats::ScenarioLabels& labels = scenario->labels();
   switch (format) {
