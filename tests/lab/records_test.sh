@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# zuvlab's records: the visits and the resources' states of a run, as CSV
-# that pandas.read_csv loads with no option.
+# zuvlab's CSV in pandas: every CSV output of every command is one table
+# that pandas.read_csv loads with no option; and the records, the visits and
+# the resources' states of a run.
+# - Each table of stats, replicate, merge, compare, warmup and records
+#   loads as the header and rows its text holds, nothing else.
 # - For every example scenario (by the step rule and by Poisson arrivals,
 #   to the scenario's end and to a horizon, with fixed and random work),
 #   the records of a run add up to each of its figures from stats: arrivals,
@@ -39,6 +42,56 @@ fi
 python3() { "$python" "$@"; }
 cd "$work" || exit 1
 cp "$source_dir"/examples/*.inp "$source_dir/tests/lab/by_hand.inp" .
+
+# --- Every CSV output is one table.
+"$zuvlab" replicate kadernictvo.inp -n 4 --out rows.csv --quiet >/dev/null ||
+  fail "replicate --out failed"
+: >outputs.txt
+add() {
+  local name=$1
+  shift
+  if "$zuvlab" "$@" >"$name" 2>err; then
+    echo "$name" >>outputs.txt
+  else
+    fail "$*: $(cat err)"
+  fi
+}
+for table in run services resources; do
+  add "stats.$table.csv" stats kadernictvo.inp --format csv --table "$table"
+done
+for table in figures seeds; do
+  add "replicate.$table.csv" replicate kadernictvo.inp -n 4 --format csv --table "$table" --quiet
+  add "merge.$table.csv" merge rows.csv --format csv --table "$table"
+done
+for table in differences best seeds; do
+  add "compare.$table.csv" compare kadernictvo.inp kadernictvo_2.inp -n 4 --best profit \
+    --format csv --table "$table" --quiet
+done
+for table in curve suggestion; do
+  add "warmup.$table.csv" warmup kadernictvo.inp --until 28800 -n 4 --format csv --table "$table"
+done
+add records.csv records kadernictvo_poisson.inp -n 2 --states records.states.csv
+echo records.states.csv >>outputs.txt
+add stats.default.csv stats kadernictvo.inp --format csv
+cmp -s stats.default.csv stats.run.csv || fail "stats --format csv is not its run table"
+python3 - outputs.txt <<'PY' || fail "a CSV output pandas does not load as it is"
+import csv, sys
+import pandas as pd
+bad = []
+for name in open(sys.argv[1]).read().split():
+    rows = list(csv.reader(open(name, newline="", encoding="latin-1")))
+    try:
+        frame = pd.read_csv(name, encoding="latin-1")
+    except Exception as error:  # noqa: BLE001 - any failure to load is the finding
+        bad.append(f"{name}: {error}")
+        continue
+    if [] in rows or list(frame.columns) != rows[0] or len(frame) != len(rows) - 1 \
+            or len(frame) == 0:
+        bad.append(f"{name}: {list(frame.columns)}, {len(frame)} rows of {len(rows) - 1}")
+for line in bad:
+    print("  ", line)
+sys.exit(1 if bad else 0)
+PY
 
 # --- Every figure of a run from its records.
 for name in *.inp; do

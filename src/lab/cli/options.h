@@ -117,6 +117,10 @@ inline constexpr Option kReplicationsOption{"-n", "N", "pocet replikacii\n"};
 inline constexpr Option kFormatOption{"--format", "F",
                                       "text (predvolene), csv alebo json\n"};
 
+// The one table of a CSV output, for the commands that have several
+// (ChooseTable); each command lists its tables in its help lines.
+inline constexpr Option kTableOption{"--table", "TABULKA"};
+
 // No progress line on a terminal.
 inline constexpr Option kQuietOption{"--quiet", {},
                                      "bez riadku priebehu na chybovom vystupe\n"};

@@ -4,6 +4,7 @@
 
 #include "lab/cli/arguments.h"
 #include "lab/commands/commands.h"
+#include "lab/output/csv_table.h"
 #include "lab/output/data_format.h"
 #include "lab/output/figure_names.h"
 #include "lab/output/progress.h"
@@ -48,6 +49,8 @@ constexpr Option kOptions[] = {
                             "idu po poradi v jednom vlakne\n"),
     kStatesOption,
     kFormatOption,
+    kTableOption.WithHelp("pri --format csv jedna z tabuliek: figures (predvolene)\n"
+                          "alebo seeds\n"),
     kQuietOption,
 };
 
@@ -158,6 +161,7 @@ constexpr CommandLine kReplicateCommandLine{kHelp};
 int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   ReplicationPlan plan;
   Format format = Format::kText;
+  std::string_view table;
   Arguments a;
   RuleChoice rules;
   try {
@@ -169,6 +173,7 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
     plan.rules = rules;
     plan.figures = ParseFigures(a);
     if (a.Has("--format")) format = ParseFormat(a.Value("--format"));
+    table = ChooseTable(a, format, {"figures", "seeds"});
   } catch (const UsageError& error) {
     return ReportUsage(context, "replicate", error);
   }
@@ -278,7 +283,7 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   }
   progress.Finish();
   if (out) out->Write(FormatEnd(rows, out->digest()));
-  std::string report = summary.Report(format);
+  std::string report = summary.Report(format, table);
   if (out) CommitFile(context, out->file());
   records.Commit();
   WriteOut(context, report);

@@ -6,6 +6,7 @@
 
 #include "lab/cli/arguments.h"
 #include "lab/commands/commands.h"
+#include "lab/output/csv_table.h"
 #include "lab/output/data_format.h"
 #include "lab/output/records_csv.h"
 #include "lab/output/text_table.h"
@@ -28,6 +29,8 @@ constexpr Option kOptions[] = {
     kRecordsOption,
     kStatesOption,
     kFormatOption,
+    kTableOption.WithHelp("pri --format csv jedna z tabuliek: run (predvolene),\n"
+                          "services alebo resources\n"),
 };
 
 constexpr HelpPart kHelp[] = {
@@ -294,27 +297,35 @@ std::string JsonReport(const std::string& path, const stats::ScenarioLabels& lab
   return json.Take();
 }
 
-std::string CsvReport(const stats::ScenarioLabels& labels, const stats::RunFigures& f) {
-  CsvRow keys;
-  AddKeys(keys, kRunFigures);
-  CsvRow run;
-  AddFigures(run, f.run, kRunFigures);
-  std::string out = keys.Plain("notice").Line() + run.Text(f.notice).Line() + "\n";
-  CsvRow serviceKeys;
-  AddKeys(serviceKeys.Plain("code").Plain("name").Plain("unit"), kServiceFigures);
-  out += serviceKeys.Line();
-  for (std::size_t s = 0; s < labels.services.size(); ++s) {
-    CsvRow row;
-    AddFigures(CsvLabel(row, labels.services[s]), f.services[s], kServiceFigures);
-    out += row.Line();
-  }
-  CsvRow resourceKeys;
-  AddKeys(resourceKeys.Plain("code").Plain("name").Plain("service"), kResourceFigures);
-  (out += '\n') += resourceKeys.Line();
-  for (std::size_t r = 0; r < labels.resources.size(); ++r) {
-    CsvRow row;
-    AddFigures(CsvLabel(row, labels.resources[r]), f.resources[r], kResourceFigures);
-    out += row.Line();
+// The table of the CSV output: the run's figures, the services' or the
+// resources', one header line each.
+std::string CsvReport(const stats::ScenarioLabels& labels, const stats::RunFigures& f,
+                      std::string_view table) {
+  std::string out;
+  if (table == "run") {
+    CsvRow keys;
+    AddKeys(keys, kRunFigures);
+    CsvRow run;
+    AddFigures(run, f.run, kRunFigures);
+    out = keys.Plain("notice").Line() + run.Text(f.notice).Line();
+  } else if (table == "services") {
+    CsvRow serviceKeys;
+    AddKeys(serviceKeys.Plain("code").Plain("name").Plain("unit"), kServiceFigures);
+    out += serviceKeys.Line();
+    for (std::size_t s = 0; s < labels.services.size(); ++s) {
+      CsvRow row;
+      AddFigures(CsvLabel(row, labels.services[s]), f.services[s], kServiceFigures);
+      out += row.Line();
+    }
+  } else {
+    CsvRow resourceKeys;
+    AddKeys(resourceKeys.Plain("code").Plain("name").Plain("service"), kResourceFigures);
+    out += resourceKeys.Line();
+    for (std::size_t r = 0; r < labels.resources.size(); ++r) {
+      CsvRow row;
+      AddFigures(CsvLabel(row, labels.resources[r]), f.resources[r], kResourceFigures);
+      out += row.Line();
+    }
   }
   return out;
 }
@@ -329,6 +340,7 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
   FigureChoice figures;
   RunOptions options;
   Format format = Format::kText;
+  std::string_view table;
   try {
     a = ParseArguments(args, kStatsCommandLine);
     if (AnswerHelp(a, kStatsCommandLine, context)) return 0;
@@ -343,6 +355,7 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
     options.until = span.until;
     options.warmup = span.warmup;
     if (a.Has("--format")) format = ParseFormat(a.Value("--format"));
+    table = ChooseTable(a, format, {"run", "services", "resources"});
   } catch (const UsageError& error) {
     return ReportUsage(context, "stats", error);
   }
@@ -384,7 +397,7 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
                                    figures.within));
       break;
     case Format::kCsv:
-      WriteOut(context, CsvReport(labels, result.figures));
+      WriteOut(context, CsvReport(labels, result.figures, table));
       break;
     case Format::kJson:
       WriteOut(context, JsonReport(path, labels, result.figures));

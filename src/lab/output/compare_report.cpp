@@ -314,9 +314,35 @@ std::string CompareReport::Text() const {
 }
 
 std::string CompareReport::Csv() const {
-  std::string out =
-      "variant,section,code,key,n,base_mean,variant_mean,mean,sd,half_width,excludes_zero,"
-      "relative\n";
+  std::string out;
+  if (table == "best") {
+    out = "scenario,metric,better,confidence,n,mean,low,high,can_be_best\n";
+    if (!best) return out;
+    const stats::BestComparison& b = best->comparison;
+    for (std::size_t s = 0; s < paths.size(); ++s) {
+      CsvRow row;
+      row.Text(paths[s]).Text(best->metric).Plain(best->higherIsBetter ? "higher" : "lower");
+      row.Number(b.confidence).Count(static_cast<std::int64_t>(b.n));
+      row.Number(b.mean[s]).Number(b.low[s]).Number(b.high[s]);
+      out += row.Field("can_be_best", static_cast<bool>(b.canBeBest[s])).Line();
+    }
+    return out;
+  }
+  if (table == "seeds") {
+    out = "scenario,replication,seed\n";
+    for (std::size_t j = 0; j < paths.size(); ++j) {
+      for (std::size_t k = 0; k < seeds[j].size(); ++k) {
+        out += CsvRow()
+                   .Text(paths[j])
+                   .Count(static_cast<std::int64_t>(k))
+                   .Count(seeds[j][k])
+                   .Line();
+      }
+    }
+    return out;
+  }
+  out = "variant,section,code,key,n,base_mean,variant_mean,mean,sd,half_width,excludes_zero,"
+        "relative\n";
   auto rowsOf = [&](const CompareRow& r, std::size_t key) {
     for (std::size_t v = 0; v + 1 < paths.size(); ++v) {
       const CompareCell c = Cell(v, r, key);
@@ -334,27 +360,6 @@ std::string CompareReport::Csv() const {
   for (Section section : {Section::kService, Section::kResource}) {
     for (const CompareRow& r : Rows(section)) {
       for (std::size_t k = 0; k < FigureCount(section); ++k) rowsOf(r, k);
-    }
-  }
-  if (best) {
-    const stats::BestComparison& b = best->comparison;
-    out += "\nscenario,metric,better,confidence,n,mean,low,high,can_be_best\n";
-    for (std::size_t s = 0; s < paths.size(); ++s) {
-      CsvRow row;
-      row.Text(paths[s]).Text(best->metric).Plain(best->higherIsBetter ? "higher" : "lower");
-      row.Number(b.confidence).Count(static_cast<std::int64_t>(b.n));
-      row.Number(b.mean[s]).Number(b.low[s]).Number(b.high[s]);
-      out += row.Field("can_be_best", static_cast<bool>(b.canBeBest[s])).Line();
-    }
-  }
-  out += "\nscenario,replication,seed\n";
-  for (std::size_t j = 0; j < paths.size(); ++j) {
-    for (std::size_t k = 0; k < seeds[j].size(); ++k) {
-      out += CsvRow()
-                 .Text(paths[j])
-                 .Count(static_cast<std::int64_t>(k))
-                 .Count(seeds[j][k])
-                 .Line();
     }
   }
   return out;

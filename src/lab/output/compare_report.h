@@ -62,6 +62,8 @@ struct CompareReport {
   std::vector<stats::DifferenceSummary> diffs;  // per variant
   std::vector<bool> sameArrivals;               // per variant
   std::optional<BestReport> best;
+  // The one table of the CSV output: "differences", "best" or "seeds".
+  std::string_view table = "differences";
 
   // The rows of a section: the base's in its order, then those that only
   // variants have, in the order they first appear.

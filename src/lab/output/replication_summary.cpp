@@ -167,12 +167,12 @@ bool ReplicationSummary::AddChunk(const stats::FiguresTally& chunk,
   return Wanted() > 0;
 }
 
-std::string ReplicationSummary::Report(Format format) const {
+std::string ReplicationSummary::Report(Format format, std::string_view table) const {
   switch (format) {
     case Format::kText:
       return TextReport();
     case Format::kCsv:
-      return CsvReport();
+      return CsvReport(table);
     case Format::kJson:
       return JsonReport();
   }
@@ -238,11 +238,14 @@ std::string ReplicationSummary::TextReport() const {
   return out;
 }
 
-std::string ReplicationSummary::CsvReport() const {
-  stats::FiguresSummary sum = tally_.Summarize();
-  std::string out = "section,code,key,n,mean,sd,half_width,min,max\n";
-  for (FigureRef f : AllFigures(labels_)) out += CsvSummary(labels_, f, SummaryOf(sum, f));
-  out += "\nreplication,seed\n";
+std::string ReplicationSummary::CsvReport(std::string_view table) const {
+  if (table == "figures") {
+    stats::FiguresSummary sum = tally_.Summarize();
+    std::string out = "section,code,key,n,mean,sd,half_width,min,max\n";
+    for (FigureRef f : AllFigures(labels_)) out += CsvSummary(labels_, f, SummaryOf(sum, f));
+    return out;
+  }
+  std::string out = "replication,seed\n";
   for (std::size_t k = 0; k < seeds_.size(); ++k) {
     const std::size_t replication = pilotCount_ + plan_.shard + k * plan_.shards;
     out += CsvRow().Count(static_cast<std::int64_t>(replication)).Count(seeds_[k]).Line();

@@ -69,11 +69,12 @@ class ReplicationSummary {
   // The pilot's number of replications.
   std::size_t PilotSize() const;
 
-  std::string Report(Format format) const;
+  // CSV holds one `table`: "figures" (the summaries) or "seeds".
+  std::string Report(Format format, std::string_view table = "figures") const;
 
  private:
   std::string TextReport() const;
-  std::string CsvReport() const;
+  std::string CsvReport(std::string_view table) const;
   std::string JsonReport() const;
   // After the pilot's last replication: the production stage's size.
   void EndPilot();
