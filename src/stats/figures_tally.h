@@ -3,6 +3,7 @@
 #ifndef ZUV_STATS_FIGURES_TALLY_H_
 #define ZUV_STATS_FIGURES_TALLY_H_
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -59,9 +60,11 @@ class FiguresTally {
 };
 
 // Paired differences variant - base, replication by replication (the same
-// seeds). Services and resources are paired by code: those the base has
-// and the variant lacks (or the other way round) are left out. `pairs` give,
-// for each kept row, its index in the base and in the variant.
+// seeds), each figure's base, variant and difference over the same
+// replications: those in which both have a value. Services and resources
+// are paired by code: those the base has and the variant lacks (or the
+// other way round) are left out. `pairs` give, for each kept row, its index
+// in the base and in the variant.
 struct RowPair {
   std::size_t base = 0;
   std::size_t variant = 0;
@@ -83,9 +86,13 @@ class DifferenceTally {
   DifferenceSummary Summarize() const;
 
  private:
-  struct Triple {  // of one figure: the base, the variant, the difference
+  // Of one figure: the base, the variant and the difference, all over the
+  // replications in which both have a value, so that the difference of the
+  // means is the mean of the differences.
+  struct Triple {
     Tally base, variant, difference;
     void Add(double b, double v) {
+      if (std::isnan(b) || std::isnan(v)) return;
       base.Add(b);
       variant.Add(v);
       difference.Add(v - b);

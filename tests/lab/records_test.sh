@@ -9,7 +9,9 @@
 #   the records of a run add up to each of its figures from stats: arrivals,
 #   starts, completions, the customers left waiting, revenues, the waits
 #   and the ages, the time in queue of all arrivals, the queue's integral,
-#   each resource's counts, busy and held time.
+#   each resource's counts, busy and held time. With a warm-up W the same
+#   holds for the customers that arrived after W, and the resources' time
+#   from W.
 # - replicate --records writes what records -n N writes, in shards too:
 #   each shard's file holds its own replications, and the files together
 #   are those of the whole.
@@ -95,14 +97,17 @@ PY
 
 # --- Every figure of a run from its records.
 for name in *.inp; do
-  for extra in "" "--until 7200" "--work exponential" "--arrivals poisson --until 20000"; do
+  for extra in "" "--until 7200" "--work exponential" "--arrivals poisson --until 20000" \
+      "--warmup 3600" "--arrivals poisson --work exponential --until 20000 --warmup 5000"; do
     # shellcheck disable=SC2086
     if ! "$zuvlab" stats "$name" --seed 7 $extra --format json --records v.csv \
         --states s.csv >f.json 2>err; then
       fail "stats $name $extra: $(cat err)"
       continue
     fi
-    python3 - f.json v.csv s.csv <<'PY' || fail "records of $name $extra"
+    warmup=0
+    [[ $extra == *--warmup* ]] && warmup=${extra##*--warmup }
+    python3 - f.json v.csv s.csv "$warmup" <<'PY' || fail "records of $name $extra"
 import json, math, sys
 import pandas as pd
 
@@ -113,6 +118,8 @@ figures = json.load(open(sys.argv[1]))
 visits = pd.read_csv(sys.argv[2], float_precision="round_trip")
 states = pd.read_csv(sys.argv[3], float_precision="round_trip")
 end = figures["elapsed"]
+warmup = int(sys.argv[4])
+span = max(0, end - warmup)
 bad = []
 for name, exact in ((sys.argv[2], visits), (sys.argv[3], states)):
     plain = pd.read_csv(name)
@@ -141,6 +148,10 @@ if list(visits["replication"].unique()) not in ([0], []) or \
     bad.append("replication or seed")
 if sorted(visits["customer"]) != list(range(1, len(visits) + 1)):
     bad.append("the customers are not numbered 1 to N")
+everyone = visits
+# The customers counted: those that arrived after the warm-up (by the step
+# rule those at W came in the step before it).
+visits = visits[visits["arrival"] > warmup] if warmup else visits
 started = visits[visits["start"].notna()]
 same("revenue", money(started["price"]), figures["revenue"])
 for service in figures["services"]:
@@ -174,7 +185,8 @@ for service in figures["services"]:
              service["within_share"])
         same(f"{what} not_started_share", (len(mine) - len(go)) / len(mine),
              service["not_started_share"])
-    same(f"{what} queue integral", in_queue, service["queue_mean"] * end, exact=False)
+    if span:
+        same(f"{what} queue integral", in_queue, service["queue_mean"] * span, exact=False)
     if len(mine) and not (mine["queue_at_arrival"] >= 0).all():
         bad.append(f"{what}: queue_at_arrival")
 for resource in figures["resources"]:
@@ -183,7 +195,10 @@ for resource in figures["resources"]:
     same(f"{what} started", len(mine), resource["started"])
     same(f"{what} completed", int((mine["outcome"] == "served").sum()), resource["completed"])
     same(f"{what} revenue", money(mine["price"]), resource["revenue"])
-    busy = ((mine["start"] + mine["work"]).clip(upper=end) - mine["start"]).sum()
+    # Time counts from the warm-up, whoever's work it is.
+    worked = everyone[everyone["resource"] == resource["code"]]
+    busy = ((worked["start"] + worked["work"]).clip(upper=end) -
+            worked["start"].clip(lower=warmup)).clip(lower=0).sum()
     same(f"{what} busy", busy, resource["busy"])
     # Held from each start to the next change to free, or to the end.
     held, since = 0, None
@@ -191,10 +206,10 @@ for resource in figures["resources"]:
         if row.state == "busy":
             since = row.time
         elif row.state == "free":
-            held += row.time - since
+            held += max(0, row.time - max(since, warmup))
             since = None
     if since is not None:
-        held += end - since
+        held += max(0, end - max(since, warmup))
     same(f"{what} held", held, resource["held"])
 for line in bad[:20]:
     print("  ", line)

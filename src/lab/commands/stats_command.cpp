@@ -23,8 +23,9 @@ constexpr Option kOptions[] = {
     kUntilOption.WithHelp("namiesto cielov behu kroky, kym dalsi skonci pred\n"
                           "tymto casom (moze byt aj za 32767, napr. 604800)\n"),
     kWarmupOption.WithHelp("ukazovatele sa pocitaju az od tohto casu (zahrievanie):\n"
-                           "prichody po nom, zaciatky, trzba a praca od neho,\n"
-                           "cakanie poziadaviek, ktore prisli od neho\n"),
+                           "vsetky ukazovatele zakaznikov su z tych, co prisli po\n"
+                           "nom (zaciatky, trzba, cakanie, vek, rad); praca a\n"
+                           "obsadenie zdrojov od neho\n"),
     {"--log", "SUBOR", "zapise zaznam udalosti ako zuv pre ten isty beh\n"},
     kRecordsOption,
     kStatesOption,
