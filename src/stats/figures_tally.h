@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "stats/ratio.h"
 #include "stats/run_figures.h"
 #include "stats/summary.h"
 
@@ -19,7 +20,14 @@ struct FiguresSummary {
   std::vector<Summary> run;                    // kRunFigures
   std::vector<std::vector<Summary>> services;  // per service, kServiceFigures
   std::vector<std::vector<Summary>> resources; // per resource, kResourceFigures
+  // Per service, the mean wait per customer over all replications: the
+  // waits of every replication over its customers started (CustomerWaits).
+  std::vector<RatioSummary> customerWaits;
 };
+
+// A replication's waits of a service's started customers and their number,
+// from its figures (wait_mean x started, started).
+std::array<double, 2> CustomerWaits(const ServiceRow& row);
 
 // Replications are summed in chunks of kChunk consecutive ones: each
 // chunk's values one by one into empty tallies, then the chunks merged into
@@ -57,6 +65,8 @@ class FiguresTally {
   bool shortChunk_ = false;   // a short chunk came in: no more may follow
   std::vector<Tally> total_;  // of the whole chunks, figure by figure
   std::vector<Tally> chunk_;  // of the chunk being added
+  std::vector<RatioTally> ratioTotal_;  // per service, as total_
+  std::vector<RatioTally> ratioChunk_;
 };
 
 // Paired differences variant - base, replication by replication (the same
@@ -74,6 +84,8 @@ struct DifferenceSummary {
   std::vector<RowPair> servicePairs, resourcePairs;
   std::vector<std::vector<Summary>> baseServices, variantServices, services;
   std::vector<std::vector<Summary>> baseResources, variantResources, resources;
+  // Per service pair, the mean wait per customer of each and its difference.
+  std::vector<RatioDifferenceTally::Result> customerWaits;
 };
 
 class DifferenceTally {
@@ -109,6 +121,8 @@ class DifferenceTally {
   // resource pair's.
   std::vector<Triple> total_;  // of the whole chunks
   std::vector<Triple> chunk_;  // of the chunk being added
+  std::vector<RatioDifferenceTally> ratioTotal_;  // per service pair, as total_
+  std::vector<RatioDifferenceTally> ratioChunk_;
 };
 
 }  // namespace zuv::stats

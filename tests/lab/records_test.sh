@@ -228,6 +228,26 @@ done
     --records p1.csv --out p1.rows --quiet >/dev/null &&
   "$zuvlab" merge p0.rows p1.rows >/dev/null || fail "records or replicate --records failed"
 cmp -s all.csv r.csv || fail "replicate --records differs from records -n"
+# The mean wait per customer over all replications is their customers' mean
+# wait, from the records: all their waits over all of them.
+"$zuvlab" replicate kadernictvo_poisson.inp -n 5 --seed-from 3 --format json --quiet >r.json ||
+  fail "replicate --format json failed"
+python3 - <<'PY' || fail "wait_customer_mean is not the records' mean wait"
+import json, math, sys
+import pandas as pd
+visits = pd.read_csv("all.csv", float_precision="round_trip")
+summary = json.load(open("r.json"))
+bad = []
+for service in summary["services"]:
+    go = visits[(visits["service"] == service["code"]) & visits["start"].notna()]
+    got = service["wait_customer_mean"]
+    if got["n"] != 5 or got["customers"] != len(go) or \
+            not math.isclose(got["mean"], go["wait"].sum() / len(go), rel_tol=1e-12):
+        bad.append(f"service {service['code']}: {got}, records {go['wait'].sum() / len(go)}")
+for line in bad:
+    print("  ", line)
+sys.exit(1 if bad else 0)
+PY
 cmp -s all_s.csv r_s.csv || fail "replicate --states differs from records -n --states"
 python3 - <<'PY' || fail "the shards' records"
 import sys

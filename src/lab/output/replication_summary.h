@@ -96,6 +96,14 @@ class ReplicationSummary {
 // The JSON object of one summary: n, mean, sd, half_width, min, max.
 void JsonSummary(JsonWriter& json, const stats::Summary& summary);
 
+// The mean wait per customer over all replications (stats::RatioSummary),
+// beside each service's figures: its key in the data outputs and its words.
+inline constexpr std::string_view kCustomerWaitKey = "wait_customer_mean";
+inline constexpr std::string_view kCustomerWaitWords = "cakanie zakaznika priemer (s)";
+// Its JSON object: as JsonSummary's (sd, min and max null), with the
+// customers counted and the method.
+void JsonCustomerWaits(JsonWriter& json, const stats::RatioSummary& summary);
+
 }  // namespace zuv::lab
 
 #endif  // ZUV_LAB_OUTPUT_REPLICATION_SUMMARY_H_
