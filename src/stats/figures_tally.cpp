@@ -38,8 +38,16 @@ void MergeInto(std::vector<Part>& total, const std::vector<Part>& later) {
 
 }  // namespace
 
+std::array<double, 2> CustomerWaits(const ServiceRow& row) {
+  const double started = row[ServiceIndex("started")];
+  return {started > 0 ? row[ServiceIndex("wait_mean")] * started : 0, started};
+}
+
 FiguresTally::FiguresTally(std::size_t services, std::size_t resources)
-    : services_(services), resources_(resources) {}
+    : services_(services),
+      resources_(resources),
+      ratioTotal_(services),
+      ratioChunk_(services) {}
 
 void FiguresTally::Add(const RunFigures& figures) {
   if (figures.services.size() != services_ ||
@@ -59,12 +67,18 @@ void FiguresTally::Add(const RunFigures& figures) {
   for (const ResourceRow& row : figures.resources) {
     for (double v : row) (tally++)->Add(v);
   }
+  for (std::size_t s = 0; s < services_; ++s) {
+    auto [waits, customers] = CustomerWaits(figures.services[s]);
+    ratioChunk_[s].Add(waits, customers);
+  }
   if (replications_ % kChunk == 0) EndChunk();
 }
 
 void FiguresTally::EndChunk() {
   MergeInto(total_, chunk_);
   for (Tally& tally : chunk_) tally.Clear();
+  MergeInto(ratioTotal_, ratioChunk_);
+  ratioChunk_.assign(ratioChunk_.size(), RatioTally{});
 }
 
 void FiguresTally::AddChunk(const FiguresTally& chunk) {
@@ -78,6 +92,7 @@ void FiguresTally::AddChunk(const FiguresTally& chunk) {
   replications_ += chunk.replications_;
   notices_ += chunk.notices_;
   MergeInto(total_, chunk.replications_ == kChunk ? chunk.total_ : chunk.chunk_);
+  MergeInto(ratioTotal_, chunk.replications_ == kChunk ? chunk.ratioTotal_ : chunk.ratioChunk_);
   shortChunk_ = chunk.replications_ < kChunk;
 }
 
@@ -92,6 +107,8 @@ FiguresSummary FiguresTally::Summarize() const {
     tally.Merge(chunk_[at]);
     return tally.Summarize();
   };
+  std::vector<RatioTally> ratios = ratioTotal_;
+  MergeInto(ratios, ratioChunk_);
   FiguresSummary out;
   out.replications = replications_;
   out.notices = notices_;
@@ -105,13 +122,16 @@ FiguresSummary FiguresTally::Summarize() const {
     std::vector<Summary>& row = out.resources.emplace_back();
     for (std::size_t k = 0; k < kResourceFigures.size(); ++k) row.push_back(column(at++));
   }
+  for (const RatioTally& ratio : ratios) out.customerWaits.push_back(ratio.Summarize());
   return out;
 }
 
 DifferenceTally::DifferenceTally(const ScenarioLabels& base,
                                  const ScenarioLabels& variant)
     : servicePairs_(PairByCode(base.services, variant.services)),
-      resourcePairs_(PairByCode(base.resources, variant.resources)) {}
+      resourcePairs_(PairByCode(base.resources, variant.resources)),
+      ratioTotal_(servicePairs_.size()),
+      ratioChunk_(servicePairs_.size()) {}
 
 void DifferenceTally::Add(const RunFigures& base, const RunFigures& variant) {
   if (chunk_.empty()) chunk_.resize(Width(servicePairs_.size(), resourcePairs_.size()));
@@ -128,14 +148,24 @@ void DifferenceTally::Add(const RunFigures& base, const RunFigures& variant) {
     const ResourceRow& v = variant.resources.at(pair.variant);
     for (std::size_t k = 0; k < kResourceFigures.size(); ++k) (triple++)->Add(b[k], v[k]);
   }
+  for (std::size_t p = 0; p < servicePairs_.size(); ++p) {
+    auto [yb, xb] = CustomerWaits(base.services.at(servicePairs_[p].base));
+    auto [yv, xv] = CustomerWaits(variant.services.at(servicePairs_[p].variant));
+    ratioChunk_[p].Add(yb, xb, yv, xv);
+  }
   if (count_ % kChunk == 0) {
     MergeInto(total_, chunk_);
     for (Triple& triple : chunk_) triple.Clear();
+    MergeInto(ratioTotal_, ratioChunk_);
+    ratioChunk_.assign(ratioChunk_.size(), RatioDifferenceTally{});
   }
 }
 
 DifferenceSummary DifferenceTally::Summarize() const {
+  std::vector<RatioDifferenceTally> ratios = ratioTotal_;
+  MergeInto(ratios, ratioChunk_);
   DifferenceSummary out;
+  for (const RatioDifferenceTally& ratio : ratios) out.customerWaits.push_back(ratio.Summarize());
   out.servicePairs = servicePairs_;
   out.resourcePairs = resourcePairs_;
   // Figure by figure, the whole chunks and then the chunk being added.

@@ -3,9 +3,11 @@
 #ifndef ZUV_STATS_FIGURES_TALLY_H_
 #define ZUV_STATS_FIGURES_TALLY_H_
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
+#include "stats/ratio.h"
 #include "stats/run_figures.h"
 #include "stats/summary.h"
 
@@ -18,7 +20,14 @@ struct FiguresSummary {
   std::vector<Summary> run;                    // kRunFigures
   std::vector<std::vector<Summary>> services;  // per service, kServiceFigures
   std::vector<std::vector<Summary>> resources; // per resource, kResourceFigures
+  // Per service, the mean wait per customer over all replications: the
+  // waits of every replication over its customers started (CustomerWaits).
+  std::vector<RatioSummary> customerWaits;
 };
+
+// A replication's waits of a service's started customers and their number,
+// from its figures (wait_mean x started, started).
+std::array<double, 2> CustomerWaits(const ServiceRow& row);
 
 // Replications are summed in chunks of kChunk consecutive ones: each
 // chunk's values one by one into empty tallies, then the chunks merged into
@@ -57,12 +66,16 @@ class FiguresTally {
   // Figure by figure, made at the first replication (or chunk).
   std::vector<Tally> total_;  // of the whole chunks
   std::vector<Tally> chunk_;  // of the chunk being added
+  std::vector<RatioTally> ratioTotal_;  // per service, as total_
+  std::vector<RatioTally> ratioChunk_;
 };
 
 // Paired differences variant - base, replication by replication (the same
-// seeds). Services and resources are paired by code: those the base has
-// and the variant lacks (or the other way round) are left out. `pairs` give,
-// for each kept row, its index in the base and in the variant.
+// seeds), each figure's base, variant and difference over the same
+// replications: those in which both have a value. Services and resources
+// are paired by code: those the base has and the variant lacks (or the
+// other way round) are left out. `pairs` give, for each kept row, its index
+// in the base and in the variant.
 struct RowPair {
   std::size_t base = 0;
   std::size_t variant = 0;
@@ -72,6 +85,8 @@ struct DifferenceSummary {
   std::vector<RowPair> servicePairs, resourcePairs;
   std::vector<std::vector<Summary>> baseServices, variantServices, services;
   std::vector<std::vector<Summary>> baseResources, variantResources, resources;
+  // Per service pair, the mean wait per customer of each and its difference.
+  std::vector<RatioDifferenceTally::Result> customerWaits;
 };
 
 class DifferenceTally {
@@ -84,9 +99,13 @@ class DifferenceTally {
   DifferenceSummary Summarize() const;
 
  private:
-  struct Triple {  // of one figure: the base, the variant, the difference
+  // Of one figure: the base, the variant and the difference, all over the
+  // replications in which both have a value, so that the difference of the
+  // means is the mean of the differences.
+  struct Triple {
     Tally base, variant, difference;
     void Add(double b, double v) {
+      if (std::isnan(b) || std::isnan(v)) return;
       base.Add(b);
       variant.Add(v);
       difference.Add(v - b);
@@ -108,6 +127,8 @@ class DifferenceTally {
   // resource pair's; made at the first replication.
   std::vector<Triple> total_;  // of the whole chunks
   std::vector<Triple> chunk_;  // of the chunk being added
+  std::vector<RatioDifferenceTally> ratioTotal_;  // per service pair, as total_
+  std::vector<RatioDifferenceTally> ratioChunk_;
 };
 
 }  // namespace zuv::stats

@@ -51,20 +51,22 @@ void RunStatistics::OnArrival(const Request& request, Elapsed elapsed) {
   // A Poisson arrival counts from its own time, inside the step.
   const bool counted = warmup_ == 0 || (arrival >= static_cast<double>(warmup_) &&
                                         elapsed > warmup_);
-  if (counted) ++tally.arrivals;
   ++tally.waiting;
   ++tally.arrivedInStep;
-  if (arrival < static_cast<double>(elapsed)) {
-    ++tally.arrivedBeforeStepEnd;
-    if (keepTimeline_) tally.stepArrivals.push_back(arrival);
-  }
-  // From its arrival (or the warm-up's end) to the step end that brought
-  // it; nothing by the step rule.
-  double from = std::max(arrival, static_cast<double>(warmup_));
-  if (from < static_cast<double>(elapsed)) {
-    tally.queueIntegral += static_cast<double>(elapsed) - from;
+  if (arrival < static_cast<double>(elapsed) && keepTimeline_) {
+    tally.stepArrivals.push_back(arrival);
   }
   if (arrival == static_cast<double>(warmup_)) tally.atWarmupCounted = counted;
+  if (!counted) return;
+  ++tally.arrivals;
+  ++tally.countedWaiting;
+  ++tally.countedInStep;
+  if (arrival < static_cast<double>(elapsed)) {
+    ++tally.arrivedBeforeStepEnd;
+    // From its arrival to the step end that brought it; nothing by the
+    // step rule.
+    tally.queueIntegral += static_cast<double>(elapsed) - arrival;
+  }
 }
 
 void RunStatistics::OnStart(const Request& request, const Action& action,
@@ -74,14 +76,15 @@ void RunStatistics::OnStart(const Request& request, const Action& action,
   --service.waiting;
   const double arrival = request.arrival();
   const double wait = static_cast<double>(elapsed) - arrival;
-  if (arrival >= static_cast<double>(warmup_)) service.waits.push_back(wait);
-  if (Counted(service, arrival)) {
+  const bool counted = Counted(service, arrival);
+  ResourceTally& resource = resources_[action.resource()->index()];
+  resource.counted = counted;
+  if (counted) {
+    --service.countedWaiting;
+    service.waits.push_back(wait);
     ++service.arrivalsStarted;
     service.arrivalsWaits += wait;
     if (wait <= within_) ++service.within;
-  }
-  ResourceTally& resource = resources_[action.resource()->index()];
-  if (elapsed >= warmup_) {
     std::uint64_t price =
         std::uint64_t{request.quantity()} * request.service()->price();
     ++service.started;
@@ -109,7 +112,7 @@ void RunStatistics::Finished(const Action& action, Elapsed done, Elapsed freed,
   resource.busy += std::max<Elapsed>(0, done - from);
   resource.held += std::max<Elapsed>(0, freed - from);
   resource.running = false;
-  if (completed && done >= warmup_) {
+  if (completed && resource.counted) {
     ++resource.completed;
     ++services_[action.resource()->GetService()->index()].completed;
   }
@@ -128,7 +131,9 @@ void RunStatistics::OnRelease(const Action& action, Elapsed elapsed) {
 }
 
 void RunStatistics::OnClear(const Request& request, Elapsed) {
-  --services_[request.service()->index()].waiting;
+  ServiceTally& service = services_[request.service()->index()];
+  --service.waiting;
+  if (Counted(service, request.arrival())) --service.countedWaiting;
 }
 
 void RunStatistics::OnStepEnd(Elapsed elapsed) {
@@ -136,18 +141,21 @@ void RunStatistics::OnStepEnd(Elapsed elapsed) {
   Elapsed length = std::max<Elapsed>(0, elapsed - std::max(lastStepEnd_, warmup_));
   for (std::size_t row = 0; row < services_.size(); ++row) {
     ServiceTally& tally = services_[row];
-    std::uint64_t afterDispatch = tally.waiting - tally.arrivedInStep;
+    const std::uint64_t countedAfterDispatch = tally.countedWaiting - tally.countedInStep;
     tally.queueIntegral +=
-        static_cast<double>(afterDispatch) * static_cast<double>(length);
+        static_cast<double>(countedAfterDispatch) * static_cast<double>(length);
     // The queue only grows from the dispatch to the step's end: the most
     // is just before the end, with the arrivals inside the step.
     if (length > 0) {
-      tally.queueMax = std::max(tally.queueMax, afterDispatch + tally.arrivedBeforeStepEnd);
+      tally.queueMax =
+          std::max(tally.queueMax, countedAfterDispatch + tally.arrivedBeforeStepEnd);
       tally.queueCounted = true;
     }
-    tally.arrivedInStep = 0;
+    tally.countedInStep = 0;
     tally.arrivedBeforeStepEnd = 0;
     if (keepTimeline_) {
+      // The charts show every request, counted or not.
+      const std::uint64_t afterDispatch = tally.waiting - tally.arrivedInStep;
       std::vector<QueuePoint>& points = timeline_.queues[row];
       auto add = [&points](double time, std::uint64_t queued) {
         if (!points.empty() && points.back().time == time) {
@@ -161,6 +169,7 @@ void RunStatistics::OnStepEnd(Elapsed elapsed) {
       for (double arrival : tally.stepArrivals) add(arrival, ++queued);
       tally.stepArrivals.clear();
     }
+    tally.arrivedInStep = 0;
   }
   lastStepEnd_ = elapsed;
 }
@@ -183,17 +192,18 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
     totals.arrivals = tally.arrivals;
     totals.started = tally.started;
     totals.completed = tally.completed;
-    totals.waiting = tally.waiting;
+    totals.waiting = tally.countedWaiting;
     totals.revenue = tally.revenue;
     totals.waits = tally.waits;
     std::sort(totals.waits.begin(), totals.waits.end());
     totals.queueTime = tally.arrivalsWaits;
     // The ages of its requests still waiting, in their queue order.
     world_->queue->ForEachOf(*tally.service, [&](const Request& request) {
+      if (!Counted(tally, request.arrival())) return;
       double age = static_cast<double>(end) - request.arrival();
       totals.ageSum += age;
       totals.ageMax = std::max(totals.ageMax, age);
-      if (Counted(tally, request.arrival())) totals.queueTime += age;
+      totals.queueTime += age;
     });
     totals.material = tally.material;
     totals.arrivalsStarted = tally.arrivalsStarted;

@@ -82,17 +82,18 @@ struct FigureTerms {
 // - revenue is earned at the start, quantity x price / 10000 exactly.
 // So the sum of the waits and of the ages at the end equals the integral of
 // the queue lengths (exactly by the step rule, to rounding by Poisson
-// arrivals; with a warm-up only while nobody who came before it waits
-// after it), and the services' revenues add up to the run's.
+// arrivals), with a warm-up too, and the services' revenues add up to the
+// run's.
 //
-// With a warm-up W, the figures count from elapsed W on: the arrivals after
-// W (those at W end the step before it, so that the arrivals over end - W
-// are those of its steps), starts, completions and revenue at W or later,
-// the waits of the requests that arrived at W or later, busy time and the
-// queue integral over [W, end], and the means and rates over end - W. The
-// requests waiting at the end count whenever they came in the ages; the
-// service level and the time in queue over all arrivals are of the
-// arrivals counted.
+// With a warm-up W, every figure of a customer counts one population: the
+// arrivals after W (those at W end the step before it, so that the
+// arrivals over end - W are those of its steps). Their starts, completions,
+// revenue and material, their waits, the ages of those still waiting at the
+// end, the queue of them (its integral and longest), the service level and
+// the time in queue; a resource's starts, completions and revenue are of
+// their work too. What is a resource's time, busy and held, counts over
+// [W, end] whoever's work it is, as do costs per hour; the means and rates
+// are over end - W.
 //
 // A figure that has no value in a run (the waits of a service that started
 // nobody, the ages when nobody waits, a mean over no time or over no
@@ -135,8 +136,10 @@ class RunStatistics final : public RunObserver {
     std::uint64_t arrivals = 0;
     std::uint64_t started = 0;
     std::uint64_t completed = 0;
-    std::uint64_t waiting = 0;
-    std::uint64_t arrivedInStep = 0;
+    std::uint64_t waiting = 0;         // all, for the timeline
+    std::uint64_t arrivedInStep = 0;   // all, for the timeline
+    std::uint64_t countedWaiting = 0;  // of the counted arrivals
+    std::uint64_t countedInStep = 0;   // counted arrivals in this step
     std::uint64_t arrivedBeforeStepEnd = 0;  // of those, before the step's end
     std::uint64_t queueMax = 0;
     bool queueCounted = false;
@@ -162,6 +165,7 @@ class RunStatistics final : public RunObserver {
     double costPerHour = 0;  // whole ten-thousandths of money
     std::uint64_t revenue = 0;  // in ten-thousandths of the money unit
     bool running = false;
+    bool counted = false;  // whether its customer is among the counted arrivals
     Elapsed start = 0;
     Elapsed due = 0;
     std::size_t record = 0;  // in the timeline, when kept

@@ -262,7 +262,7 @@ WarmupAnswer SuggestWarmup(testing::FakePlatform& platform, std::int64_t until, 
                            int seedFrom) {
   std::vector<std::string> args{"warmup", "s.inp", "--until", std::to_string(until),
                                 "-n", std::to_string(n), "--seed-from",
-                                std::to_string(seedFrom), "--format", "csv"};
+                                std::to_string(seedFrom), "--format", "csv", "--table", "curve"};
   platform.output.clear();
   EXPECT_EQ(RunLabProgram(args, platform), 0) << platform.error;
   WarmupAnswer answer;
@@ -272,8 +272,12 @@ WarmupAnswer SuggestWarmup(testing::FakePlatform& platform, std::int64_t until, 
   while (std::getline(csv, line) && !line.empty()) {
     answer.curve.push_back(std::stod(line.substr(line.find(',') + 1)));
   }
-  std::getline(csv, line);  // the rule's header
-  std::getline(csv, line);
+  args.back() = "suggestion";
+  platform.output.clear();
+  EXPECT_EQ(RunLabProgram(args, platform), 0) << platform.error;
+  std::istringstream suggestion(platform.output);
+  std::getline(suggestion, line);  // the header
+  std::getline(suggestion, line);
   if (line.rfind("MSER-5,", 0) == 0) answer.warmup = std::stoll(line.substr(7));
   return answer;
 }

@@ -32,7 +32,7 @@ key=waiting_per_start
 "$added" stats "$scenario" > text.out || fail "stats"
 has "stats text" "^$words\$" text.out
 has "stats text" '^1 Strihanie  *0\.06$' text.out
-"$added" stats "$scenario" --format csv > stats.csv || fail "stats csv"
+"$added" stats "$scenario" --format csv --table services > stats.csv || fail "stats csv"
 has "stats csv" "^code,name,unit,.*,within_share,$key\$" stats.csv
 "$added" stats "$scenario" --format json > stats.json || fail "stats json"
 has "stats json" "\"$key\": 0.0555" stats.json
@@ -60,6 +60,7 @@ has "refusal" "old.csv: subor ma ine ukazovatele, nez pozna tato verzia zuvlab (
 has "refusal" "new.csv: subor ma ine ukazovatele, nez pozna tato verzia zuvlab (navyse je stlpec service_1_$key)" new.err
 
 # Without the figure in its table, the plain build shows none of it.
-"$plain" stats "$scenario" --format csv | grep -q "$key" && fail "the plain build has the figure"
+"$plain" stats "$scenario" --format csv --table services | grep -q "$key" &&
+  fail "the plain build has the figure"
 
 exit $((failures > 0))

@@ -140,8 +140,11 @@ run stats names.inp --format csv
 [ $status -eq 0 ] && [ ! -s err ] || fail "stats --format csv: status $status, $(cat err)"
 run stats names.inp --format json
 [ $status -eq 0 ] && [ ! -s err ] || fail "stats --format json: status $status, $(cat err)"
-"$zuvlab" stats names.inp --format csv >names.csv
-python3 - names.csv out <<'EOF' || fail "names through csv and json"
+for table in run services resources; do
+  "$zuvlab" stats names.inp --format csv --table $table >names.$table.csv
+done
+python3 - names.run.csv names.services.csv names.resources.csv out <<'EOF' ||
+  fail "names through csv and json"
 import csv, json, sys
 services = ['Strih, farba "extra"', "Caf\u00e9 cr\u00e8me"]
 units = ["ks", "\u00b5g"]
@@ -149,18 +152,14 @@ resources = ['Jana "J"', "Eva, st."]
 bad = []
 # The names in UTF-8: the scenario is not UTF-8 as a whole, so each of its
 # bytes is the Latin-1 character that zuv reads.
-with open(sys.argv[1], newline="", encoding="utf-8") as f:
-    rows = list(csv.reader(f))
-tables, table = [], []
-for row in rows + [[]]:
-    if row:
-        table.append(row)
-    elif table:
-        tables.append([dict(zip(table[0], r)) for r in table[1:]])
-        table = []
-if len(tables) != 3:
-    bad.append(f"csv: {len(tables)} tables")
-else:
+tables = []
+for name in sys.argv[1:4]:
+    with open(name, newline="", encoding="utf-8") as f:
+        rows = list(csv.reader(f))
+    if [] in rows:
+        bad.append(f"{name}: an empty line")
+    tables.append([dict(zip(rows[0], r)) for r in rows[1:]])
+if True:
     run, svc, res = tables
     if [r["name"] for r in svc] != services or [r["unit"] for r in svc] != units:
         bad.append(f"csv services: {svc}")
@@ -171,7 +170,7 @@ else:
     revenue = sum(round(float(r["revenue"]) * 10000) for r in svc)
     if revenue != round(float(run[0]["revenue"]) * 10000):
         bad.append("csv: the services' revenues do not add up to the run's")
-with open(sys.argv[2], encoding="utf-8") as f:
+with open(sys.argv[4], encoding="utf-8") as f:
     data = json.load(f)
 if [s["name"] for s in data["services"]] != services or [s["unit"] for s in data["services"]] != units:
     bad.append(f"json services: {data['services']}")
@@ -188,9 +187,13 @@ EOF
 cp "$source_dir/examples/kadernictvo.inp" "$source_dir/examples/kadernictvo_2.inp" .
 grep -v '^10:1:1800:Jana$' kadernictvo.inp >bez_jany.inp
 "$zuvlab" replicate kadernictvo.inp -n 6 --format csv --out r.rows >r.csv &&
+  "$zuvlab" replicate kadernictvo.inp -n 6 --format csv --table seeds >r.seeds.csv &&
   "$zuvlab" replicate kadernictvo.inp -n 6 --format json >r.json &&
   "$zuvlab" merge r.rows --format csv >m.csv &&
+  "$zuvlab" merge r.rows --format csv --table seeds >m.seeds.csv &&
   "$zuvlab" compare kadernictvo.inp bez_jany.inp kadernictvo_2.inp -n 6 --format csv >c.csv &&
+  "$zuvlab" compare kadernictvo.inp bez_jany.inp kadernictvo_2.inp -n 6 --format csv \
+    --table best >c.best.csv &&
   "$zuvlab" compare kadernictvo.inp bez_jany.inp kadernictvo_2.inp -n 6 --format json >c.json ||
   fail "replicate, merge or compare failed"
 python3 - <<'EOF' || fail "the CSV and JSON outputs disagree"
@@ -215,23 +218,19 @@ def part(whole, section, code):
             return item
     return None
 
-def tables(name):
-    """The CSV tables of a file, each a list of dicts; an empty line ends one."""
-    out, table = [], []
-    for row in list(csv.reader(open(name, newline=""))) + [[]]:
-        if row:
-            table.append(row)
-        elif table:
-            out.append([dict(zip(table[0], r)) for r in table[1:]])
-            table = []
-    return out
+def table(name):
+    """The one CSV table of a file, a list of dicts."""
+    rows = list(csv.reader(open(name, newline="")))
+    if [] in rows:
+        bad.append(f"{name}: an empty line")
+    return [dict(zip(rows[0], r)) for r in rows[1:]]
 
 summary = json.load(open("r.json"))
-for name in ("r.csv", "m.csv"):
-    figures, *rest = tables(name)
+for name in ("r", "m"):
+    figures = table(f"{name}.csv")
     if not figures:
         bad.append(f"{name}: no rows")
-    seeds = [int(r["seed"]) for r in rest[0]] if rest else None
+    seeds = [int(r["seed"]) for r in table(f"{name}.seeds.csv")]
     if seeds != summary["seeds"]:
         bad.append(f"{name}: seeds {seeds}, json {summary['seeds']}")
     for row in figures:
@@ -245,7 +244,7 @@ for name in ("r.csv", "m.csv"):
 
 comparison = json.load(open("c.json"))
 variants = {v["scenario"]: v for v in comparison["variants"]}
-rows = tables("c.csv")[0]
+rows = table("c.csv")
 if {r["variant"] for r in rows} != {"bez_jany.inp", "kadernictvo_2.inp"}:
     bad.append(f"compare csv: variants {sorted({r['variant'] for r in rows})}")
 for row in rows:
@@ -258,7 +257,7 @@ for row in rows:
                    "relative"):
         same(f"{what} {column}", row[column], where[row["key"]][column])
 # The ranking of three scenarios, by profit unless told otherwise.
-ranking = tables("c.csv")[1]
+ranking = table("c.best.csv")
 best = comparison["best"]
 if [r["scenario"] for r in ranking] != [comparison["base"]] + list(variants) or \
         best["metric"] != "profit":
@@ -318,7 +317,7 @@ done
 # --- Conventions: --help, usage errors.
 # Every command's help, byte for byte as help.expected holds it.
 : > help.txt
-for command in stats check report replicate compare merge warmup; do
+for command in stats check report replicate compare merge records warmup; do
   run "$command" --help
   [ $status -eq 0 ] && [ -s out ] && [ ! -s err ] || fail "$command --help: status $status"
   { printf '$ zuvlab %s --help\n' "$command"; cat out; } >> help.txt

@@ -394,6 +394,11 @@ TEST_F(LabCommandsTest, UsageErrorsExitTwoWithAHint) {
            {{"replicate", "-n", "5"}, "prave jeden scenar"},
            {{"compare", "salon.inp", "-n", "5"}, "aspon jeden variant"},
            {{"merge"}, "aspon jeden subor"},
+           {{"replicate", "salon.inp", "-n", "5", "--table", "seeds"}, "--table patri k --format csv"},
+           {{"compare", "salon.inp", "salon.inp", "-n", "5", "--format", "csv", "--table", "x"},
+            "--table chce differences, best, seeds, nie 'x'"},
+           {{"records", "salon.inp", "--seed", "1", "-n", "2"}, "--seed plati pre jeden beh"},
+           {{"records", "salon.inp", "--seed-from", "2"}, "--seed-from patri k -n"},
            {{"replicate", "salon.inp", "-n", "5", "--cost", "99=8"},
             "--cost: ziadny zdroj scenara nema kod 99"},
            {{"compare", "salon.inp", "salon.inp", "-n", "5", "--cost", "10=8", "--cost", "10=9"},
@@ -467,7 +472,14 @@ TEST_F(LabCommandsTest, WarmupSuggestsWhereTheCurveFlattens) {
   EXPECT_EQ(text.find("<- zahrievanie\n"), text.find('\n', row + 1) - 14) << text;
   std::string csv = Out({"warmup", "salon.inp", "--until", "2001", "-n", "20", "--format", "csv"});
   EXPECT_EQ(csv.rfind("time,queue_mean\n0,", 0), 0u);
-  EXPECT_NE(csv.find("\nMSER-5," + std::to_string(warmup) + ","), std::string::npos) << csv;
+  EXPECT_EQ(csv.find("MSER-5"), std::string::npos) << csv;
+  csv = Out({"warmup", "salon.inp", "--until", "2001", "-n", "20", "--format", "csv", "--table",
+             "suggestion"});
+  EXPECT_EQ(csv.rfind("rule,warmup,steps_dropped,queue_mean_after\nMSER-5," +
+                          std::to_string(warmup) + ",",
+                      0),
+            0u)
+      << csv;
 }
 
 TEST_F(LabCommandsTest, CompareOnCommonRandomNumbers) {
@@ -559,7 +571,7 @@ TEST_F(LabCommandsTest, BestNamesTheScenariosThatCanBeTheBest) {
   EXPECT_EQ(Out({"compare", "salon.inp", "salon_three.inp", "-n", "12"}).find("Najlepsi"),
             std::string::npos);
   std::string waits = Out({"compare", "salon.inp", "salon_three.inp", "-n", "12", "--best",
-                           "service_1_wait_mean", "--format", "csv"});
+                           "service_1_wait_mean", "--format", "csv", "--table", "best"});
   EXPECT_NE(waits.find("\nsalon_three.inp,service_1_wait_mean,lower,0.95,12,"),
             std::string::npos)
       << waits;

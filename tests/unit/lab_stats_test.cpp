@@ -114,32 +114,34 @@ TEST(LabStatsTest, FiguresAndTimelineOfARunWorkedOutByHand) {
   EXPECT_EQ(t.waits[0], (std::vector<double>{0, 20}));
 }
 
-// A warm-up of 25 s on the same run: counts from 25 on (R3..R6 arrive, R2
-// starts at 40, R1 is done at 35), no wait of a request that arrived from
-// 25 on (R2 came at 20), the ages at the end as before, the queue integral
-// 5 + 20 + 20 + 30 = 75 over the 35 s from 25 to 60, and Jana busy
-// 35 - 25 + 60 - 40 = 30 s of them.
+// A warm-up of 25 s on the same run: the customers counted are those that
+// arrived after 25, R3..R6, none of whom started; R2, who came at 20 and
+// started at 40, is not among them. Their queue integral is their ages at
+// the end, 30 + 20 + 10 + 0 = 60, over the 35 s from 25 to 60; their time
+// in queue over all 4 arrivals is the same 60. Jana's time counts from 25
+// whoever's work it is: busy 35 - 25 + 60 - 40 = 30 s, but none of her
+// starts or revenue is of a counted customer.
 TEST(LabStatsTest, WarmupCountsFromItsEndOn) {
   RunOptions options;
   options.warmup = 25;
   RunResult result = RunText(kByHand, options);
   const double none = std::nan("");
   EXPECT_EQ(Bits(result.figures.services[0]),
-            Bits(stats::ServiceRow{4, 1, 1, 4, 15, none, none, none, none, none, 15, 30,
-                                   75.0 / 35, 3, 4 * 3600.0 / 35, 180, 0, 15, 1, 0}));
+            Bits(stats::ServiceRow{4, 0, 0, 4, 0, none, none, none, none, none, 15, 30,
+                                   60.0 / 35, 3, 4 * 3600.0 / 35, 180, 0, 15, 1, 0}));
   EXPECT_EQ(result.figures.resources[0],
-            (stats::ResourceRow{1, 1, 30, 30.0 / 35, 15, 35, 1, 0}));
+            (stats::ResourceRow{0, 0, 30, 30.0 / 35, 0, 35, 1, 0}));
   // The run itself is the same: it still ends at 60 after 6 steps.
-  EXPECT_EQ(result.figures.run, (stats::RunRow{7, 60, 6, 15, 0, 15}));
+  EXPECT_EQ(result.figures.run, (stats::RunRow{7, 60, 6, 0, 0, 0}));
 }
 
 // The warm-up's edges on the same run. From 20, on a step end: R2, which
 // arrived at 20, was drawn by the step before, so the arrivals are R3..R6,
-// one a step, 360 an hour as the gap gives; R2's wait of 20 counts, and
-// since nobody from before waits after 20, waits 20 + ages 60 = the queue
-// integral 80 over 40 s. From 60, the run's end, and from 70, after it: no
-// stretch of time counts, so there is no longest queue, and a mean over no
-// time or over no arrivals has no value.
+// one a step, 360 an hour as the gap gives, and R2's start is not theirs;
+// their ages 60 are the queue integral over 40 s. From 60, the run's end,
+// and from 70, after it: nobody counted arrives, no stretch of time counts,
+// so there is no longest queue and no age, and a mean over no time or over
+// no arrivals has no value.
 TEST(LabStatsTest, WarmupOnAStepEndAtTheEndAndAfterIt) {
   const double none = std::nan("");
   struct Case {
@@ -149,15 +151,16 @@ TEST(LabStatsTest, WarmupOnAStepEndAtTheEndAndAfterIt) {
   };
   for (const Case& c : std::vector<Case>{
            {20,
-            {4, 1, 1, 4, 15, 20, 20, 20, 20, 20, 15, 30, 80.0 / 40, 3, 360, 180, 0, 15, 1, 0},
-            {1, 1, 35, 35.0 / 40, 15, 40, 1, 0}},
+            {4, 0, 0, 4, 0, none, none, none, none, none, 15, 30, 60.0 / 40, 3, 360, 180, 0, 15,
+             1, 0},
+            {0, 0, 35, 35.0 / 40, 0, 40, 1, 0}},
            {60,
-            {0, 0, 0, 4, 0, none, none, none, none, none, 15, 30, none, none, none, 180, 0, none,
-             none, none},
+            {0, 0, 0, 0, 0, none, none, none, none, none, none, none, none, none, none, 180, 0,
+             none, none, none},
             {0, 0, 0, none, 0, 0, none, 0}},
            {70,
-            {0, 0, 0, 4, 0, none, none, none, none, none, 15, 30, none, none, none, 180, 0, none,
-             none, none},
+            {0, 0, 0, 0, 0, none, none, none, none, none, none, none, none, none, none, 180, 0,
+             none, none, none},
             {0, 0, 0, none, 0, 0, none, 0}},
        }) {
     RunOptions options;

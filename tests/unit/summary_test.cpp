@@ -409,11 +409,14 @@ TEST(DifferenceTally, PairsOnlyReplicationsWhereBothHaveAValue) {
     d.Add(Figures(100, b, 0), Figures(100, v, 0));
   }
   DifferenceSummary s = d.Summarize();
+  // The base and the variant over the same two: the difference of their
+  // means, 17 - 15, is the mean of the differences.
   EXPECT_EQ(s.services[0][5].n, 2u);
   EXPECT_EQ(s.services[0][5].mean, 2);
-  EXPECT_EQ(s.baseServices[0][5].n, 3u);
-  EXPECT_EQ(s.variantServices[0][5].n, 3u);
-  EXPECT_EQ(s.variantServices[0][5].mean, 13);
+  EXPECT_EQ(s.baseServices[0][5].n, 2u);
+  EXPECT_EQ(s.baseServices[0][5].mean, 15);
+  EXPECT_EQ(s.variantServices[0][5].n, 2u);
+  EXPECT_EQ(s.variantServices[0][5].mean, 17);
 }
 
 }  // namespace

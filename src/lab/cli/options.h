@@ -117,9 +117,22 @@ inline constexpr Option kReplicationsOption{"-n", "N", "pocet replikacii\n"};
 inline constexpr Option kFormatOption{"--format", "F",
                                       "text (predvolene), csv alebo json\n"};
 
+// The one table of a CSV output, for the commands that have several
+// (ChooseTable); each command lists its tables in its help lines.
+inline constexpr Option kTableOption{"--table", "TABULKA"};
+
 // No progress line on a terminal.
 inline constexpr Option kQuietOption{"--quiet", {},
                                      "bez riadku priebehu na chybovom vystupe\n"};
+
+// The records of runs: one CSV row per customer visit, and one per change
+// of a resource's state (RecordsCsv).
+inline constexpr Option kRecordsOption{
+    "--records", "SUBOR.csv",
+    "zapise jeden riadok CSV na navstevu zakaznika\n"
+    "(ako zuvlab records)\n"};
+inline constexpr Option kStatesOption{
+    "--states", "SUBOR.csv", "zapise jeden riadok CSV na zmenu stavu zdroja\n"};
 
 }  // namespace zuv::lab
 

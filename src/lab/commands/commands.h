@@ -44,6 +44,10 @@ int CompareCommand(std::span<const std::string> args, LabContext& context);
 extern const CommandLine kMergeCommandLine;
 int MergeCommand(std::span<const std::string> args, LabContext& context);
 
+// records: one CSV row per customer visit of a run or of replications.
+extern const CommandLine kRecordsCommandLine;
+int RecordsCommand(std::span<const std::string> args, LabContext& context);
+
 // warmup: a warm-up suggested from the mean queue curve (MSER-5).
 extern const CommandLine kWarmupCommandLine;
 int WarmupCommand(std::span<const std::string> args, LabContext& context);

@@ -5,6 +5,7 @@
 
 #include "lab/cli/arguments.h"
 #include "lab/commands/commands.h"
+#include "lab/output/csv_table.h"
 #include "lab/commands/comparison.h"
 #include "lab/commands/scenario_loading.h"
 #include "lab/experiment/replication_seeds.h"
@@ -34,6 +35,8 @@ constexpr Option kOptions[] = {
      "spolu s istotou 95 %, a ktore scenare mozu byt\n"
      "najlepsie; pri dvoch a viac variantoch predvolene profit\n"},
     kFormatOption,
+    kTableOption.WithHelp("pri --format csv jedna z tabuliek: differences\n"
+                          "(predvolene), best alebo seeds\n"),
     kQuietOption,
 };
 
@@ -64,6 +67,7 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
   RuleChoice rules;
   FigureChoice figures;
   Format format = Format::kText;
+  std::string_view table;
   std::size_t n = 0;
   std::uint16_t seedFrom = 1;
   RunSpan span;
@@ -84,6 +88,7 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
     }
     jobs = ParseJobs(a, context.hardwareThreads);
     if (a.Has("--format")) format = ParseFormat(a.Value("--format"));
+    table = ChooseTable(a, format, {"differences", "best", "seeds"});
   } catch (const UsageError& error) {
     return ReportUsage(context, "compare", error);
   }
@@ -182,9 +187,10 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
   }
   std::vector<const Experiment*> compared;
   for (const auto& scenario : scenarios) compared.push_back(scenario.get());
-  WriteOut(context,
-           CompareScenarios(context, compared, std::move(paths), plan, std::move(same))
-               .Report(format));
+  CompareReport report =
+      CompareScenarios(context, compared, std::move(paths), plan, std::move(same));
+  report.table = table;
+  WriteOut(context, report.Report(format));
   return 0;
 }
 

@@ -3,13 +3,18 @@
 
 #include "lab/cli/arguments.h"
 #include "lab/commands/commands.h"
+#include "lab/output/csv_table.h"
 #include "lab/output/replication_file.h"
 #include "lab/output/replication_summary.h"
 
 namespace zuv::lab {
 namespace {
 
-constexpr Option kOptions[] = {kFormatOption};
+constexpr Option kOptions[] = {
+    kFormatOption,
+    kTableOption.WithHelp("pri --format csv jedna z tabuliek: figures (predvolene)\n"
+                          "alebo seeds\n"),
+};
 
 constexpr HelpPart kHelp[] = {
     Prose("Pouzitie: zuvlab merge SUBOR.csv... [--format text|csv|json]\n"
@@ -40,11 +45,13 @@ constexpr CommandLine kMergeCommandLine{kHelp};
 int MergeCommand(std::span<const std::string> args, LabContext& context) {
   Arguments a;
   Format format = Format::kText;
+  std::string_view table;
   try {
     a = ParseArguments(args, kMergeCommandLine);
     if (AnswerHelp(a, kMergeCommandLine, context)) return 0;
     if (a.positional.empty()) throw UsageError{"chce aspon jeden subor replikacii"};
     if (a.Has("--format")) format = ParseFormat(a.Value("--format"));
+    table = ChooseTable(a, format, {"figures", "seeds"});
   } catch (const UsageError& error) {
     return ReportUsage(context, "merge", error);
   }
@@ -139,7 +146,7 @@ int MergeCommand(std::span<const std::string> args, LabContext& context) {
     return bad("pravidlo --precision po " + std::to_string(expected) +
                " replikaciach este neskoncilo: chybaju dalsie replikacie");
   }
-  WriteOut(context, summary.Report(format));
+  WriteOut(context, summary.Report(format, table));
   return 0;
 }
 

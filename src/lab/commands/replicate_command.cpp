@@ -4,9 +4,11 @@
 
 #include "lab/cli/arguments.h"
 #include "lab/commands/commands.h"
+#include "lab/output/csv_table.h"
 #include "lab/output/data_format.h"
 #include "lab/output/figure_names.h"
 #include "lab/output/progress.h"
+#include "lab/output/records_csv.h"
 #include "lab/output/replication_file.h"
 #include "lab/experiment/replication_pool.h"
 #include "lab/experiment/replication_seeds.h"
@@ -42,7 +44,13 @@ constexpr Option kOptions[] = {
     {"--shard", "K/N",
      "len replikacie i, kde i mod N = K (beh na viacerych\n"
      "strojoch; zluci ich zuvlab merge)\n"},
+    kRecordsOption.WithHelp("zapise jeden riadok CSV na navstevu zakaznika v kazdej\n"
+                            "replikacii (ako zuvlab records -n N); replikacie potom\n"
+                            "idu po poradi v jednom vlakne\n"),
+    kStatesOption,
     kFormatOption,
+    kTableOption.WithHelp("pri --format csv jedna z tabuliek: figures (predvolene)\n"
+                          "alebo seeds\n"),
     kQuietOption,
 };
 
@@ -153,6 +161,7 @@ constexpr CommandLine kReplicateCommandLine{kHelp};
 int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   ReplicationPlan plan;
   Format format = Format::kText;
+  std::string_view table;
   Arguments a;
   RuleChoice rules;
   try {
@@ -164,6 +173,7 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
     plan.rules = rules;
     plan.figures = ParseFigures(a);
     if (a.Has("--format")) format = ParseFormat(a.Value("--format"));
+    table = ChooseTable(a, format, {"figures", "seeds"});
   } catch (const UsageError& error) {
     return ReportUsage(context, "replicate", error);
   }
@@ -199,6 +209,8 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
     out->Write(FormatHeader(header));
   }
 
+  RecordsFiles records(context, labels, a.Has("--records") ? &a.Value("--records") : nullptr,
+                       a.Has("--states") ? &a.Value("--states") : nullptr);
   ReplicationSummary summary(path, labels, plan);
   std::vector<std::size_t> replications = plan.Replications();
   std::vector<std::uint16_t> seeds;
@@ -215,7 +227,19 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   // it asks for), `done` the replications made before the stage.
   std::size_t done = 0;
   while (const std::size_t wanted = summary.Wanted()) {
-    if (jobs > 1 && wanted < 4 * std::size_t{jobs} * stats::kChunk) {
+    if (RecordsCsv* csv = records.csv()) {
+      // The records in replication order, each row written as it comes.
+      for (std::size_t k = 0; k < wanted; ++k) {
+        ThrowIfInterrupted(context.platform);
+        const std::size_t at = done + k;
+        csv->SetReplication(replications[at]);
+        stats::RunFigures figures = scenario->RunRecorded(seeds[at], plan.span, &worlds[0], *csv);
+        if (out) out->Write(FormatRow({replications[at], figures}));
+        ++rows;
+        summary.Add(figures);
+        progress.Update(at + 1);
+      }
+    } else if (jobs > 1 && wanted < 4 * std::size_t{jobs} * stats::kChunk) {
       // Too few chunks to keep every thread busy: the replications come in
       // one by one and their chunks are summed here.
       RunJobsInOrder(
@@ -255,9 +279,9 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   }
   progress.Finish();
   if (out) out->Write(FormatEnd(rows, out->digest()));
-  std::vector<ReplacingFile*> files;
+  std::vector<ReplacingFile*> files = records.Flushed();
   if (out) files.push_back(&out->file());
-  FinishOutputs(context, files, summary.Report(format));
+  FinishOutputs(context, files, summary.Report(format, table));
   return 0;
 }
 

@@ -7,7 +7,9 @@
 
 #include "lab/cli/arguments.h"
 #include "lab/commands/commands.h"
+#include "lab/output/csv_table.h"
 #include "lab/output/data_format.h"
+#include "lab/output/records_csv.h"
 #include "lab/output/text_table.h"
 #include "lab/commands/scenario_loading.h"
 #include "lab/experiment/scenario_run.h"
@@ -22,10 +24,15 @@ constexpr Option kOptions[] = {
     kUntilOption.WithHelp("namiesto cielov behu kroky, kym dalsi skonci pred\n"
                           "tymto casom (moze byt aj za 32767, napr. 604800)\n"),
     kWarmupOption.WithHelp("ukazovatele sa pocitaju az od tohto casu (zahrievanie):\n"
-                           "prichody po nom, zaciatky, trzba a praca od neho,\n"
-                           "cakanie poziadaviek, ktore prisli od neho\n"),
+                           "vsetky ukazovatele zakaznikov su z tych, co prisli po\n"
+                           "nom (zaciatky, trzba, cakanie, vek, rad); praca a\n"
+                           "obsadenie zdrojov od neho\n"),
     {"--log", "SUBOR", "zapise zaznam udalosti ako zuv pre ten isty beh\n"},
+    kRecordsOption,
+    kStatesOption,
     kFormatOption,
+    kTableOption.WithHelp("pri --format csv jedna z tabuliek: run (predvolene),\n"
+                          "services alebo resources\n"),
 };
 
 constexpr HelpPart kHelp[] = {
@@ -292,27 +299,35 @@ std::string JsonReport(const std::string& path, const stats::ScenarioLabels& lab
   return json.Take();
 }
 
-std::string CsvReport(const stats::ScenarioLabels& labels, const stats::RunFigures& f) {
-  CsvRow keys;
-  AddKeys(keys, kRunFigures);
-  CsvRow run;
-  AddFigures(run, f.run, kRunFigures);
-  std::string out = keys.Plain("notice").Line() + run.Text(f.notice).Line() + "\n";
-  CsvRow serviceKeys;
-  AddKeys(serviceKeys.Plain("code").Plain("name").Plain("unit"), kServiceFigures);
-  out += serviceKeys.Line();
-  for (std::size_t s = 0; s < labels.services.size(); ++s) {
-    CsvRow row;
-    AddFigures(CsvLabel(row, labels.services[s]), f.services[s], kServiceFigures);
-    out += row.Line();
-  }
-  CsvRow resourceKeys;
-  AddKeys(resourceKeys.Plain("code").Plain("name").Plain("service"), kResourceFigures);
-  (out += '\n') += resourceKeys.Line();
-  for (std::size_t r = 0; r < labels.resources.size(); ++r) {
-    CsvRow row;
-    AddFigures(CsvLabel(row, labels.resources[r]), f.resources[r], kResourceFigures);
-    out += row.Line();
+// The table of the CSV output: the run's figures, the services' or the
+// resources', one header line each.
+std::string CsvReport(const stats::ScenarioLabels& labels, const stats::RunFigures& f,
+                      std::string_view table) {
+  std::string out;
+  if (table == "run") {
+    CsvRow keys;
+    AddKeys(keys, kRunFigures);
+    CsvRow run;
+    AddFigures(run, f.run, kRunFigures);
+    out = keys.Plain("notice").Line() + run.Text(f.notice).Line();
+  } else if (table == "services") {
+    CsvRow serviceKeys;
+    AddKeys(serviceKeys.Plain("code").Plain("name").Plain("unit"), kServiceFigures);
+    out += serviceKeys.Line();
+    for (std::size_t s = 0; s < labels.services.size(); ++s) {
+      CsvRow row;
+      AddFigures(CsvLabel(row, labels.services[s]), f.services[s], kServiceFigures);
+      out += row.Line();
+    }
+  } else {
+    CsvRow resourceKeys;
+    AddKeys(resourceKeys.Plain("code").Plain("name").Plain("service"), kResourceFigures);
+    out += resourceKeys.Line();
+    for (std::size_t r = 0; r < labels.resources.size(); ++r) {
+      CsvRow row;
+      AddFigures(CsvLabel(row, labels.resources[r]), f.resources[r], kResourceFigures);
+      out += row.Line();
+    }
   }
   return out;
 }
@@ -327,6 +342,7 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
   FigureChoice figures;
   RunOptions options;
   Format format = Format::kText;
+  std::string_view table;
   try {
     a = ParseArguments(args, kStatsCommandLine);
     if (AnswerHelp(a, kStatsCommandLine, context)) return 0;
@@ -341,6 +357,7 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
     options.until = span.until;
     options.warmup = span.warmup;
     if (a.Has("--format")) format = ParseFormat(a.Value("--format"));
+    table = ChooseTable(a, format, {"run", "services", "resources"});
   } catch (const UsageError& error) {
     return ReportUsage(context, "stats", error);
   }
@@ -357,6 +374,10 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
     return ReportUsage(context, "stats", error);
   }
 
+  RecordsFiles records(context, scenario->labels(),
+                       a.Has("--records") ? &a.Value("--records") : nullptr,
+                       a.Has("--states") ? &a.Value("--states") : nullptr);
+  options.records = records.csv();
   // The event log is put in place with the report, once both are whole.
   std::optional<ReplacingFile> logFile;
   RunResult result;
@@ -380,13 +401,13 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
                           figures.within);
       break;
     case Format::kCsv:
-      report = CsvReport(labels, result.figures);
+      report = CsvReport(labels, result.figures, table);
       break;
     case Format::kJson:
       report = JsonReport(path, labels, result.figures);
       break;
   }
-  std::vector<ReplacingFile*> files;
+  std::vector<ReplacingFile*> files = records.Flushed();
   if (logFile) files.push_back(&*logFile);
   FinishOutputs(context, files, report);
   return 0;

@@ -5,6 +5,7 @@
 
 #include "lab/cli/arguments.h"
 #include "lab/commands/commands.h"
+#include "lab/output/csv_table.h"
 #include "lab/output/data_format.h"
 #include "lab/experiment/replication_seeds.h"
 #include "lab/commands/scenario_loading.h"
@@ -19,6 +20,8 @@ constexpr Option kOptions[] = {
     kReplicationsOption,
     kSeedFromOption.WithHelp("zakladne semienko ako v replicate (predvolene 1)\n"),
     kFormatOption,
+    kTableOption.WithHelp("pri --format csv jedna z tabuliek: curve (predvolene)\n"
+                          "alebo suggestion\n"),
 };
 
 constexpr HelpPart kHelp[] = {
@@ -41,6 +44,7 @@ constexpr CommandLine kWarmupCommandLine{kHelp};
 int WarmupCommand(std::span<const std::string> args, LabContext& context) {
   Arguments a;
   Format format = Format::kText;
+  std::string_view csvTable;
   std::size_t n = 0;
   std::uint16_t seedFrom = 1;
   RunSpan span;
@@ -54,6 +58,7 @@ int WarmupCommand(std::span<const std::string> args, LabContext& context) {
     seedFrom = ParseSeedFrom(a);
     span = ParseRunSpan(a);
     if (a.Has("--format")) format = ParseFormat(a.Value("--format"));
+    csvTable = ChooseTable(a, format, {"curve", "suggestion"});
   } catch (const UsageError& error) {
     return ReportUsage(context, "warmup", error);
   }
@@ -75,11 +80,16 @@ int WarmupCommand(std::span<const std::string> args, LabContext& context) {
 
   const std::int64_t count = static_cast<std::int64_t>(n);
   if (format == Format::kCsv) {
-    std::string out = "time,queue_mean\n";
-    for (std::size_t k = 0; k < curve.size(); ++k) {
-      out += CsvRow().Count(static_cast<std::int64_t>(k) * step).Number(curve[k]).Line();
+    std::string out;
+    if (csvTable == "curve") {
+      out = "time,queue_mean\n";
+      for (std::size_t k = 0; k < curve.size(); ++k) {
+        out += CsvRow().Count(static_cast<std::int64_t>(k) * step).Number(curve[k]).Line();
+      }
+      WriteOut(context, out);
+      return 0;
     }
-    out += "\nrule,warmup,steps_dropped,queue_mean_after\n";
+    out = "rule,warmup,steps_dropped,queue_mean_after\n";
     out += CsvRow()
                .Plain("MSER-5")
                .Count(warmup)

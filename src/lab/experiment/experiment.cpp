@@ -41,6 +41,16 @@ class ScenarioExperiment final : public Experiment {
     options.warmup = span.warmup;
     return scenario_->Run(options);
   }
+  stats::RunFigures RunRecorded(std::uint16_t seed, const RunSpan& span, WorldCache* worlds,
+                                stats::RecordSink& records) const override {
+    RunOptions options;
+    options.worlds = worlds;
+    options.seed = seed;
+    options.until = span.until;
+    options.warmup = span.warmup;
+    options.records = &records;
+    return scenario_->Run(options);
+  }
   std::vector<double> QueueCurve(std::uint16_t seed, std::int64_t until) const override {
     return scenario_->QueueCurve(seed, until);
   }

@@ -16,6 +16,7 @@
 #include "scenario/scenario_lines.h"
 
 #include "stats/run_figures.h"
+#include "stats/visit_records.h"
 
 namespace zuv {
 class Platform;
@@ -76,6 +77,13 @@ class Experiment {
   // given, is the cache of the worker that runs it.
   virtual stats::RunFigures Run(std::uint16_t seed, const RunSpan& span,
                                 WorldCache* worlds) const = 0;
+  // The same, handing the run's visit and state records to `records` as
+  // they come (a model without records gives none).
+  virtual stats::RunFigures RunRecorded(std::uint16_t seed, const RunSpan& span,
+                                        WorldCache* worlds,
+                                        stats::RecordSink& /*records*/) const {
+    return Run(seed, span, worlds);
+  }
   // The number of requests waiting, over all services, after each step's
   // dispatch, step by step, in a run to `until`; and the step length.
   virtual std::vector<double> QueueCurve(std::uint16_t seed, std::int64_t until) const = 0;

@@ -16,6 +16,7 @@
 #include "platform/text_input.h"
 #include "platform/utf8.h"
 #include "scenario/scenario_reader.h"
+#include "stats/observer_tee.h"
 
 namespace zuv::lab {
 
@@ -301,6 +302,16 @@ RunResult LoadedScenario::RunDetailed(const RunOptions& options,
   terms.warmup = options.warmup;
   stats::RunStatistics statistics(world, keepTimeline, std::move(terms));
   world.observer = &statistics;
+  // The records, when asked for, beside the statistics.
+  std::optional<stats::VisitRecorder> recorder;
+  stats::ObserverTee both;
+  if (options.records != nullptr) {
+    options.records->RunStarts(seed);
+    recorder.emplace(world, *options.records);
+    both.Add(statistics);
+    both.Add(*recorder);
+    world.observer = &both;
+  }
   // A run that ends by an exception (a stop signal, say) leaves the world
   // watched and logged by nobody.
   struct Detach {
@@ -316,6 +327,7 @@ RunResult LoadedScenario::RunDetailed(const RunOptions& options,
   RunResult result;
   result.figures = statistics.Figures(seed, world.elapsed, end.steps,
                                       end.endless ? kEndlessNotice : std::string());
+  if (recorder) recorder->Finish(world.elapsed);
   result.timeline = statistics.TakeTimeline(world.elapsed);
   world.observer = nullptr;
   world.eventLog = nullptr;

@@ -14,6 +14,7 @@
 #include "scenario/scenario_reader.h"
 #include "stats/run_figures.h"
 #include "stats/run_statistics.h"
+#include "stats/visit_records.h"
 
 namespace zuv {
 class Platform;
@@ -38,6 +39,9 @@ struct RunOptions {
   std::optional<std::int64_t> until;  // a horizon in elapsed seconds
   std::int64_t warmup = 0;            // the figures count from this elapsed time on
   WorldCache* worlds = nullptr;       // the worker's, if it keeps its worlds
+  // Receives the run's visit and state records as they come, if given;
+  // it must outlive the run.
+  stats::RecordSink* records = nullptr;
 };
 
 // A run's figures and, when asked for, its timeline.

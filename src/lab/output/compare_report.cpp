@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "lab/output/data_format.h"
+#include "lab/output/replication_summary.h"
 #include "lab/output/text_table.h"
 #include "platform/visible_text.h"
 
@@ -180,6 +181,40 @@ CompareCell CompareReport::Cell(std::size_t v, const CompareRow& row, std::size_
           &(service ? d.services : d.resources)[u][key]};
 }
 
+namespace {
+
+Summary FromRatio(const stats::RatioSummary& r) {
+  return {r.n, r.mean, kNaN, r.halfWidth, kNaN, kNaN};
+}
+
+}  // namespace
+
+CompareReport::CustomerCell CompareReport::Customers(std::size_t v, const CompareRow& row) const {
+  CustomerCell out;
+  const long inBase = row.at[0];
+  const long inVariant = row.at[v + 1];
+  const long i = inBase < 0 || inVariant < 0
+                     ? -1
+                     : PairOf(diffs[v].servicePairs, static_cast<std::size_t>(inBase));
+  if (i >= 0) {
+    const auto& paired = diffs[v].customerWaits[static_cast<std::size_t>(i)];
+    out.base = FromRatio(paired.base);
+    out.variant = FromRatio(paired.variant);
+    out.difference = FromRatio(paired.difference);
+    out.hasBase = out.hasVariant = out.paired = true;
+    return out;
+  }
+  if (inBase >= 0) {
+    out.base = FromRatio(own[0].customerWaits[static_cast<std::size_t>(inBase)]);
+    out.hasBase = true;
+  }
+  if (inVariant >= 0) {
+    out.variant = FromRatio(own[v + 1].customerWaits[static_cast<std::size_t>(inVariant)]);
+    out.hasVariant = true;
+  }
+  return out;
+}
+
 std::string CompareReport::Report(Format format) const {
   switch (format) {
     case Format::kText:
@@ -266,6 +301,26 @@ std::string CompareReport::Text() const {
     // The room kept for the last column's mark is not written at the end.
     return row.Line(true);
   };
+  // The mean wait per customer over all replications: the base's over its
+  // own, each variant's difference over the replications paired.
+  auto customerLine = [&](const CompareRow& r) {
+    TextTable::Row row = table.Start();
+    row.Text("  " + std::string(kCustomerWaitWords));
+    if (r.at[0] >= 0) {
+      row.Figure(own[0].customerWaits[static_cast<std::size_t>(r.at[0])].mean,
+                 stats::FigureKind::kTime, false);
+    } else {
+      row.Text("-");
+    }
+    for (std::size_t v = 0; v + 1 < paths.size(); ++v) {
+      const CustomerCell customers = Customers(v, r);
+      const CompareCell c = customers.cell();
+      row.Text(c.difference ? DiffCell(*c.base, *c.difference, stats::FigureKind::kTime)
+               : c.variant  ? text.Figure(c.variant->mean, stats::FigureKind::kTime, false) + "  "
+                            : std::string("-  "));
+    }
+    return row.Line(true);
+  };
   out += header("Beh");
   const CompareRow run{Section::kRun, 0, {}};
   for (std::size_t k : CompareRunOrder()) {
@@ -276,6 +331,7 @@ std::string CompareReport::Text() const {
     for (const CompareRow& r : *rows) {
       out += header(RowTitle(labels, r));
       for (std::size_t k = 0; k < FigureCount(r.section); ++k) out += line(r, k);
+      if (r.section == Section::kService) out += customerLine(r);
     }
   }
   if (best) {
@@ -320,9 +376,35 @@ std::string CompareReport::Text() const {
 }
 
 std::string CompareReport::Csv() const {
-  std::string out =
-      "variant,section,code,key,n,base_mean,variant_mean,mean,sd,half_width,excludes_zero,"
-      "relative\n";
+  std::string out;
+  if (table == "best") {
+    out = "scenario,metric,better,confidence,n,mean,low,high,can_be_best\n";
+    if (!best) return out;
+    const stats::BestComparison& b = best->comparison;
+    for (std::size_t s = 0; s < paths.size(); ++s) {
+      CsvRow row;
+      row.Text(paths[s]).Text(best->metric).Plain(best->higherIsBetter ? "higher" : "lower");
+      row.Number(b.confidence).Count(static_cast<std::int64_t>(b.n));
+      row.Number(b.mean[s]).Number(b.low[s]).Number(b.high[s]);
+      out += row.Field("can_be_best", static_cast<bool>(b.canBeBest[s])).Line();
+    }
+    return out;
+  }
+  if (table == "seeds") {
+    out = "scenario,replication,seed\n";
+    for (std::size_t j = 0; j < paths.size(); ++j) {
+      for (std::size_t k = 0; k < seeds[j].size(); ++k) {
+        out += CsvRow()
+                   .Text(paths[j])
+                   .Count(static_cast<std::int64_t>(k))
+                   .Count(seeds[j][k])
+                   .Line();
+      }
+    }
+    return out;
+  }
+  out = "variant,section,code,key,n,base_mean,variant_mean,mean,sd,half_width,excludes_zero,"
+        "relative\n";
   auto rowsOf = [&](const CompareRow& r, std::size_t key) {
     for (std::size_t v = 0; v + 1 < paths.size(); ++v) {
       const CompareCell c = Cell(v, r, key);
@@ -342,25 +424,16 @@ std::string CompareReport::Csv() const {
       for (std::size_t k = 0; k < FigureCount(section); ++k) rowsOf(r, k);
     }
   }
-  if (best) {
-    const stats::BestComparison& b = best->comparison;
-    out += "\nscenario,metric,better,confidence,n,mean,low,high,can_be_best\n";
-    for (std::size_t s = 0; s < paths.size(); ++s) {
+  for (const CompareRow& r : Rows(Section::kService)) {
+    for (std::size_t v = 0; v + 1 < paths.size(); ++v) {
+      const CustomerCell customers = Customers(v, r);
+      const CompareCell c = customers.cell();
+      if (!c.base && !c.variant) continue;
       CsvRow row;
-      row.Text(paths[s]).Text(best->metric).Plain(best->higherIsBetter ? "higher" : "lower");
-      row.Number(b.confidence).Count(static_cast<std::int64_t>(b.n));
-      row.Number(b.mean[s]).Number(b.low[s]).Number(b.high[s]);
-      out += row.Field("can_be_best", static_cast<bool>(b.canBeBest[s])).Line();
-    }
-  }
-  out += "\nscenario,replication,seed\n";
-  for (std::size_t j = 0; j < paths.size(); ++j) {
-    for (std::size_t k = 0; k < seeds[j].size(); ++k) {
-      out += CsvRow()
-                 .Text(paths[j])
-                 .Count(static_cast<std::int64_t>(k))
-                 .Count(seeds[j][k])
-                 .Line();
+      row.Text(paths[v + 1]).Plain("service").Plain(std::to_string(r.code));
+      row.Plain(kCustomerWaitKey).Count(static_cast<std::int64_t>(Pairs(c)));
+      DiffFields(row, c);
+      out += row.Line();
     }
   }
   return out;
@@ -422,6 +495,10 @@ std::string CompareReport::Json() const {
         }
         for (std::size_t k = 0; k < FigureCount(r.section); ++k) {
           JsonDiff(json.Key(FigureKey(r.section, k)), Cell(v, r, k));
+        }
+        if (service) {
+          const CustomerCell customers = Customers(v, r);
+          JsonDiff(json.Key(kCustomerWaitKey), customers.cell());
         }
         json.End();
       }

@@ -62,12 +62,26 @@ struct CompareReport {
   std::vector<stats::DifferenceSummary> diffs;  // per variant
   std::vector<bool> sameArrivals;               // per variant
   std::optional<BestReport> best;
+  // The one table of the CSV output: "differences", "best" or "seeds".
+  std::string_view table = "differences";
 
   // The rows of a section: the base's in its order, then those that only
   // variants have, in the order they first appear.
   std::vector<CompareRow> Rows(Section section) const;
   // The cell of figure `key` of `row` for variant v (0 for the first).
   CompareCell Cell(std::size_t v, const CompareRow& row, std::size_t key) const;
+  // The mean wait per customer of a service row for variant v, as the
+  // summaries of a cell: each over the replications, without spread or
+  // extremes. cell() points into it.
+  struct CustomerCell {
+    stats::Summary base, variant, difference;
+    bool hasBase = false, hasVariant = false, paired = false;
+    CompareCell cell() const {
+      return {hasBase ? &base : nullptr, hasVariant ? &variant : nullptr,
+              paired ? &difference : nullptr};
+    }
+  };
+  CustomerCell Customers(std::size_t v, const CompareRow& row) const;
 
   std::string Report(Format format) const;
   std::string Text() const;

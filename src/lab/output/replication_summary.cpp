@@ -55,7 +55,36 @@ std::string CsvSummary(const stats::ScenarioLabels& labels, FigureRef figure, co
   return row.Line();
 }
 
+// The mean wait per customer over all replications, beside the service's
+// figures: its mean and half-width; it has no spread or extremes of its own.
+std::string TextCustomerRow(const stats::RatioSummary& s) {
+  TextTable::Row row = SummaryTable().Start();
+  row.Text("  " + std::string(kCustomerWaitWords));
+  const double none = std::nan("");
+  for (double v : {s.mean, s.halfWidth, none, none, none}) row.Figure(v, stats::FigureKind::kTime, false);
+  row.Append("   zakaznikov " + PrinterFor(Format::kText).Number(s.customers, 0));
+  return row.Line();
+}
+
+std::string CsvCustomerRow(const stats::ServiceLabel& label, const stats::RatioSummary& s) {
+  CsvRow row;
+  row.Plain("service").Count(label.code).Plain(kCustomerWaitKey);
+  row.Count(static_cast<std::int64_t>(s.n));
+  const double none = std::nan("");
+  for (double v : {s.mean, none, s.halfWidth, none, none}) row.Number(v);
+  return row.Line();
+}
+
 }  // namespace
+
+void JsonCustomerWaits(JsonWriter& json, const stats::RatioSummary& s) {
+  json.Object().Key("n").Count(static_cast<std::int64_t>(s.n));
+  const double none = std::nan("");
+  json.Key("mean").Number(s.mean).Key("sd").Number(none).Key("half_width").Number(s.halfWidth);
+  json.Key("min").Number(none).Key("max").Number(none);
+  json.Key("customers").Number(s.customers).Key("method").Text("ratio, delta");
+  json.End();
+}
 
 void JsonSummary(JsonWriter& json, const Summary& s) {
   json.Object().Key("n").Count(static_cast<std::int64_t>(s.n));
@@ -167,12 +196,12 @@ bool ReplicationSummary::AddChunk(const stats::FiguresTally& chunk,
   return Wanted() > 0;
 }
 
-std::string ReplicationSummary::Report(Format format) const {
+std::string ReplicationSummary::Report(Format format, std::string_view table) const {
   switch (format) {
     case Format::kText:
       return TextReport();
     case Format::kCsv:
-      return CsvReport();
+      return CsvReport(table);
     case Format::kJson:
       return JsonReport();
   }
@@ -222,6 +251,7 @@ std::string ReplicationSummary::TextReport() const {
     for (std::size_t k = 0; k < stats::kServiceFigures.size(); ++k) {
       out += TextRow(Section::kService, k, sum.services[s][k], n);
     }
+    out += TextCustomerRow(sum.customerWaits[s]);
   }
   for (std::size_t r = 0; r < labels_.resources.size(); ++r) {
     (out += '\n') += SummaryTable().Header(ResourceTitle(labels_.resources[r]));
@@ -238,11 +268,17 @@ std::string ReplicationSummary::TextReport() const {
   return out;
 }
 
-std::string ReplicationSummary::CsvReport() const {
-  stats::FiguresSummary sum = tally_.Summarize();
-  std::string out = "section,code,key,n,mean,sd,half_width,min,max\n";
-  for (FigureRef f : AllFigures(labels_)) out += CsvSummary(labels_, f, SummaryOf(sum, f));
-  out += "\nreplication,seed\n";
+std::string ReplicationSummary::CsvReport(std::string_view table) const {
+  if (table == "figures") {
+    stats::FiguresSummary sum = tally_.Summarize();
+    std::string out = "section,code,key,n,mean,sd,half_width,min,max\n";
+    for (FigureRef f : AllFigures(labels_)) out += CsvSummary(labels_, f, SummaryOf(sum, f));
+    for (std::size_t s = 0; s < labels_.services.size(); ++s) {
+      out += CsvCustomerRow(labels_.services[s], sum.customerWaits[s]);
+    }
+    return out;
+  }
+  std::string out = "replication,seed\n";
   for (std::size_t k = 0; k < seeds_.size(); ++k) {
     const std::size_t replication = pilotCount_ + plan_.shard + k * plan_.shards;
     out += CsvRow().Count(static_cast<std::int64_t>(replication)).Count(seeds_[k]).Line();
@@ -288,6 +324,7 @@ std::string ReplicationSummary::JsonReport() const {
     for (std::size_t k = 0; k < stats::kServiceFigures.size(); ++k) {
       JsonSummary(json.Key(stats::kServiceFigures[k].key), sum.services[s][k]);
     }
+    JsonCustomerWaits(json.Key(kCustomerWaitKey), sum.customerWaits[s]);
     json.End();
   }
   json.End().Key("resources").Array(2).Wrap(4);

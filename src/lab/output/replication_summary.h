@@ -69,11 +69,12 @@ class ReplicationSummary {
   // The pilot's number of replications.
   std::size_t PilotSize() const;
 
-  std::string Report(Format format) const;
+  // CSV holds one `table`: "figures" (the summaries) or "seeds".
+  std::string Report(Format format, std::string_view table = "figures") const;
 
  private:
   std::string TextReport() const;
-  std::string CsvReport() const;
+  std::string CsvReport(std::string_view table) const;
   std::string JsonReport() const;
   // After the pilot's last replication: the production stage's size.
   void EndPilot();
@@ -94,6 +95,14 @@ class ReplicationSummary {
 
 // The JSON object of one summary: n, mean, sd, half_width, min, max.
 void JsonSummary(JsonWriter& json, const stats::Summary& summary);
+
+// The mean wait per customer over all replications (stats::RatioSummary),
+// beside each service's figures: its key in the data outputs and its words.
+inline constexpr std::string_view kCustomerWaitKey = "wait_customer_mean";
+inline constexpr std::string_view kCustomerWaitWords = "cakanie zakaznika priemer (s)";
+// Its JSON object: as JsonSummary's (sd, min and max null), with the
+// customers counted and the method.
+void JsonCustomerWaits(JsonWriter& json, const stats::RatioSummary& summary);
 
 }  // namespace zuv::lab
 

@@ -15,7 +15,7 @@
 namespace zuv::lab {
 namespace {
 
-constexpr std::array<LabCommand, 7> kCommands = {{
+constexpr std::array<LabCommand, 8> kCommands = {{
     {"stats", StatsCommand, "ukazovatele jedneho behu scenara", kStatsCommandLine},
     {"check", CheckCommand, "pravdepodobne chyby v scenari", kCheckCommandLine},
     {"report", ReportCommand, "stranka HTML s grafmi", kReportCommandLine},
@@ -24,6 +24,7 @@ constexpr std::array<LabCommand, 7> kCommands = {{
     {"compare", CompareCommand, "porovnanie variantov na spolocnych nahodnych cislach",
      kCompareCommandLine},
     {"merge", MergeCommand, "zlucenie casti replikacii z viacerych strojov", kMergeCommandLine},
+    {"records", RecordsCommand, "jeden riadok CSV na navstevu zakaznika", kRecordsCommandLine},
     {"warmup", WarmupCommand, "dlzka zahrievania pre ustaleny stav (MSER-5)",
      kWarmupCommandLine},
 }};
