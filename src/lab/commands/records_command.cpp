@@ -70,7 +70,7 @@ int RecordsCommand(std::span<const std::string> args, LabContext& context) {
   std::unique_ptr<LoadedScenario> scenario = LoadScenarioForCommand(context, path, rules);
   if (!scenario) return kUsageStatus;
   try {
-    CheckWarmupBeforeEnd(span, scenario->settings().stepLength);
+    CheckWarmupBeforeEnd(span, scenario->settings().stepLength, scenario->OwnEnd());
   } catch (const UsageError& error) {
     return ReportUsage(context, "records", error);
   }
