@@ -81,7 +81,8 @@ run check utf8.inp
 grep -q '^utf8.inp: cely subor je platne UTF-8: zuvlab cita nazvy a jednotky v UTF-8' out ||
   fail "check utf8.inp: $(cat out)"
 "$zuvlab" stats utf8.inp --format json >utf8.json &&
-  "$zuvlab" stats utf8.inp --format csv >utf8.csv &&
+  "$zuvlab" stats utf8.inp --format csv --table services >utf8.csv &&
+  "$zuvlab" stats utf8.inp --format csv --table resources >>utf8.csv &&
   "$zuvlab" stats utf8.inp >utf8.txt &&
   "$zuvlab" report utf8.inp -o utf8.html 2>/dev/null || fail "utf8.inp: a command failed"
 python3 - <<'EOF' || fail "names in UTF-8"

@@ -98,7 +98,7 @@ PY
 # --- Every figure of a run from its records.
 for name in *.inp; do
   for extra in "" "--until 7200" "--work exponential" "--arrivals poisson --until 20000" \
-      "--warmup 3600" "--arrivals poisson --work exponential --until 20000 --warmup 5000"; do
+      "--until 7200 --warmup 3600" "--arrivals poisson --work exponential --until 20000 --warmup 5000"; do
     # shellcheck disable=SC2086
     if ! "$zuvlab" stats "$name" --seed 7 $extra --format json --records v.csv \
         --states s.csv >f.json 2>err; then

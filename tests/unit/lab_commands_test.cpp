@@ -695,20 +695,21 @@ TEST_F(LabCommandsTest, ProgressOnlyOnATerminalAndNotWhenQuiet) {
 TEST_F(LabCommandsTest, PrecisionSeedListsNameTheReplicationsAfterThePilot) {
   auto pairs = [](const std::string& csv) {
     std::vector<std::pair<long, long>> out;
-    std::size_t at = csv.find("\nreplication,seed\n");
-    EXPECT_NE(at, std::string::npos) << csv;
-    for (at += 18; at < csv.size(); at = csv.find('\n', at) + 1) {
+    // The seed table alone, with its one header line.
+    EXPECT_EQ(csv.rfind("replication,seed\n", 0), 0u) << csv;
+    for (std::size_t at = 17; at < csv.size(); at = csv.find('\n', at) + 1) {
       const std::size_t comma = csv.find(',', at);
       out.emplace_back(std::stol(csv.substr(at, comma - at)), std::stol(csv.substr(comma + 1)));
     }
     return out;
   };
   const std::vector<std::pair<long, long>> precise =
-      pairs(Out({"replicate", "salon.inp", "--precision", "0.5%", "--format", "csv"}));
+      pairs(Out({"replicate", "salon.inp", "--precision", "0.5%", "--format", "csv", "--table", "seeds"}));
   ASSERT_GT(precise.size(), 20u);
   const long last = precise.back().first;
   const std::vector<std::pair<long, long>> plain = pairs(
-      Out({"replicate", "salon.inp", "-n", std::to_string(last + 1), "--format", "csv"}));
+      Out({"replicate", "salon.inp", "-n", std::to_string(last + 1), "--format", "csv",
+           "--table", "seeds"}));
   ASSERT_EQ(plain.size(), static_cast<std::size_t>(last + 1));
   const std::vector<std::pair<long, long>> after(plain.begin() + 20, plain.end());
   EXPECT_EQ(precise, after);

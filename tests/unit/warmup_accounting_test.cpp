@@ -1,16 +1,18 @@
 // What a warm-up counts, worked out by hand on a run that draws nothing that
-// matters: the starts and revenue from the warm-up on, a resource's cost
-// for the time from the warm-up on, the material of the counted starts
-// rounded per unit to the ten-thousandth, and the run's costs as the sum
-// of both.
+// matters: the starts and revenue of the customers who arrived after the
+// warm-up, a resource's cost for the time from the warm-up on, the
+// material of the counted starts rounded per unit to the ten-thousandth,
+// and the run's costs as the sum of both.
 //
 // With a mean gap of twice the step each step draws round(0.5 + U) = 1
 // arrival for any U in [0, 1), of 1 unit. Jana takes 5 s, less than a
 // step, so each request starts at the dispatch after its arrival; target
 // 61 ends the run at 60. Steps of 10 s: arrivals at 10, 20, ..., 60,
 // starts at 10, 20, 30, 40, 50 (the one of 60 is never dispatched). Steps
-// of 20 s: arrivals at 20, 40, 60, starts at 20 and 40. A start at a
-// dispatch on the warm-up's end counts; one before it does not.
+// of 20 s: arrivals at 20, 40, 60, starts at 20 and 40. An arrival on the
+// warm-up's end came in the step before it and is not counted, nor is its
+// start at the dispatch on that end; the resource's time from the warm-up
+// on is counted whoever works.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -53,13 +55,14 @@ TEST(WarmupAccountingTest, StartsRevenueAndCostsFromTheWarmupOn) {
   };
   for (const Case& c : std::vector<Case>{
            {0, 10, 5, 75, 0.60, 2.85},
-           {20, 10, 4, 60, 0.40, 2.28},  // the start at 20 counts
+           {20, 10, 3, 45, 0.40, 1.71},  // the arrival at 20 and its start not
            {25, 10, 3, 45, 0.35, 1.71},  // inside a step
-           {50, 10, 1, 15, 0.10, 0.57},  // the last start
+           {40, 10, 1, 15, 0.20, 0.57},  // the last counted start, at 50
+           {50, 10, 0, 0, 0.10, 0},      // the last start's customer came at 50
            {60, 10, 0, 0, 0, 0},         // the run's end
            {0, 20, 2, 30, 0.60, 1.14},
-           {20, 20, 2, 30, 0.40, 1.14},  // the first start, at the warm-up
-           {40, 20, 1, 15, 0.20, 0.57},
+           {20, 20, 1, 15, 0.40, 0.57},  // the first start, at the warm-up, not
+           {40, 20, 0, 0, 0.20, 0},
        }) {
     SCOPED_TRACE("warm-up " + std::to_string(c.warmup) + ", step " + std::to_string(c.step));
     const stats::RunFigures f = RunWith(Scenario(c.step), c.warmup);
