@@ -80,14 +80,14 @@ fuzz:
 mutate:
 	python3 tests/mutate/mutate.py . $(BUILD)/mutate $(JOBS)
 
-# The README's screenshot of a report of the shipped example (headless
+# The manual's screenshot of a report of the shipped example (headless
 # Chromium, Debian package chromium).
 screenshot: build
 	@mkdir -p $(BUILD)/screenshot
 	$(BUILD)/release/zuvlab report $(EXAMPLE) -o $(BUILD)/screenshot/kadernictvo.html
 	bash tests/report/screenshot.sh $(BUILD)/screenshot/kadernictvo.html docs/report.png
 
-# The README's picture of the rooms of src/, drawn from its source (Graphviz,
+# The manual's picture of the rooms of src/, drawn from its source (Graphviz,
 # Debian package graphviz); the layering test holds both against
 # tests/layering/rooms.txt.
 rooms-picture:

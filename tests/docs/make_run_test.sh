@@ -2,8 +2,8 @@
 # `make run` on a fresh copy of the tracked files, with GoogleTest hidden
 # from CMake: it builds the program alone, prints nothing but the example's
 # event log, and leaves the binary where the README says; a failing build
-# shows its output. The README's next commands then leave the copy clean
-# for git.
+# shows its output. The commands that the README and its chapter on the
+# file formats give next then leave the copy clean for git.
 #
 #   make_run_test.sh SOURCE_DIR
 set -u
@@ -47,14 +47,15 @@ cmp -s "$work/run.txt" build/run/udalosti.out ||
   fail "make run printed more than the event log: $(head -3 "$work/run.txt")"
 [ -s build/run/udalosti.out ] || fail "make run showed an empty event log"
 
-# The README's first commands, as written, from the root of the copy.
+# The README's first commands, and those of its chapter on the file
+# formats, as written, from the root of the copy.
 build/release/zuv examples/autoservis.inp autoservis.out > /dev/null ||
   fail "the README's autoservis command failed"
 awk '/<!-- readme-test: scenario -->/ { armed = 1; next }
      armed && /^```/ { if (inside) exit; inside = 1; next }
-     inside { print }' README.md > pranie.inp
+     inside { print }' docs/file-formats.md > pranie.inp
 git add pranie.inp
-build/release/zuv pranie.inp pranie.out > /dev/null || fail "the README's pranie command failed"
+build/release/zuv pranie.inp pranie.out > /dev/null || fail "the pranie command of docs/file-formats.md failed"
 untracked=$(git status --porcelain --untracked-files=all | grep -v ' pranie.inp$')
 [ -z "$untracked" ] || fail "git status shows: $untracked"
 
