@@ -11,6 +11,7 @@
 #include "lab/commands/commands.h"
 #include "lab/commands/comparison.h"
 #include "lab/commands/scenario_loading.h"
+#include "lab/commands/variants.h"
 #include "lab/experiment/scenario_run.h"
 #include "lab/output/figure_names.h"
 #include "lab/output/printer.h"
@@ -55,6 +56,7 @@ constexpr HelpPart kHelp[] = {
           "nenacitava: otvori sa aj bez siete.\n"
           "\n"),
     Table(kOptions, kReportColumn),
+    Table(kVariantOptions, kReportColumn),
     Table(kRuleOptions),
     Table(kFigureOptions),
 };
@@ -267,6 +269,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   std::uint16_t seedBase = 1;  // of the replications' permutation
   unsigned jobs = 1;
   std::vector<std::string> variants;
+  std::vector<VariantSpec> specs;
   try {
     a = ParseArguments(args, kReportCommandLine);
     if (AnswerHelp(a, kReportCommandLine, context)) return 0;
@@ -283,6 +286,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
       a.positional.resize(std::min<std::size_t>(a.positional.size(), 1));
     }
     if (a.positional.size() != 1) throw UsageError{"chce prave jeden scenar"};
+    specs = ParseVariantOptions(a, context);
     if (!a.Has("-o")) throw UsageError{"chyba -o SUBOR.html"};
     if (a.Has("--seed")) {
       options.seed = static_cast<std::uint16_t>(
@@ -290,7 +294,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     }
     if (a.Has("-n")) {
       count = static_cast<std::size_t>(ParseWhole("-n", a.Value("-n"), 2, 65536));
-    } else if (!variants.empty()) {
+    } else if (!variants.empty() || !specs.empty()) {
       count = kCompareRuns;
     }
     if (count > 0) seedBase = options.seed.value_or(1);
@@ -313,6 +317,17 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
       LoadCompared(context, variants, rules, figures, span);
   if (others.size() != variants.size()) return kUsageStatus;
   const std::unique_ptr<Experiment> base = ExperimentOf(*scenario);
+  std::vector<std::unique_ptr<Experiment>> made = LoadVariants(context, *base, specs, rules, figures);
+  if (made.size() != specs.size()) return kUsageStatus;
+  for (std::size_t v = 0; v < made.size(); ++v) {
+    try {
+      CheckWarmupBeforeEnd(span, made[v]->stepLength());
+    } catch (const UsageError& error) {
+      return ReportUsage(context, "report", UsageError{specs[v].name + ": " + error.message});
+    }
+    variants.push_back(specs[v].name);
+    others.push_back(std::move(made[v]));
+  }
   for (std::size_t v = 0; v < others.size(); ++v) {
     if (!base->SameArrivals(*others[v])) {
       return ReportUsage(context, "report",
