@@ -89,12 +89,13 @@ fuzz:
 mutate:
 	python3 tests/mutate/mutate.py . $(BUILD)/mutate $(JOBS)
 
-# The manual's screenshot of a report of the shipped example (headless
-# Chromium, Debian package chromium).
+# The manual's screenshot of a report: the staffing question of the README
+# (headless Chromium, Debian package chromium).
 screenshot: build
 	@mkdir -p $(BUILD)/screenshot
-	$(BUILD)/release/zuvlab report $(EXAMPLE) -o $(BUILD)/screenshot/kadernictvo.html
-	bash tests/report/screenshot.sh $(BUILD)/screenshot/kadernictvo.html docs/report.png
+	$(BUILD)/release/zuvlab report examples/kadernictvo_poisson.inp \
+	  --variants examples/kadernictvo_varianty.txt -n 200 -o $(BUILD)/screenshot/salon.html
+	bash tests/report/screenshot.sh $(BUILD)/screenshot/salon.html docs/report.png
 
 # The manual's picture of the rooms of src/, drawn from its source (Graphviz,
 # Debian package graphviz); the layering test holds both against

@@ -9,11 +9,19 @@
 
 namespace zuv::report {
 
+// A scenario's bytes as UTF-8 text: a text that holds a character in UTF-8
+// (a name with diacritics, from a file written in UTF-8) keeps its
+// characters, and loses a last one that the reader's cut of a name left
+// incomplete; any other byte above 127 is taken as one Latin-1 character
+// (the C1 control characters are dropped). Text that is UTF-8 already
+// comes back as it is, so names taken through it may be joined first.
+std::string AsUtf8(std::string_view text);
+
 // Appends `text` to `out` as the content of an element or of a quoted
-// attribute: each byte is taken as one Latin-1 character and written in
-// UTF-8; & < > " ' become character references; tab, line feed and carriage
-// return become numeric references; the other control characters (C0, DEL
-// and C1) are dropped, so the result is well-formed XML and valid HTML.
+// attribute: AsUtf8's text, where & < > " ' become character references,
+// tab, line feed and carriage return numeric references, and the other
+// control characters (C0 and DEL) are dropped, so the result is
+// well-formed XML and valid HTML.
 void AppendEscaped(std::string& out, std::string_view text);
 std::string Escaped(std::string_view text);
 
@@ -27,9 +35,15 @@ std::string Escaped(std::string_view text);
 inline constexpr int kExact = -1;
 std::string NumberText(double value, int decimals = kExact);
 
-// A figure or a setting as the page and the charts show it to a reader: a
-// fraction (percent) as a per cent to one place, anything else to two.
+// A figure or a setting as the page and the charts show it to a reader,
+// one format for each kind: a fraction (percent) as a per cent to one
+// place, anything else (money, quantities) to two, trailing zeros kept
+// ("1060.80", "77.1"), without a sign for a value that rounds to zero.
 std::string ShownFigure(double value, bool percent);
+// A mean with the half-width of its interval, as ShownFigure writes each:
+// "754.90 ± 8.66", "77.1 ± 1.0 %" (with " %" for a fraction); the mean
+// alone when the half-width is not finite (a single run's value).
+std::string ShownEstimate(double mean, double halfWidth, bool percent);
 
 }  // namespace zuv::report
 

@@ -63,6 +63,14 @@ dom compared.html
 check compared compared.html.dom compared.json run.json || fail "the comparison chart"
 "$zuvlab" replicate k.inp -n 20 --format json --quiet >twenty.json || fail "replicate -n 20"
 check headline compared.html.dom twenty.json compared.json || fail "the money of the comparison"
+# The decision leads with the ranking by profit, or by the figure asked.
+"$zuvlab" compare k.inp k4.inp -n 20 --best profit --format json --quiet >best.json || fail "compare --best"
+check decision compared.html.dom best.json || fail "the decision"
+"$zuvlab" report k.inp --compare k4.inp --best service_1_wait_mean -o waits.html || fail "report --best"
+"$zuvlab" compare k.inp k4.inp -n 20 --best service_1_wait_mean --format json --quiet >waits.json ||
+  fail "compare --best service_1_wait_mean"
+dom waits.html
+check decision waits.html.dom waits.json || fail "the decision by the mean wait"
 
 count=0
 for svg in svg/*.svg; do

@@ -268,10 +268,10 @@ TEST(ReportChartsTest, BarChartsDrawWhatTheirAxesAndLabelsSay) {
   for (const Node* tick : util.All("x-axis")[0]->All("tick")) ticks.push_back(tick->Shown());
   for (const Node* value : util.All("value")) values.push_back(value->Shown());
   EXPECT_EQ(ticks, (std::vector<std::string>{"0", "20", "40", "60", "80", "100"}));
-  EXPECT_EQ(values.at(0), "80 %");
+  EXPECT_EQ(values.at(0), "80.0 %");
   EXPECT_EQ(util.All("marker-label").at(0)->Shown(), "100 %");
   const Node revenue = Parse(RevenueChart(data));
-  EXPECT_EQ(revenue.All("value").at(0)->Shown(), "540");
+  EXPECT_EQ(revenue.All("value").at(0)->Shown(), "540.00");
 }
 
 TEST(ReportChartsTest, OccupancyQueueAndWaitsStandWhereTheirAxesSay) {

@@ -14,10 +14,6 @@
 namespace zuv::lab {
 namespace {
 
-// The figure that ranks the scenarios when two or more variants are given
-// and --best names none.
-constexpr std::string_view kDefaultBest = "profit";
-
 constexpr Option kOptions[] = {
     kReplicationsOption,
     kSeedFromOption,
@@ -127,25 +123,15 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
   } else if (scenarios.size() > 2) {
     bestMetric = std::string(kDefaultBest);
   }
-  std::vector<FigureRef> bestRefs;
-  bool higherIsBetter = true;
+  ComparisonPlan plan;
   if (bestMetric) {
-    for (std::size_t j = 0; j < scenarios.size(); ++j) {
-      std::optional<FigureRef> ref = FindFigure(scenarios[j]->labels(), *bestMetric);
-      if (!ref) {
-        return ReportUsage(context, "compare",
-                           UsageError{"--best: " + paths[j] + " nema ukazovatel '" +
-                                      *bestMetric + "'"});
-      }
-      bestRefs.push_back(*ref);
+    std::vector<const Experiment*> ranked;
+    for (const auto& scenario : scenarios) ranked.push_back(scenario.get());
+    try {
+      RankBy(plan, ranked, paths, *bestMetric);
+    } catch (const UsageError& error) {
+      return ReportUsage(context, "compare", error);
     }
-    const stats::Better better = FigureBetter(bestRefs[0].section, bestRefs[0].key);
-    if (better == stats::Better::kNeither) {
-      return ReportUsage(context, "compare",
-                         UsageError{"--best: pri ukazovateli '" + *bestMetric +
-                                    "' nie je vyssi ani nizsi lepsi"});
-    }
-    higherIsBetter = better == stats::Better::kHigher;
   }
   std::vector<bool> same;
   for (std::size_t v = 1; v < scenarios.size(); ++v) {
@@ -187,18 +173,12 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
                           ": porovnanie nie je na spolocnych nahodnych cislach (ine prichody)\n");
   }
 
-  ComparisonPlan plan;
   plan.n = n;
   plan.seedFrom = seedFrom;
   plan.span = span;
   plan.independent = a.Flag("--independent");
   plan.jobs = jobs;
   plan.progress = context.errIsTerminal && !a.Flag("--quiet");
-  if (bestMetric) {
-    plan.bestMetric = *bestMetric;
-    plan.bestFigures = std::move(bestRefs);
-    plan.higherIsBetter = higherIsBetter;
-  }
   std::vector<const Experiment*> compared;
   for (const auto& scenario : scenarios) compared.push_back(scenario.get());
   WriteOut(context,

@@ -43,6 +43,9 @@ constexpr Option kOptions[] = {
      .help = "porovna variant so scenarom na rovnakych semienkach\n"
              "(aj viac variantov; bez -n 20 replikacii)\n",
      .repeatable = true},
+    {"--best", "UKAZOVATEL",
+     "s variantmi rozhodnutie podla ukazovatela (kluc behu\n"
+     "alebo nazov stlpca ako v compare; predvolene profit)\n"},
     {"--svg", "ADRESAR", "kazdy graf aj ako samostatny subor SVG\n"},
     kJobsOption.WithHelp("pocet vlakien pre replikacie (predvolene vsetky jadra)\n"),
 };
@@ -74,6 +77,7 @@ constexpr std::size_t kServiceRevenue = stats::ServiceIndex("revenue");
 constexpr std::size_t kUtilisation = stats::ResourceIndex("utilisation");
 constexpr std::size_t kHeldShare = stats::ResourceIndex("held_share");
 constexpr std::size_t kRevenue = stats::RunIndex("revenue");
+constexpr std::size_t kProfit = stats::RunIndex("profit");
 // The money at the top of the page, in its order, and the service level.
 constexpr std::array kHeadlineMoney = {kRevenue, stats::RunIndex("costs"),
                                        stats::RunIndex("profit")};
@@ -209,6 +213,66 @@ report::ReplicationSummary Replications(const stats::FiguresSummary& summary) {
   return out;
 }
 
+// What a scenario is, in one line: its staff and their wages (as the
+// command counts them), its rules, its length.
+report::ScenarioSketch SketchOf(LabContext& context, const Experiment& scenario,
+                                const std::string& name, const std::string& edits,
+                                const RuleChoice& rules, const FigureChoice& figures,
+                                const RunOptions& options) {
+  std::unique_ptr<LoadedScenario> read =
+      LoadedScenario::FromText(scenario.path(), scenario.bytes(), context.platform);
+  read->ChooseRules(rules);
+  const stats::ScenarioLabels& labels = read->labels();
+  report::ScenarioSketch out;
+  out.name = name;
+  out.edits = edits;
+  for (const stats::ServiceLabel& service : labels.services) {
+    report::StaffGroup group{service.name, {}, {}};
+    for (const stats::ResourceLabel& resource : labels.resources) {
+      if (resource.service != service.code) continue;
+      group.names.push_back(resource.name);
+      double wage = 0;
+      if (auto chosen = figures.costPerHour.find(resource.code);
+          chosen != figures.costPerHour.end()) {
+        wage = chosen->second;
+      } else if (auto given = read->costs().perHour.find(static_cast<std::uint8_t>(resource.code));
+                 given != read->costs().perHour.end()) {
+        wage = given->second;
+      }
+      group.wages.push_back(wage);
+    }
+    out.staff.push_back(std::move(group));
+  }
+  const ScenarioSettings& settings = read->settings();
+  out.poisson = settings.arrivals == ArrivalRule::kPoisson;
+  out.drawnWork = settings.work == WorkRule::kExponential;
+  out.until = options.until.value_or(settings.timeTarget);
+  out.step = settings.stepLength;
+  return out;
+}
+
+// The ranking that the decision panel leads with.
+report::Decision DecisionOf(const CompareReport& compared) {
+  const BestReport& best = *compared.best;
+  report::Decision out;
+  const stats::ScenarioLabels& labels = compared.labels[0];
+  if (std::optional<FigureRef> ref = FindFigure(labels, best.metric)) {
+    out.figure = FigureWords(ref->section, ref->key);
+    if (ref->section == Section::kService) out.figure += ": " + labels.services[ref->row].name;
+    if (ref->section == Section::kResource) out.figure += ": " + labels.resources[ref->row].name;
+    out.percent = FigureKindOf(ref->section, ref->key) == stats::FigureKind::kShare;
+  } else {
+    out.figure = best.metric;
+  }
+  out.higherIsBetter = best.higherIsBetter;
+  out.confidence = best.comparison.confidence;
+  out.mean = best.comparison.mean;
+  out.low = best.comparison.low;
+  out.high = best.comparison.high;
+  out.canBeBest = best.comparison.canBeBest;
+  return out;
+}
+
 // The figures of the comparison: those of the base that every variant has.
 report::ComparisonSummary Comparison(const CompareReport& compared,
                                      std::vector<std::string> names) {
@@ -228,6 +292,7 @@ report::ComparisonSummary Comparison(const CompareReport& compared,
     }
     out.figures.push_back(std::move(figure));
   };
+  add(report::FigureKind::kRunProfit, CompareRow{Section::kRun, 0, {}}, kProfit);
   add(report::FigureKind::kRunRevenue, CompareRow{Section::kRun, 0, {}}, kRevenue);
   for (const CompareRow& row : compared.Rows(Section::kService)) {
     if (row.at[0] < 0) continue;
@@ -359,6 +424,20 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     std::vector<std::string> paths{path};
     for (const auto& other : others) scenarios.push_back(other.get());
     paths.insert(paths.end(), variants.begin(), variants.end());
+    if (!others.empty()) {
+      try {
+        RankBy(plan, scenarios, paths,
+               a.Has("--best") ? a.Value("--best") : std::string(kDefaultBest));
+      } catch (const UsageError& error) {
+        return ReportUsage(context, "report", error);
+      }
+      const std::size_t files = others.size() - specs.size();
+      for (std::size_t j = 0; j < scenarios.size(); ++j) {
+        const std::string edits = j > files ? specs[j - files - 1].text : std::string();
+        data.sketches.push_back(
+            SketchOf(context, *scenarios[j], paths[j], edits, rules, figures, options));
+      }
+    }
     const CompareReport compared = CompareScenarios(context, scenarios, std::move(paths), plan,
                                                     std::vector<bool>(others.size(), true));
     data.seedBase = seedBase;
@@ -366,7 +445,10 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     if (options.until && scenario->settings().stepLength > 0) {
       data.warmup = WarmupOf(*scenario, compared.seeds[0], *options.until, options.warmup);
     }
-    if (!others.empty()) data.comparison = Comparison(compared, variants);
+    if (!others.empty()) {
+      data.comparison = Comparison(compared, variants);
+      if (compared.best) data.decision = DecisionOf(compared);
+    }
     data.headline = HeadlineOf(compared.paths, compared.labels[0], compared.own, compared.diffs,
                                count, figures.within);
   } else {

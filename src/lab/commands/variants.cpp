@@ -61,7 +61,8 @@ VariantEdit EditOf(std::string_view text, const std::string& variant) {
     edit.code = *code;
     edit.resource = words[3];
     for (std::size_t i = 4; i < words.size(); ++i) {
-      edit.name += (i > 4 ? " " : "") + words[i];
+      if (i > 4) edit.name += " ";
+      edit.name += words[i];
     }
     if (edit.name.find(':') != std::string::npos) throw fail("meno nesmie mat ':'");
   } else if (verb == "-resource") {
@@ -252,7 +253,10 @@ std::string CopiedResource(const std::string& line, int code, const std::string&
     fields[3] = name;
   }
   std::string out;
-  for (std::size_t i = 0; i < fields.size(); ++i) out += (i > 0 ? ":" : "") + fields[i];
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out += ":";
+    out += fields[i];
+  }
   return out;
 }
 
@@ -270,6 +274,7 @@ VariantSpec ParseVariant(std::string_view spec) {
     throw UsageError{"--variant: meno variantu ma riadiaci znak"};
   }
   std::string_view rest = spec.substr(colon + 1);
+  variant.text = std::string(Trim(rest));
   while (true) {
     std::size_t semicolon = rest.find(';');
     std::string_view part = rest.substr(0, semicolon);

@@ -49,6 +49,7 @@ struct VariantEdit {
 struct VariantSpec {
   std::string name;
   std::vector<VariantEdit> edits;
+  std::string text;  // the edits as given
 };
 
 // Reads "NAME: EDIT; EDIT...". Throws UsageError saying what is wrong.
