@@ -24,7 +24,7 @@ constexpr const char* kStyle =
     ".verdict{font-size:1.15rem}"
     ".choice{border-left:4px solid #bbb;padding:0.1rem 0.6rem;margin:0.4rem 0}"
     ".choice.best{border-left-color:#0072B2;background:#eef5fb}"
-    ".choice p{margin:0.15rem 0}"
+    ".choice p{margin:0.15rem 0;overflow-wrap:anywhere}"
     ".figures span{display:inline-block;margin-right:0.8rem}"
     ".sketch{font-size:0.9rem;color:#444}"
     "header p{font-size:0.9rem;margin:0.2rem 0}"
