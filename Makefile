@@ -1,14 +1,20 @@
-# The two entry points: `make run` builds the program alone and runs the
-# shipped example scenario, showing its event log (the build's output only
-# when the build fails); `make test` builds and runs every test, in a normal
-# build and again under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# the test of runs on several threads at once under ThreadSanitizer (clang).
+# The two entry points: `make run` builds both programs (without the
+# tests) and runs the shipped example scenario, showing its event log (the
+# build's output only when the build fails); `make test` builds and runs
+# every test, in a normal build and again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the test of runs on several threads at
+# once under ThreadSanitizer (clang). Each first installs the Debian
+# packages of tools/packages.txt that it needs and the machine lacks
+# (tools/install-packages.sh: as root; otherwise it prints the apt-get line
+# to run and stops).
 
 BUILD       ?= build
 PREFIX      ?= /usr/local
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 GENERATOR   := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 EXAMPLE     ?= examples/kadernictvo.inp
+# The list of Debian packages that `make run` and `make test` install.
+PACKAGES    ?= tools/packages.txt
 # Further cmake options for every configure, such as
 # -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON.
 CMAKE_FLAGS ?=
@@ -29,12 +35,12 @@ define configure
 	else set -x; cmake -S . -B $$dir $(GENERATOR) $(2) $(CMAKE_FLAGS); fi
 endef
 
-# The program alone, without the tests (and without GoogleTest): a build
+# Both programs, without the tests (and without GoogleTest): a build
 # directory configured before keeps its options.
 program:
 	@if [ ! -f $(BUILD)/release/CMakeCache.txt ]; then \
 	  $(MAKE) --no-print-directory configure-program; fi
-	cmake --build $(BUILD)/release -j $(JOBS) --target zuv
+	cmake --build $(BUILD)/release -j $(JOBS) --target zuv zuvlab
 
 .PHONY: configure-program
 configure-program:
@@ -45,6 +51,7 @@ build:
 	cmake --build $(BUILD)/release -j $(JOBS)
 
 run:
+	@bash tools/install-packages.sh run $(PACKAGES)
 	@mkdir -p $(BUILD)/run
 	@$(MAKE) --no-print-directory program > $(BUILD)/run/build.txt 2>&1 || \
 	  { cat $(BUILD)/run/build.txt; exit 1; }
@@ -67,7 +74,9 @@ test-thread:
 	cmake --build $(BUILD)/tsan -j $(JOBS) --target zuv_threaded_runs_test zuv_threaded_pool_test
 	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(BUILD)/tsan -R '^threads[.]' --output-on-failure
 
-test: test-release test-sanitize test-thread
+test:
+	@bash tools/install-packages.sh test $(PACKAGES)
+	@$(MAKE) --no-print-directory test-release test-sanitize test-thread
 
 bench:
 	BUILD=$(BUILD) JOBS=$(JOBS) bash bench/run.sh
@@ -80,14 +89,15 @@ fuzz:
 mutate:
 	python3 tests/mutate/mutate.py . $(BUILD)/mutate $(JOBS)
 
-# The README's screenshot of a report of the shipped example (headless
-# Chromium, Debian package chromium).
+# The manual's screenshot of a report: the staffing question of the README
+# (headless Chromium, Debian package chromium).
 screenshot: build
 	@mkdir -p $(BUILD)/screenshot
-	$(BUILD)/release/zuvlab report $(EXAMPLE) -o $(BUILD)/screenshot/kadernictvo.html
-	bash tests/report/screenshot.sh $(BUILD)/screenshot/kadernictvo.html docs/report.png
+	$(BUILD)/release/zuvlab report examples/kadernictvo_poisson.inp \
+	  --variants examples/kadernictvo_varianty.txt -n 200 -o $(BUILD)/screenshot/salon.html
+	bash tests/report/screenshot.sh $(BUILD)/screenshot/salon.html docs/report.png
 
-# The README's picture of the rooms of src/, drawn from its source (Graphviz,
+# The manual's picture of the rooms of src/, drawn from its source (Graphviz,
 # Debian package graphviz); the layering test holds both against
 # tests/layering/rooms.txt.
 rooms-picture:

@@ -1,6 +1,7 @@
 #include "report/bar_chart.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "report/markup_text.h"
 
@@ -48,8 +49,10 @@ std::string BarChart(const BarChartPlan& plan) {
                {{"class", "row-label"}, {"text-anchor", "end"},
                 {"fill", kInkColour}});
     }
-    std::string title = bar.label + ": " + Shown(bar.value, plan.percent);
-    if (bar.halfWidth) title += " +- " + Shown(*bar.halfWidth, plan.percent);
+    const std::string title =
+        bar.label + ": " +
+        ShownEstimate(bar.value, bar.halfWidth.value_or(std::numeric_limits<double>::quiet_NaN()),
+                      plan.percent);
     const double valueX = x(std::max(0.0, bar.value));
     svg.TitledRect(frame.left, mid - height / 2, valueX - frame.left, height,
                    title,
@@ -71,8 +74,13 @@ std::string BarChart(const BarChartPlan& plan) {
       textX = highX;
     }
     if (labels) {
-      svg.Text(textX + 6, mid + 4, Shown(bar.value, plan.percent),
-               {{"class", "value"}, {"fill", kInkColour}});
+      // A value that would run into the mark's line starts past it.
+      const std::string shown = Shown(bar.value, plan.percent);
+      if (plan.mark) {
+        const double mx = x(*plan.mark);
+        if (textX < mx + 2 && textX + 6 + TextWidth(shown) > mx - 2) textX = mx;
+      }
+      svg.Text(textX + 6, mid + 4, shown, {{"class", "value"}, {"fill", kInkColour}});
     }
     svg.Close();
   }

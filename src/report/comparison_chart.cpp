@@ -34,6 +34,8 @@ FigureText Describe(const ReportData& data, const ComparedFigure& figure) {
                ? data.resources[i].name : std::string("?");
   };
   switch (figure.kind) {
+    case FigureKind::kRunProfit:
+      return {"Zisk spolu [penazne jednotky]", false};
     case FigureKind::kRunRevenue:
       return {"Trzba spolu [penazne jednotky]", false};
     case FigureKind::kServiceWaitMean:
@@ -176,8 +178,7 @@ std::string ComparisonChart(const ReportData& data) {
                               : v - 1 < figure.variants.size() ? &figure.variants[v - 1] : nullptr;
       if (value) {
         Whisker(svg, x, mid, *value, v == 0 ? ServiceColour(3) : ServiceColour(0), "estimate", false);
-        svg.Title(name + ": " + ShownFigure(value->mean, text.percent) + " +- " +
-                  ShownFigure(value->halfWidth, text.percent));
+        svg.Title(name + ": " + ShownEstimate(value->mean, value->halfWidth, text.percent));
       }
       if (v > 0 && v - 1 < figure.differences.size()) {
         const Estimate& d = figure.differences[v - 1];

@@ -101,6 +101,7 @@ struct ReplicationSummary {
 
 // The figures that a comparison of variants reports.
 enum class FigureKind {
+  kRunProfit,             // money; index unused
   kRunRevenue,            // money; index unused
   kServiceWaitMean,       // seconds; index of the service
   kServiceRevenue,        // money; index of the service
@@ -132,6 +133,38 @@ struct HeadlineRow {
   std::string label;     // e.g. "zisk", "zacate do 600 s: Strihanie"
   bool percent = false;  // a fraction, shown as a per cent
   std::vector<Estimate> values;  // per scenario
+};
+
+// What a scenario is, in a line: who performs each service at what wage,
+// how customers come and work is timed, and how long the figures run.
+struct StaffGroup {
+  std::string service;             // the service's name
+  std::vector<std::string> names;  // the resources that perform it, in file order
+  std::vector<double> wages;       // their costs per hour, money
+};
+
+struct ScenarioSketch {
+  std::string name;   // the file name, or the variant's name
+  std::string edits;  // a variant's edits as given; empty for a file
+  std::vector<StaffGroup> staff;
+  bool poisson = false;    // Poisson arrivals, else the step rule
+  bool drawnWork = false;  // drawn work sizes, else fixed durations
+  std::int64_t until = 0;  // seconds the run goes to: the horizon or the time target
+  std::int64_t step = 0;   // seconds
+};
+
+// The decision a comparison leads with: the scenarios ranked by one figure
+// (multiple comparisons with the best), each with its mean and interval of
+// that figure, of the profit and of each service level.
+struct Decision {
+  std::string figure;        // the words of the figure ranked by, e.g. "zisk"
+  bool percent = false;      // that figure is a fraction
+  bool higherIsBetter = true;
+  double confidence = 0.95;  // of the whole family of intervals
+  // Per scenario, the base first: its mean of the figure, the interval of
+  // its mean minus the best of the others', and whether it can be the best.
+  std::vector<double> mean, low, high;
+  std::vector<bool> canBeBest;
 };
 
 struct Headline {
@@ -176,6 +209,9 @@ struct ReportData {
   std::vector<ResourceRun> resourceRuns;   // per resource
 
   Headline headline;
+  // Per scenario, the base first: what it is.
+  std::vector<ScenarioSketch> sketches;
+  std::optional<Decision> decision;  // with variants
   std::optional<ReplicationSummary> replications;
   std::optional<ComparisonSummary> comparison;
   std::optional<WarmupCurve> warmup;

@@ -1,8 +1,9 @@
-// The options that the README and the manual page list for each zuvlab
-// command are those that the command declares: every declared option is
-// listed in both, and nothing undeclared is. The places read:
-// - README.md: the table under the header "| Command | Options |", a row
-//   per command;
+// The options that the manual's chapter on statistics and the manual page
+// list for each zuvlab command are those that the command declares: every
+// declared option is listed in both, and nothing undeclared is. The places
+// read:
+// - docs/statistics.md: the table under the header "| Command | Options |",
+//   a row per command;
 // - zuvlab.1: the command's line of the SYNOPSIS, and in its subsection of
 //   COMMANDS the tags of its .TP items and the lists of options that a line
 //   "is as for" or "are as for" closes.
@@ -50,20 +51,20 @@ std::set<std::string> OptionsIn(const std::string& text) {
   return out;
 }
 
-// The README's table of options: its first cell names the command, the
+// The chapter's table of options: its first cell names the command, the
 // second holds the options.
-Listed ReadmeTable(const std::vector<std::string>& lines) {
+Listed OptionsTable(const std::vector<std::string>& lines) {
   Listed out;
   std::size_t at = 0;
   while (at < lines.size() && lines[at].rfind("| Command | Options |", 0) != 0) ++at;
-  EXPECT_LT(at, lines.size()) << "README.md: no table \"| Command | Options |\"";
+  EXPECT_LT(at, lines.size()) << "docs/statistics.md: no table \"| Command | Options |\"";
   for (at += 2; at < lines.size() && lines[at].rfind("|", 0) == 0; ++at) {
     std::vector<std::string> cells;
     std::stringstream row(lines[at].substr(1));
     for (std::string cell; std::getline(row, cell, '|');) cells.push_back(cell);
     std::smatch command;
     if (cells.size() < 2 || !std::regex_search(cells[0], command, std::regex("`([a-z]+)"))) {
-      ADD_FAILURE() << "README.md: a row of the table of options names no command: "
+      ADD_FAILURE() << "docs/statistics.md: a row of the table of options names no command: "
                     << lines[at];
       continue;
     }
@@ -155,8 +156,8 @@ void ExpectListsDeclared(const Listed& listed, const std::string& place) {
   }
 }
 
-TEST(OptionDocsTest, TheReadmeListsTheDeclaredOptions) {
-  ExpectListsDeclared(ReadmeTable(Lines(ZUV_README)), "README.md, table of options");
+TEST(OptionDocsTest, TheStatisticsChapterListsTheDeclaredOptions) {
+  ExpectListsDeclared(OptionsTable(Lines(ZUV_OPTIONS_PAGE)), "docs/statistics.md, table of options");
 }
 
 TEST(OptionDocsTest, TheManualPageListsTheDeclaredOptions) {
@@ -183,7 +184,7 @@ TEST(OptionDocsTest, TheReadersFindEveryFormOfListing) {
       ".SH FILES", ".TP", ".B \\-\\-other"};
   EXPECT_EQ(ManSynopsis(page), (Listed{{"merge", {"--format"}}}));
   EXPECT_EQ(ManCommands(page), (Listed{{"merge", {"--format", "--quiet", "--shard"}}}));
-  EXPECT_EQ(ReadmeTable({"| Command | Options |", "|---|---|", "| `warmup SCENARIO` | `-n N` |",
+  EXPECT_EQ(OptionsTable({"| Command | Options |", "|---|---|", "| `warmup SCENARIO` | `-n N` |",
                          "", "| `stats` | `--seed N` |"}),
             (Listed{{"warmup", {"-n"}}}));
 }

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# The README's examples run as shown, and the shipped example scenarios run.
+# The examples of the README and of its chapters run as shown, and the
+# shipped example scenarios run.
 #
 #   readme_test.sh ZUV_BINARY ZUVLAB_BINARY README EXAMPLES_DIR
 #
-# The README marks its checked blocks with a comment line right before the
-# fenced block:
+# The chapters are the pages docs/*.md beside the README, each linked from
+# it; they are read after the README, in the order of its links, as one
+# text. The pages mark their checked blocks with a comment line right
+# before the fenced block:
 #   <!-- readme-test: scenario -->        the scenario file
 #   <!-- readme-test: event log -->       lines of its event log, in a row
 #   <!-- readme-test: console session ... -->
@@ -29,9 +32,10 @@ set -u
 
 zuv=$(realpath "$1")
 zuvlab=$(realpath "$2")
-readme=$(realpath "$3")
+front=$(realpath "$3")
 examples=$(realpath "$4")
 light=${5:-}
+source_dir=$(dirname "$front")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -42,6 +46,23 @@ fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
+
+# --- The README and its chapters, as one text ---------------------------
+chapters=$(grep -o '](docs/[a-z-]*[.]md' "$front" | sed 's/^](//' | awk '!seen[$0]++')
+readme=$work/all.md
+cat "$front" > "$readme"
+for chapter in $chapters; do
+  if [ -f "$source_dir/$chapter" ]; then
+    cat "$source_dir/$chapter" >> "$readme"
+  else
+    fail "README: links $chapter, which is not there"
+  fi
+done
+for page in "$source_dir"/docs/*.md; do
+  [ -e "$page" ] || continue
+  grep -qx "docs/$(basename "$page")" <<< "$chapters" ||
+    fail "README: does not link the chapter docs/$(basename "$page")"
+done
 
 # block NAME: the fenced block after the marker "<!-- readme-test: NAME".
 block() {
@@ -86,7 +107,7 @@ fi
 # --- The prerequisites: the packages that .ci/run installs --------------
 words() { sed -e 's/#.*//' | tr -s ' \t' '\n\n' | grep . | sort; }
 block packages | words > readme-packages.txt
-words < "$(dirname "$readme")/tools/packages.txt" > list-packages.txt
+words < "$source_dir/tools/packages.txt" > list-packages.txt
 [ -s readme-packages.txt ] || fail "README: no packages block"
 if ! cmp -s readme-packages.txt list-packages.txt; then
   fail "the README's prerequisites differ from tools/packages.txt:"
@@ -213,4 +234,4 @@ if [ $failures -ne 0 ]; then
   echo "$failures check(s) failed"
   exit 1
 fi
-echo "README examples and example scenarios check out"
+echo "the examples of the README and its chapters and the example scenarios check out"

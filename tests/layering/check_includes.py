@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """Checks the includes of src/ against the room table (rooms.txt).
 
-Usage: check_includes.py SRC_DIR ROOMS_FILE [README]
+Usage: check_includes.py SRC_DIR ROOMS_FILE [LAYOUT_PAGE]
 
 Fails (status 1, one line per fault) on an include of a room that the
 including file's room may not include, on a file in a room the table does
 not know, on an include of a file that does not exist, on a circle in the
 table itself, on a room that the table lets include a room none of its
 files includes (so that the table says what the rooms do include), and on
-any circle of includes between files. Given the README, it also fails
-when the table of rooms in its section "The code's layout" names other
+any circle of includes between files. Given the page of the manual that
+describes the layout (docs/development.md), it also fails when the table
+of rooms in its section "The code's layout" names other
 rooms, or lets a room include other rooms, than the room table.
 """
 import os
@@ -72,7 +73,7 @@ def find_circle(graph):
 
 
 def readme_rooms(path):
-    """The rooms of the README's layout table and what each may include:
+    """The rooms of the layout table of the page at PATH and what each may include:
     the first and the last cell of its rows, names in backquotes."""
     rooms = {}
     in_layout = False

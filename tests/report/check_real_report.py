@@ -11,6 +11,9 @@
       the money at the top of the page, before the scenario's tables, is
       the base's of `zuvlab replicate` (or `stats`), and each variant's
       paired difference that of `zuvlab compare`
+  check_real_report.py decision PAGE COMPARE_BEST_JSON
+      the decision panel names the scenarios that `zuvlab compare --best`
+      says can be the best, and shows each one's interval
   check_real_report.py markup PAGE TEXT...
       no element came from a name, and each TEXT is shown as text
 Exit status 1 with a line per failure.
@@ -81,7 +84,7 @@ def check_compared(page, comparison):
     _, charts = charts_of(page)
     variant = comparison["variants"][0]
     resources = {r["code"]: r for r in variant["resources"]}
-    wanted = [variant["revenue"]]
+    wanted = [variant["profit"], variant["revenue"]]
     for s in variant["services"]:
         wanted += [s["wait_mean"], s["revenue"]]
     # The base's resources, in its order, that the variant has too.
@@ -103,10 +106,10 @@ HEADLINE_MONEY = {"revenue": "trzba", "costs": "naklady", "profit": "zisk"}
 
 
 def shown(value, decimals=2):
-    """A number as the page shows it: rounded, no trailing zeros."""
+    """A number as the page shows it: money to two places, a per cent to
+    one, trailing zeros kept, no sign on a value that rounds to zero."""
     text = "%.*f" % (decimals, value)
-    text = text.rstrip("0").rstrip(".") if "." in text else text
-    return "0" if text == "-0" else text
+    return text[1:] if text.startswith("-") and not text.strip("-0.") else text
 
 
 def shown_figure(figure, percent=False):
@@ -114,8 +117,8 @@ def shown_figure(figure, percent=False):
     scale, decimals, unit = (100, 1, " %") if percent else (1, 2, "")
     if isinstance(figure, (int, float)):
         return shown(figure * scale, decimals) + unit
-    return (shown(figure["mean"] * scale, decimals) + unit + " +- " +
-            shown(figure["half_width"] * scale, decimals))
+    return (shown(figure["mean"] * scale, decimals) + " \u00b1 " +
+            shown(figure["half_width"] * scale, decimals) + unit)
 
 
 def check_headline(page, summary, comparison=None):
@@ -147,8 +150,27 @@ def check_headline(page, summary, comparison=None):
             continue
         d = comparison["variants"][0][key]
         expect(f"headline {label} difference", rows.get(label + ": rozdiel od zakladu"),
-               ["-", ("+" if d["mean"] > 0 else "") + shown(d["mean"]) + " +- " +
-                shown(d["half_width"])])
+               ["-", ("+" if d["mean"] > 0 else "") + shown_figure(d)])
+
+
+def check_decision(page, comparison):
+    """The decision panel: the scenarios that compare --best names."""
+    tree, _ = charts_of(page)
+    panels = [e for e in tree.root.walk() if e.attrs.get("id") == "rozhodnutie"]
+    expect("decision panels", len(panels), 1)
+    if len(panels) != 1:
+        return
+    best = [s for s in comparison["best"]["scenarios"] if s["can_be_best"]]
+    strong = [e.text for v in panels[0].all("verdict") for e in v.walk() if e.tag == "strong"]
+    expect("decision: the best", strong, [", ".join(s["scenario"] for s in best)])
+    choices = panels[0].all("choice")
+    expect("decision: the scenarios", len(choices), len(comparison["best"]["scenarios"]))
+    for choice, scenario in zip(choices, comparison["best"]["scenarios"]):
+        text = "".join(e.text for e in choice.walk())
+        want = "[%s, %s]" % tuple(("+" if v > 0 else "") + shown(v) for v in
+                                 (scenario["low"], scenario["high"]))
+        if want not in text:
+            fail(f"decision: {scenario['scenario']}: no interval {want} in {text!r}")
 
 
 def check_markup(page, shown):
@@ -181,6 +203,8 @@ def main():
         check_compared(args[0], comparison)
     elif mode == "headline" and len(args) in (2, 3):
         check_headline(args[0], load(args[1]), load(args[2]) if len(args) == 3 else None)
+    elif mode == "decision" and len(args) == 2:
+        check_decision(args[0], load(args[1]))
     elif mode == "markup" and args:
         check_markup(args[0], args[1:])
     else:

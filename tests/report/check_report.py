@@ -4,15 +4,18 @@
   check_report.py dom DUMPED_DOM EXPECTED_JSON [--markup]
       the charts of the page that Chromium built: their rows, bars, markers
       and axis labels, and the exact numbers in their data attributes, as
-      EXPECTED_JSON (written from the report's data) says; with --markup,
-      that no element, attribute or comment came from a name.
+      EXPECTED_JSON (written from the report's data) says, and the decision
+      panel first; with --markup, that no element, attribute or comment came
+      from a name, and that names keep their diacritics.
   check_report.py measure PAGE OUT_PAGE WIDTH
       writes OUT_PAGE: PAGE without its security policy, laid out WIDTH px
       wide, with a script that measures it and writes what it found into
       the page, for Chromium to dump.
   check_report.py layout DUMPED_DOM
-      what the script found: a page wider than the screen, a chart wider
-      than the page, or a chart's text outside its chart.
+      what the script found: a page wider than the screen, a chart's box
+      wider than the page (a chart wider than its box scrolls in it), a
+      chart's text outside its chart, a text shown smaller than 11 px, or,
+      at 1000 px and more, a decision that ends below the first 800 px.
   check_report.py png SCREENSHOT [MIN_SHARE]
       the screenshot is drawn: enough pixels off the background, in more
       than a few colours.
@@ -172,6 +175,27 @@ def check_dom(path, expected_path, markup):
                want["figures"] * want["variants"])
         expect("porovnanie axis labels", len(comparison.all("axis-label")), 2)
 
+    # The decision leads: before the money, the tables and the charts, it
+    # names the scenarios that can be the best and shows each scenario.
+    elements = list(tree.root.walk())
+    decision = [i for i, e in enumerate(elements) if e.attrs.get("id") == "rozhodnutie"]
+    if want["best"]:
+        if len(decision) != 1:
+            fail(f"decision: {len(decision)} panels")
+        else:
+            later = [i for i, e in enumerate(elements)
+                     if e.tag in ("h2", "figure") and e.text != "Rozhodnutie"]
+            if later and min(later) < decision[0]:
+                fail("decision: something comes before it")
+            panel = elements[decision[0]]
+            verdict = [e for e in panel.walk() if "verdict" in e.classes()]
+            strong = [e.text for v in verdict for e in v.walk() if e.tag == "strong"]
+            expect("decision: the best", strong, [", ".join(want["best"])])
+            expect("decision: the scenarios", len(panel.all("choice")), want["variants"] + 1)
+            expect("decision: those that can be the best", len(panel.all("best")), len(want["best"]))
+    elif decision:
+        fail("decision: a panel without a ranking")
+
     if markup:
         made = {"script", "img", "iframe", "object", "embed", "b"}
         for tag, attrs in tree.tags:
@@ -183,10 +207,15 @@ def check_dom(path, expected_path, markup):
         expect("markup: style elements", sum(1 for t, _ in tree.tags if t == "style"), 1)
         expect("markup: comments", tree.comments, [])
         text = "".join(e.text for e in tree.root.walk())
+        # Names in UTF-8 keep their diacritics, a character cut by the
+        # reader is dropped, and Latin-1 bytes are characters of their own.
         for shown in ("<script>alert(1)</script>", 'a & b "c"', "<img src=x onerror=alert(1)>",
-                      "\u00e9", "\u00b5g"):
+                      "\u00e9", "\u00b5g", "Petra \u0160\u0165astn\u00e1",
+                      "Zuzana \u0160\u0165astn, \u00e9va"):
             if shown not in text:
                 fail(f"markup: the text {shown!r} is not shown")
+        if "\u00c3" in text or "\u00c5" in text:
+            fail("markup: a name in UTF-8 is shown as Latin-1")
 
 
 def read_png(path):
@@ -255,17 +284,42 @@ MEASURE = """<style>html{width:SCREENpx}</style>
 const screen = SCREEN;
 const found = [];
 for (const element of document.body.querySelectorAll("*")) {
-  if (element.closest(".table")) continue;  // a table scrolls within its box
+  // A table and a chart scroll within their boxes.
+  if (element.closest(".table") || element.closest("figure svg")) continue;
   const r = element.getBoundingClientRect();
   if (r.width > 0 && r.right > screen + 1 && !element.closest("svg")) {
     found.push("<" + element.tagName.toLowerCase() + "> reaches " + Math.round(r.right) +
                " px on a screen of " + screen);
   }
 }
+// No text smaller than 11 px as shown: a chart's by its font size times
+// the scale at which the chart is drawn.
+const small = new Set();
+const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+  const element = node.parentElement;
+  if (!node.textContent.trim() || !element || element.closest("title, style, script, pre")) continue;
+  let size = parseFloat(getComputedStyle(element).fontSize);
+  const svg = element.closest("svg");
+  if (svg && svg.viewBox.baseVal && svg.viewBox.baseVal.width > 0) {
+    size *= svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;
+  }
+  if (size < 11 - 0.01) small.add("the text '" + node.textContent.trim().slice(0, 40) + "' is " +
+                                  size.toFixed(1) + " px on a screen of " + screen);
+}
+for (const line of small) found.push(line);
+// On a screen as wide as a laptop's the decision fits the first screen.
+const decision = document.getElementById("rozhodnutie");
+if (decision && screen >= 1000 && decision.getBoundingClientRect().bottom > FIRST_SCREEN) {
+  found.push("the decision ends at " + Math.round(decision.getBoundingClientRect().bottom) +
+             " px, below the first screen of " + FIRST_SCREEN);
+}
 for (const svg of document.querySelectorAll("svg")) {
   const box = svg.getBoundingClientRect();
-  if (box.left < -1 || box.right > screen + 1) {
-    found.push(svg.dataset.chart + ": from " + Math.round(box.left) + " to " + Math.round(box.right) +
+  const frame = svg.closest("figure") || svg;
+  const shown = frame.getBoundingClientRect();
+  if (shown.left < -1 || shown.right > screen + 1) {
+    found.push(svg.dataset.chart + ": from " + Math.round(shown.left) + " to " + Math.round(shown.right) +
                " px on a screen of " + screen);
   }
   for (const text of svg.querySelectorAll("text")) {
@@ -287,7 +341,8 @@ def measure(page, out_page, screen):
     text = open(page, encoding="utf-8").read()
     start = text.index('<meta http-equiv="Content-Security-Policy"')
     text = text[:start] + text[text.index(">", start) + 1:]
-    text = text.replace("</body>", MEASURE.replace("SCREEN", str(int(screen))) + "\n</body>")
+    script = MEASURE.replace("FIRST_SCREEN", "800").replace("SCREEN", str(int(screen)))
+    text = text.replace("</body>", script + "\n</body>")
     open(out_page, "w", encoding="utf-8").write(text)
 
 

@@ -60,6 +60,13 @@ std::string Expected(const ReportData& data) {
             return NumberText(s.waitP95); }) + ",\n";
   json += "  \"variants\": " + std::to_string(data.comparison ? data.comparison->variants.size() : 0) + ",\n";
   json += "  \"figures\": " + std::to_string(data.comparison ? data.comparison->figures.size() : 0) + ",\n";
+  std::string best;
+  if (data.decision) {
+    for (std::size_t i = 0; i < data.sketches.size(); ++i) {
+      if (data.decision->canBeBest[i]) best += (best.empty() ? "\"" : ", \"") + data.sketches[i].name + "\"";
+    }
+  }
+  json += "  \"best\": [" + best + "],\n";
   json += "  \"replicated\": " + std::string(data.replications ? "true" : "false") + "\n";
   return json + "}\n";
 }

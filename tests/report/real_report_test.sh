@@ -5,7 +5,8 @@
 # for the same seeds (read back from the data attributes of the DOM that
 # headless Chromium built); every SVG of --svg is well-formed; names that
 # hold markup make no element; a day of the overloaded bench scenario
-# stays under 2 MB.
+# stays under 2 MB; the staffing question's report reads at 400 and
+# 1000 px.
 #
 #   real_report_test.sh ZUVLAB SOURCE_DIR
 #
@@ -63,6 +64,26 @@ dom compared.html
 check compared compared.html.dom compared.json run.json || fail "the comparison chart"
 "$zuvlab" replicate k.inp -n 20 --format json --quiet >twenty.json || fail "replicate -n 20"
 check headline compared.html.dom twenty.json compared.json || fail "the money of the comparison"
+# The decision leads with the ranking by profit, or by the figure asked.
+"$zuvlab" compare k.inp k4.inp -n 20 --best profit --format json --quiet >best.json || fail "compare --best"
+check decision compared.html.dom best.json || fail "the decision"
+"$zuvlab" report k.inp --compare k4.inp --best service_1_wait_mean -o waits.html || fail "report --best"
+"$zuvlab" compare k.inp k4.inp -n 20 --best service_1_wait_mean --format json --quiet >waits.json ||
+  fail "compare --best service_1_wait_mean"
+dom waits.html
+check decision waits.html.dom waits.json || fail "the decision by the mean wait"
+
+# The salon's staffing question of the README, laid out on a narrow screen
+# and on a wide one: nothing runs off the screen, no text is under 11 px,
+# and the decision fits the first screen at 1000 px.
+"$zuvlab" report "$source_dir/examples/kadernictvo_poisson.inp" -n 200 \
+  --variants "$source_dir/examples/kadernictvo_varianty.txt" -o salon.html || fail "report of the salon"
+for width in 400 1000; do
+  python3 "$here/check_report.py" measure salon.html "salon-$width.html" "$width" || fail "measuring page"
+  browser "$work" --dump-dom --window-size=1200,2400 "file://$work/salon-$width.html" \
+    >"salon-$width.dom" || fail "salon: chromium --dump-dom failed at $width px"
+  python3 "$here/check_report.py" layout "salon-$width.dom" || fail "salon: the layout at $width px"
+done
 
 count=0
 for svg in svg/*.svg; do

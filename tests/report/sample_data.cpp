@@ -105,6 +105,28 @@ ReportData SampleData() {
       {FigureKind::kResourceUtilisation, 0, {0.78, 0.04}, {{0.6, 0.05}, {0.8, 0.04}}, {{-0.18, 0.04}, {0.02, 0.03}}},
   };
   data.comparison = comparison;
+
+  // The decision: the base and its two variants, the first variant the one
+  // that can be the best by profit.
+  const double nan = std::nan("");
+  Headline& headline = data.headline;
+  headline.runs = 20;
+  headline.scenarios = {data.scenario, comparison.variants[0], comparison.variants[1]};
+  headline.money = {{"trzba", false, {{994.5, 40}, {1105.25, 38}, {990, 45}}},
+                    {"naklady", false, {{443.2, 5.1}, {515, 5.2}, {443.2, 5.1}}},
+                    {"zisk", false, {{551.3, 38}, {590.25, 36.5}, {546.8, 44}}}};
+  headline.moneyDifferences = {{"zisk", false, {{nan, nan}, {38.95, 12.8}, {-4.5, 20}}}};
+  headline.serviceLevel = {{"zacate do 600 s: Strihanie", true, {{0.156, 0.03}, {0.938, 0.03}, {0.15, 0.04}}},
+                           {"zacate do 600 s: Farbenie", true, {{0.47, 0.09}, {0.47, 0.09}, {0.44, 0.1}}}};
+  std::vector<StaffGroup> staff = {{"Strihanie", {"Jana", "Eva", "Zuzana"}, {8.5, 8.5, 8.5}},
+                                   {"Farbenie", {"Monika", "Petra"}, {9.5, 9.5}}};
+  data.sketches = {{data.scenario, "", staff, false, false, 28801, 1800},
+                   {comparison.variants[0], "+resource 13 like Zuzana Lucia", staff, true, false, 28801, 60},
+                   {comparison.variants[1], "set 2:3600", staff, false, true, 28801, 3600}};
+  data.sketches[1].staff[0].names.push_back("Lucia");
+  data.sketches[1].staff[0].wages.push_back(6);
+  data.decision = Decision{"zisk", false, true, 0.95, {551.3, 590.25, 546.8},
+                           {-38.95, 0, -43.45}, {0, 38.95, 0}, {false, true, false}};
   return data;
 }
 
@@ -121,6 +143,12 @@ ReportData MarkupData() {
   data.resources[2].name = "\"><style>*{}</style>";
   data.resources[3].name = "]]><!--";
   data.comparison->variants = {"<object data=x>.inp", "&amp;.inp"};
+  // A name in UTF-8 (as a file written in UTF-8 gives it), one cut by the
+  // reader's 20 bytes in mid-character, and a name in Latin-1.
+  data.resources[4].name = "Petra \xc5\xa0\xc5\xa5" "astn\xc3\xa1";
+  data.sketches[1].name = "<object data=x>.inp";
+  data.sketches[2].name = "&amp;.inp";
+  data.sketches[0].staff[0].names = {"<img src=x onerror=alert(1)>", "Zuzana \xc5\xa0\xc5\xa5" "astn\xc3", "\xe9va"};
   return data;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "report/bar_chart.h"
 #include "report/charts.h"
 #include "report/page.h"
 #include "report/sample_data.h"
@@ -268,10 +269,28 @@ TEST(ReportChartsTest, BarChartsDrawWhatTheirAxesAndLabelsSay) {
   for (const Node* tick : util.All("x-axis")[0]->All("tick")) ticks.push_back(tick->Shown());
   for (const Node* value : util.All("value")) values.push_back(value->Shown());
   EXPECT_EQ(ticks, (std::vector<std::string>{"0", "20", "40", "60", "80", "100"}));
-  EXPECT_EQ(values.at(0), "80 %");
+  EXPECT_EQ(values.at(0), "80.0 %");
   EXPECT_EQ(util.All("marker-label").at(0)->Shown(), "100 %");
   const Node revenue = Parse(RevenueChart(data));
-  EXPECT_EQ(revenue.All("value").at(0)->Shown(), "540");
+  EXPECT_EQ(revenue.All("value").at(0)->Shown(), "540.00");
+}
+
+TEST(ReportChartsTest, ValuesClearTheMarksLine) {
+  BarChartPlan plan;
+  plan.chart = "vytazenie";
+  plan.percent = true;
+  plan.mark = 1.0;
+  plan.markLabel = "100 %";
+  for (double value : {0.3, 0.9, 0.97, 1.0}) plan.bars.push_back({"Jana", value, "#999999", std::nullopt});
+  const Node chart = Parse(BarChart(plan));
+  const double mark = chart.All("marker").at(0)->Number("x1");
+  const std::vector<const Node*> values = chart.All("value");
+  ASSERT_EQ(values.size(), 4u);
+  for (const Node* value : values) {
+    const double x = value->Number("x");
+    EXPECT_TRUE(x + TextWidth(value->Shown()) < mark - 2 || x > mark) << value->Shown();
+  }
+  EXPECT_LT(values[0]->Number("x"), mark);  // a short bar keeps its value beside it
 }
 
 TEST(ReportChartsTest, OccupancyQueueAndWaitsStandWhereTheirAxesSay) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -27,6 +28,15 @@ TEST(ReportMarkupTest, EscapesMarkupQuotesAndControls) {
       {"a\tb\nc\rd", "a&#9;b&#10;c&#13;d"},
       {std::string("x\0y\x01\x1f\x7f\xc2\x80\xc2\x9fz", 12), "xyz"},
       {"]]><!--", "]]&gt;&lt;!--"},
+      // UTF-8 where a text has it: kept, a character cut at the end
+      // dropped, the bytes around it that are not UTF-8 taken as Latin-1.
+      {"\xc5\xa0\xc5\xa5" "astn\xc3\xa1", "\xc5\xa0\xc5\xa5" "astn\xc3\xa1"},
+      {"Zuzana \xc5\xa0\xc5\xa5" "astn\xc3", "Zuzana \xc5\xa0\xc5\xa5" "astn"},
+      {"\xe2\x82\xac \xe9x", "\xe2\x82\xac \xc3\xa9x"},
+      {"\xe2\x82\xac \xe9", "\xe2\x82\xac "},  // a lead byte last is a cut
+      {"\xc3", "\xc3\x83"},                  // alone, Latin-1
+      {"\xed\xa0\x80", "\xc3\xad\xc2\xa0"},  // a surrogate is no UTF-8: Latin-1, C1 dropped
+      {"\xc2\x85", "\xc3\x82"},        // nor is a C1 control in UTF-8
   };
   for (const EscapeCase& c : cases) {
     EXPECT_EQ(Escaped(c.text), c.expected) << c.text;
@@ -48,6 +58,16 @@ TEST(ReportMarkupTest, RoundedNumbersDropTrailingZeros) {
   EXPECT_EQ(NumberText(0.5, 2), "0.5");
   EXPECT_EQ(NumberText(-0.01, 1), "0");
   EXPECT_EQ(NumberText(1500, 2), "1500");
+}
+
+TEST(ReportMarkupTest, FiguresHaveOneFormatPerKind) {
+  EXPECT_EQ(ShownFigure(1060.8, false), "1060.80");
+  EXPECT_EQ(ShownFigure(-0.001, false), "0.00");
+  EXPECT_EQ(ShownFigure(0.771, true), "77.1");
+  EXPECT_EQ(ShownFigure(0.2, true), "20.0");
+  EXPECT_EQ(ShownEstimate(754.9, 8.66, false), "754.90 \xc2\xb1 8.66");
+  EXPECT_EQ(ShownEstimate(0.771, 0.01, true), "77.1 \xc2\xb1 1.0 %");
+  EXPECT_EQ(ShownEstimate(1060.8, std::nan(""), false), "1060.80");
 }
 
 TEST(ReportMarkupTest, SvgWriterEscapesEveryTextAndAttribute) {

@@ -5,18 +5,15 @@
 
 #include "lab/cli/arguments.h"
 #include "lab/commands/commands.h"
-#include "lab/output/csv_table.h"
 #include "lab/commands/comparison.h"
 #include "lab/commands/scenario_loading.h"
+#include "lab/commands/variants.h"
+#include "lab/output/csv_table.h"
 #include "lab/experiment/replication_seeds.h"
 #include "stats/best.h"
 
 namespace zuv::lab {
 namespace {
-
-// The figure that ranks the scenarios when two or more variants are given
-// and --best names none.
-constexpr std::string_view kDefaultBest = "profit";
 
 constexpr Option kOptions[] = {
     kReplicationsOption,
@@ -41,7 +38,7 @@ constexpr Option kOptions[] = {
 };
 
 constexpr HelpPart kHelp[] = {
-    Prose("Pouzitie: zuvlab compare ZAKLAD VARIANT... -n N [volby]\n"
+    Prose("Pouzitie: zuvlab compare ZAKLAD [VARIANT...] -n N [volby]\n"
           "Spusti zakladny scenar a kazdy variant s tymi istymi N semienkami\n"
           "(spolocne nahodne cisla; replikacia i so semienkom P(i) ako v replicate)\n"
           "a pre kazdy ukazovatel vypise priemer rozdielu variant - zaklad\n"
@@ -51,9 +48,11 @@ constexpr HelpPart kHelp[] = {
           "Varianty musia mat tie iste sluzby s rovnakymi prichodmi a rovnaky\n"
           "krok; pri Poissonovych prichodoch (kluc 4:1) ma kazda sluzba zakaznikov\n"
           "svojich, nezavislych od kroku, zdrojov aj inych sluzieb, a porovnanie\n"
-          "vypise, ktore sluzby ich maju spolocne.\n"
+          "vypise, ktore sluzby ich maju spolocne. Varianty daju subory aj\n"
+          "--variant a --variants: zakladny scenar s upravami.\n"
           "\n"),
     Table(kOptions),
+    Table(kVariantOptions),
     Table(kRuleOptions),
     Table(kFigureOptions),
 };
@@ -72,18 +71,23 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
   std::uint16_t seedFrom = 1;
   RunSpan span;
   unsigned jobs = 1;
+  std::vector<VariantSpec> variants;
   try {
     a = ParseArguments(args, kCompareCommandLine);
     if (AnswerHelp(a, kCompareCommandLine, context)) return 0;
     rules = ParseRules(a);
     figures = ParseFigures(a);
-    if (a.positional.size() < 2) throw UsageError{"chce zakladny scenar a aspon jeden variant"};
+    variants = ParseVariantOptions(a, context);
+    if (a.positional.empty() || a.positional.size() + variants.size() < 2) {
+      throw UsageError{"chce zakladny scenar a aspon jeden variant"};
+    }
     if (!a.Has("-n")) throw UsageError{"chyba pocet replikacii -n N"};
     n = static_cast<std::size_t>(ParseWhole("-n", a.Value("-n"), 1, 65536));
     seedFrom = ParseSeedFrom(a);
     span = ParseRunSpan(a);
-    if (a.Flag("--independent") && n * a.positional.size() > kSeedCount) {
-      throw UsageError{"s --independent potrebuje " + std::to_string(a.positional.size()) +
+    const std::size_t count = a.positional.size() + variants.size();
+    if (a.Flag("--independent") && n * count > kSeedCount) {
+      throw UsageError{"s --independent potrebuje " + std::to_string(count) +
                        " x " + std::to_string(n) + " roznych semienok, je ich len 65536"};
     }
     jobs = ParseJobs(a, context.hardwareThreads);
@@ -97,6 +101,18 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
   std::vector<std::unique_ptr<Experiment>> scenarios =
       LoadCompared(context, paths, rules, figures, span);
   if (scenarios.empty()) return kUsageStatus;
+  std::vector<std::unique_ptr<Experiment>> made =
+      LoadVariants(context, *scenarios[0], variants, rules, figures);
+  if (made.size() != variants.size()) return kUsageStatus;
+  for (std::size_t v = 0; v < made.size(); ++v) {
+    try {
+      CheckWarmupBeforeEnd(span, made[v]->stepLength());
+    } catch (const UsageError& error) {
+      return ReportUsage(context, "compare", UsageError{variants[v].name + ": " + error.message});
+    }
+    paths.push_back(variants[v].name);
+    scenarios.push_back(std::move(made[v]));
+  }
   try {
     std::vector<const stats::ScenarioLabels*> labels;
     for (const auto& scenario : scenarios) labels.push_back(&scenario->labels());
@@ -112,26 +128,15 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
   } else if (scenarios.size() > 2) {
     bestMetric = std::string(kDefaultBest);
   }
-  std::vector<FigureRef> bestRefs;
-  bool higherIsBetter = true;
+  ComparisonPlan plan;
   if (bestMetric) {
-    for (std::size_t j = 0; j < scenarios.size(); ++j) {
-      std::optional<FigureRef> ref = FindFigure(scenarios[j]->labels(), *bestMetric);
-      if (!ref) {
-        return ReportUsage(context, "compare",
-                           UsageError{"--best: " + a.Positional(j) + " nema ukazovatel '" +
-                                      *bestMetric + "'" +
-                                      UnknownFigureHint(scenarios[j]->labels(), *bestMetric)});
-      }
-      bestRefs.push_back(*ref);
+    std::vector<const Experiment*> ranked;
+    for (const auto& scenario : scenarios) ranked.push_back(scenario.get());
+    try {
+      RankBy(plan, ranked, paths, *bestMetric);
+    } catch (const UsageError& error) {
+      return ReportUsage(context, "compare", error);
     }
-    const stats::Better better = FigureBetter(bestRefs[0].section, bestRefs[0].key);
-    if (better == stats::Better::kNeither) {
-      return ReportUsage(context, "compare",
-                         UsageError{"--best: pri ukazovateli '" + *bestMetric +
-                                    "' nie je vyssi ani nizsi lepsi"});
-    }
-    higherIsBetter = better == stats::Better::kHigher;
   }
   std::vector<bool> same;
   for (std::size_t v = 1; v < scenarios.size(); ++v) {
@@ -144,15 +149,15 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
       for (int code : *shared) codes += (codes.empty() ? "" : ", ") + std::to_string(code);
       same.push_back(shared->size() == count && base.SameArrivals(*scenarios[v]));
       if (shared->empty()) {
-        WriteErr(context, "zuvlab compare: " + a.Positional(v) + " nema so " + a.Positional(0) +
+        WriteErr(context, "zuvlab compare: " + paths[v] + " nema so " + paths[0] +
                               " spolocnych zakaznikov v ziadnej sluzbe (pravidlo prichodov, "
                               "poradie, kody, mnozstva alebo medzicasy sluzieb sa lisia), "
                               "porovnanie by nebolo na spolocnych nahodnych cislach; "
                               "s --independent sa spravi aj tak\n");
         return kUsageStatus;
       }
-      WriteErr(context, "zuvlab compare: " + a.Positional(v) + ": spolocnych zakaznikov so " +
-                            a.Positional(0) + " maju " +
+      WriteErr(context, "zuvlab compare: " + paths[v] + ": spolocnych zakaznikov so " +
+                            paths[0] + " maju " +
                             (shared->empty() ? std::string("ziadne sluzby")
                              : shared->size() == count ? "vsetky sluzby (" + codes + ")"
                                                        : "sluzby " + codes + ", ostatne nie") +
@@ -163,28 +168,22 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
     if (same.back()) continue;
     if (!a.Flag("--independent")) {
       return ReportUsage(context, "compare",
-                         UsageError{a.Positional(v) + " nema tie iste prichody ako " +
-                                    a.Positional(0) +
+                         UsageError{paths[v] + " nema tie iste prichody ako " +
+                                    paths[0] +
                                     " (sluzby, ich kody, mnozstva a medzicasy alebo dlzka "
                                     "kroku sa lisia), porovnanie by nebolo na spolocnych "
                                     "nahodnych cislach; s --independent sa spravi aj tak"});
     }
-    WriteErr(context, "zuvlab compare: " + a.Positional(v) +
+    WriteErr(context, "zuvlab compare: " + paths[v] +
                           ": porovnanie nie je na spolocnych nahodnych cislach (ine prichody)\n");
   }
 
-  ComparisonPlan plan;
   plan.n = n;
   plan.seedFrom = seedFrom;
   plan.span = span;
   plan.independent = a.Flag("--independent");
   plan.jobs = jobs;
   plan.progress = context.errIsTerminal && !a.Flag("--quiet");
-  if (bestMetric) {
-    plan.bestMetric = *bestMetric;
-    plan.bestFigures = std::move(bestRefs);
-    plan.higherIsBetter = higherIsBetter;
-  }
   std::vector<const Experiment*> compared;
   for (const auto& scenario : scenarios) compared.push_back(scenario.get());
   CompareReport report =

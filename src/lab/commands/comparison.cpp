@@ -1,10 +1,13 @@
 #include "lab/commands/comparison.h"
 
+#include <optional>
+
 #include "lab/cli/arguments.h"
 #include "lab/commands/scenario_loading.h"
 #include "lab/experiment/replication_pool.h"
 #include "lab/experiment/replication_seeds.h"
 #include "lab/experiment/scenario_run.h"
+#include "lab/output/figure_names.h"
 #include "lab/output/progress.h"
 #include "stats/best.h"
 #include "stats/figures_tally.h"
@@ -28,6 +31,26 @@ std::vector<std::unique_ptr<Experiment>> LoadCompared(LabContext& context,
     }
   }
   return scenarios;
+}
+
+void RankBy(ComparisonPlan& plan, const std::vector<const Experiment*>& scenarios,
+            const std::vector<std::string>& names, const std::string& metric) {
+  std::vector<FigureRef> refs;
+  for (std::size_t j = 0; j < scenarios.size(); ++j) {
+    std::optional<FigureRef> ref = FindFigure(scenarios[j]->labels(), metric);
+    if (!ref) {
+      throw UsageError{"--best: " + names[j] + " nema ukazovatel '" + metric + "'" +
+                       UnknownFigureHint(scenarios[j]->labels(), metric)};
+    }
+    refs.push_back(*ref);
+  }
+  const stats::Better better = FigureBetter(refs[0].section, refs[0].key);
+  if (better == stats::Better::kNeither) {
+    throw UsageError{"--best: pri ukazovateli '" + metric + "' nie je vyssi ani nizsi lepsi"};
+  }
+  plan.bestMetric = metric;
+  plan.bestFigures = std::move(refs);
+  plan.higherIsBetter = better == stats::Better::kHigher;
 }
 
 CompareReport CompareScenarios(LabContext& context, const std::vector<const Experiment*>& scenarios,

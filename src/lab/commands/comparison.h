@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lab/cli/lab_context.h"
@@ -41,6 +42,16 @@ struct ComparisonPlan {
   std::vector<FigureRef> bestFigures;
   bool higherIsBetter = true;
 };
+
+// Makes the plan rank the scenarios (named by `names`) by the figure
+// `metric`, a run key or a column name. Throws UsageError when a scenario
+// lacks the figure or it is better neither way.
+void RankBy(ComparisonPlan& plan, const std::vector<const Experiment*>& scenarios,
+            const std::vector<std::string>& names, const std::string& metric);
+
+// The figure that ranks the scenarios when two or more variants are given
+// and --best names none.
+inline constexpr std::string_view kDefaultBest = "profit";
 
 // Runs the replications of `scenarios` (the base first, named by `paths`)
 // and summarises each scenario and the paired differences of each variant,

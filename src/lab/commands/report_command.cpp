@@ -11,6 +11,7 @@
 #include "lab/commands/commands.h"
 #include "lab/commands/comparison.h"
 #include "lab/commands/scenario_loading.h"
+#include "lab/commands/variants.h"
 #include "lab/experiment/scenario_run.h"
 #include "lab/output/figure_names.h"
 #include "lab/output/printer.h"
@@ -43,6 +44,9 @@ constexpr Option kOptions[] = {
      .help = "porovna variant so scenarom na rovnakych semienkach\n"
              "(aj viac variantov; bez -n 20 replikacii)\n",
      .repeatable = true},
+    {"--best", "UKAZOVATEL",
+     "s variantmi rozhodnutie podla ukazovatela (kluc behu\n"
+     "alebo nazov stlpca ako v compare; predvolene profit)\n"},
     {"--svg", "ADRESAR", "kazdy graf aj ako samostatny subor SVG\n"},
     kJobsOption.WithHelp("pocet vlakien pre replikacie (predvolene vsetky jadra)\n"),
 };
@@ -56,6 +60,7 @@ constexpr HelpPart kHelp[] = {
           "nenacitava: otvori sa aj bez siete.\n"
           "\n"),
     Table(kOptions, kReportColumn),
+    Table(kVariantOptions, kReportColumn),
     Table(kRuleOptions),
     Table(kFigureOptions),
 };
@@ -73,6 +78,7 @@ constexpr std::size_t kServiceRevenue = stats::ServiceIndex("revenue");
 constexpr std::size_t kUtilisation = stats::ResourceIndex("utilisation");
 constexpr std::size_t kHeldShare = stats::ResourceIndex("held_share");
 constexpr std::size_t kRevenue = stats::RunIndex("revenue");
+constexpr std::size_t kProfit = stats::RunIndex("profit");
 // The money at the top of the page, in its order, and the service level.
 constexpr std::array kHeadlineMoney = {kRevenue, stats::RunIndex("costs"),
                                        stats::RunIndex("profit")};
@@ -208,6 +214,66 @@ report::ReplicationSummary Replications(const stats::FiguresSummary& summary) {
   return out;
 }
 
+// What a scenario is, in one line: its staff and their wages (as the
+// command counts them), its rules, its length.
+report::ScenarioSketch SketchOf(LabContext& context, const Experiment& scenario,
+                                const std::string& name, const std::string& edits,
+                                const RuleChoice& rules, const FigureChoice& figures,
+                                const RunOptions& options) {
+  std::unique_ptr<LoadedScenario> read =
+      LoadedScenario::FromText(scenario.path(), scenario.bytes(), context.platform);
+  read->ChooseRules(rules);
+  const stats::ScenarioLabels& labels = read->labels();
+  report::ScenarioSketch out;
+  out.name = name;
+  out.edits = edits;
+  for (const stats::ServiceLabel& service : labels.services) {
+    report::StaffGroup group{service.name, {}, {}};
+    for (const stats::ResourceLabel& resource : labels.resources) {
+      if (resource.service != service.code) continue;
+      group.names.push_back(resource.name);
+      double wage = 0;
+      if (auto chosen = figures.costPerHour.find(resource.code);
+          chosen != figures.costPerHour.end()) {
+        wage = chosen->second;
+      } else if (auto given = read->costs().perHour.find(static_cast<std::uint8_t>(resource.code));
+                 given != read->costs().perHour.end()) {
+        wage = given->second;
+      }
+      group.wages.push_back(wage);
+    }
+    out.staff.push_back(std::move(group));
+  }
+  const ScenarioSettings& settings = read->settings();
+  out.poisson = settings.arrivals == ArrivalRule::kPoisson;
+  out.drawnWork = settings.work == WorkRule::kExponential;
+  out.until = options.until.value_or(settings.timeTarget);
+  out.step = settings.stepLength;
+  return out;
+}
+
+// The ranking that the decision panel leads with.
+report::Decision DecisionOf(const CompareReport& compared) {
+  const BestReport& best = *compared.best;
+  report::Decision out;
+  const stats::ScenarioLabels& labels = compared.labels[0];
+  if (std::optional<FigureRef> ref = FindFigure(labels, best.metric)) {
+    out.figure = FigureWords(ref->section, ref->key);
+    if (ref->section == Section::kService) out.figure += ": " + labels.services[ref->row].name;
+    if (ref->section == Section::kResource) out.figure += ": " + labels.resources[ref->row].name;
+    out.percent = FigureKindOf(ref->section, ref->key) == stats::FigureKind::kShare;
+  } else {
+    out.figure = best.metric;
+  }
+  out.higherIsBetter = best.higherIsBetter;
+  out.confidence = best.comparison.confidence;
+  out.mean = best.comparison.mean;
+  out.low = best.comparison.low;
+  out.high = best.comparison.high;
+  out.canBeBest = best.comparison.canBeBest;
+  return out;
+}
+
 // The figures of the comparison: those of the base that every variant has.
 report::ComparisonSummary Comparison(const CompareReport& compared,
                                      std::vector<std::string> names) {
@@ -227,6 +293,7 @@ report::ComparisonSummary Comparison(const CompareReport& compared,
     }
     out.figures.push_back(std::move(figure));
   };
+  add(report::FigureKind::kRunProfit, CompareRow{Section::kRun, 0, {}}, kProfit);
   add(report::FigureKind::kRunRevenue, CompareRow{Section::kRun, 0, {}}, kRevenue);
   for (const CompareRow& row : compared.Rows(Section::kService)) {
     if (row.at[0] < 0) continue;
@@ -268,6 +335,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   std::uint16_t seedBase = 1;  // of the replications' permutation
   unsigned jobs = 1;
   std::vector<std::string> variants;
+  std::vector<VariantSpec> specs;
   try {
     a = ParseArguments(args, kReportCommandLine);
     if (AnswerHelp(a, kReportCommandLine, context)) return 0;
@@ -284,6 +352,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
       a.positional.resize(std::min<std::size_t>(a.positional.size(), 1));
     }
     if (a.positional.size() != 1) throw UsageError{"chce prave jeden scenar"};
+    specs = ParseVariantOptions(a, context);
     if (!a.Has("-o")) throw UsageError{"chyba -o SUBOR.html"};
     if (a.Has("--seed")) {
       options.seed = static_cast<std::uint16_t>(
@@ -291,7 +360,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     }
     if (a.Has("-n")) {
       count = static_cast<std::size_t>(ParseWhole("-n", a.Value("-n"), 2, 65536));
-    } else if (!variants.empty()) {
+    } else if (!variants.empty() || !specs.empty()) {
       count = kCompareRuns;
     }
     if (count > 0) seedBase = options.seed.value_or(1);
@@ -323,6 +392,17 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
       LoadCompared(context, variants, rules, figures, span);
   if (others.size() != variants.size()) return kUsageStatus;
   const std::unique_ptr<Experiment> base = ExperimentOf(*scenario);
+  std::vector<std::unique_ptr<Experiment>> made = LoadVariants(context, *base, specs, rules, figures);
+  if (made.size() != specs.size()) return kUsageStatus;
+  for (std::size_t v = 0; v < made.size(); ++v) {
+    try {
+      CheckWarmupBeforeEnd(span, made[v]->stepLength());
+    } catch (const UsageError& error) {
+      return ReportUsage(context, "report", UsageError{specs[v].name + ": " + error.message});
+    }
+    variants.push_back(specs[v].name);
+    others.push_back(std::move(made[v]));
+  }
   for (std::size_t v = 0; v < others.size(); ++v) {
     if (!base->SameArrivals(*others[v])) {
       return ReportUsage(context, "report",
@@ -354,6 +434,20 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     std::vector<std::string> paths{path};
     for (const auto& other : others) scenarios.push_back(other.get());
     paths.insert(paths.end(), variants.begin(), variants.end());
+    if (!others.empty()) {
+      try {
+        RankBy(plan, scenarios, paths,
+               a.Has("--best") ? a.Value("--best") : std::string(kDefaultBest));
+      } catch (const UsageError& error) {
+        return ReportUsage(context, "report", error);
+      }
+      const std::size_t files = others.size() - specs.size();
+      for (std::size_t j = 0; j < scenarios.size(); ++j) {
+        const std::string edits = j > files ? specs[j - files - 1].text : std::string();
+        data.sketches.push_back(
+            SketchOf(context, *scenarios[j], paths[j], edits, rules, figures, options));
+      }
+    }
     const CompareReport compared = CompareScenarios(context, scenarios, std::move(paths), plan,
                                                     std::vector<bool>(others.size(), true));
     data.seedBase = seedBase;
@@ -361,7 +455,10 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     if (options.until && scenario->settings().stepLength > 0) {
       data.warmup = WarmupOf(*scenario, compared.seeds[0], *options.until, options.warmup);
     }
-    if (!others.empty()) data.comparison = Comparison(compared, variants);
+    if (!others.empty()) {
+      data.comparison = Comparison(compared, variants);
+      if (compared.best) data.decision = DecisionOf(compared);
+    }
     data.headline = HeadlineOf(compared.paths, compared.labels[0], compared.own, compared.diffs,
                                count, figures.within);
   } else {
@@ -376,6 +473,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   if (data.comparison) {
     for (std::string& name : data.comparison->variants) name = AsUtf8(name);
   }
+  for (report::ScenarioSketch& sketch : data.sketches) sketch.name = AsUtf8(sketch.name);
 
   // Every file is written whole before any is put in place.
   page.Write(report::ReportPage(data));

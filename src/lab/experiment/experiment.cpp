@@ -74,4 +74,8 @@ std::unique_ptr<Experiment> ExperimentOf(LoadedScenario& scenario) {
   return std::make_unique<ScenarioExperiment>(scenario);
 }
 
+std::unique_ptr<Experiment> ExperimentOf(std::unique_ptr<LoadedScenario> scenario) {
+  return std::make_unique<ScenarioExperiment>(std::move(scenario));
+}
+
 }  // namespace zuv::lab

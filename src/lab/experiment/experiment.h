@@ -105,6 +105,8 @@ ExperimentLoader ScenarioLoader(Platform& platform);
 // The experiment of a scenario that a command also works on itself and
 // keeps, longer than the experiment; it compares with the loader's.
 std::unique_ptr<Experiment> ExperimentOf(LoadedScenario& scenario);
+// The experiment that owns its scenario.
+std::unique_ptr<Experiment> ExperimentOf(std::unique_ptr<LoadedScenario> scenario);
 
 }  // namespace zuv::lab
 

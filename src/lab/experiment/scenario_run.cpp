@@ -121,8 +121,14 @@ LoadedScenario::LoadedScenario(Platform& platform, std::string path,
 
 std::unique_ptr<LoadedScenario> LoadedScenario::Load(const std::string& path,
                                                      Platform& platform) {
+  return FromText(path, ReadWholeFile(platform, path), platform);
+}
+
+std::unique_ptr<LoadedScenario> LoadedScenario::FromText(const std::string& path,
+                                                         std::string bytes,
+                                                         Platform& platform) {
   std::unique_ptr<LoadedScenario> scenario(
-      new LoadedScenario(platform, path, ReadWholeFile(platform, path)));
+      new LoadedScenario(platform, path, std::move(bytes)));
   World world;
   RunControl control;
   world.random.SetSeed(0);

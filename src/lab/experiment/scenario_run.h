@@ -103,6 +103,10 @@ class LoadedScenario {
  public:
   static std::unique_ptr<LoadedScenario> Load(const std::string& path,
                                               Platform& platform);
+  // The same for a scenario's text that no file holds (a variant made of
+  // another scenario): `name` stands for its path.
+  static std::unique_ptr<LoadedScenario> FromText(const std::string& name, std::string bytes,
+                                                  Platform& platform);
 
   const std::string& path() const { return path_; }
   const std::string& bytes() const { return bytes_; }
