@@ -66,7 +66,25 @@ std::string NumberText(double value, int decimals) {
 }
 
 std::string ShownFigure(double value, bool percent) {
-  return percent ? NumberText(value * 100, 1) : NumberText(value, 2);
+  const int decimals = percent ? 1 : 2;
+  const double shown = percent ? value * 100 : value;
+  char buffer[400];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, std::isfinite(shown) ? shown : 0,
+                              std::chars_format::fixed, decimals);
+  if (result.ec != std::errc()) return NumberText(shown);
+  std::string text(buffer, result.ptr);
+  if (text.find_first_not_of("-0.") == std::string::npos && text[0] == '-') text.erase(0, 1);
+  return text;
+}
+
+std::string ShownEstimate(double mean, double halfWidth, bool percent) {
+  std::string text = ShownFigure(mean, percent);
+  if (std::isfinite(halfWidth)) {
+    text += " \xc2\xb1 ";
+    text += ShownFigure(halfWidth, percent);
+  }
+  if (percent) text += " %";
+  return text;
 }
 
 }  // namespace zuv::report

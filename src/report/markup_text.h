@@ -28,9 +28,15 @@ std::string Escaped(std::string_view text);
 inline constexpr int kExact = -1;
 std::string NumberText(double value, int decimals = kExact);
 
-// A figure or a setting as the page and the charts show it to a reader: a
-// fraction (percent) as a per cent to one place, anything else to two.
+// A figure or a setting as the page and the charts show it to a reader,
+// one format for each kind: a fraction (percent) as a per cent to one
+// place, anything else (money, quantities) to two, trailing zeros kept
+// ("1060.80", "77.1"), without a sign for a value that rounds to zero.
 std::string ShownFigure(double value, bool percent);
+// A mean with the half-width of its interval, as ShownFigure writes each:
+// "754.90 ± 8.66", "77.1 ± 1.0 %" (with " %" for a fraction); the mean
+// alone when the half-width is not finite (a single run's value).
+std::string ShownEstimate(double mean, double halfWidth, bool percent);
 
 }  // namespace zuv::report
 

@@ -143,12 +143,14 @@ ReportData MarkupData() {
   data.resources[2].name = "\"><style>*{}</style>";
   data.resources[3].name = "]]><!--";
   data.comparison->variants = {"<object data=x>.inp", "&amp;.inp"};
-  // A name in UTF-8 (as a file written in UTF-8 gives it), one cut by the
-  // reader's 20 bytes in mid-character, and a name in Latin-1.
+  // Names with diacritics, in UTF-8 as the loader hands every name on (it
+  // drops a character that the reader's 20-byte cut split, and reads a
+  // file that is not UTF-8 as Latin-1).
   data.resources[4].name = "Petra \xc5\xa0\xc5\xa5" "astn\xc3\xa1";
   data.sketches[1].name = "<object data=x>.inp";
   data.sketches[2].name = "&amp;.inp";
-  data.sketches[0].staff[0].names = {"<img src=x onerror=alert(1)>", "Zuzana \xc5\xa0\xc5\xa5" "astn\xc3", "\xe9va"};
+  data.sketches[0].staff[0].names = {"<img src=x onerror=alert(1)>",
+                                     "Zuzana \xc5\xa0\xc5\xa5" "astn", "\xc3\xa9va"};
   return data;
 }
 

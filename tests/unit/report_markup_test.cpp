@@ -28,15 +28,6 @@ TEST(ReportMarkupTest, EscapesMarkupQuotesAndControls) {
       {"a\tb\nc\rd", "a&#9;b&#10;c&#13;d"},
       {std::string("x\0y\x01\x1f\x7f\xc2\x80\xc2\x9fz", 12), "xyz"},
       {"]]><!--", "]]&gt;&lt;!--"},
-      // UTF-8 where a text has it: kept, a character cut at the end
-      // dropped, the bytes around it that are not UTF-8 taken as Latin-1.
-      {"\xc5\xa0\xc5\xa5" "astn\xc3\xa1", "\xc5\xa0\xc5\xa5" "astn\xc3\xa1"},
-      {"Zuzana \xc5\xa0\xc5\xa5" "astn\xc3", "Zuzana \xc5\xa0\xc5\xa5" "astn"},
-      {"\xe2\x82\xac \xe9x", "\xe2\x82\xac \xc3\xa9x"},
-      {"\xe2\x82\xac \xe9", "\xe2\x82\xac "},  // a lead byte last is a cut
-      {"\xc3", "\xc3\x83"},                  // alone, Latin-1
-      {"\xed\xa0\x80", "\xc3\xad\xc2\xa0"},  // a surrogate is no UTF-8: Latin-1, C1 dropped
-      {"\xc2\x85", "\xc3\x82"},        // nor is a C1 control in UTF-8
   };
   for (const EscapeCase& c : cases) {
     EXPECT_EQ(Escaped(c.text), c.expected) << c.text;

@@ -106,7 +106,7 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
   if (made.size() != variants.size()) return kUsageStatus;
   for (std::size_t v = 0; v < made.size(); ++v) {
     try {
-      CheckWarmupBeforeEnd(span, made[v]->stepLength());
+      CheckWarmupBeforeEnd(span, made[v]->stepLength(), made[v]->OwnEnd());
     } catch (const UsageError& error) {
       return ReportUsage(context, "compare", UsageError{variants[v].name + ": " + error.message});
     }

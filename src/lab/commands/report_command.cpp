@@ -396,7 +396,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   if (made.size() != specs.size()) return kUsageStatus;
   for (std::size_t v = 0; v < made.size(); ++v) {
     try {
-      CheckWarmupBeforeEnd(span, made[v]->stepLength());
+      CheckWarmupBeforeEnd(span, made[v]->stepLength(), made[v]->OwnEnd());
     } catch (const UsageError& error) {
       return ReportUsage(context, "report", UsageError{specs[v].name + ": " + error.message});
     }
