@@ -138,6 +138,7 @@ class Checker {
   std::uint16_t stepLength_ = 10;
   ArrivalRule arrivals_ = ArrivalRule::kStep;
   WorkRule work_ = WorkRule::kFixed;
+  TimeRule time_ = TimeRule::kSteps;
   bool seeded_ = false;
   bool rejected_ = false;
   bool mute_ = false;  // the line's findings are said once, by its first
@@ -387,7 +388,7 @@ void Checker::ControlLine(const Fields& fields) {
   Integer(fields, 2, "hodnota", 16);
   std::uint8_t kept = fields.Byte(1);
   std::uint16_t word = fields.Word(2);
-  if (kept > 5) {
+  if (kept > 6) {
     Say("neznamy kluc riadenia " + std::to_string(kept) +
         ": zuv subor odmietne (Problemy so vstupnym suborom)");
     rejected_ = true;
@@ -402,6 +403,7 @@ void Checker::ControlLine(const Fields& fields) {
   }
   if (kept == 4) arrivals_ = static_cast<ArrivalRule>(word);
   if (kept == 5) work_ = static_cast<WorkRule>(word);
+  if (kept == 6) time_ = static_cast<TimeRule>(word);
   if (kept == 0 && word >= kHalfRange) {
     Say("ciel casu " + std::to_string(word) +
         " je 32767 alebo viac: hodiny ho neberu ako buduci, beh hned skonci");
@@ -434,7 +436,7 @@ std::vector<Finding> Checker::Finish(int substitute, bool after,
     }
     if (service.meanGap() == 0) continue;
     if (arrivals_ == ArrivalRule::kPoisson) {
-      if (stepLength_ == 0) {
+      if (stepLength_ == 0 && time_ == TimeRule::kSteps) {
         Say("pri dlzke kroku 0 nepride pri Poissonovych prichodoch ziadna "
             "poziadavka");
       } else {
@@ -445,7 +447,10 @@ std::vector<Finding> Checker::Finish(int substitute, bool after,
     // Each step draws round(step / gap + U) arrivals, U uniform in [0, 1):
     // on average step / gap + 1/2 of them.
     double meant = static_cast<double>(stepLength_) / service.meanGap();
-    if (stepLength_ == 0) {
+    if (stepLength_ == 0 && time_ == TimeRule::kEvents) {
+      Say("pri dlzke kroku 0 a kluci 6:1 neprichadza po krokoch ziadna "
+          "poziadavka");
+    } else if (stepLength_ == 0) {
       Say("pri dlzke kroku 0 prichadzaju poziadavky bez plynutia casu");
     } else if (0.5 > 0.1 * meant) {
       double more = 50.0 / meant;
@@ -496,7 +501,19 @@ void Checker::PoissonFindings(const ServiceSeen& seen) {
     double work = 0;
     double cycle = 0;
     auto* duration = dynamic_cast<const DurationResource*>(resource.get());
-    if (duration != nullptr && work_ == WorkRule::kExponential &&
+    if (time_ == TimeRule::kEvents) {
+      // Work lasts exactly its time: the step is no grain.
+      if (duration != nullptr) {
+        work = duration->duration();
+      } else {
+        for (int k = 0; k < kPoints; ++k) {
+          std::uint16_t quantity =
+              service.QuantityFor((k + 0.5) / static_cast<double>(kPoints));
+          work += resource->ExactWorkTime(quantity, 1.0f).value_or(0) / kPoints;
+        }
+      }
+      cycle = work;
+    } else if (duration != nullptr && work_ == WorkRule::kExponential &&
         duration->duration() > 0) {
       work = duration->duration();
       // E[ceil(W / step)] x step for W exponential with mean `work`.
@@ -513,7 +530,7 @@ void Checker::PoissonFindings(const ServiceSeen& seen) {
     shortestWork = capacity == 0 ? work : std::min(shortestWork, work);
     capacity += 1.0 / cycle;
   }
-  if (step > 0.1 * shortestWork) {
+  if (time_ == TimeRule::kSteps && step > 0.1 * shortestWork) {
     Say("dlzka kroku " + std::to_string(stepLength_) +
         " s je dlha oproti casu prace (" +
         std::to_string(static_cast<long long>(shortestWork + 0.5)) +

@@ -70,7 +70,7 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
       case Section::kControl: {
         std::uint8_t key = fields.Byte(1);
         std::uint16_t value = fields.Word(2);
-        if (key > 5 || (key >= 4 && value > 1)) {
+        if (key > 6 || (key >= 4 && value > 1)) {
           ScenarioOutcome rejected;
           rejected.kind = ScenarioOutcome::Kind::kRejected;
           rejected.line = number;
@@ -91,6 +91,8 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
           control.arrivals = static_cast<ArrivalRule>(value);
         } else if (key == 5) {
           control.work = static_cast<WorkRule>(value);
+        } else if (key == 6) {
+          control.time = static_cast<TimeRule>(value);
         } else {
           world.random.SetSeed(value);
           seeded = true;

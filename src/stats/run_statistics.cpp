@@ -73,7 +73,9 @@ void RunStatistics::OnStart(const Request& request, const Action& action,
   ServiceTally& service = services_[row];
   --service.waiting;
   const double arrival = request.arrival();
-  const double wait = static_cast<double>(elapsed) - arrival;
+  // From the exact instant of the start: by the event rule, a real time
+  // within the second `elapsed`.
+  const double wait = action.start() - arrival;
   if (arrival >= static_cast<double>(warmup_)) service.waits.push_back(wait);
   if (Counted(service, arrival)) {
     ++service.arrivalsStarted;

@@ -31,6 +31,7 @@ class WorldCache;
 struct RuleChoice {
   std::optional<ArrivalRule> arrivals;
   std::optional<WorkRule> work;
+  std::optional<TimeRule> time;  // --time, in place of key 6
 };
 
 // What --cost and --within choose for one command: a resource's cost per

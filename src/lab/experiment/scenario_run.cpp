@@ -107,7 +107,7 @@ std::unique_ptr<LoadedScenario> LoadedScenario::Load(const std::string& path,
   ScenarioOutcome outcome = Read(path, scenario->bytes_, world, control);
   if (outcome.kind == ScenarioOutcome::Kind::kRejected) {
     std::string what =
-        outcome.key <= 5
+        outcome.key <= 6
             ? "kluc riadenia " + std::to_string(outcome.key) + " s hodnotou " +
                   std::to_string(outcome.value) + " (len 0 alebo 1)"
             : "neznamy kluc riadenia " + std::to_string(outcome.key);
@@ -121,6 +121,7 @@ std::unique_ptr<LoadedScenario> LoadedScenario::Load(const std::string& path,
   settings.interactive = control.interactive;
   settings.arrivals = control.arrivals;
   settings.work = control.work;
+  settings.time = control.time;
   if (outcome.seeded) {
     settings.seed = static_cast<std::uint16_t>(world.random.seed());
   }
@@ -159,6 +160,7 @@ std::unique_ptr<LoadedScenario> LoadedScenario::Load(const std::string& path,
 void LoadedScenario::ChooseRules(const RuleChoice& rules) {
   if (rules.arrivals) settings_.arrivals = *rules.arrivals;
   if (rules.work) settings_.work = *rules.work;
+  if (rules.time) settings_.time = *rules.time;
 }
 
 void LoadedScenario::ChooseFigures(const FigureChoice& figures) {
@@ -255,6 +257,7 @@ RunResult LoadedScenario::RunDetailed(const RunOptions& options,
   control.interactive = false;
   control.arrivals = settings_.arrivals;
   control.work = settings_.work;
+  control.time = settings_.time;
   PrepareRun(world, control);
   world.eventLog = eventLog;
   stats::FigureTerms terms = terms_;
