@@ -18,7 +18,11 @@ class StepArrivals final : public ArrivalProcess {
  public:
   StepArrivals(const ArrivalParts& parts, std::uint16_t stride)
       : parts_(parts) {
-    if (stride > 0) next_ = stride;
+    for (ListItem* item = parts.services->First(); item != nullptr;
+         item = parts.services->Next()) {
+      any_ = any_ || As<Service>(item)->meanGap() > 0;
+    }
+    if (any_ && stride > 0) next_ = stride;
   }
   std::optional<double> NextEvent() const override { return next_; }
   std::uint64_t QuietSteps(Elapsed, Elapsed, std::uint64_t) const override {
@@ -39,11 +43,14 @@ class StepArrivals final : public ArrivalProcess {
     if (stride > 0) next_ = instant + stride;
   }
   void Stride(double now, std::uint16_t stride) override {
-    if (!next_ && stride > 0) next_ = static_cast<double>(static_cast<Elapsed>(now)) + stride;
+    if (any_ && !next_ && stride > 0) {
+      next_ = static_cast<double>(static_cast<Elapsed>(now)) + stride;
+    }
   }
 
  private:
   ArrivalParts parts_;
+  bool any_ = false;  // some service has arrivals
   std::optional<double> next_;
 };
 

@@ -50,6 +50,9 @@ bool World::TakeInstant(RunControl& control, double instant, bool budgetEnds) {
 void World::StepEventsBefore(RunControl& control, double bound) {
   if (!arrivals_) StartRun(control);
   arrivals_->Stride(now, control.stepLength);
+  // What waits from before (the start of the run, a console round) is
+  // offered at the present instant first.
+  DispatchAs<true>();
   std::optional<double> next = agenda_.Next();
   if (next && *next < bound) {
     TakeInstant(control, *next, false);
@@ -61,6 +64,7 @@ void World::StepEventsBefore(RunControl& control, double bound) {
 
 bool World::StepEvents(RunControl& control) {
   arrivals_->Stride(now, control.stepLength);
+  DispatchAs<true>();
   // The end of the stretch: the time target's instant while it lies
   // ahead; without it, none while the budget goes on, else the present.
   double bound = now;
