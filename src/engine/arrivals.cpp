@@ -70,6 +70,7 @@ class StepRule final : public ArrivalRuleKind {
     return service.SmallestQuantity(false);
   }
   bool OwnStreams() const override { return false; }
+  bool KeepsMeanGap() const override { return false; }
 };
 
 // Poisson arrivals from the services' own streams.
@@ -119,15 +120,19 @@ class PoissonRule final : public ArrivalRuleKind {
     return service.SmallestQuantity(true);
   }
   bool OwnStreams() const override { return true; }
+  bool KeepsMeanGap() const override { return true; }
 };
 
 }  // namespace
 
-const ArrivalRuleKind& KindOf(ArrivalRule rule) {
-  static const StepRule step;
-  static const PoissonRule poisson;
-  if (rule == ArrivalRule::kPoisson) return poisson;
-  return step;
+const ArrivalRuleKind& StepArrivalRule() {
+  static const StepRule rule;
+  return rule;
+}
+
+const ArrivalRuleKind& PoissonArrivalRule() {
+  static const PoissonRule rule;
+  return rule;
 }
 
 void GenerateArrivals(std::uint16_t stepLength, ServiceList& services,

@@ -148,9 +148,12 @@ class ArrivalRuleKind {
   // Whether it draws from the services' own streams, so that a service's
   // customers depend only on the seed, its place and its own settings.
   virtual bool OwnStreams() const = 0;
+  // Whether its requests come at the rate of one per mean gap whatever
+  // the step length.
+  virtual bool KeepsMeanGap() const = 0;
 };
 
-// The rule of `rule`.
+// The rule of `rule`, from the table of rules (engine/rules.h).
 const ArrivalRuleKind& KindOf(ArrivalRule rule);
 
 }  // namespace zuv

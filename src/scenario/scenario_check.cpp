@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/rules.h"
 #include "model/clock.h"
 #include "model/fraction.h"
 #include "model/resource.h"
@@ -97,7 +98,8 @@ class Checker {
   // the file's rules where given.
   std::vector<Finding> Finish(int substitute, bool after,
                               std::optional<ArrivalRule> arrivals,
-                              std::optional<WorkRule> work);
+                              std::optional<WorkRule> work,
+                              std::optional<TimeRule> time);
 
  private:
   void Say(std::string text) {
@@ -394,10 +396,10 @@ void Checker::ControlLine(const Fields& fields) {
     rejected_ = true;
     return;
   }
-  if (kept >= 4 && word > 1) {
+  if (IsRuleKey(kept) && !IsRuleValue(kept, word)) {
     Say("kluc riadenia " + std::to_string(kept) + " ma hodnotu " +
-        std::to_string(word) +
-        ", nie 0 ani 1: zuv subor odmietne (Problemy so vstupnym suborom)");
+        std::to_string(word) + ", nie " + RuleValuesText(kept, " ani ") +
+        ": zuv subor odmietne (Problemy so vstupnym suborom)");
     rejected_ = true;
     return;
   }
@@ -420,13 +422,15 @@ void Checker::ControlLine(const Fields& fields) {
 
 std::vector<Finding> Checker::Finish(int substitute, bool after,
                                      std::optional<ArrivalRule> arrivals,
-                                     std::optional<WorkRule> work) {
+                                     std::optional<WorkRule> work,
+                                     std::optional<TimeRule> time) {
   if (substitute != 0 && after) {
     number_ = substitute;
     Say("znak 26 ukoncuje text: co je za nim, sa necita");
   }
   if (arrivals) arrivals_ = *arrivals;
   if (work) work_ = *work;
+  if (time) time_ = *time;
   for (const ServiceSeen& seen : services_) {
     number_ = seen.line;
     const Service& service = *seen.service;
@@ -435,7 +439,7 @@ std::vector<Finding> Checker::Finish(int substitute, bool after,
           " nevykonava ziadny zdroj: jej poziadavky budu len cakat");
     }
     if (service.meanGap() == 0) continue;
-    if (arrivals_ == ArrivalRule::kPoisson) {
+    if (KindOf(arrivals_).KeepsMeanGap()) {
       if (stepLength_ == 0 && time_ == TimeRule::kSteps) {
         Say("pri dlzke kroku 0 nepride pri Poissonovych prichodoch ziadna "
             "poziadavka");
@@ -551,7 +555,8 @@ void Checker::PoissonFindings(const ServiceSeen& seen) {
 
 std::vector<Finding> CheckScenario(std::string_view bytes,
                                    std::optional<ArrivalRule> arrivals,
-                                   std::optional<WorkRule> work) {
+                                   std::optional<WorkRule> work,
+                                   std::optional<TimeRule> time) {
   MemoryInput input(bytes);
   LineReader lines(input, {}, LineReader::Substitute::kEndsText);
   Checker checker;
@@ -568,7 +573,7 @@ std::vector<Finding> CheckScenario(std::string_view bytes,
   std::size_t at = bytes.find('\x1a');
   bool after = at != std::string_view::npos &&
                bytes.find_first_not_of("\r\n\x1a", at) != std::string_view::npos;
-  return checker.Finish(substitute, after, arrivals, work);
+  return checker.Finish(substitute, after, arrivals, work, time);
 }
 
 }  // namespace zuv

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/rules.h"
 #include "engine/run_control.h"
 #include "engine/world.h"
 #include "platform/text_input.h"
@@ -70,7 +71,7 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
       case Section::kControl: {
         std::uint8_t key = fields.Byte(1);
         std::uint16_t value = fields.Word(2);
-        if (key > 6 || (key >= 4 && value > 1)) {
+        if (key > 6 || (IsRuleKey(key) && !IsRuleValue(key, value))) {
           ScenarioOutcome rejected;
           rejected.kind = ScenarioOutcome::Kind::kRejected;
           rejected.line = number;

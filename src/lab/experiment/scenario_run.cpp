@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/batch_run.h"
+#include "engine/rules.h"
 #include "engine/run_control.h"
 #include "engine/world.h"
 #include "platform/fatal.h"
@@ -107,9 +108,10 @@ std::unique_ptr<LoadedScenario> LoadedScenario::Load(const std::string& path,
   ScenarioOutcome outcome = Read(path, scenario->bytes_, world, control);
   if (outcome.kind == ScenarioOutcome::Kind::kRejected) {
     std::string what =
-        outcome.key <= 6
+        IsRuleKey(outcome.key)
             ? "kluc riadenia " + std::to_string(outcome.key) + " s hodnotou " +
-                  std::to_string(outcome.value) + " (len 0 alebo 1)"
+                  std::to_string(outcome.value) + " (len " +
+                  RuleValuesText(outcome.key, " alebo ") + ")"
             : "neznamy kluc riadenia " + std::to_string(outcome.key);
     throw ScenarioRejectedError{outcome.line,
                                 what + " (" + kRejectedNotice + ")"};
@@ -194,8 +196,8 @@ bool LoadedScenario::SameArrivals(const LoadedScenario& other) const {
 
 std::optional<std::vector<int>> LoadedScenario::SharedCustomers(
     const LoadedScenario& other) const {
-  bool poisson = settings_.arrivals == ArrivalRule::kPoisson;
-  bool otherPoisson = other.settings_.arrivals == ArrivalRule::kPoisson;
+  bool poisson = KindOf(settings_.arrivals).OwnStreams();
+  bool otherPoisson = KindOf(other.settings_.arrivals).OwnStreams();
   if (!poisson && !otherPoisson) return std::nullopt;
   std::vector<int> shared;
   if (!poisson || !otherPoisson) return shared;
