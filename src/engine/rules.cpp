@@ -1,5 +1,6 @@
 #include "engine/rules.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -88,6 +89,8 @@ std::string RuleValuesText(std::uint8_t key, std::string_view conjunction) {
 
 std::string RuleNamesText(std::uint8_t key, std::string_view conjunction) {
   std::vector<RuleRow> rows = RowsOf(key);
+  // The latest rule first: "poisson alebo step".
+  std::reverse(rows.begin(), rows.end());
   std::string text;
   for (std::size_t at = 0; at < rows.size(); ++at) {
     if (at > 0) (text += at + 1 == rows.size() ? conjunction : ", ");

@@ -43,8 +43,8 @@ bool IsRuleKey(std::uint8_t key);
 bool IsRuleValue(std::uint8_t key, std::uint16_t value);
 // The values of the rule key `key` joined by `conjunction` ("0 ani 1").
 std::string RuleValuesText(std::uint8_t key, std::string_view conjunction);
-// The command-line names of the rule key `key` joined by `conjunction`
-// ("poisson alebo step").
+// The command-line names of the rule key `key`, the latest value first,
+// joined by `conjunction` ("poisson alebo step").
 std::string RuleNamesText(std::uint8_t key, std::string_view conjunction);
 // The value of the rule key `key` that the command-line name `option`
 // names; -1 for none.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/batch_run.h"
+#include "lab/program/lab_program.h"
 #include "engine/observer.h"
 #include "engine/run_control.h"
 #include "engine/world.h"
@@ -214,6 +215,32 @@ TEST(EventRunTest, AConsoleAdvanceCoversWholeStrides) {
   EXPECT_EQ(RunProgram({"zuv.inp"}, platform), 0);
   EXPECT_EQ(platform.output,
             ":TRZBA: 0.00\r\n:30\r\n:TRZBA: 0.00\r\n:40\r\n::TRZBA: 0.00\r\n:47\r\n:");
+}
+
+TEST(EventRunTest, CompareMeetsTheSameCustomersWhenResourcesOrTheStepChange) {
+  // Poisson customers by the event rule: one resource fewer or another
+  // step leaves every service's arrivals the same in each replication.
+  const std::string base =
+      "SLUZBY\r\n1:100:300:200:100:A:ks\r\n2:50:90:500:50:B:g\r\n"
+      "ZDROJE2\r\n1:1:150:D1\r\n3:1:150:D3\r\n4:2:100:D2\r\n"
+      "RIADENIE\r\n0:20000\r\n4:1\r\n5:1\r\n6:1\r\n";
+  FakePlatform platform;
+  platform.files["base.inp"] = base + "2:10\r\n";
+  platform.files["fewer.inp"] =
+      std::string(base).replace(base.find("3:1:150:D3\r\n"), 12, "") + "2:10\r\n";
+  platform.files["step.inp"] = base + "2:600\r\n";
+  const std::vector<std::string> args = {"compare", "base.inp", "fewer.inp", "step.inp",
+                                         "-n", "6", "--format", "csv"};
+  ASSERT_EQ(lab::RunLabProgram(args, platform), 0) << platform.error;
+  const std::string& csv = platform.output;
+  for (const char* row : {"fewer.inp,service,1,arrivals,6,", "fewer.inp,service,2,arrivals,6,",
+                          "step.inp,service,1,arrivals,6,", "step.inp,service,1,wait_mean,6,"}) {
+    std::size_t at = csv.find(row);
+    ASSERT_NE(at, std::string::npos) << row << "\n" << csv;
+    std::string line = csv.substr(at, csv.find('\n', at) - at);
+    // The mean, then the base's, then the difference and its half-width.
+    EXPECT_NE(line.find(",0,0,"), std::string::npos) << line;
+  }
 }
 
 }  // namespace

@@ -200,7 +200,10 @@ std::optional<std::vector<int>> LoadedScenario::SharedCustomers(
   bool otherPoisson = KindOf(other.settings_.arrivals).OwnStreams();
   if (!poisson && !otherPoisson) return std::nullopt;
   std::vector<int> shared;
-  if (!poisson || !otherPoisson) return shared;
+  // Customers are common only when one rule draws them in both.
+  if (!poisson || !otherPoisson || settings_.arrivals != other.settings_.arrivals) {
+    return shared;
+  }
   for (std::size_t place = 0;
        place < arrivals_.size() && place < other.arrivals_.size(); ++place) {
     if (arrivals_[place] == other.arrivals_[place]) {
