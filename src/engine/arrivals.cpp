@@ -172,15 +172,16 @@ void CustomerSource::Start(ServiceList& services, std::uint64_t seed) {
                        customers.arrivals.Exponential();
     }
   }
+  FindNext();
 }
 
-std::optional<double> CustomerSource::NextArrival() const {
+void CustomerSource::FindNext() {
   std::optional<double> earliest;
   for (const Customers& customers : services_) {
     if (customers.service->meanGap() == 0) continue;
     if (!earliest || customers.next < *earliest) earliest = customers.next;
   }
-  return earliest;
+  next_ = earliest;
 }
 
 void CustomerSource::ArriveAt(double instant, bool sized, RequestQueue& queue,
@@ -200,6 +201,7 @@ void CustomerSource::ArriveAt(double instant, bool sized, RequestQueue& queue,
       if (observer != nullptr) observer->OnArrival(arrived, elapsed);
     }
   }
+  FindNext();
 }
 
 void CustomerSource::Arrive(Elapsed from, Elapsed to, bool sized,
@@ -223,6 +225,7 @@ void CustomerSource::Arrive(Elapsed from, Elapsed to, bool sized,
       customers.next += gap * customers.arrivals.Exponential();
     } while (customers.next < end);
   }
+  if (arriving > 0) FindNext();
   if (arriving > 1) {
     // Each service's arrivals are in time order and the services in list
     // order, so a stable sort keeps equal times in list order.

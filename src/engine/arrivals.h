@@ -56,7 +56,7 @@ class CustomerSource {
 
   // The earliest time at which a service's next request arrives; none
   // without arrivals.
-  std::optional<double> NextArrival() const;
+  std::optional<double> NextArrival() const { return next_; }
 
   // The event rule: appends to `queue` every request that arrives at the
   // instant `instant` (at most NextArrival), services in list order, each
@@ -83,7 +83,11 @@ class CustomerSource {
     std::uint16_t quantity;
     float size;
   };
+  // NextArrival, found again whenever a service's next arrival moves.
+  void FindNext();
+
   std::vector<Customers> services_;  // by place
+  std::optional<double> next_;
   std::vector<Arrival> step_;        // the step's arrivals, kept for reuse
 };
 

@@ -35,8 +35,8 @@ bool World::TakeInstant(RunControl& control, double instant, bool budgetEnds) {
       }
     }
   }
-  std::optional<double> arriving = arrivals_->NextEvent();
-  if (arriving && *arriving <= instant) {
+  if (std::optional<double> arriving = arrivals_->NextEvent();
+      arriving && *arriving <= instant) {
     arrivals_->ArriveAt(instant, control.stepLength, elapsed, *queue,
                         observer);
   }
