@@ -26,7 +26,10 @@ python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 
 scenario=$out/kadernictvo_poisson_events.inp
-{ cat examples/kadernictvo_poisson.inp; printf '6:1\n'; } > "$scenario"
+# The line goes into the control section, after its 4:1 (the costs section
+# follows it).
+sed 's/^4:1$/4:1\n6:1/' examples/kadernictvo_poisson.inp > "$scenario"
+grep -q '^6:1$' "$scenario" || { echo "event_salon: no 4:1 line to follow" >&2; exit 1; }
 wall() { "$measure" -n "$RUNS" -- "$@" | awk '{print $1}'; }
 
 echo

@@ -8,7 +8,9 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/random_source.h"
 #include "engine/rules.h"
+#include "engine/run_control.h"
 #include "model/clock.h"
 #include "model/fraction.h"
 #include "model/resource.h"
@@ -22,8 +24,6 @@
 namespace zuv {
 namespace {
 
-constexpr std::string_view kKeywords[] = {"SLUZBY", "ZDROJE1", "ZDROJE2",
-                                          "RIADENIE", "INTERAKT"};
 
 std::string Quoted(std::string_view text) {
   std::string quoted(1, '\'');
@@ -137,10 +137,9 @@ class Checker {
     std::uint8_t code;
   };
   std::vector<CostSeen> costs_;
-  std::uint16_t stepLength_ = 10;
-  ArrivalRule arrivals_ = ArrivalRule::kStep;
-  WorkRule work_ = WorkRule::kFixed;
-  TimeRule time_ = TimeRule::kSteps;
+  // What the control lines set, as the reader applies them.
+  RunControl control_;
+  RandomSource random_;
   bool seeded_ = false;
   bool rejected_ = false;
   bool mute_ = false;  // the line's findings are said once, by its first
@@ -207,9 +206,9 @@ void Checker::Line(int number, std::string_view line, bool cut) {
     // What follows reads as a record of zeros: that says it all.
     std::string rest = Upper(line.substr(kByteOrderMark.size()));
     std::string after;
-    for (std::string_view keyword : kKeywords) {
-      if (rest == keyword) {
-        after = ": riadok preto nie je klucove slovo " + std::string(keyword) +
+    for (const Keyword& keyword : Keywords()) {
+      if (rest == keyword.text) {
+        after = ": riadok preto nie je klucove slovo " + std::string(keyword.text) +
                 ", ale zaznam s nulami";
       }
     }
@@ -228,9 +227,9 @@ void Checker::Line(int number, std::string_view line, bool cut) {
     return;
   }
   std::string upper = Upper(line);
-  for (std::string_view keyword : kKeywords) {
-    if (upper == keyword) {
-      Say(Quoted(line) + " nie je klucove slovo " + std::string(keyword) +
+  for (const Keyword& keyword : Keywords()) {
+    if (upper == keyword.text) {
+      Say(Quoted(line) + " nie je klucove slovo " + std::string(keyword.text) +
           " (velke pismena, bez medzier): cita sa ako zaznam");
       return;
     }
@@ -390,7 +389,7 @@ void Checker::ControlLine(const Fields& fields) {
   Integer(fields, 2, "hodnota", 16);
   std::uint8_t kept = fields.Byte(1);
   std::uint16_t word = fields.Word(2);
-  if (kept > 6) {
+  if (!IsControlKey(kept)) {
     Say("neznamy kluc riadenia " + std::to_string(kept) +
         ": zuv subor odmietne (Problemy so vstupnym suborom)");
     rejected_ = true;
@@ -403,15 +402,12 @@ void Checker::ControlLine(const Fields& fields) {
     rejected_ = true;
     return;
   }
-  if (kept == 4) arrivals_ = static_cast<ArrivalRule>(word);
-  if (kept == 5) work_ = static_cast<WorkRule>(word);
-  if (kept == 6) time_ = static_cast<TimeRule>(word);
+  ApplyControlLine(kept, word, control_, random_);
   if (kept == 0 && word >= kHalfRange) {
     Say("ciel casu " + std::to_string(word) +
         " je 32767 alebo viac: hodiny ho neberu ako buduci, beh hned skonci");
   }
   if (kept == 2) {
-    stepLength_ = word;
     if (word >= kHalfRange) {
       Say("dlzka kroku " + std::to_string(word) +
           " je 32767 alebo viac: porovnanie s cielom casu straca zmysel");
@@ -428,9 +424,9 @@ std::vector<Finding> Checker::Finish(int substitute, bool after,
     number_ = substitute;
     Say("znak 26 ukoncuje text: co je za nim, sa necita");
   }
-  if (arrivals) arrivals_ = *arrivals;
-  if (work) work_ = *work;
-  if (time) time_ = *time;
+  if (arrivals) control_.arrivals = *arrivals;
+  if (work) control_.work = *work;
+  if (time) control_.time = *time;
   for (const ServiceSeen& seen : services_) {
     number_ = seen.line;
     const Service& service = *seen.service;
@@ -439,8 +435,8 @@ std::vector<Finding> Checker::Finish(int substitute, bool after,
           " nevykonava ziadny zdroj: jej poziadavky budu len cakat");
     }
     if (service.meanGap() == 0) continue;
-    if (KindOf(arrivals_).KeepsMeanGap()) {
-      if (stepLength_ == 0 && time_ == TimeRule::kSteps) {
+    if (KindOf(control_.arrivals).KeepsMeanGap()) {
+      if (control_.stepLength == 0 && control_.time == TimeRule::kSteps) {
         Say("pri dlzke kroku 0 nepride pri Poissonovych prichodoch ziadna "
             "poziadavka");
       } else {
@@ -450,15 +446,15 @@ std::vector<Finding> Checker::Finish(int substitute, bool after,
     }
     // Each step draws round(step / gap + U) arrivals, U uniform in [0, 1):
     // on average step / gap + 1/2 of them.
-    double meant = static_cast<double>(stepLength_) / service.meanGap();
-    if (stepLength_ == 0 && time_ == TimeRule::kEvents) {
+    double meant = static_cast<double>(control_.stepLength) / service.meanGap();
+    if (control_.stepLength == 0 && control_.time == TimeRule::kEvents) {
       Say("pri dlzke kroku 0 a kluci 6:1 neprichadza po krokoch ziadna "
           "poziadavka");
-    } else if (stepLength_ == 0) {
+    } else if (control_.stepLength == 0) {
       Say("pri dlzke kroku 0 prichadzaju poziadavky bez plynutia casu");
     } else if (0.5 > 0.1 * meant) {
       double more = 50.0 / meant;
-      Say("pri dlzke kroku " + std::to_string(stepLength_) +
+      Say("pri dlzke kroku " + std::to_string(control_.stepLength) +
           " s pride v priemere o " + std::to_string(static_cast<int>(more + 0.5)) +
           " % viac poziadaviek, nez dava priemerny medzicas " +
           std::to_string(service.meanGap()) +
@@ -492,7 +488,7 @@ std::vector<Finding> Checker::Finish(int substitute, bool after,
 void Checker::PoissonFindings(const ServiceSeen& seen) {
   const Service& service = *seen.service;
   if (seen.resources.empty()) return;
-  auto step = static_cast<double>(stepLength_);
+  auto step = static_cast<double>(control_.stepLength);
   // Each resource's mean work time over the service's quantities (for a
   // speed resource, the mean of the rounded times of evenly spread
   // quantities; for a duration resource its duration, which is also the
@@ -505,7 +501,7 @@ void Checker::PoissonFindings(const ServiceSeen& seen) {
     double work = 0;
     double cycle = 0;
     auto* duration = dynamic_cast<const DurationResource*>(resource.get());
-    if (time_ == TimeRule::kEvents) {
+    if (control_.time == TimeRule::kEvents) {
       // Work lasts exactly its time: the step is no grain.
       if (duration != nullptr) {
         work = duration->duration();
@@ -517,7 +513,7 @@ void Checker::PoissonFindings(const ServiceSeen& seen) {
         }
       }
       cycle = work;
-    } else if (duration != nullptr && work_ == WorkRule::kExponential &&
+    } else if (duration != nullptr && control_.work == WorkRule::kExponential &&
         duration->duration() > 0) {
       work = duration->duration();
       // E[ceil(W / step)] x step for W exponential with mean `work`.
@@ -534,8 +530,8 @@ void Checker::PoissonFindings(const ServiceSeen& seen) {
     shortestWork = capacity == 0 ? work : std::min(shortestWork, work);
     capacity += 1.0 / cycle;
   }
-  if (time_ == TimeRule::kSteps && step > 0.1 * shortestWork) {
-    Say("dlzka kroku " + std::to_string(stepLength_) +
+  if (control_.time == TimeRule::kSteps && step > 0.1 * shortestWork) {
+    Say("dlzka kroku " + std::to_string(control_.stepLength) +
         " s je dlha oproti casu prace (" +
         std::to_string(static_cast<long long>(shortestWork + 0.5)) +
         " s): cakania nesu az krok oneskorenia, zvolte krok najviac desatinu "

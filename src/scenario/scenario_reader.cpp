@@ -71,7 +71,7 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
       case Section::kControl: {
         std::uint8_t key = fields.Byte(1);
         std::uint16_t value = fields.Word(2);
-        if (key > 6 || (IsRuleKey(key) && !IsRuleValue(key, value))) {
+        if (!ApplyControlLine(key, value, control, world.random)) {
           ScenarioOutcome rejected;
           rejected.kind = ScenarioOutcome::Kind::kRejected;
           rejected.line = number;
@@ -80,24 +80,7 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
           rejected.value = value;
           return rejected;
         }
-        if (key == 0) {
-          control.timeTarget = value;
-          control.actionBudget = 0;
-        } else if (key == 1) {
-          control.actionBudget = value;
-          control.timeTarget = 0;
-        } else if (key == 2) {
-          control.stepLength = value;
-        } else if (key == 4) {
-          control.arrivals = static_cast<ArrivalRule>(value);
-        } else if (key == 5) {
-          control.work = static_cast<WorkRule>(value);
-        } else if (key == 6) {
-          control.time = static_cast<TimeRule>(value);
-        } else {
-          world.random.SetSeed(value);
-          seeded = true;
-        }
+        if (key == 3) seeded = true;
         break;
       }
     }
