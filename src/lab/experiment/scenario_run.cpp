@@ -226,7 +226,13 @@ std::vector<double> LoadedScenario::QueueCurve(std::uint16_t seed,
   // Each service's queue is a list of changes; the curve samples their sum
   // at the dispatch of every step.
   const std::int64_t step = settings_.stepLength;
-  const auto steps = static_cast<std::size_t>(result.figures.run[stats::RunIndex("steps")]);
+  // By the event rule the run's steps are its instants: the curve samples
+  // the strides of the step length that end before the horizon, as the
+  // step engine's steps do.
+  const auto steps =
+      settings_.time == TimeRule::kEvents
+          ? static_cast<std::size_t>(step > 0 ? (until - 1) / step : 0)
+          : static_cast<std::size_t>(result.figures.run[stats::RunIndex("steps")]);
   std::vector<double> curve(steps, 0.0);
   for (const std::vector<stats::QueuePoint>& points : result.timeline.queues) {
     std::size_t at = 0;

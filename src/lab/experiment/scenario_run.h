@@ -146,7 +146,8 @@ class LoadedScenario {
                         bool keepTimeline) const;
 
   // The number of requests waiting, over all services, after each step's
-  // dispatch, step by step, in a run with `seed` to `until`.
+  // dispatch, step by step, in a run with `seed` to `until` (by the event
+  // rule: at each stride of the step length before `until`).
   std::vector<double> QueueCurve(std::uint16_t seed, std::int64_t until) const;
 
  private:
