@@ -20,7 +20,8 @@
 # BENCH_REFERENCE (0 skips the reference model), BENCH_REFERENCE_TIMEOUT
 # (seconds a reference run may take, default 900), BENCH_MICRO (0 skips the
 # micro-benchmarks), BENCH_HORIZON_TIMES (how far the overloaded run goes,
-# in times its horizon; 0 skips it), BENCH_LAB (0 skips zuvlab's benchmarks, bench/lab.sh).
+# in times its horizon; 0 skips it), BENCH_LAB (0 skips zuvlab's benchmarks, bench/lab.sh
+# and the event-rule salon against SimPy, bench/event_salon.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -183,6 +184,7 @@ fi
 # and against the SimPy model.
 if [ "${BENCH_LAB:-1}" != 0 ]; then
   BENCH_RUNS=$RUNS bash bench/lab.sh "$dir"
+  BENCH_RUNS=$RUNS bash bench/event_salon.sh "$dir"
 fi
 
 if [ "$MICRO" != 0 ]; then

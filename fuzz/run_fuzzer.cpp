@@ -76,6 +76,10 @@ double ArrivalBound(zuv::Simulation& simulation) {
 // or the clock stands still.
 bool OnlyBudgetLeft(zuv::Simulation& simulation) {
   if (simulation.control.actionBudget == 0) return false;
+  // By the event rule time moves by itself, to the target at most.
+  if (simulation.control.time == zuv::TimeRule::kEvents) {
+    return simulation.control.TargetReached(simulation.world.clock);
+  }
   auto next = zuv::ClockPlus(simulation.world.clock, simulation.control.stepLength);
   return simulation.control.stepLength == 0 ||
          !zuv::NotBefore(simulation.control.timeTarget, zuv::ClockPlus(next, 1));
@@ -89,7 +93,10 @@ bool OnlyBudgetLeft(zuv::Simulation& simulation) {
 // quantities are found by drawing, the clock values still to come are
 // tried one by one.
 bool CountedCompletionCanCome(zuv::Simulation& simulation) {
-  const std::uint16_t step = simulation.control.stepLength;
+  const bool events = simulation.control.time == zuv::TimeRule::kEvents;
+  // By the event rule time moves whatever the step length: the clock
+  // takes every value, one second after another.
+  const std::uint16_t step = events ? 1 : simulation.control.stepLength;
   for (zuv::ListItem* item = simulation.world.actions->First(); item != nullptr;
        item = simulation.world.actions->Next()) {
     const auto* action = zuv::As<zuv::Action>(item);
@@ -162,8 +169,13 @@ bool CountedCompletionCanCome(zuv::Simulation& simulation) {
     if (auto found = waiting.find(service); found != waiting.end()) {
       smallest = found->second;
     }
-    // A Poisson arrival comes only in a step that moves the clock.
-    if (service->meanGap() == 0 || (poisson && step == 0)) return smallest;
+    // Whether its arrivals can still come is the agenda's to say: its
+    // sources are the ones the run takes its events from.
+    if (!zuv::KindOf(simulation.control.arrivals)
+             .CanArrive(*service, simulation.control.stepLength,
+                        simulation.control.time)) {
+      return smallest;
+    }
     Offer coming{smallestDrawn(*service), drawnSize};
     if (!smallest) return coming;
     return Offer{std::min(smallest->quantity, coming.quantity),
@@ -184,6 +196,11 @@ bool CountedCompletionCanCome(zuv::Simulation& simulation) {
     }
     std::optional<Offer> offer = least(service);
     if (!offer) continue;
+    if (events) {
+      // Refusals do not depend on the clock: the quantity alone decides.
+      if (resource->ExactWorkTime(offer->quantity, offer->size)) return true;
+      continue;
+    }
     if (step == 0) {
       // Only a free resource, with work that takes no time at all.
       auto work =

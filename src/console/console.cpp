@@ -140,8 +140,11 @@ ConsoleOutcome ConsoleRound(Console& console, World& world,
       return ConsoleOutcome::kAdvance;
     case 'V':
       control.actionBudget = 0;
-      control.timeTarget = ClockPlus(
-          ClockPlus(world.clock, NumberArgument(line)), control.stepLength);
+      control.timeTarget =
+          control.time == TimeRule::kEvents
+              ? control.AdvanceTarget(world.clock, NumberArgument(line))
+              : ClockPlus(ClockPlus(world.clock, NumberArgument(line)),
+                          control.stepLength);
       return ConsoleOutcome::kAdvance;
     case 'T':
       out.Integer(world.clock).EndLine();

@@ -1,6 +1,7 @@
 #include "engine/arrivals.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/observer.h"
 #include "engine/random_source.h"
@@ -8,6 +9,131 @@
 #include "model/service.h"
 
 namespace zuv {
+namespace {
+
+// The step rule: a count per step from the run's random source, and under
+// the event rule its requests arrive at the instant each stride ends (none
+// while the stride is 0).
+class StepArrivals final : public ArrivalProcess {
+ public:
+  StepArrivals(const ArrivalParts& parts, std::uint16_t stride)
+      : parts_(parts) {
+    for (ListItem* item = parts.services->First(); item != nullptr;
+         item = parts.services->Next()) {
+      any_ = any_ || As<Service>(item)->meanGap() > 0;
+    }
+    if (any_ && stride > 0) next_ = stride;
+  }
+  std::optional<double> NextEvent() const override { return next_; }
+  std::uint64_t QuietSteps(Elapsed, Elapsed, std::uint64_t) const override {
+    return 0;
+  }
+  bool DrawsEveryStep() const override { return true; }
+  void ArriveInStep(std::uint16_t stepLength, Elapsed, Elapsed to,
+                    RequestQueue& queue, RunObserver* observer) override {
+    GenerateArrivals(stepLength, *parts_.services, queue, *parts_.random,
+                     observer, to, parts_.sized ? parts_.customers : nullptr);
+  }
+  void ArriveAt(double instant, std::uint16_t stride, Elapsed elapsed,
+                RequestQueue& queue, RunObserver* observer) override {
+    // Strides start at whole seconds, so `instant` is one.
+    GenerateArrivals(stride, *parts_.services, queue, *parts_.random, observer,
+                     elapsed, parts_.sized ? parts_.customers : nullptr);
+    next_.reset();
+    if (stride > 0) next_ = instant + stride;
+  }
+  void Stride(double now, std::uint16_t stride) override {
+    if (any_ && !next_ && stride > 0) {
+      next_ = static_cast<double>(static_cast<Elapsed>(now)) + stride;
+    }
+  }
+
+ private:
+  ArrivalParts parts_;
+  bool any_ = false;  // some service has arrivals
+  std::optional<double> next_;
+};
+
+class StepRule final : public ArrivalRuleKind {
+ public:
+  std::unique_ptr<ArrivalProcess> Start(const ArrivalParts& parts, TimeRule,
+                                        std::uint16_t stride) const override {
+    return std::make_unique<StepArrivals>(parts, stride);
+  }
+  bool CanArrive(const Service& service, std::uint16_t stepLength,
+                 TimeRule time) const override {
+    // A step of length 0 still draws; a stride of 0 brings none.
+    return service.meanGap() > 0 &&
+           (time == TimeRule::kSteps || stepLength > 0);
+  }
+  std::uint16_t SmallestQuantity(const Service& service) const override {
+    return service.SmallestQuantity(false);
+  }
+  bool OwnStreams() const override { return false; }
+  bool KeepsMeanGap() const override { return false; }
+};
+
+// Poisson arrivals from the services' own streams.
+class PoissonArrivals final : public ArrivalProcess {
+ public:
+  explicit PoissonArrivals(const ArrivalParts& parts) : parts_(parts) {}
+  std::optional<double> NextEvent() const override {
+    return parts_.customers->NextArrival();
+  }
+  std::uint64_t QuietSteps(Elapsed from, Elapsed step,
+                           std::uint64_t most) const override {
+    std::optional<double> next = parts_.customers->NextArrival();
+    if (!next) return most;
+    // Step k brings the arrivals before from + k x step.
+    double steps = std::floor((*next - static_cast<double>(from)) /
+                              static_cast<double>(step));
+    if (steps >= static_cast<double>(most)) return most;
+    return static_cast<std::uint64_t>(std::max(steps, 0.0));
+  }
+  bool DrawsEveryStep() const override { return false; }
+  void ArriveInStep(std::uint16_t, Elapsed from, Elapsed to,
+                    RequestQueue& queue, RunObserver* observer) override {
+    parts_.customers->Arrive(from, to, parts_.sized, queue, observer);
+  }
+  void ArriveAt(double instant, std::uint16_t, Elapsed elapsed,
+                RequestQueue& queue, RunObserver* observer) override {
+    parts_.customers->ArriveAt(instant, parts_.sized, queue, observer, elapsed);
+  }
+
+ private:
+  ArrivalParts parts_;
+};
+
+class PoissonRule final : public ArrivalRuleKind {
+ public:
+  std::unique_ptr<ArrivalProcess> Start(const ArrivalParts& parts, TimeRule,
+                                        std::uint16_t) const override {
+    return std::make_unique<PoissonArrivals>(parts);
+  }
+  bool CanArrive(const Service& service, std::uint16_t stepLength,
+                 TimeRule time) const override {
+    // A step of length 0 covers no time; by the event rule time moves.
+    return service.meanGap() > 0 &&
+           (time == TimeRule::kEvents || stepLength > 0);
+  }
+  std::uint16_t SmallestQuantity(const Service& service) const override {
+    return service.SmallestQuantity(true);
+  }
+  bool OwnStreams() const override { return true; }
+  bool KeepsMeanGap() const override { return true; }
+};
+
+}  // namespace
+
+const ArrivalRuleKind& StepArrivalRule() {
+  static const StepRule rule;
+  return rule;
+}
+
+const ArrivalRuleKind& PoissonArrivalRule() {
+  static const PoissonRule rule;
+  return rule;
+}
 
 void GenerateArrivals(std::uint16_t stepLength, ServiceList& services,
                       RequestQueue& queue, RandomSource& random,
@@ -46,15 +172,36 @@ void CustomerSource::Start(ServiceList& services, std::uint64_t seed) {
                        customers.arrivals.Exponential();
     }
   }
+  FindNext();
 }
 
-std::optional<double> CustomerSource::NextArrival() const {
+void CustomerSource::FindNext() {
   std::optional<double> earliest;
   for (const Customers& customers : services_) {
     if (customers.service->meanGap() == 0) continue;
     if (!earliest || customers.next < *earliest) earliest = customers.next;
   }
-  return earliest;
+  next_ = earliest;
+}
+
+void CustomerSource::ArriveAt(double instant, bool sized, RequestQueue& queue,
+                              RunObserver* observer, Elapsed elapsed) {
+  for (Customers& customers : services_) {
+    const Service& service = *customers.service;
+    if (service.meanGap() == 0) continue;
+    auto gap = static_cast<double>(service.meanGap());
+    while (customers.next <= instant) {
+      std::uint16_t quantity =
+          service.QuantityFor(customers.arrivals.Uniform());
+      float size =
+          sized ? static_cast<float>(customers.work.Exponential()) : 1.0f;
+      const Request arrived(&service, quantity, customers.next, size);
+      customers.next += gap * customers.arrivals.Exponential();
+      queue.Append(arrived);
+      if (observer != nullptr) observer->OnArrival(arrived, elapsed);
+    }
+  }
+  FindNext();
 }
 
 void CustomerSource::Arrive(Elapsed from, Elapsed to, bool sized,
@@ -78,6 +225,7 @@ void CustomerSource::Arrive(Elapsed from, Elapsed to, bool sized,
       customers.next += gap * customers.arrivals.Exponential();
     } while (customers.next < end);
   }
+  if (arriving > 0) FindNext();
   if (arriving > 1) {
     // Each service's arrivals are in time order and the services in list
     // order, so a stable sort keeps equal times in list order.

@@ -5,9 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
+#include "engine/agenda.h"
 #include "engine/customer_stream.h"
 #include "model/clock.h"
 
@@ -52,7 +56,13 @@ class CustomerSource {
 
   // The earliest time at which a service's next request arrives; none
   // without arrivals.
-  std::optional<double> NextArrival() const;
+  std::optional<double> NextArrival() const { return next_; }
+
+  // The event rule: appends to `queue` every request that arrives at the
+  // instant `instant` (at most NextArrival), services in list order, each
+  // drawn as by Arrive. An `observer` hears of each at `elapsed`.
+  void ArriveAt(double instant, bool sized, RequestQueue& queue,
+                RunObserver* observer, Elapsed elapsed);
 
   // The work size of the next request of the service at `place`:
   // exponential with mean 1, from the service's own work stream.
@@ -73,7 +83,11 @@ class CustomerSource {
     std::uint16_t quantity;
     float size;
   };
+  // NextArrival, found again whenever a service's next arrival moves.
+  void FindNext();
+
   std::vector<Customers> services_;  // by place
+  std::optional<double> next_;
   std::vector<Arrival> step_;        // the step's arrivals, kept for reuse
 };
 
@@ -89,6 +103,62 @@ void GenerateArrivals(std::uint16_t stepLength, ServiceList& services,
                       RequestQueue& queue, RandomSource& random,
                       RunObserver* observer = nullptr, Elapsed elapsed = 0,
                       CustomerSource* sizes = nullptr);
+
+// What a run's arrivals draw from and add to; none owned.
+struct ArrivalParts {
+  ServiceList* services = nullptr;
+  RandomSource* random = nullptr;    // the step rule's
+  CustomerSource* customers = nullptr;  // started, when the rule or the work sizes need it
+  bool sized = false;                // each request draws a work size
+};
+
+// The arrivals of one run by one rule, as a source of timed events.
+class ArrivalProcess : public EventSource {
+ public:
+  // The step engine: the requests of a step of `stepLength` seconds whose
+  // clock advance covers [from, to).
+  virtual void ArriveInStep(std::uint16_t stepLength, Elapsed from, Elapsed to,
+                            RequestQueue& queue, RunObserver* observer) = 0;
+  // The event rule: the requests that arrive at `instant`, its NextEvent;
+  // `stride` is the step length now. An observer hears of each at
+  // `elapsed`, the instant's whole second.
+  virtual void ArriveAt(double instant, std::uint16_t stride, Elapsed elapsed,
+                        RequestQueue& queue, RunObserver* observer) = 0;
+  // The event rule, before each instant: the step length is `stride` from
+  // the instant `now` on.
+  virtual void Stride(double /*now*/, std::uint16_t /*stride*/) {}
+  // Whether every step of the step engine may bring requests, so that no
+  // idle step can be skipped.
+  virtual bool DrawsEveryStep() const = 0;
+};
+
+// One rule of arrivals: how its arrivals start, and what they can bring.
+// Stateless; one object per rule lives for the program's life.
+class ArrivalRuleKind {
+ public:
+  virtual ~ArrivalRuleKind() = default;
+
+  // The arrivals of a run from its first step on, by `time` with the step
+  // length `stride`. `parts` must outlive them.
+  virtual std::unique_ptr<ArrivalProcess> Start(const ArrivalParts& parts,
+                                                TimeRule time,
+                                                std::uint16_t stride) const = 0;
+  // Whether requests of `service` can still arrive, by `time` with steps
+  // (or the console's strides) of `stepLength` seconds.
+  virtual bool CanArrive(const Service& service, std::uint16_t stepLength,
+                         TimeRule time) const = 0;
+  // The smallest quantity that its draws can give a request of `service`.
+  virtual std::uint16_t SmallestQuantity(const Service& service) const = 0;
+  // Whether it draws from the services' own streams, so that a service's
+  // customers depend only on the seed, its place and its own settings.
+  virtual bool OwnStreams() const = 0;
+  // Whether its requests come at the rate of one per mean gap whatever
+  // the step length.
+  virtual bool KeepsMeanGap() const = 0;
+};
+
+// The rule of `rule`, from the table of rules (engine/rules.h).
+const ArrivalRuleKind& KindOf(ArrivalRule rule);
 
 }  // namespace zuv
 

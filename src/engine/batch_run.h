@@ -39,7 +39,8 @@ struct BatchEnd {
 
 // Steps a batch run to its end, then writes the end-of-run report. The end
 // is the run control's targets or, with `until`, the last step that ends
-// before that elapsed time. Stretches in which nothing can happen are
+// before that elapsed time (by the event rule: that time itself, after
+// the instants before it; each instant counts as a step). Stretches in which nothing can happen are
 // skipped at once (World::SkipIdleSteps), counted as the steps they are.
 // `afterStep()` is called after each step or stretch (a stop signal may end
 // the run there by throwing); `onEndless()` just before the report of a run
@@ -50,7 +51,15 @@ BatchEnd RunBatch(World& world, RunControl& control, std::optional<std::int64_t>
                   AfterStep afterStep, OnEndless onEndless,
                   const std::function<void()>& beforeReportLine = {}) {
   BatchEnd end;
-  if (until) {
+  if (until && control.time == TimeRule::kEvents) {
+    // The instants before the horizon, then the horizon itself.
+    auto bound = static_cast<double>(*until);
+    while (world.now < bound) {
+      world.StepEventsBefore(control, bound);
+      ++end.steps;
+      afterStep();
+    }
+  } else if (until) {
     // Steps while the next one ends before the horizon, as a time target.
     while (world.elapsed + control.stepLength < *until) {
       if (control.stepLength == 0) {

@@ -12,13 +12,83 @@
 namespace zuv {
 
 bool RunControl::StretchEnds(ClockValue clock) const {
+  if (time == TimeRule::kEvents) {
+    return actionBudget == 0 && interactive && TargetReached(clock);
+  }
   return actionBudget == 0 && interactive &&
          NotBefore(ClockPlus(clock, stepLength), timeTarget);
 }
 
 void RunControl::EndAdvance(ClockValue clock) {
   actionBudget = 0;
-  timeTarget = ClockPlus(clock, stepLength);
+  timeTarget = time == TimeRule::kEvents ? clock : ClockPlus(clock, stepLength);
+}
+
+ClockValue RunControl::AdvanceTarget(ClockValue clock,
+                                     std::uint16_t seconds) const {
+  std::uint32_t covered = seconds;
+  if (stepLength > 0) {
+    std::uint32_t strides = (covered + stepLength - 1) / stepLength;
+    covered = std::max<std::uint32_t>(strides, 1) * stepLength;
+  }
+  return static_cast<ClockValue>(clock + covered);
+}
+
+RunControl::Decision RunControl::DecideByEvents(const World& world) const {
+  bool reached = TargetReached(world.clock);
+  if (actionBudget == 0) {
+    if (!reached) return Decision::kStep;  // time moves to the target
+    return interactive ? Decision::kConsole : Decision::kEnd;
+  }
+  if (!reached) return Decision::kStep;
+  return CountedCompletionPossibleByEvents(world) ? Decision::kStep
+                                                  : Decision::kEndless;
+}
+
+bool RunControl::CountedWorkInProgress(const World& world, bool moves) const {
+  ActionList& actions = *world.actions;
+  for (ListItem* item = actions.First(); item != nullptr;
+       item = actions.Next()) {
+    const auto* action = As<Action>(item);
+    if (countedServices.Contains(action->resource()->GetService()->code()) &&
+        (moves || action->due() <= world.elapsed)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// By the event rule every event comes at its instant: work in progress
+// completes, and a request that a resource of its service takes at all
+// starts once that resource is free. A resource's refusals do not depend
+// on the clock or the work size (Resource::ExactWorkTime), so the
+// smallest quantity that waits or can still arrive stands for all.
+bool RunControl::CountedCompletionPossibleByEvents(const World& world) const {
+  if (CountedWorkInProgress(world, true)) return true;
+  const ArrivalRuleKind& rule = KindOf(arrivals);
+  for (const auto& owned : world.resources->groups()) {
+    const ResourceGroup& group = *owned;
+    const Service* service = group.service();
+    if (!countedServices.Contains(service->code())) continue;
+    std::optional<std::uint16_t> least;
+    if (rule.CanArrive(*service, stepLength, TimeRule::kEvents)) {
+      least = rule.SmallestQuantity(*service);
+    }
+    const RequestQueue& queue = *world.queue;
+    for (std::size_t band = 0; band < queue.BandCount(*service); ++band) {
+      const RequestBand* requests = queue.Band(*service, band);
+      if (requests == nullptr) continue;
+      for (std::size_t at = 0; at < requests->size(); ++at) {
+        std::uint16_t quantity = requests->QuantityAt(at);
+        if (!least || quantity < *least) least = quantity;
+      }
+    }
+    if (!least) continue;
+    for (std::size_t slot = 0; slot < group.size(); ++slot) {
+      if (group.At(slot)->ExactWorkTime(*least, 0.0f)) return true;
+    }
+  }
+  return false;
 }
 
 bool RunControl::IsEndless(const World& world, ClockValue next) const {
@@ -40,17 +110,9 @@ bool RunControl::IsEndless(const World& world, ClockValue next) const {
 // the smallest work size that are waiting or can still come stand for all
 // of them.
 bool RunControl::CountedCompletionPossible(const World& world) const {
-  ActionList& actions = *world.actions;
-  for (ListItem* item = actions.First(); item != nullptr;
-       item = actions.Next()) {
-    const auto* action = As<Action>(item);
-    // With a clock that stands still, work in progress is never done.
-    if (countedServices.Contains(action->resource()->GetService()->code()) &&
-        (stepLength > 0 || action->due() <= world.elapsed)) {
-      return true;
-    }
-  }
-  bool poisson = arrivals == ArrivalRule::kPoisson;
+  // With a clock that stands still, work in progress is never done.
+  if (CountedWorkInProgress(world, stepLength > 0)) return true;
+  const ArrivalRuleKind& rule = KindOf(arrivals);
   for (const auto& owned : world.resources->groups()) {
     const ResourceGroup& group = *owned;
     const Service* service = group.service();
@@ -60,8 +122,8 @@ bool RunControl::CountedCompletionPossible(const World& world) const {
     // only the requests already waiting can come.
     std::optional<std::uint16_t> least;
     float leastSize = work == WorkRule::kExponential ? 0.0f : 1.0f;
-    if (service->meanGap() > 0 && (!poisson || stepLength > 0)) {
-      least = service->SmallestQuantity(poisson);
+    if (rule.CanArrive(*service, stepLength, TimeRule::kSteps)) {
+      least = rule.SmallestQuantity(*service);
     } else {
       leastSize = 1.0f;
       // Every band, since the smallest size may wait in any of them.

@@ -3,7 +3,9 @@
 #define ZUV_ENGINE_RUN_CONTROL_H_
 
 #include <cstdint>
+#include <optional>
 
+#include "engine/agenda.h"
 #include "engine/arrivals.h"
 #include "engine/world.h"
 #include "model/clock.h"
@@ -34,8 +36,24 @@ class RunControl {
   bool StretchEnds(ClockValue clock) const;
 
   // Ends an advance that can never end, as if its targets had been met at
-  // the next step from `clock`.
+  // the next step from `clock` (by the event rule: at `clock`).
   void EndAdvance(ClockValue clock);
+
+  // By the event rule: whether the time target is reached at `clock`, so
+  // that only the budget can keep the run going: it lies 1 to 32767
+  // seconds ahead otherwise.
+  bool TargetReached(ClockValue clock) const {
+    return !NotBefore(timeTarget, ClockPlus(clock, 1));
+  }
+  // The seconds from `clock` to the time target while it lies ahead.
+  std::optional<Elapsed> TargetAhead(ClockValue clock) const {
+    if (TargetReached(clock)) return std::nullopt;
+    return Elapsed{static_cast<ClockValue>(timeTarget - clock)};
+  }
+  // By the event rule: the time target of a console advance of `seconds`
+  // from `clock`, in whole strides of the step length (at least one; a
+  // stride of 0 takes the seconds as they are).
+  ClockValue AdvanceTarget(ClockValue clock, std::uint16_t seconds) const;
 
   ClockValue timeTarget = 1000;
   std::uint16_t actionBudget = 100;
@@ -43,6 +61,7 @@ class RunControl {
   bool interactive = false;
   ArrivalRule arrivals = ArrivalRule::kStep;
   WorkRule work = WorkRule::kFixed;
+  TimeRule time = TimeRule::kSteps;
   // The services whose completions count against the budget.
   CodeSet countedServices;
 
@@ -50,10 +69,18 @@ class RunControl {
   // For a run with an action budget above 0 that is to go on.
   bool IsEndless(const World& world, ClockValue next) const;
   bool CountedCompletionPossible(const World& world) const;
+  // Decide by the event rule, after each instant.
+  Decision DecideByEvents(const World& world) const;
+  // By the event rule, where time moves by itself.
+  bool CountedCompletionPossibleByEvents(const World& world) const;
+  // Whether work in progress of a counted service can still complete
+  // (`moves`: the clock moves, or the work is due now).
+  bool CountedWorkInProgress(const World& world, bool moves) const;
 };
 
 // Before every step: kept here so that it is inlined into the run loops.
 inline RunControl::Decision RunControl::Decide(const World& world) const {
+  if (time == TimeRule::kEvents) return DecideByEvents(world);
   ClockValue next = ClockPlus(world.clock, stepLength);
   if (interactive && actionBudget == 0 && NotBefore(next, timeTarget)) {
     return Decision::kConsole;

@@ -19,7 +19,7 @@ World::World()
       queue(std::make_unique<RequestQueue>()),
       actions(std::make_unique<ActionList>()) {}
 
-bool World::Step(RunControl& control) {
+void World::StartRun(const RunControl& control) {
   if (!chainsLimited_) {
     for (const auto& group : resources->groups()) {
       queue->SetBands(*group->service(), group->limits());
@@ -29,13 +29,23 @@ bool World::Step(RunControl& control) {
     }
     chainsLimited_ = true;
   }
+  if (arrivals_) return;
   bool sized = control.work == WorkRule::kExponential;
-  bool poisson = control.arrivals == ArrivalRule::kPoisson;
-  if (!customersStarted_ && (sized || poisson)) {
+  const ArrivalRuleKind& rule = KindOf(control.arrivals);
+  if (sized || rule.OwnStreams()) {
     // Nothing has been drawn yet: the seed is the run's.
     customers_.Start(*services, random.seed());
-    customersStarted_ = true;
   }
+  arrivals_ = rule.Start({services.get(), &random, &customers_, sized},
+                         control.time, control.stepLength);
+  agenda_.Clear();
+  agenda_.Add(&completions_);
+  agenda_.Add(arrivals_.get());
+}
+
+bool World::Step(RunControl& control) {
+  if (!arrivals_) StartRun(control);
+  if (control.time == TimeRule::kEvents) return StepEvents(control);
   Dispatch();
 
   Elapsed from = elapsed;
@@ -53,20 +63,15 @@ bool World::Step(RunControl& control) {
     }
   }
 
-  if (poisson) {
-    customers_.Arrive(from, elapsed, sized, *queue, observer);
-  } else {
-    GenerateArrivals(control.stepLength, *services, *queue, random, observer,
-                     elapsed, sized ? &customers_ : nullptr);
-  }
+  arrivals_->ArriveInStep(control.stepLength, from, elapsed, *queue, observer);
   if (observer != nullptr) observer->OnStepEnd(elapsed);
 
   return control.StretchEnds(clock);
 }
 
 bool World::MaySkipIdleSteps(const RunControl& control) const {
-  return customersStarted_ && control.arrivals == ArrivalRule::kPoisson &&
-         control.stepLength != 0;
+  return arrivals_ && !arrivals_->DrawsEveryStep() &&
+         control.time == TimeRule::kSteps && control.stepLength != 0;
 }
 
 std::uint64_t World::SkipIdleSteps(const RunControl& control,
@@ -84,20 +89,8 @@ std::uint64_t World::SkipIdleSteps(const RunControl& control,
     }
   }
   auto step = static_cast<Elapsed>(control.stepLength);
-  std::uint64_t count = most;
-  // Step k ends at elapsed + k x step; it completes the actions due by then
-  // and brings the arrivals before then.
-  if (std::optional<Elapsed> due = actions->FirstDue()) {
-    count = std::min<std::uint64_t>(
-        count, static_cast<std::uint64_t>((*due - elapsed - 1) / step));
-  }
-  if (std::optional<double> next = customers_.NextArrival()) {
-    double steps = std::floor((*next - static_cast<double>(elapsed)) /
-                              static_cast<double>(step));
-    if (steps < static_cast<double>(count)) {
-      count = static_cast<std::uint64_t>(std::max(steps, 0.0));
-    }
-  }
+  // Every source of timed events says how many steps pass without one.
+  std::uint64_t count = agenda_.QuietSteps(elapsed, step, most);
   if (count == 0) return 0;
   elapsed += static_cast<Elapsed>(count) * step;
   clock = ClockPlus(clock, static_cast<ClockValue>(count * control.stepLength));
@@ -110,8 +103,10 @@ void World::Reset() {
   queue->Clear();
   clock = 0;
   elapsed = 0;
+  now = 0;
   revenue = 0;
-  customersStarted_ = false;
+  arrivals_.reset();
+  agenda_.Clear();
 }
 
 void World::WriteEndOfRunReport(const std::function<void()>& beforeLine) {
@@ -137,7 +132,8 @@ void World::DumpState(const std::function<void()>& beforeLine) {
 // queue order, merged across bands and services by arrival order. The
 // result, start lines and revenue included, is that of offering every
 // request in turn.
-void World::Dispatch() {
+template <bool kExact>
+void World::DispatchAs() {
   if (queue->IsEmpty()) return;
   candidates_.clear();
   for (const Served& served : served_) {
@@ -166,8 +162,11 @@ void World::Dispatch() {
     // size is too large. It is passed over and waits.
     RequestBand& requests = *candidate.requests;
     const Request request = requests.At(candidate.at);
-    if (std::unique_ptr<Action> action = ResourceList::TryStartIn(
-            group, request, clock, elapsed, eventLog)) {
+    std::unique_ptr<Action> action =
+        kExact ? ResourceList::TryStartAt(group, request, clock, now, eventLog)
+               : ResourceList::TryStartIn(group, request, clock, elapsed,
+                                          eventLog);
+    if (action) {
       revenue = request.Price() + revenue;
       if (observer != nullptr) observer->OnStart(request, *action, elapsed);
       queue->RemoveAt(requests, candidate.at);
@@ -201,5 +200,8 @@ void World::Dispatch() {
     }
   }
 }
+
+template void World::DispatchAs<false>();
+template void World::DispatchAs<true>();
 
 }  // namespace zuv

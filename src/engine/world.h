@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/agenda.h"
 #include "engine/arrivals.h"
 #include "engine/random_source.h"
 #include "model/action.h"
@@ -49,7 +50,20 @@ class World {
   // seed, when either rule needs them.
   // Returns whether an interactive advance has reached its targets with it,
   // so that the caller reports the stretch's revenue.
+  //
+  // By the event rule (control.time) a step is one instant instead: the
+  // earliest event of the agenda, when it comes before the end of the
+  // stretch (the time target's instant while the target lies ahead; none
+  // while only the action budget can end the run), with its completions,
+  // then its arrivals, then its starts; the completion that spends the
+  // budget ends the instant there once the time target is reached.
+  // Without such an event the time moves to the stretch's end.
   bool Step(RunControl& control);
+
+  // The event rule's instant as Step takes it, but ending at `bound`
+  // (an elapsed time) whatever the targets: the earliest event before it,
+  // or else a move to it. The budget is spent as usual.
+  void StepEventsBefore(RunControl& control, double bound);
 
   // With Poisson arrivals, after the first step: the steps of
   // `control.stepLength` seconds, at most `most`, that would each only
@@ -61,6 +75,10 @@ class World {
   // Whether SkipIdleSteps can take any step by the rules of `control`, so
   // that a caller need not work out `most` otherwise.
   bool MaySkipIdleSteps(const RunControl& control) const;
+
+  // The run's arrival process, once the first step has started it; none
+  // before.
+  const ArrivalProcess* arrivals() const { return arrivals_.get(); }
 
   // Makes the world as the scenario left it, for another run: no request
   // waits, no action is in progress (every resource free), clock, elapsed
@@ -79,6 +97,10 @@ class World {
 
   ClockValue clock = 0;
   Elapsed elapsed = 0;
+  // By the event rule: the instant of the events last taken, or the end of
+  // the stretch moved to; `elapsed` is its whole second, `clock` that
+  // modulo 65536. Unused by the step engine.
+  double now = 0;
   std::unique_ptr<ServiceList> services;
   std::unique_ptr<ResourceList> resources;
   std::unique_ptr<RequestQueue> queue;
@@ -92,7 +114,18 @@ class World {
   RunObserver* observer = nullptr;
 
  private:
-  void Dispatch();
+  // What the first step of a run sets up: the queue's bands, the
+  // services' streams when needed, the arrival process and the agenda.
+  void StartRun(const RunControl& control);
+  void Dispatch() { DispatchAs<false>(); }
+  // The dispatch; `kExact`: by the event rule, at the instant `now`.
+  template <bool kExact>
+  void DispatchAs();
+  bool StepEvents(RunControl& control);
+  // Takes the instant `instant`'s events; false when the completion that
+  // spent the budget ended it early (with `budgetEnds`).
+  bool TakeInstant(RunControl& control, double instant, bool budgetEnds);
+  void MoveTo(double instant);
 
   // A band's next request to offer in the dispatch.
   struct Candidate {
@@ -103,7 +136,9 @@ class World {
     std::size_t band;  // the band's index among the service's
   };
   CustomerSource customers_;
-  bool customersStarted_ = false;
+  std::unique_ptr<ArrivalProcess> arrivals_;
+  CompletionSource completions_{*actions};
+  Agenda agenda_;
   std::vector<Candidate> candidates_;  // the dispatch's heap, kept for reuse
   // Whether the queue has been told which quantities each service's
   // resources can take at all (at the first step: the scenario is read).

@@ -38,6 +38,10 @@ Elapsed ActionList::DueOf(const ListNode& node) {
   return As<Action>(node.item)->due();
 }
 
+double ActionList::AtOf(const ListNode& node) {
+  return As<Action>(node.item)->at();
+}
+
 namespace {
 
 std::size_t Slot(Elapsed due) {
@@ -80,6 +84,10 @@ void ActionList::InsertSorted(std::unique_ptr<Action> action) {
   if (!action) return;
   Elapsed due = action->due();
   ListNode* before = PlaceFor(due);
+  // Within its second, after the last action done at or before its
+  // instant: whole instants never walk.
+  double at = action->at();
+  while (before != nullptr && AtOf(*before) > at) before = before->prev;
   // Room in the index first: linking must not fail.
   if (IsNear(due)) {
     near_.Reserve(Slot(due));
@@ -94,6 +102,21 @@ void ActionList::InsertSorted(std::unique_ptr<Action> action) {
 std::optional<Elapsed> ActionList::FirstDue() const {
   if (first_ == nullptr) return std::nullopt;
   return DueOf(*first_);
+}
+
+std::optional<double> ActionList::FirstAt() const {
+  if (first_ == nullptr) return std::nullopt;
+  return AtOf(*first_);
+}
+
+std::unique_ptr<Action> ActionList::PopAt(double now) {
+  if (first_ != nullptr && AtOf(*first_) <= now) {
+    Unlinking(*first_);
+    return std::unique_ptr<Action>(As<Action>(DetachUnlinked(first_).release()));
+  }
+  auto whole = static_cast<Elapsed>(now);
+  if (whole > base_) Rebase(whole);
+  return nullptr;
 }
 
 std::unique_ptr<Action> ActionList::PopDue(Elapsed now) {
@@ -157,10 +180,13 @@ void ActionList::PrintForResources(TextOutput& out, CodeSet codes,
 }
 
 void ActionList::Linked(ListNode& node) {
-  // Insertion puts a node after every node due at the same time or before.
+  // Insertion puts a node after every node due at the same time or before,
+  // unless an action of the same second is done at a later instant.
   Elapsed due = DueOf(node);
   if (IsNear(due)) {
-    near_.Set(Slot(due), &node);
+    if (node.next == nullptr || DueOf(*node.next) != due) {
+      near_.Set(Slot(due), &node);
+    }
     return;
   }
   ++farCount_;

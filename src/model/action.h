@@ -27,13 +27,30 @@ class Action final : public ListItem, public Pooled<Action> {
  public:
   // `resource` is not owned; it belongs to the ResourceList. `endTime` is
   // the clock value shown in the lines, `due` the run's elapsed time at
-  // which the work is done.
-  Action(Resource* resource, ClockValue endTime, Elapsed due)
-      : resource_(resource), endTime_(endTime), due_(due) {}
+  // which the work is done. `start` is when it started, `at` the exact
+  // instant it is done: by the event rule, a real time whose whole second
+  // is `due`; else `due` itself.
+  Action(Resource* resource, ClockValue endTime, Elapsed due,
+         double start = -1)
+      : resource_(resource),
+        endTime_(endTime),
+        due_(due),
+        start_(start),
+        at_(static_cast<double>(due)) {}
+  struct Exact {};
+  Action(Exact, Resource* resource, ClockValue endTime, double start,
+         double at)
+      : resource_(resource),
+        endTime_(endTime),
+        due_(static_cast<Elapsed>(at)),
+        start_(start),
+        at_(at) {}
 
   Resource* resource() const { return resource_; }
   ClockValue endTime() const { return endTime_; }
   Elapsed due() const { return due_; }
+  double start() const { return start_; }
+  double at() const { return at_; }
 
   // Marks the resource free; the action itself is unchanged.
   void Release() const;
@@ -51,10 +68,13 @@ class Action final : public ListItem, public Pooled<Action> {
   Resource* resource_;
   ClockValue endTime_;
   Elapsed due_;
+  double start_;
+  double at_;
 };
 
-// The actions in progress ordered by the elapsed time at which they are due;
-// actions due at one time stay in the order of insertion.
+// The actions in progress ordered by the instant at which they are done
+// (Action::at; for whole instants that is the elapsed time at which they
+// are due); actions done at one instant stay in the order of insertion.
 //
 // Two indexes keep insertion and completion cheap whatever the number of
 // actions. Both count from the base, the time of the last PopDue that found
@@ -83,6 +103,12 @@ class ActionList final : public RemovableList {
   // `now`; none otherwise. `now` never goes back.
   std::unique_ptr<Action> PopDue(Elapsed now);
 
+  // The exact instant of the first action; none without an action.
+  std::optional<double> FirstAt() const;
+  // Detaches and returns the first action when it is done at or before the
+  // instant `now`; none otherwise. `now` never goes back.
+  std::unique_ptr<Action> PopAt(double now);
+
   // Writes, in list order, the line of each action whose resource's own code
   // is in `codes`. Walks the list. `beforeLine`, when given, is called
   // before each line; it may throw to end the listing there.
@@ -99,6 +125,7 @@ class ActionList final : public RemovableList {
 
  private:
   static Elapsed DueOf(const ListNode& node);
+  static double AtOf(const ListNode& node);
   bool IsNear(Elapsed due) const { return due - base_ < kWindow; }
   // The node after which an action due at `due` goes: the last one due at
   // or before it; none when it goes first.

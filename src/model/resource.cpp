@@ -41,21 +41,14 @@ void Resource::SetFree() {
   if (group_ != nullptr) group_->Mark(slot_, true);
 }
 
-// Inline in the loop of ResourceList::TryStartIn, which offers nearly every
-// request that starts.
-[[gnu::always_inline]] inline std::unique_ptr<Action> Resource::Take(
-    const Request& request, ClockValue now, Elapsed elapsed, TextOutput* log) {
-  if (service_ == nullptr || request.service() != service_ || !free_) {
-    return nullptr;
-  }
-  std::optional<Elapsed> work =
-      SizedWorkTime(request.quantity(), request.workSize(), now);
-  if (!work) return nullptr;
-  auto action = std::make_unique<Action>(
-      this, static_cast<ClockValue>(now + *work), elapsed + *work);
+// Inline in the loops of ResourceList::TryStartIn and TryStartAt, which
+// offer nearly every request that starts.
+[[gnu::always_inline]] inline void Resource::Started(const Request& request,
+                                                     ClockValue now,
+                                                     TextOutput* log) {
   free_ = false;
   if (group_ != nullptr) group_->Mark(slot_, false);
-  if (log == nullptr) return action;
+  if (log == nullptr) return;
   // "ZAC cas: ", five digits, the fixed middle (a label of at most ten, a
   // name, a tab, "obsluha: ", a name, "\tmn.: "), a quantity of at most six,
   // a unit, a price label of at most eight and a price below
@@ -70,6 +63,37 @@ void Resource::SetFree() {
   line.Text("ZAC cas: ").Integer(now).Text(startLineMiddle_);
   line.Text(texts.amount).Text(priceLabel_).Text(texts.price);
   log->LineFinish(start, line.end());
+}
+
+[[gnu::always_inline]] inline std::unique_ptr<Action> Resource::Take(
+    const Request& request, ClockValue now, Elapsed elapsed, TextOutput* log) {
+  if (service_ == nullptr || request.service() != service_ || !free_) {
+    return nullptr;
+  }
+  std::optional<Elapsed> work =
+      SizedWorkTime(request.quantity(), request.workSize(), now);
+  if (!work) return nullptr;
+  auto action = std::make_unique<Action>(
+      this, static_cast<ClockValue>(now + *work), elapsed + *work,
+      static_cast<double>(elapsed));
+  Started(request, now, log);
+  return action;
+}
+
+std::unique_ptr<Action> Resource::TakeAt(const Request& request,
+                                         ClockValue now, double instant,
+                                         TextOutput* log) {
+  if (service_ == nullptr || request.service() != service_ || !free_) {
+    return nullptr;
+  }
+  std::optional<double> work =
+      ExactWorkTime(request.quantity(), request.workSize());
+  if (!work) return nullptr;
+  double at = instant + *work;
+  auto action = std::make_unique<Action>(
+      Action::Exact{}, this,
+      static_cast<ClockValue>(static_cast<std::uint64_t>(at)), instant, at);
+  Started(request, now, log);
   return action;
 }
 
@@ -109,6 +133,12 @@ std::optional<Elapsed> SpeedResource::WorkTime(std::uint16_t quantity,
   return Elapsed{*end} - now;
 }
 
+std::optional<double> SpeedResource::ExactWorkTime(std::uint16_t quantity,
+                                                   float) const {
+  if (!WorkTime(quantity, 0)) return std::nullopt;
+  return static_cast<double>(quantity) / speed_;
+}
+
 void SpeedResource::Print(TextOutput& out) const {
   PrintLine(out, [&] { out.Text("rychlost: ").Real(speed_ / 100.0); });
 }
@@ -132,6 +162,14 @@ std::optional<Elapsed> DurationResource::SizedWorkTime(std::uint16_t,
       static_cast<double>(duration_) * static_cast<double>(size));
   if (!work) return std::nullopt;
   return Elapsed{*work};
+}
+
+std::optional<double> DurationResource::ExactWorkTime(std::uint16_t,
+                                                      float size) const {
+  if (size == 1.0f) return static_cast<double>(duration_);
+  double work = static_cast<double>(duration_) * static_cast<double>(size);
+  if (!RoundHalfAway(work)) return std::nullopt;
+  return work;
 }
 
 void DurationResource::Print(TextOutput& out) const {
@@ -226,6 +264,20 @@ std::unique_ptr<Action> ResourceList::TryStartIn(const ResourceGroup& group,
   for (std::size_t slot = group.FirstFree(0); slot != ResourceGroup::kNone;
        slot = group.FirstFree(slot + 1)) {
     if (auto action = group.At(slot)->Take(request, now, elapsed, log)) {
+      return action;
+    }
+  }
+  return nullptr;
+}
+
+std::unique_ptr<Action> ResourceList::TryStartAt(const ResourceGroup& group,
+                                                 const Request& request,
+                                                 ClockValue now,
+                                                 double instant,
+                                                 TextOutput* log) {
+  for (std::size_t slot = group.FirstFree(0); slot != ResourceGroup::kNone;
+       slot = group.FirstFree(slot + 1)) {
+    if (auto action = group.At(slot)->TakeAt(request, now, instant, log)) {
       return action;
     }
   }

@@ -49,6 +49,15 @@ class Resource : public ListItem {
                                                float size,
                                                ClockValue now) const = 0;
 
+  // By the event rule: the exact seconds that work on a request of
+  // `quantity` and work size `size` takes, unrounded (quantity / speed, or
+  // duration x size); none when the resource refuses it: without a
+  // service, or when WorkTime at clock 0 refuses the quantity (or the
+  // rounded duration x size leaves the 32-bit range). So the refusals do
+  // not depend on the clock, and the quantity bands hold.
+  virtual std::optional<double> ExactWorkTime(std::uint16_t quantity,
+                                              float size) const = 0;
+
   const Service* GetService() const { return service_; }
   const std::string& GetName() const { return name_; }
   // The fixed end of this resource's action line: a tab, "sluzba: " and the
@@ -90,6 +99,12 @@ class Resource : public ListItem {
   // TryStart, inline where the list offers requests.
   std::unique_ptr<Action> Take(const Request& request, ClockValue now,
                                Elapsed elapsed, TextOutput* log);
+  // The same by the event rule, at the exact instant `instant` whose clock
+  // is `now`: the action is done at `instant` plus ExactWorkTime.
+  std::unique_ptr<Action> TakeAt(const Request& request, ClockValue now,
+                                 double instant, TextOutput* log);
+  // Marks the resource busy and writes the start line at `now`.
+  void Started(const Request& request, ClockValue now, TextOutput* log);
 
   std::uint8_t code_;
   const Service* service_;
@@ -122,6 +137,8 @@ class SpeedResource final : public Resource {
                                        ClockValue now) const override {
     return WorkTime(quantity, now);
   }
+  std::optional<double> ExactWorkTime(std::uint16_t quantity,
+                                      float size) const override;
   void Print(TextOutput& out) const override;
 
  private:
@@ -141,6 +158,8 @@ class DurationResource final : public Resource {
   // RoundHalfAway(duration x size) seconds.
   std::optional<Elapsed> SizedWorkTime(std::uint16_t quantity, float size,
                                        ClockValue now) const override;
+  std::optional<double> ExactWorkTime(std::uint16_t quantity,
+                                      float size) const override;
   void Print(TextOutput& out) const override;
 
  private:
@@ -227,6 +246,12 @@ class ResourceList final : public ItemList {
   static std::unique_ptr<Action> TryStartIn(const ResourceGroup& group,
                                             const Request& request,
                                             ClockValue now, Elapsed elapsed,
+                                            TextOutput* log);
+  // The same by the event rule, at the exact instant `instant` whose clock
+  // is `now` (Resource::ExactWorkTime).
+  static std::unique_ptr<Action> TryStartAt(const ResourceGroup& group,
+                                            const Request& request,
+                                            ClockValue now, double instant,
                                             TextOutput* log);
   // The groups, in the order in which each service's first working resource
   // was appended.

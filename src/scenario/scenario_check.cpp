@@ -11,6 +11,9 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/random_source.h"
+#include "engine/rules.h"
+#include "engine/run_control.h"
 #include "model/clock.h"
 #include "model/fraction.h"
 #include "model/resource.h"
@@ -25,8 +28,6 @@
 namespace zuv {
 namespace {
 
-constexpr std::string_view kKeywords[] = {"SLUZBY", "ZDROJE1", "ZDROJE2",
-                                          "RIADENIE", "INTERAKT"};
 
 std::string Quoted(std::string_view text) {
   std::string quoted(1, '\'');
@@ -91,7 +92,8 @@ class Checker {
   // reads its names.
   std::vector<Finding> Finish(int substitute, bool after, bool utf8,
                               std::optional<ArrivalRule> arrivals,
-                              std::optional<WorkRule> work);
+                              std::optional<WorkRule> work,
+                              std::optional<TimeRule> time);
 
  private:
   // A finding of what the program reads as it is written, but is probably
@@ -144,9 +146,9 @@ class Checker {
   // By code, for resources [0] and services [1]: the line of the last
   // costs line for it, or 0.
   std::array<std::array<int, 256>, 2> costLine_{};
-  std::uint16_t stepLength_ = 10;
-  ArrivalRule arrivals_ = ArrivalRule::kStep;
-  WorkRule work_ = WorkRule::kFixed;
+  // What the control lines set, as the reader applies them.
+  RunControl control_;
+  RandomSource random_;
   bool seeded_ = false;
   bool rejected_ = false;
   bool mute_ = false;  // the line's findings are said once, by its first
@@ -218,9 +220,9 @@ void Checker::Line(int number, std::string_view line, bool cut) {
     // What follows reads as a record of zeros: that says it all.
     std::string rest = Upper(line.substr(kByteOrderMark.size()));
     std::string after;
-    for (std::string_view keyword : kKeywords) {
-      if (rest == keyword) {
-        after = ": riadok preto nie je klucove slovo " + std::string(keyword) +
+    for (const Keyword& keyword : Keywords()) {
+      if (rest == keyword.text) {
+        after = ": riadok preto nie je klucove slovo " + std::string(keyword.text) +
                 ", ale zaznam s nulami";
       }
     }
@@ -239,9 +241,9 @@ void Checker::Line(int number, std::string_view line, bool cut) {
     return;
   }
   std::string upper = Upper(line);
-  for (std::string_view keyword : kKeywords) {
-    if (upper == keyword) {
-      Warn(Quoted(line) + " nie je klucove slovo " + std::string(keyword) +
+  for (const Keyword& keyword : Keywords()) {
+    if (upper == keyword.text) {
+      Warn(Quoted(line) + " nie je klucove slovo " + std::string(keyword.text) +
            " (velke pismena, bez medzier): cita sa ako zaznam");
       return;
     }
@@ -405,27 +407,25 @@ void Checker::ControlLine(const Fields& fields) {
   Integer(fields, 2, "hodnota", 16);
   std::uint8_t kept = fields.Byte(1);
   std::uint16_t word = fields.Word(2);
-  if (kept > 5) {
+  if (!IsControlKey(kept)) {
     Say("neznamy kluc riadenia " + std::to_string(kept) +
         ": zuv subor odmietne (Problemy so vstupnym suborom)");
     rejected_ = true;
     return;
   }
-  if (kept >= 4 && word > 1) {
+  if (IsRuleKey(kept) && !IsRuleValue(kept, word)) {
     Say("kluc riadenia " + std::to_string(kept) + " ma hodnotu " +
-        std::to_string(word) +
-        ", nie 0 ani 1: zuv subor odmietne (Problemy so vstupnym suborom)");
+        std::to_string(word) + ", nie " + RuleValuesText(kept, " ani ") +
+        ": zuv subor odmietne (Problemy so vstupnym suborom)");
     rejected_ = true;
     return;
   }
-  if (kept == 4) arrivals_ = static_cast<ArrivalRule>(word);
-  if (kept == 5) work_ = static_cast<WorkRule>(word);
+  ApplyControlLine(kept, word, control_, random_);
   if (kept == 0 && word >= kHalfRange) {
     Warn("ciel casu " + std::to_string(word) +
          " je 32767 alebo viac: hodiny ho neberu ako buduci, beh hned skonci");
   }
   if (kept == 2) {
-    stepLength_ = word;
     if (word >= kHalfRange) {
       Warn("dlzka kroku " + std::to_string(word) +
            " je 32767 alebo viac: porovnanie s cielom casu straca zmysel");
@@ -436,14 +436,16 @@ void Checker::ControlLine(const Fields& fields) {
 
 std::vector<Finding> Checker::Finish(int substitute, bool after, bool utf8,
                                      std::optional<ArrivalRule> arrivals,
-                                     std::optional<WorkRule> work) {
+                                     std::optional<WorkRule> work,
+                                     std::optional<TimeRule> time) {
   mute_ = false;  // whatever the last line was
   if (substitute != 0 && after) {
     number_ = substitute;
     Warn("znak 26 ukoncuje text: co je za nim, sa necita");
   }
-  if (arrivals) arrivals_ = *arrivals;
-  if (work) work_ = *work;
+  if (arrivals) control_.arrivals = *arrivals;
+  if (work) control_.work = *work;
+  if (time) control_.time = *time;
   for (const ServiceSeen& seen : services_) {
     number_ = seen.line;
     const Service& service = *seen.service;
@@ -452,8 +454,8 @@ std::vector<Finding> Checker::Finish(int substitute, bool after, bool utf8,
           " nevykonava ziadny zdroj: jej poziadavky budu len cakat");
     }
     if (service.meanGap() == 0) continue;
-    if (arrivals_ == ArrivalRule::kPoisson) {
-      if (stepLength_ == 0) {
+    if (KindOf(control_.arrivals).KeepsMeanGap()) {
+      if (control_.stepLength == 0 && control_.time == TimeRule::kSteps) {
         Say("pri dlzke kroku 0 nepride pri Poissonovych prichodoch ziadna "
             "poziadavka");
       } else {
@@ -463,12 +465,15 @@ std::vector<Finding> Checker::Finish(int substitute, bool after, bool utf8,
     }
     // Each step draws round(step / gap + U) arrivals, U uniform in [0, 1):
     // on average step / gap + 1/2 of them.
-    double meant = static_cast<double>(stepLength_) / service.meanGap();
-    if (stepLength_ == 0) {
+    double meant = static_cast<double>(control_.stepLength) / service.meanGap();
+    if (control_.stepLength == 0 && control_.time == TimeRule::kEvents) {
+      Say("pri dlzke kroku 0 a kluci 6:1 neprichadza po krokoch ziadna "
+          "poziadavka");
+    } else if (control_.stepLength == 0) {
       Say("pri dlzke kroku 0 prichadzaju poziadavky bez plynutia casu");
     } else if (0.5 > 0.1 * meant) {
       double more = 50.0 / meant;
-      Say("pri dlzke kroku " + std::to_string(stepLength_) +
+      Say("pri dlzke kroku " + std::to_string(control_.stepLength) +
           " s pride v priemere o " + std::to_string(static_cast<int>(more + 0.5)) +
           " % viac poziadaviek, nez dava priemerny medzicas " +
           std::to_string(service.meanGap()) +
@@ -511,7 +516,7 @@ std::vector<Finding> Checker::Finish(int substitute, bool after, bool utf8,
 void Checker::PoissonFindings(const ServiceSeen& seen) {
   const Service& service = *seen.service;
   if (seen.resources.empty()) return;
-  auto step = static_cast<double>(stepLength_);
+  auto step = static_cast<double>(control_.stepLength);
   // Each resource's mean work time over the service's quantities (for a
   // speed resource, the mean of the rounded times of evenly spread
   // quantities; for a duration resource its duration, which is also the
@@ -524,7 +529,19 @@ void Checker::PoissonFindings(const ServiceSeen& seen) {
     double work = 0;
     double cycle = 0;
     auto* duration = dynamic_cast<const DurationResource*>(resource.get());
-    if (duration != nullptr && work_ == WorkRule::kExponential &&
+    if (control_.time == TimeRule::kEvents) {
+      // Work lasts exactly its time: the step is no grain.
+      if (duration != nullptr) {
+        work = duration->duration();
+      } else {
+        for (int k = 0; k < kPoints; ++k) {
+          std::uint16_t quantity =
+              service.QuantityFor((k + 0.5) / static_cast<double>(kPoints));
+          work += resource->ExactWorkTime(quantity, 1.0f).value_or(0) / kPoints;
+        }
+      }
+      cycle = work;
+    } else if (duration != nullptr && control_.work == WorkRule::kExponential &&
         duration->duration() > 0) {
       work = duration->duration();
       // E[ceil(W / step)] x step for W exponential with mean `work`.
@@ -541,8 +558,8 @@ void Checker::PoissonFindings(const ServiceSeen& seen) {
     shortestWork = capacity == 0 ? work : std::min(shortestWork, work);
     capacity += 1.0 / cycle;
   }
-  if (step > 0.1 * shortestWork) {
-    Say("dlzka kroku " + std::to_string(stepLength_) +
+  if (control_.time == TimeRule::kSteps && step > 0.1 * shortestWork) {
+    Say("dlzka kroku " + std::to_string(control_.stepLength) +
         " s je dlha oproti casu prace (" +
         std::to_string(static_cast<long long>(shortestWork + 0.5)) +
         " s): cakania nesu az krok oneskorenia, zvolte krok najviac desatinu "
@@ -563,6 +580,7 @@ void Checker::PoissonFindings(const ServiceSeen& seen) {
 std::vector<Finding> CheckScenario(std::string_view bytes,
                                    std::optional<ArrivalRule> arrivals,
                                    std::optional<WorkRule> work,
+                                   std::optional<TimeRule> time,
                                    const std::function<void()>& nowAndThen) {
   MemoryInput input(bytes);
   LineReader lines(input, {}, LineReader::Substitute::kEndsText);
@@ -581,7 +599,7 @@ std::vector<Finding> CheckScenario(std::string_view bytes,
   std::size_t at = bytes.find('\x1a');
   bool after = at != std::string_view::npos &&
                bytes.find_first_not_of("\r\n\x1a", at) != std::string_view::npos;
-  return checker.Finish(substitute, after, IsUtf8(bytes), arrivals, work);
+  return checker.Finish(substitute, after, IsUtf8(bytes), arrivals, work, time);
 }
 
 }  // namespace zuv

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/agenda.h"
 #include "engine/arrivals.h"
 
 namespace zuv {
@@ -25,13 +26,14 @@ struct Finding {
 };
 
 // The findings of the file's bytes, in line order (those of the whole file
-// last), for a run by the arrival and work rules of the file's keys 4 and
-// 5, or by `arrivals` and `work` where given. `now and then`, when given,
-// is called every few thousand lines; it may throw to stop the check (a
-// stop signal, say).
+// last), for a run by the arrival, work and time rules of the file's keys
+// 4, 5 and 6, or by `arrivals`, `work` and `time` where given. `nowAndThen`,
+// when given, is called every few thousand lines; it may throw to stop the
+// check (a stop signal, say).
 std::vector<Finding> CheckScenario(std::string_view bytes,
                                    std::optional<ArrivalRule> arrivals = {},
                                    std::optional<WorkRule> work = {},
+                                   std::optional<TimeRule> time = {},
                                    const std::function<void()>& nowAndThen = {});
 
 }  // namespace zuv

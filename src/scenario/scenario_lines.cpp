@@ -1,17 +1,66 @@
 #include "scenario/scenario_lines.h"
 
+#include "engine/random_source.h"
+#include "engine/rules.h"
+#include "engine/run_control.h"
+
 namespace zuv {
+
+std::span<const Keyword> Keywords() {
+  using Kind = LineShape::Kind;
+  static constexpr Keyword keywords[] = {
+      {"SLUZBY", {Kind::kSection, Section::kServices}},
+      {"ZDROJE1", {Kind::kSection, Section::kSpeedResources}},
+      {"ZDROJE2", {Kind::kSection, Section::kDurationResources}},
+      {"RIADENIE", {Kind::kSection, Section::kControl}},
+      {"NAKLADY", {Kind::kSection, Section::kCosts}},
+      {"INTERAKT", {Kind::kInteractive}},
+  };
+  return keywords;
+}
 
 LineShape ShapeOf(std::string_view line) {
   using Kind = LineShape::Kind;
   if (!line.empty() && line[0] == '#') return {Kind::kComment};
-  if (line == "SLUZBY") return {Kind::kSection, Section::kServices};
-  if (line == "ZDROJE1") return {Kind::kSection, Section::kSpeedResources};
-  if (line == "ZDROJE2") return {Kind::kSection, Section::kDurationResources};
-  if (line == "RIADENIE") return {Kind::kSection, Section::kControl};
-  if (line == "NAKLADY") return {Kind::kSection, Section::kCosts};
-  if (line == "INTERAKT") return {Kind::kInteractive};
+  for (const Keyword& keyword : Keywords()) {
+    if (line == keyword.text) return keyword.shape;
+  }
   return {Kind::kRecord};
+}
+
+bool IsControlKey(std::uint8_t key) { return key <= 3 || IsRuleKey(key); }
+
+bool ApplyControlLine(std::uint8_t key, std::uint16_t value,
+                      RunControl& control, RandomSource& random) {
+  if (!IsControlKey(key) || (IsRuleKey(key) && !IsRuleValue(key, value))) {
+    return false;
+  }
+  switch (key) {
+    case 0:
+      control.timeTarget = value;
+      control.actionBudget = 0;
+      break;
+    case 1:
+      control.actionBudget = value;
+      control.timeTarget = 0;
+      break;
+    case 2:
+      control.stepLength = value;
+      break;
+    case 3:
+      random.SetSeed(value);
+      break;
+    case 4:
+      control.arrivals = static_cast<ArrivalRule>(value);
+      break;
+    case 5:
+      control.work = static_cast<WorkRule>(value);
+      break;
+    default:
+      control.time = static_cast<TimeRule>(value);
+      break;
+  }
+  return true;
 }
 
 std::string_view Fields::Text(int number) const {

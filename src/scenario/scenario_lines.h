@@ -5,11 +5,15 @@
 #define ZUV_SCENARIO_SCENARIO_LINES_H_
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "scenario/parse_number.h"
 
 namespace zuv {
+
+class RandomSource;
+class RunControl;
 
 enum class Section {
   kServices,
@@ -31,6 +35,26 @@ struct LineShape {
 };
 
 LineShape ShapeOf(std::string_view line);
+
+// The keyword lines, each once, with what each is: the reader takes its
+// lines by them and the checker names a line that is nearly one of them.
+struct Keyword {
+  std::string_view text;
+  LineShape shape;
+};
+std::span<const Keyword> Keywords();
+
+// The control keys that the file may have: 0 time target, 1 action
+// budget, 2 step length, 3 seed, and the rule keys 4 to 6 (engine/rules.h).
+bool IsControlKey(std::uint8_t key);
+
+// What a control line of key `key` and `value` means, for the reader and
+// the checker alike: it sets `control`'s targets, step length or rules,
+// or the seed of `random`. False, changing nothing, for a line that
+// rejects the file: a key outside IsControlKey, or a rule key with a value
+// that names no rule.
+bool ApplyControlLine(std::uint8_t key, std::uint16_t value,
+                      RunControl& control, RandomSource& random);
 
 // The fields of a record line, cut at every ":"; fields the line does not
 // reach are empty. Refers to the line, which must outlive it.

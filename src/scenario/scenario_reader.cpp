@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/rules.h"
 #include "engine/run_control.h"
 #include "engine/world.h"
 #include "platform/text_input.h"
@@ -70,7 +71,7 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
       case Section::kControl: {
         std::uint8_t key = fields.Byte(1);
         std::uint16_t value = fields.Word(2);
-        if (key > 5 || (key >= 4 && value > 1)) {
+        if (!ApplyControlLine(key, value, control, world.random)) {
           ScenarioOutcome rejected;
           rejected.kind = ScenarioOutcome::Kind::kRejected;
           rejected.line = number;
@@ -79,22 +80,7 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
           rejected.value = value;
           return rejected;
         }
-        if (key == 0) {
-          control.timeTarget = value;
-          control.actionBudget = 0;
-        } else if (key == 1) {
-          control.actionBudget = value;
-          control.timeTarget = 0;
-        } else if (key == 2) {
-          control.stepLength = value;
-        } else if (key == 4) {
-          control.arrivals = static_cast<ArrivalRule>(value);
-        } else if (key == 5) {
-          control.work = static_cast<WorkRule>(value);
-        } else {
-          world.random.SetSeed(value);
-          seeded = true;
-        }
+        if (key == 3) seeded = true;
         break;
       }
     }

@@ -27,8 +27,8 @@ struct ScenarioCosts {
 struct ScenarioOutcome {
   enum class Kind {
     kRead,      // every line was read
-    kRejected,  // a control line's key is not 0 to 5, or key 4 or 5 has a
-                // value other than 0 and 1
+    kRejected,  // a control line's key is not 0 to 6, or key 4, 5 or 6
+                // has a value other than 0 and 1
   };
   Kind kind = Kind::kRead;
   int line = 0;         // the rejected line, counted from 1
@@ -41,7 +41,7 @@ struct ScenarioOutcome {
 // Reads every line of the scenario: appends the services and resources to
 // the world's lists, gathers their codes in allServices and allResources,
 // applies the control lines (time target, action budget, step length,
-// arrival rule and work rule to `control`, the random seed to the world's
+// arrival rule, work rule and time rule to `control`, the random seed to the world's
 // random source) and "INTERAKT" (interactive mode), and keeps the costs
 // section's lines in the outcome. Reading stops at a rejected line. Writes
 // nothing; a failed read throws FatalError from `lines`.

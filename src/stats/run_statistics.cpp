@@ -75,7 +75,9 @@ void RunStatistics::OnStart(const Request& request, const Action& action,
   ServiceTally& service = services_[row];
   --service.waiting;
   const double arrival = request.arrival();
-  const double wait = static_cast<double>(elapsed) - arrival;
+  // From the exact instant of the start: by the event rule, a real time
+  // within the second `elapsed`.
+  const double wait = action.start() - arrival;
   const bool counted = Counted(service, arrival);
   ResourceTally& resource = resources_[action.resource()->index()];
   resource.counted = counted;

@@ -140,7 +140,7 @@ TEST(ScenarioCheckTest, EachMistakeIsNamedAtItsLine) {
        "dlhsi ako 255 znakov"},
       {"text after a character 26", Join(kClean) + "\x1a" + "3:9\n", 11,
        "znak 26 ukoncuje text"},
-      {"unknown control key", Inserted(10, "6:1"), 10, "neznamy kluc riadenia 6"},
+      {"unknown control key", Inserted(10, "7:1"), 10, "neznamy kluc riadenia 7"},
       {"rule key above 1", Inserted(10, "5:2"), 10,
        "kluc riadenia 5 ma hodnotu 2, nie 0 ani 1: zuv subor odmietne"},
       {"UTF-8 in a name", Replaced(2, "1:100:100:10:1500:Strih\xc3\xa1:ks"), 2,
@@ -234,11 +234,11 @@ TEST(ScenarioCheckTest, LooksNowAndThenAndStopsWhenTold) {
   std::string text = "SLUZBY\n";
   for (int k = 0; k < 20000; ++k) text += "0:0:0:0:0:Nic:ks\n";
   int looks = 0;
-  EXPECT_FALSE(CheckScenario(text, {}, {}, [&looks] { ++looks; }).empty());
+  EXPECT_FALSE(CheckScenario(text, {}, {}, {}, [&looks] { ++looks; }).empty());
   EXPECT_GE(looks, 4);
   struct Stop {};
   int lines = 0;
-  EXPECT_THROW(CheckScenario(text, {}, {}, [&lines] {
+  EXPECT_THROW(CheckScenario(text, {}, {}, {}, [&lines] {
                  lines += 4096;
                  throw Stop{};
                }),

@@ -257,6 +257,7 @@ TEST(ScenarioReaderTest, TheRuleKeysTakeZeroOrOne) {
     const char* text;
     ArrivalRule arrivals;
     WorkRule work;
+    TimeRule time = TimeRule::kSteps;
   };
   const RuleCase cases[] = {
       {"RIADENIE\r\n0:50", ArrivalRule::kStep, WorkRule::kFixed},
@@ -267,23 +268,30 @@ TEST(ScenarioReaderTest, TheRuleKeysTakeZeroOrOne) {
       {"RIADENIE\r\n260:1\r\n261:$1", ArrivalRule::kPoisson,
        WorkRule::kExponential},
       {"RIADENIE\r\n4:65537", ArrivalRule::kPoisson, WorkRule::kFixed},
+      {"RIADENIE\r\n6:1", ArrivalRule::kStep, WorkRule::kFixed,
+       TimeRule::kEvents},
+      {"RIADENIE\r\n6:1\r\n4:1\r\n262:0", ArrivalRule::kPoisson,
+       WorkRule::kFixed, TimeRule::kSteps},
   };
   for (const auto& c : cases) {
     Loaded loaded(c.text);
     EXPECT_EQ(loaded.simulation.control.arrivals, c.arrivals) << c.text;
     EXPECT_EQ(loaded.simulation.control.work, c.work) << c.text;
+    EXPECT_EQ(loaded.simulation.control.time, c.time) << c.text;
   }
 }
 
-TEST(ScenarioReaderTest, ControlKeyOutsideZeroToFiveOrRuleOutsideZeroOneRejectsTheFile) {
+TEST(ScenarioReaderTest, ControlKeyOutsideZeroToSixOrRuleOutsideZeroOneRejectsTheFile) {
   const char* texts[] = {
       "RIADENIE\r\n5:100",
       "RIADENIE\r\n4:2",
       "RIADENIE\r\n4:-1",
-      "RIADENIE\r\n6",
+      "RIADENIE\r\n6:2",
+      "RIADENIE\r\n6:-1",
+      "RIADENIE\r\n7",
       "RIADENIE\r\n255:1",
       "RIADENIE\r\n-1:0",
-      "RIADENIE\r\n262:0",
+      "RIADENIE\r\n263:0",
       ("SLUZBY\r\n1:100:100:10:100:A:m\r\nZDROJE2\r\n1:1:5:R\r\nRIADENIE\r\n"
        "1:5\r\n9:9\r\n2:3"),
       "INTERAKT\r\nRIADENIE\r\n5:7",

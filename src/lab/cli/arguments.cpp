@@ -65,26 +65,20 @@ std::int64_t ParseWhole(const std::string& option, const std::string& text,
 
 RuleChoice ParseRules(const Arguments& arguments) {
   RuleChoice rules;
-  if (arguments.Has("--arrivals")) {
-    const std::string& value = arguments.Value("--arrivals");
-    if (value == "poisson") {
-      rules.arrivals = ArrivalRule::kPoisson;
-    } else if (value == "step") {
-      rules.arrivals = ArrivalRule::kStep;
-    } else {
-      throw UsageError{"--arrivals chce poisson alebo step, nie '" + value + "'"};
+  // The rule of control key `key` that option `option` names, if given.
+  auto chosen = [&](const char* option, std::uint8_t key) -> std::optional<std::uint16_t> {
+    if (!arguments.Has(option)) return std::nullopt;
+    const std::string& value = arguments.Value(option);
+    int named = RuleValueNamed(key, value);
+    if (named < 0) {
+      throw UsageError{std::string(option) + " chce " + RuleNamesText(key, " alebo ") +
+                       ", nie '" + value + "'"};
     }
-  }
-  if (arguments.Has("--work")) {
-    const std::string& value = arguments.Value("--work");
-    if (value == "exponential") {
-      rules.work = WorkRule::kExponential;
-    } else if (value == "fixed") {
-      rules.work = WorkRule::kFixed;
-    } else {
-      throw UsageError{"--work chce exponential alebo fixed, nie '" + value + "'"};
-    }
-  }
+    return static_cast<std::uint16_t>(named);
+  };
+  if (auto value = chosen("--arrivals", 4)) rules.arrivals = static_cast<ArrivalRule>(*value);
+  if (auto value = chosen("--work", 5)) rules.work = static_cast<WorkRule>(*value);
+  if (auto value = chosen("--time", 6)) rules.time = static_cast<TimeRule>(*value);
   return rules;
 }
 

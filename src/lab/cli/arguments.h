@@ -73,8 +73,8 @@ std::uint16_t ParseSeedFrom(const Arguments& arguments);
 // for the commands that accept them.
 RunSpan ParseRunSpan(const Arguments& arguments);
 
-// What --arrivals and --work (kRuleOptions) chose; throws UsageError for
-// another value.
+// What --arrivals, --work and --time (kRuleOptions) chose, by the table of
+// rules; throws UsageError for another value.
 RuleChoice ParseRules(const Arguments& arguments);
 // What --cost and --within (kFigureOptions) chose; throws UsageError for a
 // malformed value or a code given twice.

@@ -72,15 +72,18 @@ const Option* FindOption(const CommandLine& line, std::string_view name);
 
 // --- The options that several commands take -----------------------------
 
-// Every command that runs scenarios: the arrival and work rules in place of
-// the scenario's keys 4 and 5 (ParseRules).
-inline constexpr std::array<Option, 2> kRuleOptions = {{
+// Every command that runs scenarios: the arrival, work and time rules in
+// place of the scenario's keys 4, 5 and 6 (ParseRules).
+inline constexpr std::array<Option, 3> kRuleOptions = {{
     {"--arrivals", "PRAVIDLO",
      "poisson alebo step: prichody namiesto kluca 4\n"
      "scenara (Poissonov proces alebo pocet za krok)\n"},
     {"--work", "PRAVIDLO",
      "exponential alebo fixed: doba prace namiesto kluca 5\n"
      "(nahodna velkost prace alebo pevna doba)\n"},
+    {"--time", "PRAVIDLO",
+     "event alebo step: cas namiesto kluca 6 (kazda\n"
+     "udalost vo svojom okamihu alebo kroky)\n"},
 }};
 
 // Every command that counts a run's figures: the costs of resources per

@@ -9,8 +9,8 @@ namespace zuv::lab {
 namespace {
 
 constexpr HelpPart kHelp[] = {
-    Prose("Pouzitie: zuvlab check SCENAR"),
-    Synopsis(kRuleOptions),
+    Prose("Pouzitie: zuvlab check SCENAR [volby]\n"),
+    Table(kRuleOptions),
     Prose("\n"
           "Precita scenar ako zuv a vypise s cislom riadku vsetko, co zuv prijme bez\n"
           "slova, ale je asi chyba: cisla, ktore nie su cisla (desatinna ciarka,\n"
@@ -24,7 +24,7 @@ constexpr HelpPart kHelp[] = {
           "riadenia, pre ktory zuv subor odmietne. Pri Poissonovych prichodoch\n"
           "(kluc 4:1 alebo --arrivals poisson) aj krok dlhy oproti casu prace a\n"
           "sluzby, ktorych zataz dosahuje kapacitu ich zdrojov.\n"
-          "--arrivals a --work nahradia kluce 4 a 5 scenara ako pri stats.\n"
+          "--arrivals, --work a --time nahradia kluce 4, 5 a 6 scenara ako pri stats.\n"
           "\n"
           "Navratova hodnota: 0, ked nic nenajde, 1, ked nieco najde.\n"),
 };
@@ -45,7 +45,8 @@ int CheckCommand(std::span<const std::string> args, LabContext& context) {
     return ReportUsage(context, "check", error);
   }
   const std::string& path = a.Positional(0);
-  std::vector<Finding> findings = CheckScenario(ReadWholeFile(context, path), rules.arrivals, rules.work);
+  std::vector<Finding> findings =
+      CheckScenario(ReadWholeFile(context, path), rules.arrivals, rules.work, rules.time);
   const Printer& text = PrinterFor(Format::kText);
   std::string out;
   for (const Finding& finding : findings) {

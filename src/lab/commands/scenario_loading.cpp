@@ -12,7 +12,8 @@ namespace {
 void WarnOfFindings(LabContext& context, const std::string& path, const std::string& bytes,
                     const RuleChoice& rules) {
   const std::vector<Finding> findings = CheckScenario(
-      bytes, rules.arrivals, rules.work, [&context] { ThrowIfInterrupted(context.platform); });
+      bytes, rules.arrivals, rules.work, rules.time,
+      [&context] { ThrowIfInterrupted(context.platform); });
   for (const Finding& finding : findings) {
     if (!finding.changesRun) continue;
     std::string line = "zuvlab: " + path + ": ";

@@ -397,7 +397,7 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
     case Format::kText:
       report = TextReport(path, labels, result.figures, scenario->settings().stepLength,
                           options.warmup,
-                          scenario->settings().arrivals == ArrivalRule::kPoisson,
+                          KindOf(scenario->settings().arrivals).KeepsMeanGap(),
                           figures.within);
       break;
     case Format::kCsv:

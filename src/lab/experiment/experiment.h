@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/agenda.h"
 #include "engine/arrivals.h"
+#include "engine/rules.h"
 #include "scenario/scenario_lines.h"
 
 #include "stats/run_figures.h"
@@ -27,12 +29,13 @@ namespace zuv::lab {
 class LoadedScenario;
 class WorldCache;
 
-// The arrival rule and the work rule that --arrivals and --work choose for
-// one command, in place of the scenario's keys 4 and 5; none: the
-// scenario's.
+// The arrival, work and time rules that --arrivals, --work and --time
+// choose for one command, in place of the scenario's keys 4, 5 and 6;
+// none: the scenario's.
 struct RuleChoice {
   std::optional<ArrivalRule> arrivals;
   std::optional<WorkRule> work;
+  std::optional<TimeRule> time;  // --time, in place of key 6
 };
 
 // What --cost and --within choose for one command: a resource's cost per

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/batch_run.h"
+#include "engine/rules.h"
 #include "engine/run_control.h"
 #include "engine/world.h"
 #include "platform/fatal.h"
@@ -135,9 +136,10 @@ std::unique_ptr<LoadedScenario> LoadedScenario::FromText(const std::string& path
   ScenarioOutcome outcome = Read(path, scenario->bytes_, platform, world, control);
   if (outcome.kind == ScenarioOutcome::Kind::kRejected) {
     std::string what =
-        outcome.key <= 5
+        IsRuleKey(outcome.key)
             ? "kluc riadenia " + std::to_string(outcome.key) + " s hodnotou " +
-                  std::to_string(outcome.value) + " (len 0 alebo 1)"
+                  std::to_string(outcome.value) + " (len " +
+                  RuleValuesText(outcome.key, " alebo ") + ")"
             : "neznamy kluc riadenia " + std::to_string(outcome.key);
     throw ScenarioRejectedError{outcome.line,
                                 what + " (" + kRejectedNotice + ")"};
@@ -149,6 +151,7 @@ std::unique_ptr<LoadedScenario> LoadedScenario::FromText(const std::string& path
   settings.interactive = control.interactive;
   settings.arrivals = control.arrivals;
   settings.work = control.work;
+  settings.time = control.time;
   if (outcome.seeded) {
     settings.seed = static_cast<std::uint16_t>(world.random.seed());
   }
@@ -202,6 +205,7 @@ std::optional<std::int64_t> LoadedScenario::OwnEnd() const {
 void LoadedScenario::ChooseRules(const RuleChoice& rules) {
   if (rules.arrivals) settings_.arrivals = *rules.arrivals;
   if (rules.work) settings_.work = *rules.work;
+  if (rules.time) settings_.time = *rules.time;
 }
 
 // An hour of the largest cost, or a unit of the dearest material, is still
@@ -239,11 +243,14 @@ bool LoadedScenario::SameArrivals(const LoadedScenario& other) const {
 
 std::optional<std::vector<int>> LoadedScenario::SharedCustomers(
     const LoadedScenario& other) const {
-  bool poisson = settings_.arrivals == ArrivalRule::kPoisson;
-  bool otherPoisson = other.settings_.arrivals == ArrivalRule::kPoisson;
+  bool poisson = KindOf(settings_.arrivals).OwnStreams();
+  bool otherPoisson = KindOf(other.settings_.arrivals).OwnStreams();
   if (!poisson && !otherPoisson) return std::nullopt;
   std::vector<int> shared;
-  if (!poisson || !otherPoisson) return shared;
+  // Customers are common only when one rule draws them in both.
+  if (!poisson || !otherPoisson || settings_.arrivals != other.settings_.arrivals) {
+    return shared;
+  }
   for (std::size_t place = 0;
        place < arrivals_.size() && place < other.arrivals_.size(); ++place) {
     if (arrivals_[place] == other.arrivals_[place]) {
@@ -266,7 +273,13 @@ std::vector<double> LoadedScenario::QueueCurve(std::uint16_t seed,
   // Each service's queue is a list of changes; the curve samples their sum
   // at the dispatch of every step.
   const std::int64_t step = settings_.stepLength;
-  const auto steps = static_cast<std::size_t>(result.figures.run[stats::RunIndex("steps")]);
+  // By the event rule the run's steps are its instants: the curve samples
+  // the strides of the step length that end before the horizon, as the
+  // step engine's steps do.
+  const auto steps =
+      settings_.time == TimeRule::kEvents
+          ? static_cast<std::size_t>(step > 0 ? (until - 1) / step : 0)
+          : static_cast<std::size_t>(result.figures.run[stats::RunIndex("steps")]);
   std::vector<double> curve(steps, 0.0);
   for (const std::vector<stats::QueuePoint>& points : result.timeline.queues) {
     std::size_t at = 0;
@@ -302,6 +315,7 @@ RunResult LoadedScenario::RunDetailed(const RunOptions& options,
   control.interactive = false;
   control.arrivals = settings_.arrivals;
   control.work = settings_.work;
+  control.time = settings_.time;
   PrepareRun(world, control);
   world.eventLog = eventLog;
   stats::FigureTerms terms = terms_;

@@ -57,9 +57,10 @@ struct ScenarioSettings {
   std::uint16_t stepLength = 0;
   std::optional<std::uint16_t> seed;  // the key 3 line's, if any
   bool interactive = false;
-  // Keys 4 and 5, or what the command chose instead (ChooseRules).
+  // Keys 4, 5 and 6, or what the command chose instead (ChooseRules).
   ArrivalRule arrivals = ArrivalRule::kStep;
   WorkRule work = WorkRule::kFixed;
+  TimeRule time = TimeRule::kSteps;
 };
 
 // What a scenario declares of each service and resource beyond its labels,
@@ -159,7 +160,8 @@ class LoadedScenario {
                         bool keepTimeline) const;
 
   // The number of requests waiting, over all services, after each step's
-  // dispatch, step by step, in a run with `seed` to `until`.
+  // dispatch, step by step, in a run with `seed` to `until` (by the event
+  // rule: at each stride of the step length before `until`).
   std::vector<double> QueueCurve(std::uint16_t seed, std::int64_t until) const;
 
  private:

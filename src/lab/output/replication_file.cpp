@@ -182,12 +182,14 @@ bool ParseOptions(const std::string& text, ReplicationPlan& plan) {
       plan.span.until = until;
     } else if (option == "--warmup") {
       ok = ParseInt(value, plan.span.warmup);
-    } else if (option == "--arrivals") {
-      ok = value == "poisson" || value == "step";
-      plan.rules.arrivals = value == "poisson" ? ArrivalRule::kPoisson : ArrivalRule::kStep;
-    } else if (option == "--work") {
-      ok = value == "exponential" || value == "fixed";
-      plan.rules.work = value == "exponential" ? WorkRule::kExponential : WorkRule::kFixed;
+    } else if (option == "--arrivals" || option == "--work" || option == "--time") {
+      const std::uint8_t key = option == "--arrivals" ? 4 : option == "--work" ? 5 : 6;
+      const int named = RuleValueNamed(key, value);
+      ok = named >= 0;
+      const auto rule = static_cast<std::uint16_t>(named < 0 ? 0 : named);
+      if (key == 4) plan.rules.arrivals = static_cast<ArrivalRule>(rule);
+      if (key == 5) plan.rules.work = static_cast<WorkRule>(rule);
+      if (key == 6) plan.rules.time = static_cast<TimeRule>(rule);
     } else if (option == "--cost") {
       const std::size_t eq = value.find('=');
       int code = 0;

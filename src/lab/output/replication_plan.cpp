@@ -27,10 +27,13 @@ std::string ReplicationPlan::OptionsText() const {
   }
   text += SpanText(span);
   if (rules.arrivals) {
-    text += *rules.arrivals == ArrivalRule::kPoisson ? " --arrivals poisson" : " --arrivals step";
+    text += " --arrivals " + std::string(RuleName(4, static_cast<std::uint16_t>(*rules.arrivals)));
   }
   if (rules.work) {
-    text += *rules.work == WorkRule::kExponential ? " --work exponential" : " --work fixed";
+    text += " --work " + std::string(RuleName(5, static_cast<std::uint16_t>(*rules.work)));
+  }
+  if (rules.time) {
+    text += " --time " + std::string(RuleName(6, static_cast<std::uint16_t>(*rules.time)));
   }
   for (const auto& [code, perHour] : figures.costPerHour) {
     text += " --cost " + std::to_string(code) + "=" + data.Number(perHour);
