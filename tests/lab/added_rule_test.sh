@@ -39,10 +39,10 @@ has "plain check 4:2" "kluc riadenia 4 ma hodnotu 2, nie 0 ani 1" plain.out
 
 # stats: haircuts every 900 s and colourings every 4800 s, before the
 # last step's end at 28800 s.
-"$added" stats stub.inp --format csv > stats.csv || fail "stats"
+"$added" stats stub.inp --format csv --table services > stats.csv || fail "stats"
 has "stats arrivals" '^1,Strihanie,ks,31,' stats.csv
 has "stats arrivals" '^2,Farbenie,g,5,' stats.csv
-"$added" stats "$scenario" --arrivals stub --format csv > chosen.csv || fail "stats --arrivals"
+"$added" stats "$scenario" --arrivals stub --format csv --table services > chosen.csv || fail "stats --arrivals"
 cmp -s stats.csv chosen.csv || fail "--arrivals stub differs from key 4:2"
 
 # replicate and its file: the option recorded, the file merged again.

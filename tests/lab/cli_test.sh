@@ -143,8 +143,7 @@ run stats names.inp --format json
 for table in run services resources; do
   "$zuvlab" stats names.inp --format csv --table $table >names.$table.csv
 done
-python3 - names.run.csv names.services.csv names.resources.csv out <<'EOF' ||
-  fail "names through csv and json"
+python3 - names.run.csv names.services.csv names.resources.csv out <<'EOF' || fail "names through csv and json"
 import csv, json, sys
 services = ['Strih, farba "extra"', "Caf\u00e9 cr\u00e8me"]
 units = ["ks", "\u00b5g"]
