@@ -48,9 +48,12 @@ void RunStatistics::OnArrival(const Request& request, Elapsed elapsed) {
   double arrival = request.arrival();
   // By the step rule a request arrives at the end of the step that drew
   // it: one that arrives at the warm-up was drawn for the step before it.
-  // A Poisson arrival counts from its own time, inside the step.
-  const bool counted = warmup_ == 0 || (arrival >= static_cast<double>(warmup_) &&
-                                        elapsed > warmup_);
+  // A Poisson arrival counts from its own time, inside the step; by the
+  // event rule `elapsed` is its instant's whole second, which may be the
+  // warm-up's own although the arrival is after it.
+  const double from = static_cast<double>(warmup_);
+  const bool counted =
+      warmup_ == 0 || arrival > from || (arrival == from && elapsed > warmup_);
   ++tally.waiting;
   ++tally.arrivedInStep;
   if (arrival < static_cast<double>(elapsed) && keepTimeline_) {

@@ -15,6 +15,7 @@
 // on is counted whoever works.
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,11 +37,13 @@ std::string Scenario(int step) {
          "NAKLADY\n10:36\nS 1:0.57\n";
 }
 
-stats::RunFigures RunWith(const std::string& text, std::int64_t warmup) {
+stats::RunFigures RunWith(const std::string& text, std::int64_t warmup,
+                          std::optional<std::uint16_t> seed = {}) {
   testing::FakePlatform platform;
   platform.files["ruka.inp"] = text;
   RunOptions options;
   options.warmup = warmup;
+  options.seed = seed;
   return LoadedScenario::Load("ruka.inp", platform)->Run(options);
 }
 
@@ -92,6 +95,26 @@ TEST(WarmupAccountingTest, MaterialPerUnitIsRoundedToTheTenThousandth) {
     const stats::RunFigures f = RunWith(text, 0);
     EXPECT_DOUBLE_EQ(f.services.at(0)[stats::ServiceIndex("material_cost")], 5 * perStart)
         << perUnit;
+  }
+}
+
+// By the event rule an arrival's instant lies inside a second, and the
+// figures count each customer who came after the warm-up once: arrivals
+// are those started and those still waiting, whatever second the warm-up
+// ends on. A customer every 2 s on average makes an arrival in the second
+// after a warm-up likely in each run.
+TEST(WarmupAccountingTest, EventRuleCountsEachCustomerAfterTheWarmupOnce) {
+  const std::string text =
+      "SLUZBY\n1:1:1:2:10:Tlac:ks\n"
+      "ZDROJE2\n10:1:1:Tlaciaren\n"
+      "RIADENIE\n0:3600\n2:10\n3:1\n4:1\n5:1\n6:1\n";
+  for (std::uint16_t seed = 1; seed <= 20; ++seed) {
+    for (std::int64_t warmup : {500, 1000, 1001}) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", warm-up " + std::to_string(warmup));
+      const stats::ServiceRow s = RunWith(text, warmup, seed).services.at(0);
+      EXPECT_EQ(s[stats::ServiceIndex("arrivals")],
+                s[stats::ServiceIndex("started")] + s[stats::ServiceIndex("waiting_at_end")]);
+    }
   }
 }
 
