@@ -258,6 +258,8 @@ void Checker::Line(int number, std::string_view line, bool cut) {
     case Section::kCosts:
       CostLine(fields);
       break;
+    case Section::kPatience:
+      break;
   }
 }
 
