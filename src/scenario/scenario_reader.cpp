@@ -106,10 +106,12 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
     rejected.key = 6;
     rejected.seeded = seeded;
     rejected.value = static_cast<std::uint16_t>(control.time);
+    rejected.patienceLine = patienceLine;
     return rejected;
   }
   ScenarioOutcome outcome;
   outcome.seeded = seeded;
+  outcome.patienceLine = patienceLine;
   outcome.costs = std::move(costs);
   return outcome;
 }

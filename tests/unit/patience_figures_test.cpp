@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lab/experiment/experiment.h"
 #include "lab/experiment/scenario_run.h"
 #include "support/capture_stream.h"
 #include "support/fake_platform.h"
@@ -88,6 +89,29 @@ TEST(PatienceFiguresTest, EveryArrivalCountsOnceAndTheLogAgrees) {
   EXPECT_NEAR(s[ServiceIndex("wait_all_mean")] * arrivals, total, 1e-6 * total);
   // Nobody who gave up was started within the level.
   EXPECT_LE(s[ServiceIndex("within_share")], started / arrivals);
+}
+
+TEST(PatienceFiguresTest, PatienceRunsByTheEventRuleOnly) {
+  testing::FakePlatform platform;
+  platform.files["a.inp"] =
+      "SLUZBY\n1:100:100:100:1000:Strih:ks\nZDROJE2\n10:1:150:Jana\n"
+      "RIADENIE\n4:1\n6:1\nTRPEZLIVOST\n1:300\n";
+  platform.files["b.inp"] = "SLUZBY\nTRPEZLIVOST\n1:300\nRIADENIE\n6:0\n";
+  std::unique_ptr<LoadedScenario> a = LoadedScenario::Load("a.inp", platform);
+  a->ChooseRules({std::nullopt, std::nullopt, TimeRule::kEvents});
+  try {
+    a->ChooseRules({std::nullopt, std::nullopt, TimeRule::kSteps});
+    ADD_FAILURE() << "--time step ran the patience section";
+  } catch (const ScenarioRejectedError& rejected) {
+    EXPECT_EQ(rejected.line, 8);
+  }
+  try {
+    LoadedScenario::Load("b.inp", platform);
+    ADD_FAILURE() << "read without 6:1";
+  } catch (const ScenarioRejectedError& rejected) {
+    EXPECT_EQ(rejected.line, 2);
+    EXPECT_NE(rejected.reason.find("TRPEZLIVOST"), std::string::npos) << rejected.reason;
+  }
 }
 
 }  // namespace

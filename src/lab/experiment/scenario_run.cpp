@@ -108,7 +108,9 @@ std::unique_ptr<LoadedScenario> LoadedScenario::Load(const std::string& path,
   ScenarioOutcome outcome = Read(path, scenario->bytes_, world, control);
   if (outcome.kind == ScenarioOutcome::Kind::kRejected) {
     std::string what =
-        IsRuleKey(outcome.key)
+        outcome.patienceLine != 0 && outcome.line == outcome.patienceLine
+            ? std::string("cast TRPEZLIVOST bez kluca 6:1")
+        : IsRuleKey(outcome.key)
             ? "kluc riadenia " + std::to_string(outcome.key) + " s hodnotou " +
                   std::to_string(outcome.value) + " (len " +
                   RuleValuesText(outcome.key, " alebo ") + ")"
@@ -128,6 +130,7 @@ std::unique_ptr<LoadedScenario> LoadedScenario::Load(const std::string& path,
     settings.seed = static_cast<std::uint16_t>(world.random.seed());
   }
   scenario->costs_ = std::move(outcome.costs);
+  scenario->patienceLine_ = outcome.patienceLine;
   for (ListItem* item = world.services->First(); item != nullptr;
        item = world.services->Next()) {
     const auto* service = As<Service>(item);
@@ -163,6 +166,11 @@ void LoadedScenario::ChooseRules(const RuleChoice& rules) {
   if (rules.arrivals) settings_.arrivals = *rules.arrivals;
   if (rules.work) settings_.work = *rules.work;
   if (rules.time) settings_.time = *rules.time;
+  // Customers' patience runs by the event rule alone.
+  if (patienceLine_ != 0 && settings_.time != TimeRule::kEvents) {
+    throw ScenarioRejectedError{patienceLine_,
+                                "cast TRPEZLIVOST plati len pri kluci 6:1 (--time event)"};
+  }
 }
 
 void LoadedScenario::ChooseFigures(const FigureChoice& figures) {

@@ -109,7 +109,9 @@ class LoadedScenario {
   const std::vector<ServiceDetail>& serviceDetails() const { return serviceDetails_; }
   const std::vector<ResourceDetail>& resourceDetails() const { return resourceDetails_; }
   bool interactive() const { return settings_.interactive; }
-  // Runs by `rules` where they choose. Before the first run only.
+  // Runs by `rules` where they choose. Before the first run only. Throws
+  // ScenarioRejectedError when the scenario's patience section would run
+  // without the event rule.
   void ChooseRules(const RuleChoice& rules);
   // What the costs section declares, by code.
   const ScenarioCosts& costs() const { return costs_; }
@@ -170,6 +172,7 @@ class LoadedScenario {
   std::vector<ServiceDetail> serviceDetails_;
   std::vector<ResourceDetail> resourceDetails_;
   ScenarioCosts costs_;
+  int patienceLine_ = 0;  // the patience section's keyword; 0 for none
   // What the runs' figures are counted by, by row (the warm-up is each
   // run's).
   stats::FigureTerms terms_;
