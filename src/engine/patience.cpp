@@ -132,9 +132,12 @@ void Patience::Settle(ClockValue clock, Elapsed elapsed, TextOutput* log,
   // Then, in arrival order, those that did not start. The requests of a
   // service already waiting before each: those waiting now less this
   // instant's that still wait after it.
-  std::vector<std::size_t> kept;  // by service index, for the room rule
-  std::vector<std::optional<std::size_t>> places(noted_.size());
-  std::vector<RequestBand*> bands(noted_.size(), nullptr);
+  std::vector<std::size_t>& kept = kept_;
+  std::vector<std::optional<std::size_t>>& places = places_;
+  std::vector<RequestBand*>& bands = bands_;
+  kept.clear();
+  places.assign(noted_.size(), std::nullopt);
+  bands.assign(noted_.size(), nullptr);
   for (std::size_t i = 0; i < noted_.size(); ++i) {
     const Noted& noted = noted_[i];
     std::size_t index = noted.service->index();

@@ -128,6 +128,11 @@ class Patience final : public EventSource {
   mutable std::vector<Deadline> deadlines_;  // a heap, earliest first
   std::vector<Noted> noted_;                 // the instant's arrivals
   std::vector<double> drawn_;                // their patience, by note
+  // Settle's working lists, kept for reuse: by service index the requests
+  // waiting before each arrival, by note its band and place.
+  std::vector<std::size_t> kept_;
+  std::vector<std::optional<std::size_t>> places_;
+  std::vector<RequestBand*> bands_;
   Watch watch_{*this};
 };
 
