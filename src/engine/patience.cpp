@@ -47,7 +47,8 @@ void Patience::Reset() {
 
 void Patience::DropStale() const {
   while (!deadlines_.empty() &&
-         !deadlines_.front().band->Find(deadlines_.front().key)) {
+         !deadlines_.front().band->Find(deadlines_.front().key,
+                                        deadlines_.front().ticket)) {
     std::pop_heap(deadlines_.begin(), deadlines_.end(), Later);
     deadlines_.pop_back();
   }
@@ -102,7 +103,7 @@ void Patience::GiveUp(double instant, ClockValue clock, Elapsed elapsed,
     Deadline due = deadlines_.front();
     std::pop_heap(deadlines_.begin(), deadlines_.end(), Later);
     deadlines_.pop_back();
-    std::optional<std::size_t> at = due.band->Find(due.key);
+    std::optional<std::size_t> at = due.band->Find(due.key, due.ticket);
     if (!at) continue;  // started, or cleared, before its patience ended
     const Request request = due.band->At(*at);
     queue_->Depart(*due.band, *at);
@@ -167,7 +168,10 @@ void Patience::Settle(ClockValue clock, Elapsed elapsed, TextOutput* log,
       ++kept[index];
     }
     if (rule.mean > 0) {
-      deadlines_.push_back({noted.arrival + drawn_[i], KeyOf(i), bands[i]});
+      // Its place now, for a ticket that finds it again at once.
+      std::optional<std::size_t> at = bands[i]->Find(KeyOf(i));
+      deadlines_.push_back(
+          {noted.arrival + drawn_[i], KeyOf(i), bands[i], bands[i]->TicketAt(*at)});
       std::push_heap(deadlines_.begin(), deadlines_.end(), Later);
     }
   }

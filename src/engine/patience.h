@@ -23,10 +23,10 @@
 #include "engine/customer_stream.h"
 #include "engine/observer.h"
 #include "model/clock.h"
+#include "model/request.h"
 
 namespace zuv {
 
-class RequestBand;
 class RequestQueue;
 class Service;
 class ServiceList;
@@ -101,6 +101,7 @@ class Patience final : public EventSource {
     double at;
     std::uint64_t key;
     RequestBand* band;
+    RequestBand::Ticket ticket;
   };
   struct Noted {
     const Service* service;

@@ -60,12 +60,15 @@ void RequestBand::RemoveAnywhere(std::size_t at) {
   if (at == 0) {
     records_->pop_front();
     if (sized) sizes_->pop_front();
+    ++first_;
     if (gone_ > 0) DropGoneFront();
     return;
   }
   // A request passed over because no free resource would take it at the
   // clock of its dispatch is the only one that ever stands before one that
   // leaves: the records before it move, and only those.
+  ++epoch_;
+  first_ = 0;
   records_->erase(records_->begin() + static_cast<std::ptrdiff_t>(at));
   if (sized) sizes_->erase(sizes_->begin() + static_cast<std::ptrdiff_t>(at));
 }
@@ -75,10 +78,17 @@ void RequestBand::Clear() {
   if (sizes_) sizes_->clear();
   size_ = 0;
   gone_ = 0;
+  ++epoch_;
+  first_ = 0;
 }
 
 std::optional<std::size_t> RequestBand::Find(std::uint64_t key) const {
   if (size_ == 0) return std::nullopt;
+  // Mostly the request that joined last.
+  if (const Record& last = records_->back(); last.key == key) {
+    if (last.arrival < 0) return std::nullopt;
+    return size_ - 1;
+  }
   // Keys grow with the place, departed places keep theirs.
   auto found = std::lower_bound(
       records_->begin(), records_->end(), key,
@@ -105,6 +115,7 @@ void RequestBand::DropGoneFront() {
     if (sized) sizes_->pop_front();
     --size_;
     --gone_;
+    ++first_;
   }
 }
 
@@ -122,6 +133,8 @@ void RequestBand::Compact() {
   if (sized) sizes_->resize(kept);
   size_ = kept;
   gone_ = 0;
+  ++epoch_;
+  first_ = 0;
 }
 
 // Walks bands in queue order: each band is in arrival order, and the keys

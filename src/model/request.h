@@ -86,6 +86,29 @@ class RequestBand {
   // waits here no longer. Costs the logarithm of size().
   std::optional<std::size_t> Find(std::uint64_t key) const;
 
+  // A note of where a request stands, which stays true while places only
+  // leave from the front: one taken when it joined finds it again in
+  // constant time, until a request leaves from the middle by RemoveAt or
+  // the departed places are compacted away.
+  struct Ticket {
+    std::uint64_t epoch = 0;
+    std::uint64_t number = 0;  // counted since the epoch began
+  };
+  Ticket TicketAt(std::size_t at) const { return {epoch_, first_ + at}; }
+  // Find, in constant time while `ticket` stays true.
+  std::optional<std::size_t> Find(std::uint64_t key, const Ticket& ticket) const {
+    if (ticket.epoch == epoch_ && ticket.number >= first_ &&
+        ticket.number - first_ < size_) {
+      auto at = static_cast<std::size_t>(ticket.number - first_);
+      const Record& record = RecordAt(at);
+      if (record.key == key) {
+        if (record.arrival < 0) return std::nullopt;
+        return at;
+      }
+    }
+    return Find(key);
+  }
+
   // The request at `at`, below size().
   Request At(std::size_t at) const { return Make(RecordAt(at), at); }
   std::uint16_t QuantityAt(std::size_t at) const {
@@ -130,6 +153,7 @@ class RequestBand {
     if (at == 0 && !HasSizes()) {
       records_->pop_front();
       --size_;
+      ++first_;
       if (gone_ > 0) DropGoneFront();
     } else {
       RemoveAnywhere(at);
@@ -152,6 +176,10 @@ class RequestBand {
   std::optional<std::deque<float>> sizes_;
   std::size_t size_ = 0;  // the records'
   std::size_t gone_ = 0;  // the departed places among them
+  // The Ticket of the first place, and the epoch, which moves on whenever
+  // places move but at the front.
+  std::uint64_t first_ = 0;
+  std::uint64_t epoch_ = 0;
 };
 
 // The waiting requests, in arrival order. Each service's requests wait in

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,9 @@ TEST(PatienceTest, DepartedPlacesArePassedOverAndCompactedAway) {
   }
   RequestBand& band = *queue.BandHolding(service, 100);
   for (std::size_t at = 0; at < band.size(); ++at) keys.push_back(band.KeyAt(at));
+  // A ticket of the 5th finds it as places leave the front and, by its key,
+  // after places moved.
+  const RequestBand::Ticket fifth = band.TicketAt(4);
   // The 2nd and 4th leave from the middle, then the 1st: the front drops
   // the departed place behind it.
   queue.Depart(band, *band.Find(keys[1]));
@@ -102,6 +106,8 @@ TEST(PatienceTest, DepartedPlacesArePassedOverAndCompactedAway) {
   std::vector<double> arrivals;
   queue.ForEach([&](const Request& r) { arrivals.push_back(r.arrival()); });
   EXPECT_EQ(arrivals, (std::vector<double>{2, 4, 5}));
+  EXPECT_EQ(band.Find(keys[4], fifth), std::optional<std::size_t>(2));
+  EXPECT_EQ(band.Find(keys[3], band.TicketAt(1)), std::nullopt);  // departed
   // New orders past the limit: the departed place goes, the order stays.
   for (int i = 6; i < 9; ++i) queue.Append(Request(&service, 100, i));
   arrivals.clear();
@@ -111,6 +117,8 @@ TEST(PatienceTest, DepartedPlacesArePassedOverAndCompactedAway) {
   for (std::size_t at = 0; at < band.size(); ++at) {
     EXPECT_EQ(band.Find(band.KeyAt(at)), at);
   }
+  // The orders are new: the 5th is found by its new key and its old ticket.
+  EXPECT_EQ(band.Find(band.KeyAt(2), fifth), std::optional<std::size_t>(2));
 }
 
 // What a run did with each customer.
