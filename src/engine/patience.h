@@ -10,7 +10,10 @@
 // by the queue band it waits in and its arrival order. A request that
 // starts first leaves its deadline behind, which is dropped when it comes
 // to the top; a request that gives up leaves its band in constant time
-// (RequestQueue::Depart).
+// (RequestQueue::Depart). One limit: when the queue numbers its orders
+// again (after 2^48 arrivals, RequestQueue::kOrderLimit) while a band holds
+// departed places, that band's waiting requests keep their deadlines'
+// old keys and no longer give up.
 #ifndef ZUV_ENGINE_PATIENCE_H_
 #define ZUV_ENGINE_PATIENCE_H_
 

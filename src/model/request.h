@@ -88,8 +88,9 @@ class RequestBand {
 
   // A note of where a request stands, which stays true while places only
   // leave from the front: one taken when it joined finds it again in
-  // constant time, until a request leaves from the middle by RemoveAt or
-  // the departed places are compacted away.
+  // constant time, until a request leaves from the middle by RemoveAt, the
+  // departed places are compacted away or the band is cleared (a new
+  // epoch); Find(key, ticket) then falls back on the key.
   struct Ticket {
     std::uint64_t epoch = 0;
     std::uint64_t number = 0;  // counted since the epoch began
@@ -99,12 +100,12 @@ class RequestBand {
   std::optional<std::size_t> Find(std::uint64_t key, const Ticket& ticket) const {
     if (ticket.epoch == epoch_ && ticket.number >= first_ &&
         ticket.number - first_ < size_) {
+      // Within the epoch the place still holds the request, whatever its
+      // key has become since (RequestQueue numbers orders again at its
+      // limit); a request that left from the front is behind it.
       auto at = static_cast<std::size_t>(ticket.number - first_);
-      const Record& record = RecordAt(at);
-      if (record.key == key) {
-        if (record.arrival < 0) return std::nullopt;
-        return at;
-      }
+      if (RecordAt(at).arrival < 0) return std::nullopt;
+      return at;
     }
     return Find(key);
   }
