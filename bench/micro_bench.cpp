@@ -1,11 +1,13 @@
 // Micro-benchmarks of the parts every step leans on: number formatting, the
 // action list's insertion and removal by due time, starting a request on
 // the first free resource of its service, a step beside a resource that
-// takes no work, and a dispatch across many services' queues.
+// takes no work, a dispatch across many services' queues, and customers who
+// give up from the middle of a long queue.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -314,6 +316,40 @@ void BM_TryStartAnyWide(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TryStartAnyWide)->Arg(1000)->Arg(5000)->Arg(20000);
+
+// Customers who give up: one service with W requests waiting and one
+// duration resource whose work ends within the step; each iteration brings
+// two requests, one request from the middle of the queue gives up (found by
+// its key, as a deadline names it) and a step starts the earliest. The
+// time per iteration does not grow with W: a departure leaves its place
+// behind, and the dispatch passes over those only where it looks.
+void BM_GiveUpFromTheMiddle(benchmark::State& state) {
+  const auto waiting = static_cast<std::size_t>(state.range(0));
+  World world;
+  auto owned = std::make_unique<Service>(1, 100, 100, 0, 1800, "Sluzba", "ks");
+  const Service* service = owned.get();
+  world.services->Append(std::move(owned));
+  world.resources->Append(std::make_unique<DurationResource>(1, service, "Zdroj", 5));
+  RunControl control;
+  control.stepLength = 10;
+  control.actionBudget = 0;
+  world.Step(control);
+  for (std::size_t i = 0; i < waiting; ++i) world.queue->Append(Request(service, 100));
+  RequestBand& band = *world.queue->BandHolding(*service, 100);
+  std::mt19937_64 random(1);
+  for (auto _ : state) {
+    world.queue->Append(Request(service, 100));
+    world.queue->Append(Request(service, 100));
+    std::size_t at = band.WaitingFrom(1 + random() % (band.size() - 1));
+    if (at < band.size()) {
+      std::optional<std::size_t> found = band.Find(band.KeyAt(at), band.TicketAt(at));
+      world.queue->Depart(band, *found);
+    }
+    benchmark::DoNotOptimize(world.Step(control));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GiveUpFromTheMiddle)->Arg(1000)->Arg(100000)->Arg(1000000);
 
 }  // namespace
 }  // namespace zuv

@@ -35,12 +35,16 @@ bool World::TakeInstant(RunControl& control, double instant, bool budgetEnds) {
       }
     }
   }
+  // Then the customers whose patience ends here leave.
+  bool impatient = patience.Active();
+  if (impatient) patience.GiveUp(instant, clock, elapsed, eventLog, observer);
   if (std::optional<double> arriving = arrivals_->NextEvent();
       arriving && *arriving <= instant) {
     arrivals_->ArriveAt(instant, control.stepLength, elapsed, *queue,
-                        observer);
+                        impatient ? patience.Watching(observer) : observer);
   }
   DispatchAs<true>();
+  if (impatient) patience.Settle(clock, elapsed, eventLog, observer);
   // An instant of no length: what arrived and did not start waits from
   // here.
   if (observer != nullptr) observer->OnStepEnd(elapsed);

@@ -34,6 +34,11 @@ class RunObserver {
   virtual void OnRelease(const Action& action, Elapsed elapsed);
   // The console cleared `request` from the queue.
   virtual void OnClear(const Request& request, Elapsed elapsed);
+  // `request` gave up waiting at the instant `at` (its whole second
+  // `elapsed`) and left the queue unserved.
+  virtual void OnGiveUp(const Request& request, double at, Elapsed elapsed);
+  // `request` found the waiting room full at its arrival and left at once.
+  virtual void OnTurnAway(const Request& request, Elapsed elapsed);
   // A step has ended: its dispatch, clock advance, completions and
   // arrivals are done.
   virtual void OnStepEnd(Elapsed elapsed);

@@ -79,6 +79,7 @@ bool RunControl::CountedCompletionPossibleByEvents(const World& world) const {
       const RequestBand* requests = queue.Band(*service, band);
       if (requests == nullptr) continue;
       for (std::size_t at = 0; at < requests->size(); ++at) {
+        if (requests->IsGoneAt(at)) continue;
         std::uint16_t quantity = requests->QuantityAt(at);
         if (!least || quantity < *least) least = quantity;
       }
@@ -132,6 +133,7 @@ bool RunControl::CountedCompletionPossible(const World& world) const {
         const RequestBand* requests = queue.Band(*service, band);
         if (requests == nullptr) continue;
         for (std::size_t at = 0; at < requests->size(); ++at) {
+          if (requests->IsGoneAt(at)) continue;
           std::uint16_t quantity = requests->QuantityAt(at);
           if (!least || quantity < *least) least = quantity;
           leastSize = std::min(leastSize, requests->WorkSizeAt(at));

@@ -41,6 +41,11 @@ void World::StartRun(const RunControl& control) {
   agenda_.Clear();
   agenda_.Add(&completions_);
   agenda_.Add(arrivals_.get());
+  patience.Reset();
+  if (control.time == TimeRule::kEvents) {
+    patience.Start(*services, *queue, random.seed());
+    if (patience.Active()) agenda_.Add(&patience);
+  }
 }
 
 bool World::Step(RunControl& control) {
@@ -107,6 +112,7 @@ void World::Reset() {
   revenue = 0;
   arrivals_.reset();
   agenda_.Clear();
+  patience.Reset();
 }
 
 void World::WriteEndOfRunReport(const std::function<void()>& beforeLine) {
@@ -174,6 +180,8 @@ void World::DispatchAs() {
     } else {
       ++candidate.at;
     }
+    // Places that customers who gave up left behind are passed over.
+    candidate.at = requests.WaitingFrom(candidate.at);
     if (candidate.at == requests.size()) return false;
     candidate.key = requests.KeyAt(candidate.at);
     return true;

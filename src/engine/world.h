@@ -13,6 +13,7 @@
 
 #include "engine/agenda.h"
 #include "engine/arrivals.h"
+#include "engine/patience.h"
 #include "engine/random_source.h"
 #include "model/action.h"
 #include "model/clock.h"
@@ -110,6 +111,9 @@ class World {
   CodeSet allResources;
   double revenue = 0;
   RandomSource random;
+  // The scenario's patience rules, and by the event rule the run's
+  // deadlines of the waiting requests.
+  Patience patience;
   TextOutput* eventLog = nullptr;
   RunObserver* observer = nullptr;
 

@@ -60,11 +60,15 @@ void RequestBand::RemoveAnywhere(std::size_t at) {
   if (at == 0) {
     records_->pop_front();
     if (sized) sizes_->pop_front();
+    ++first_;
+    if (gone_ > 0) DropGoneFront();
     return;
   }
   // A request passed over because no free resource would take it at the
   // clock of its dispatch is the only one that ever stands before one that
   // leaves: the records before it move, and only those.
+  ++epoch_;
+  first_ = 0;
   records_->erase(records_->begin() + static_cast<std::ptrdiff_t>(at));
   if (sized) sizes_->erase(sizes_->begin() + static_cast<std::ptrdiff_t>(at));
 }
@@ -73,6 +77,64 @@ void RequestBand::Clear() {
   if (records_) records_->clear();
   if (sizes_) sizes_->clear();
   size_ = 0;
+  gone_ = 0;
+  ++epoch_;
+  first_ = 0;
+}
+
+std::optional<std::size_t> RequestBand::Find(std::uint64_t key) const {
+  if (size_ == 0) return std::nullopt;
+  // Mostly the request that joined last.
+  if (const Record& last = records_->back(); last.key == key) {
+    if (last.arrival < 0) return std::nullopt;
+    return size_ - 1;
+  }
+  // Keys grow with the place, departed places keep theirs.
+  auto found = std::lower_bound(
+      records_->begin(), records_->end(), key,
+      [](const Record& record, std::uint64_t k) { return record.key < k; });
+  if (found == records_->end() || found->key != key || found->arrival < 0) {
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(found - records_->begin());
+}
+
+void RequestBand::Depart(std::size_t at) {
+  (*records_)[at].arrival = -1;
+  ++gone_;
+  if (at == 0) DropGoneFront();
+  // Departed places are kept no longer than they outnumber the waiting:
+  // each compaction is paid for by the departures before it.
+  if (gone_ > 64 && gone_ > size_ - gone_) Compact();
+}
+
+void RequestBand::DropGoneFront() {
+  bool sized = HasSizes();
+  while (size_ > 0 && records_->front().arrival < 0) {
+    records_->pop_front();
+    if (sized) sizes_->pop_front();
+    --size_;
+    --gone_;
+    ++first_;
+  }
+}
+
+void RequestBand::Compact() {
+  if (gone_ == 0) return;
+  bool sized = HasSizes();
+  std::size_t kept = 0;
+  for (std::size_t at = 0; at < size_; ++at) {
+    if ((*records_)[at].arrival < 0) continue;
+    (*records_)[kept] = (*records_)[at];
+    if (sized) (*sizes_)[kept] = (*sizes_)[at];
+    ++kept;
+  }
+  records_->resize(kept);
+  if (sized) sizes_->resize(kept);
+  size_ = kept;
+  gone_ = 0;
+  ++epoch_;
+  first_ = 0;
 }
 
 // Walks bands in queue order: each band is in arrival order, and the keys
@@ -101,8 +163,11 @@ class RequestQueue::Merge {
 
   void Advance() {
     Cursor& cursor = cursors_[heap_.front().cursor];
-    ++cursor.at;
-    if (++cursor.record == cursor.end) {
+    do {
+      ++cursor.at;
+      ++cursor.record;
+    } while (cursor.record != cursor.end && cursor.record->arrival < 0);
+    if (cursor.record == cursor.end) {
       std::pop_heap(heap_.begin(), heap_.end(), Later);
       heap_.pop_back();
       return;
@@ -174,6 +239,10 @@ std::function<bool(const Service&)> InSet(CodeSet codes) {
 }  // namespace
 
 void RequestQueue::Renumber() {
+  // Departed places would keep their old orders among the new ones.
+  for (Bands& entry : services_) {
+    for (RequestBand& band : entry.bands) band.Compact();
+  }
   std::uint64_t order = 0;
   for (Merge merge(Selected([](const Service&) { return true; }));
        !merge.Done(); merge.Advance()) {
@@ -227,10 +296,29 @@ void RequestQueue::RemoveForServices(
       continue;
     }
     for (RequestBand& band : entry.bands) {
-      count_ -= band.size();
+      count_ -= band.waiting();
       band.Clear();
     }
   }
+}
+
+RequestBand* RequestQueue::BandHolding(const Service& service,
+                                       std::uint16_t quantity) {
+  if (service.index() >= services_.size()) return nullptr;
+  Bands& entry = services_[service.index()];
+  if (entry.bands.empty()) return nullptr;
+  return &entry.bands[quantity <= entry.limits.front()
+                          ? 0
+                          : BandIndex(entry.limits, quantity)];
+}
+
+std::size_t RequestQueue::WaitingOf(const Service& service) const {
+  if (service.index() >= services_.size()) return 0;
+  std::size_t waiting = 0;
+  for (const RequestBand& band : services_[service.index()].bands) {
+    waiting += band.waiting();
+  }
+  return waiting;
 }
 
 std::size_t RequestQueue::BandCount(const Service& service) const {

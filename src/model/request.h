@@ -60,12 +60,55 @@ class Request final {
 // order with the quantity in one word), with the work sizes in a deque
 // beside it only once a request's size is not 1. Positions count from the
 // earliest.
+//
+// A request that leaves from the middle (a customer who gives up) leaves
+// its place behind as a departed one, so that it costs no move of the
+// others: size() counts the places, departed ones included, which are
+// never the first (the band is empty when no request waits) and are
+// compacted away once they outnumber the waiting ones. Walks by position
+// pass over IsGoneAt.
 class RequestBand {
  public:
   explicit RequestBand(const Service* service = nullptr) : service_(service) {}
 
   bool IsEmpty() const { return size_ == 0; }
   std::size_t size() const { return size_; }
+  // The requests that wait: size() less the departed places.
+  std::size_t waiting() const { return size_ - gone_; }
+  bool IsGoneAt(std::size_t at) const { return RecordAt(at).arrival < 0; }
+  // The first place from `at` on that holds a waiting request; size() for
+  // none.
+  std::size_t WaitingFrom(std::size_t at) const {
+    while (at < size_ && IsGoneAt(at)) ++at;
+    return at;
+  }
+  // The place of the waiting request with the key `key`; none when it
+  // waits here no longer. Costs the logarithm of size().
+  std::optional<std::size_t> Find(std::uint64_t key) const;
+
+  // A note of where a request stands, which stays true while places only
+  // leave from the front: one taken when it joined finds it again in
+  // constant time, until a request leaves from the middle by RemoveAt, the
+  // departed places are compacted away or the band is cleared (a new
+  // epoch); Find(key, ticket) then falls back on the key.
+  struct Ticket {
+    std::uint64_t epoch = 0;
+    std::uint64_t number = 0;  // counted since the epoch began
+  };
+  Ticket TicketAt(std::size_t at) const { return {epoch_, first_ + at}; }
+  // Find, in constant time while `ticket` stays true.
+  std::optional<std::size_t> Find(std::uint64_t key, const Ticket& ticket) const {
+    if (ticket.epoch == epoch_ && ticket.number >= first_ &&
+        ticket.number - first_ < size_) {
+      // Within the epoch the place still holds the request, whatever its
+      // key has become since (RequestQueue numbers orders again at its
+      // limit); a request that left from the front is behind it.
+      auto at = static_cast<std::size_t>(ticket.number - first_);
+      if (RecordAt(at).arrival < 0) return std::nullopt;
+      return at;
+    }
+    return Find(key);
+  }
 
   // The request at `at`, below size().
   Request At(std::size_t at) const { return Make(RecordAt(at), at); }
@@ -111,11 +154,19 @@ class RequestBand {
     if (at == 0 && !HasSizes()) {
       records_->pop_front();
       --size_;
+      ++first_;
+      if (gone_ > 0) DropGoneFront();
     } else {
       RemoveAnywhere(at);
     }
   }
   void RemoveAnywhere(std::size_t at);
+  // Marks the waiting request at `at` departed.
+  void Depart(std::size_t at);
+  // Pops the departed places at the front.
+  void DropGoneFront();
+  // Takes every departed place out.
+  void Compact();
   void Clear();
 
   const Service* service_;
@@ -125,6 +176,11 @@ class RequestBand {
   // Empty while every waiting request's size is 1, else one per record.
   std::optional<std::deque<float>> sizes_;
   std::size_t size_ = 0;  // the records'
+  std::size_t gone_ = 0;  // the departed places among them
+  // The Ticket of the first place, and the epoch, which moves on whenever
+  // places move but at the front.
+  std::uint64_t first_ = 0;
+  std::uint64_t epoch_ = 0;
 };
 
 // The waiting requests, in arrival order. Each service's requests wait in
@@ -209,6 +265,22 @@ class RequestQueue final {
     band.RemoveAt(at);
     --count_;
   }
+  // Takes the waiting request at `at` out of `band`, one of this queue's,
+  // in constant time (amortized): the others keep their places.
+  void Depart(RequestBand& band, std::size_t at) {
+    band.Depart(at);
+    --count_;
+  }
+  // The band in which a request of `service` with `quantity` waits, the
+  // one of the requests in no band included; none when none of the
+  // service's requests ever came.
+  RequestBand* BandHolding(const Service& service, std::uint16_t quantity);
+  // The requests of `service` that wait, in every band.
+  std::size_t WaitingOf(const Service& service) const;
+  // The arrival order that the next request to join takes: the last n to
+  // join have the orders NextOrder() - n up to NextOrder() - 1.
+  std::uint64_t NextOrder() const { return nextOrder_; }
+
   bool HasWaiting(const Service& service, std::size_t band) const {
     const RequestBand* requests = Band(service, band);
     return requests != nullptr && !requests->IsEmpty();

@@ -74,6 +74,7 @@ struct ServiceSeen {
   int line;
   std::unique_ptr<Service> service;
   bool served = false;
+  bool takesLargest = false;  // some resource takes its largest quantity
   // The resources bound to it that take some of its quantities.
   std::vector<std::unique_ptr<Resource>> resources;
   // The smallest and the largest quantity its draws give, once a resource
@@ -119,6 +120,9 @@ class Checker {
   void ServiceLine(const Fields& fields);
   void ResourceLine(const Fields& fields, bool speed);
   void ControlLine(const Fields& fields);
+  void PatienceLine(const Fields& fields);
+  // The patience section's findings that need the whole file.
+  void PatienceFindings();
   // The findings of Poisson arrivals for one service: a step long against
   // its work, a load its resources cannot carry.
   void PoissonFindings(const ServiceSeen& seen);
@@ -146,6 +150,18 @@ class Checker {
   // By code, for resources [0] and services [1]: the line of the last
   // costs line for it, or 0.
   std::array<std::array<int, 256>, 2> costLine_{};
+  // The patience section's keyword and lines.
+  int patienceKeyword_ = 0;
+  struct PatienceSeen {
+    int line;
+    std::uint8_t code;
+    double patience;
+    bool hasRoom;
+    std::uint16_t room;
+  };
+  std::vector<PatienceSeen> patience_;
+  // The file's own time rule, before a command's choice replaces it.
+  TimeRule fileTime_ = TimeRule::kSteps;
   // What the control lines set, as the reader applies them.
   RunControl control_;
   RandomSource random_;
@@ -238,6 +254,9 @@ void Checker::Line(int number, std::string_view line, bool cut) {
   if (shape.kind == Kind::kComment || shape.kind == Kind::kInteractive) return;
   if (shape.kind == Kind::kSection) {
     section_ = shape.section;
+    if (section_ == Section::kPatience && patienceKeyword_ == 0) {
+      patienceKeyword_ = number_;
+    }
     return;
   }
   std::string upper = Upper(line);
@@ -271,6 +290,9 @@ void Checker::Line(int number, std::string_view line, bool cut) {
       break;
     case Section::kCosts:
       CostLine(fields);
+      break;
+    case Section::kPatience:
+      PatienceLine(fields);
       break;
   }
 }
@@ -325,6 +347,7 @@ void Checker::ServiceLine(const Fields& fields) {
        std::make_unique<Service>(kept, fields.Word(2), fields.Word(3),
                                  fields.Word(4), fields.Word(5),
                                  fields.Text(6), fields.Text(7)),
+       false,
        false,
        {},
        std::nullopt});
@@ -383,6 +406,7 @@ void Checker::ResourceLine(const Fields& fields, bool speed) {
   std::optional<Elapsed> shortest = resource->WorkTime(smallest, 0);
   std::optional<Elapsed> longest = resource->WorkTime(largest, 0);
   bool fast = speed && fields.Real(3) > 0;
+  if (longest) bound->takesLargest = true;
   if (shortest) {
     bound->served = true;
     bound->resources.push_back(std::move(resource));
@@ -443,9 +467,11 @@ std::vector<Finding> Checker::Finish(int substitute, bool after, bool utf8,
     number_ = substitute;
     Warn("znak 26 ukoncuje text: co je za nim, sa necita");
   }
+  fileTime_ = control_.time;
   if (arrivals) control_.arrivals = *arrivals;
   if (work) control_.work = *work;
   if (time) control_.time = *time;
+  PatienceFindings();
   for (const ServiceSeen& seen : services_) {
     number_ = seen.line;
     const Service& service = *seen.service;
@@ -513,6 +539,78 @@ std::vector<Finding> Checker::Finish(int substitute, bool after, bool utf8,
   return std::move(findings_);
 }
 
+void Checker::PatienceLine(const Fields& fields) {
+  Integer(fields, 1, "kod sluzby", 8);
+  zuv::PatienceLine read = PatienceLineOf(fields);
+  std::optional<double> value = ReadReal(fields.Text(2));
+  if (!value) {
+    Say("pole 2 (trpezlivost) " +
+        (fields.Has(2) ? "nie je cislo: " + Hint(fields.Text(2)) : std::string("chyba")) +
+        ", cita sa ako 0: poziadavky sa nevzdaju");
+  } else if (*value < 0) {
+    Say("trpezlivost " + Quoted(fields.Text(2)) +
+        " je zaporna: cita sa ako 0, poziadavky sa nevzdaju");
+  }
+  if (read.hasRoom) Integer(fields, 3, "miesta v cakarni", 16);
+  for (const PatienceSeen& seen : patience_) {
+    if (seen.code == read.code) {
+      Say("trpezlivost sluzby " + std::to_string(read.code) + " uz ma riadok " +
+          std::to_string(seen.line) + ": plati tento neskorsi");
+      break;
+    }
+  }
+  patience_.push_back({number_, read.code, read.patience, read.hasRoom, read.room});
+}
+
+void Checker::PatienceFindings() {
+  if (patienceKeyword_ == 0) return;
+  if (fileTime_ != TimeRule::kEvents && !rejected_) {
+    number_ = patienceKeyword_;
+    Say("cast TRPEZLIVOST plati len s klucom riadenia 6:1: zuv subor odmietne "
+        "(Problemy so vstupnym suborom)");
+    rejected_ = true;
+    return;
+  }
+  // A later line for the same code replaces an earlier one.
+  for (std::size_t at = 0; at < patience_.size(); ++at) {
+    const PatienceSeen& line = patience_[at];
+    bool replaced = std::any_of(patience_.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                                patience_.end(),
+                                [&](const PatienceSeen& p) { return p.code == line.code; });
+    if (replaced) continue;
+    number_ = line.line;
+    const std::string code = std::to_string(line.code);
+    const ServiceSeen* service = nullptr;
+    for (const ServiceSeen& seen : services_) {
+      if (seen.service->code() == line.code) {
+        service = &seen;
+        break;
+      }
+    }
+    if (service == nullptr) {
+      Say("ziadna sluzba nema kod " + code + ": riadok trpezlivosti sa neuplatni");
+      continue;
+    }
+    if (!service->served && (line.hasRoom || line.patience > 0)) {
+      Say("sluzbu " + code + " nevykonava ziadny zdroj: kazda jej poziadavka " +
+          (line.patience > 0 ? std::string("sa vzda") : std::string("odide")) +
+          (line.hasRoom ? ", od plnej cakarne hned" : std::string()));
+    } else if (line.hasRoom && !service->takesLargest) {
+      Say("vacsie mnozstva sluzby " + code +
+          " neberie ziadny zdroj: take poziadavky cakaju" +
+          (line.patience > 0 ? std::string(", kym sa nevzdaju,") : std::string(" navzdy")) +
+          " a zaberaju miesta v cakarni (" + std::to_string(line.room) + ")");
+    }
+    if (line.patience > 0 && line.patience < control_.stepLength) {
+      char mean[32];
+      std::snprintf(mean, sizeof mean, "%g", line.patience);
+      Say(std::string("poznamka: priemerna trpezlivost ") + mean +
+          " s je kratsia ako krok konzoly (" + std::to_string(control_.stepLength) +
+          " s): mnohi zakaznici pridu aj odidu v jednom kroku");
+    }
+  }
+}
+
 void Checker::PoissonFindings(const ServiceSeen& seen) {
   const Service& service = *seen.service;
   if (seen.resources.empty()) return;
@@ -566,7 +664,11 @@ void Checker::PoissonFindings(const ServiceSeen& seen) {
         "casu prace");
   }
   double rate = 1.0 / service.meanGap();
-  if (rate >= capacity) {
+  // Customers who give up or find the room full keep the queue bounded.
+  bool bounded = std::any_of(patience_.begin(), patience_.end(), [&](const PatienceSeen& p) {
+    return p.code == service.code() && (p.patience > 0 || p.hasRoom);
+  });
+  if (rate >= capacity && !bounded) {
     char load[64];
     std::snprintf(load, sizeof load, "%.0f", 100.0 * rate / capacity);
     Say("ponuknuta zataz sluzby " + std::to_string(service.code()) +

@@ -15,6 +15,7 @@ std::span<const Keyword> Keywords() {
       {"RIADENIE", {Kind::kSection, Section::kControl}},
       {"NAKLADY", {Kind::kSection, Section::kCosts}},
       {"INTERAKT", {Kind::kInteractive}},
+      {"TRPEZLIVOST", {Kind::kSection, Section::kPatience}},
   };
   return keywords;
 }
@@ -93,6 +94,15 @@ CostLine CostLineOf(const Fields& fields) {
   line.code = static_cast<std::uint8_t>(ParseInteger(line.codeText));
   line.cost = fields.Real(2);
   if (!(line.cost >= 0 && line.cost <= kMostCost)) line.cost = 0;
+  return line;
+}
+
+PatienceLine PatienceLineOf(const Fields& fields) {
+  PatienceLine line;
+  line.code = fields.Byte(1);
+  line.patience = fields.Real(2);
+  line.hasRoom = fields.Has(3);
+  if (line.hasRoom) line.room = fields.Word(3);
   return line;
 }
 

@@ -21,12 +21,14 @@ enum class Section {
   kDurationResources,
   kControl,
   kCosts,  // NAKLADY: read for zuvlab, no part of a run
+  kPatience,  // TRPEZLIVOST: read only under the event rule
 };
 
 struct LineShape {
   enum class Kind {
     kComment,      // starts with "#"
-    kSection,      // SLUZBY, ZDROJE1, ZDROJE2, RIADENIE or NAKLADY, exactly
+    kSection,      // SLUZBY, ZDROJE1, ZDROJE2, RIADENIE, NAKLADY or
+                   // TRPEZLIVOST, exactly
     kInteractive,  // INTERAKT, exactly
     kRecord,       // anything else, the empty line included
   };
@@ -100,6 +102,19 @@ struct CostLine {
 };
 
 CostLine CostLineOf(const Fields& fields);
+
+// A record line of the patience section: field 1 is a service's code,
+// field 2 its mean patience in seconds, a real number (0: its requests
+// never give up), and field 3, when the line has it, the places of its
+// waiting room, a whole number of 16 bits. Further fields are ignored.
+struct PatienceLine {
+  std::uint8_t code = 0;
+  double patience = 0;
+  bool hasRoom = false;
+  std::uint16_t room = 0;
+};
+
+PatienceLine PatienceLineOf(const Fields& fields);
 
 }  // namespace zuv
 

@@ -34,12 +34,16 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
   int number = 0;
   bool seeded = false;
   ScenarioCosts costs;
+  int patienceLine = 0;  // the first patience keyword's
   while (lines.ReadLine(line)) {
     ++number;
     LineShape shape = ShapeOf(line);
     if (shape.kind == LineShape::Kind::kComment) continue;
     if (shape.kind == LineShape::Kind::kSection) {
       section = shape.section;
+      if (section == Section::kPatience && patienceLine == 0) {
+        patienceLine = number;
+      }
       continue;
     }
     if (shape.kind == LineShape::Kind::kInteractive) {
@@ -68,6 +72,14 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
         (cost.service ? costs.perUnit : costs.perHour)[cost.code] = cost.cost;
         break;
       }
+      case Section::kPatience: {
+        PatienceLine read = PatienceLineOf(fields);
+        PatienceRule rule;
+        rule.mean = read.patience;
+        if (read.hasRoom) rule.room = read.room;
+        world.patience.SetRule(read.code, rule);
+        break;
+      }
       case Section::kControl: {
         std::uint8_t key = fields.Byte(1);
         std::uint16_t value = fields.Word(2);
@@ -85,8 +97,21 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
       }
     }
   }
+  if (patienceLine != 0 && control.time != TimeRule::kEvents) {
+    // The section needs the event rule: the file is rejected as one whose
+    // key 6 has a value that does not take it.
+    ScenarioOutcome rejected;
+    rejected.kind = ScenarioOutcome::Kind::kRejected;
+    rejected.line = patienceLine;
+    rejected.key = 6;
+    rejected.seeded = seeded;
+    rejected.value = static_cast<std::uint16_t>(control.time);
+    rejected.patienceLine = patienceLine;
+    return rejected;
+  }
   ScenarioOutcome outcome;
   outcome.seeded = seeded;
+  outcome.patienceLine = patienceLine;
   outcome.costs = std::move(costs);
   return outcome;
 }

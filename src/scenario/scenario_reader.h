@@ -28,7 +28,8 @@ struct ScenarioOutcome {
   enum class Kind {
     kRead,      // every line was read
     kRejected,  // a control line's key is not 0 to 6, or key 4, 5 or 6
-                // has a value other than 0 and 1
+                // has a value other than 0 and 1, or the patience
+                // section comes without key 6:1 (reported as key 6)
   };
   Kind kind = Kind::kRead;
   int line = 0;         // the rejected line, counted from 1
@@ -36,6 +37,7 @@ struct ScenarioOutcome {
   bool seeded = false;   // a control line set the random seed
   std::uint16_t value = 0;  // the rejected line's value
   ScenarioCosts costs;      // of a file read whole
+  int patienceLine = 0;     // the patience section's keyword; 0 for none
 };
 
 // Reads every line of the scenario: appends the services and resources to

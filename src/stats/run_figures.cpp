@@ -82,6 +82,18 @@ double NotStartedShare(const ServiceTotals& t) {
 double WithinShare(const ServiceTotals& t) {
   return t.arrivals == 0 ? kNone : Count(t.within) / Count(t.arrivals);
 }
+double GaveUp(const ServiceTotals& t) { return Count(t.gaveUp); }
+double TurnedAway(const ServiceTotals& t) { return Count(t.turnedAway); }
+double GaveUpShare(const ServiceTotals& t) {
+  return t.arrivals == 0 ? kNone : Count(t.gaveUp) / Count(t.arrivals);
+}
+double TurnedAwayShare(const ServiceTotals& t) {
+  return t.arrivals == 0 ? kNone : Count(t.turnedAway) / Count(t.arrivals);
+}
+double LostRevenue(const ServiceTotals& t) { return Money(t.lostRevenue); }
+double GaveUpWaitMean(const ServiceTotals& t) {
+  return t.gaveUp == 0 ? kNone : t.gaveUpWaits / Count(t.gaveUp);
+}
 #ifdef ZUV_TEST_FIGURE
 double WaitingPerStart(const ServiceTotals& t) {
   return t.started == 0 ? kNone : Count(t.waiting) / Count(t.started);

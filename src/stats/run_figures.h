@@ -77,7 +77,12 @@ struct ServiceTotals {
   // Of the requests counted in `arrivals` alone, whether started or not:
   std::uint64_t arrivalsStarted = 0;   // started by the end
   std::uint64_t within = 0;            // started within the service level
-  double queueTime = 0;                // waits of the started, ages of the rest
+  double queueTime = 0;                // waits of the started and of those who
+                                       // gave up, ages of the rest
+  std::uint64_t gaveUp = 0;            // gave up waiting
+  std::uint64_t turnedAway = 0;        // found the waiting room full
+  std::uint64_t lostRevenue = 0;       // their prices, as revenue is kept
+  double gaveUpWaits = 0;              // how long those who gave up waited
 };
 struct ResourceTotals {
   std::int64_t span = 0;
@@ -134,6 +139,12 @@ double MaterialCost(const ServiceTotals&);
 double WaitAllMean(const ServiceTotals&);
 double NotStartedShare(const ServiceTotals&);
 double WithinShare(const ServiceTotals&);
+double GaveUp(const ServiceTotals&);
+double TurnedAway(const ServiceTotals&);
+double GaveUpShare(const ServiceTotals&);
+double TurnedAwayShare(const ServiceTotals&);
+double LostRevenue(const ServiceTotals&);
+double GaveUpWaitMean(const ServiceTotals&);
 
 double ResourceStarted(const ResourceTotals&);
 double ResourceCompleted(const ResourceTotals&);
@@ -200,6 +211,21 @@ inline constexpr std::array kServiceFigures = {
                   take::NotStartedShare, Better::kLower},
     ServiceFigure{"within_share", "zacate do limitu", "%", FigureKind::kShare, false, true,
                   take::WithinShare, Better::kHigher},
+    // Customers who do not wait forever (the patience section): of the
+    // arrivals counted, those who gave up waiting and those whom a full
+    // waiting room turned away, and the revenue they would have brought.
+    ServiceFigure{"gave_up", "odisli z radu", "", FigureKind::kCount, true, false, take::GaveUp,
+                  Better::kLower},
+    ServiceFigure{"turned_away", "neprijate", "", FigureKind::kCount, true, false,
+                  take::TurnedAway, Better::kLower},
+    ServiceFigure{"gave_up_share", "odisli z radu", "%", FigureKind::kShare, false, true,
+                  take::GaveUpShare, Better::kLower},
+    ServiceFigure{"turned_away_share", "neprijate", "%", FigureKind::kShare, false, true,
+                  take::TurnedAwayShare, Better::kLower},
+    ServiceFigure{"lost_revenue", "stratena trzba", "", FigureKind::kMoney, false, false,
+                  take::LostRevenue, Better::kLower},
+    ServiceFigure{"gave_up_wait_mean", "cakanie odislych priemer", "s", FigureKind::kTime, false,
+                  true, take::GaveUpWaitMean, Better::kLower},
 #ifdef ZUV_TEST_FIGURE
     // A figure that only a test build has: it shows that one entry here
     // reaches every output.

@@ -141,6 +141,25 @@ void RunStatistics::OnClear(const Request& request, Elapsed) {
   if (Counted(service, request.arrival())) --service.countedWaiting;
 }
 
+void RunStatistics::OnGiveUp(const Request& request, double at, Elapsed) {
+  ServiceTally& tally = services_[request.service()->index()];
+  --tally.waiting;
+  if (!Counted(tally, request.arrival())) return;
+  const double wait = at - request.arrival();
+  ++tally.gaveUp;
+  tally.gaveUpWaits += wait;
+  tally.arrivalsWaits += wait;
+  tally.lostRevenue += std::uint64_t{request.quantity()} * request.service()->price();
+}
+
+void RunStatistics::OnTurnAway(const Request& request, Elapsed) {
+  ServiceTally& tally = services_[request.service()->index()];
+  --tally.waiting;
+  if (!Counted(tally, request.arrival())) return;
+  ++tally.turnedAway;
+  tally.lostRevenue += std::uint64_t{request.quantity()} * request.service()->price();
+}
+
 void RunStatistics::OnStepEnd(Elapsed elapsed) {
   // The part of the step from the warm-up on.
   Elapsed length = std::max<Elapsed>(0, elapsed - std::max(lastStepEnd_, warmup_));
@@ -213,6 +232,10 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
     totals.material = tally.material;
     totals.arrivalsStarted = tally.arrivalsStarted;
     totals.within = tally.within;
+    totals.gaveUp = tally.gaveUp;
+    totals.turnedAway = tally.turnedAway;
+    totals.lostRevenue = tally.lostRevenue;
+    totals.gaveUpWaits = tally.gaveUpWaits;
     run.costs += tally.material;
     totals.queueIntegral = tally.queueIntegral;
     totals.queueMax = tally.queueMax;

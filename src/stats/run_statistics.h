@@ -70,8 +70,13 @@ struct FigureTerms {
 //   from each start to the step end whose completions free it (the next
 //   dispatch can give it work from there), or to the end;
 // - every arrival counts in the service level: the time in queue over all
-//   arrivals is the waits of those that started plus the ages at the end of
-//   those that did not, divided by the arrivals; the shares of arrivals not
+//   arrivals is the waits of those that started and of those that gave up
+//   (from arrival to the instant they left) plus the ages at the end of
+//   those still waiting, divided by the arrivals (one turned away waited
+//   nothing); a request that gave up or was turned away was not started,
+//   within the service level or at all;
+// - a request that gave up or was turned away counts (with its price as
+//   lost revenue) when it counts among the arrivals; the shares of arrivals not
 //   started by the end and started within `within` seconds of arriving are
 //   over the arrivals too;
 // - a resource costs its cost per hour over the span counted; a service's
@@ -109,6 +114,8 @@ class RunStatistics final : public RunObserver {
   void OnCompletion(const Action& action, Elapsed elapsed) override;
   void OnRelease(const Action& action, Elapsed elapsed) override;
   void OnClear(const Request& request, Elapsed elapsed) override;
+  void OnGiveUp(const Request& request, double at, Elapsed elapsed) override;
+  void OnTurnAway(const Request& request, Elapsed elapsed) override;
   void OnStepEnd(Elapsed elapsed) override;
 
   // The figures of the run that ended at `end` after `steps` steps.
@@ -148,7 +155,11 @@ class RunStatistics final : public RunObserver {
     double material = 0;        // in parts (kCostParts)
     std::uint64_t arrivalsStarted = 0;
     std::uint64_t within = 0;
-    double arrivalsWaits = 0;  // of the counted arrivals that started
+    double arrivalsWaits = 0;  // of the counted arrivals that started or gave up
+    std::uint64_t gaveUp = 0;
+    std::uint64_t turnedAway = 0;
+    std::uint64_t lostRevenue = 0;  // in ten-thousandths of the money unit
+    double gaveUpWaits = 0;
     std::vector<double> waits;
     // Whether the requests that arrived exactly at the warm-up's end count
     // among the arrivals: they all arrived in the same step.

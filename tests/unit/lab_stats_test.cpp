@@ -86,15 +86,18 @@ TEST(LabStatsTest, FiguresAndTimelineOfARunWorkedOutByHand) {
   // The queue is longest, 3, from 50 to 60; the 4 after R6 arrives last
   // no time. All 6 arrivals spent 0 + 20 + 30 + 20 + 10 + 0 s in the queue;
   // 4 of 6 never started, 2 started within 600 s.
-  //                      arr st co wt rev mean p50 p90 p95 max agem agex
-  EXPECT_EQ(f.services[0], (stats::ServiceRow{6, 2, 1, 4, 30, 10, 0, 20, 20, 20, 15, 30,
-                                              80.0 / 60, 3, 360, 180, 0, 80.0 / 6, 4.0 / 6,
-                                              2.0 / 6}));
-  // Nobody came: no waits, no ages; counts, rates and the queue are 0.
+  // Nobody gave up or was turned away: the mean wait of those who did has
+  // no value.
   const double none = std::nan("");
+  //                      arr st co wt rev mean p50 p90 p95 max agem agex
+  EXPECT_EQ(Bits(f.services[0]), Bits(stats::ServiceRow{6, 2, 1, 4, 30, 10, 0, 20, 20, 20, 15,
+                                                        30, 80.0 / 60, 3, 360, 180, 0, 80.0 / 6,
+                                                        4.0 / 6, 2.0 / 6, 0, 0, 0, 0, 0, none}));
+  // Nobody came: no waits, no ages; counts, rates and the queue are 0.
   EXPECT_EQ(Bits(f.services[1]), Bits(stats::ServiceRow{0, 0, 0, 0, 0, none, none, none, none,
                                                         none, none, none, 0, 0, 0, 0, 0, none,
-                                                        none, none}));
+                                                        none, none, 0, 0, none, none, 0,
+                                                        none}));
   ASSERT_EQ(f.resources.size(), 2u);
   // R1's work ends at 35, inside the step to 40: Jana is held 10..40 and
   // 40..60, 50 s of 60.
@@ -128,7 +131,8 @@ TEST(LabStatsTest, WarmupCountsFromItsEndOn) {
   const double none = std::nan("");
   EXPECT_EQ(Bits(result.figures.services[0]),
             Bits(stats::ServiceRow{4, 0, 0, 4, 0, none, none, none, none, none, 15, 30,
-                                   60.0 / 35, 3, 4 * 3600.0 / 35, 180, 0, 15, 1, 0}));
+                                   60.0 / 35, 3, 4 * 3600.0 / 35, 180, 0, 15, 1, 0, 0, 0, 0, 0,
+                                   0, none}));
   EXPECT_EQ(result.figures.resources[0],
             (stats::ResourceRow{0, 0, 30, 30.0 / 35, 0, 35, 1, 0}));
   // The run itself is the same: it still ends at 60 after 6 steps.
@@ -152,15 +156,15 @@ TEST(LabStatsTest, WarmupOnAStepEndAtTheEndAndAfterIt) {
   for (const Case& c : std::vector<Case>{
            {20,
             {4, 0, 0, 4, 0, none, none, none, none, none, 15, 30, 60.0 / 40, 3, 360, 180, 0, 15,
-             1, 0},
+             1, 0, 0, 0, 0, 0, 0, none},
             {0, 0, 35, 35.0 / 40, 0, 40, 1, 0}},
            {60,
             {0, 0, 0, 0, 0, none, none, none, none, none, none, none, none, none, none, 180, 0,
-             none, none, none},
+             none, none, none, 0, 0, none, none, 0, none},
             {0, 0, 0, none, 0, 0, none, 0}},
            {70,
             {0, 0, 0, 0, 0, none, none, none, none, none, none, none, none, none, none, 180, 0,
-             none, none, none},
+             none, none, none, 0, 0, none, none, 0, none},
             {0, 0, 0, none, 0, 0, none, 0}},
        }) {
     RunOptions options;
@@ -199,8 +203,8 @@ TEST(LabStatsTest, TheServiceLevelIsOverEveryArrivalAndCostsComeByCode) {
 TEST(LabStatsTest, UntilIsAHorizonInElapsedSeconds) {
   RunOptions until;
   until.until = 61;
-  EXPECT_EQ(RunText(kByHand, until).figures.services[0],
-            RunText(kByHand, {}).figures.services[0]);
+  EXPECT_EQ(Bits(RunText(kByHand, until).figures.services[0]),
+            Bits(RunText(kByHand, {}).figures.services[0]));
 
   std::string longSteps = kByHand;
   longSteps.replace(longSteps.find("2:10\n"), 5, "2:10000\n");

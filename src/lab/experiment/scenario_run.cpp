@@ -136,7 +136,9 @@ std::unique_ptr<LoadedScenario> LoadedScenario::FromText(const std::string& path
   ScenarioOutcome outcome = Read(path, scenario->bytes_, platform, world, control);
   if (outcome.kind == ScenarioOutcome::Kind::kRejected) {
     std::string what =
-        IsRuleKey(outcome.key)
+        outcome.patienceLine != 0 && outcome.line == outcome.patienceLine
+            ? std::string("cast TRPEZLIVOST bez kluca 6:1")
+        : IsRuleKey(outcome.key)
             ? "kluc riadenia " + std::to_string(outcome.key) + " s hodnotou " +
                   std::to_string(outcome.value) + " (len " +
                   RuleValuesText(outcome.key, " alebo ") + ")"
@@ -156,6 +158,7 @@ std::unique_ptr<LoadedScenario> LoadedScenario::FromText(const std::string& path
     settings.seed = static_cast<std::uint16_t>(world.random.seed());
   }
   scenario->costs_ = std::move(outcome.costs);
+  scenario->patienceLine_ = outcome.patienceLine;
   // Names and units in UTF-8, as every output writes them: as they are
   // when the whole file is UTF-8 (less a character that the name's cut
   // split), else each byte the Latin-1 character that zuv reads.
@@ -206,6 +209,11 @@ void LoadedScenario::ChooseRules(const RuleChoice& rules) {
   if (rules.arrivals) settings_.arrivals = *rules.arrivals;
   if (rules.work) settings_.work = *rules.work;
   if (rules.time) settings_.time = *rules.time;
+  // Customers' patience runs by the event rule alone.
+  if (patienceLine_ != 0 && settings_.time != TimeRule::kEvents) {
+    throw ScenarioRejectedError{patienceLine_,
+                                "cast TRPEZLIVOST plati len pri kluci 6:1 (--time event)"};
+  }
 }
 
 // An hour of the largest cost, or a unit of the dearest material, is still

@@ -123,7 +123,9 @@ class LoadedScenario {
   // target alone decides (no action budget); none when the run decides or
   // it never ends.
   std::optional<std::int64_t> OwnEnd() const;
-  // Runs by `rules` where they choose. Before the first run only.
+  // Runs by `rules` where they choose. Before the first run only. Throws
+  // ScenarioRejectedError when the scenario's patience section would run
+  // without the event rule.
   void ChooseRules(const RuleChoice& rules);
   // What the costs section declares, by code.
   const ScenarioCosts& costs() const { return costs_; }
@@ -184,6 +186,7 @@ class LoadedScenario {
   std::vector<ServiceDetail> serviceDetails_;
   std::vector<ResourceDetail> resourceDetails_;
   ScenarioCosts costs_;
+  int patienceLine_ = 0;  // the patience section's keyword; 0 for none
   // What the runs' figures are counted by, by row (the warm-up is each
   // run's).
   stats::FigureTerms terms_;
