@@ -30,6 +30,12 @@ class ObserverTee final : public RunObserver {
   void OnClear(const Request& request, Elapsed elapsed) override {
     for (RunObserver* o : observers_) o->OnClear(request, elapsed);
   }
+  void OnGiveUp(const Request& request, double at, Elapsed elapsed) override {
+    for (RunObserver* o : observers_) o->OnGiveUp(request, at, elapsed);
+  }
+  void OnTurnAway(const Request& request, Elapsed elapsed) override {
+    for (RunObserver* o : observers_) o->OnTurnAway(request, elapsed);
+  }
   void OnStepEnd(Elapsed elapsed) override {
     for (RunObserver* o : observers_) o->OnStepEnd(elapsed);
   }

@@ -145,6 +145,7 @@ void RunStatistics::OnGiveUp(const Request& request, double at, Elapsed) {
   ServiceTally& tally = services_[request.service()->index()];
   --tally.waiting;
   if (!Counted(tally, request.arrival())) return;
+  --tally.countedWaiting;
   const double wait = at - request.arrival();
   ++tally.gaveUp;
   tally.gaveUpWaits += wait;
@@ -154,8 +155,12 @@ void RunStatistics::OnGiveUp(const Request& request, double at, Elapsed) {
 
 void RunStatistics::OnTurnAway(const Request& request, Elapsed) {
   ServiceTally& tally = services_[request.service()->index()];
+  // It leaves at the instant of its arrival, before that instant ends.
   --tally.waiting;
+  --tally.arrivedInStep;
   if (!Counted(tally, request.arrival())) return;
+  --tally.countedWaiting;
+  --tally.countedInStep;
   ++tally.turnedAway;
   tally.lostRevenue += std::uint64_t{request.quantity()} * request.service()->price();
 }

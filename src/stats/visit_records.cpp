@@ -51,10 +51,11 @@ void VisitRecorder::OnStart(const Request& request, const Action& action, Elapse
   visit.customer = customer.customer;
   visit.service = request.service()->index();
   visit.arrival = request.arrival();
-  visit.start = static_cast<double>(elapsed);
+  // By the event rule the work starts and ends at exact instants.
+  visit.start = action.start() >= 0 ? action.start() : static_cast<double>(elapsed);
   visit.end = kNone;
   visit.wait = visit.start - visit.arrival;
-  visit.work = static_cast<double>(action.due() - elapsed);
+  visit.work = action.at() - visit.start;
   visit.resource = static_cast<std::ptrdiff_t>(action.resource()->index());
   visit.quantity = request.quantity();
   visit.price = std::uint64_t{request.quantity()} * request.service()->price();
@@ -74,7 +75,7 @@ void VisitRecorder::Left(const Action& action, double end, Outcome outcome) {
 void VisitRecorder::OnCompletion(const Action& action, Elapsed elapsed) {
   const std::size_t row = action.resource()->index();
   const std::uint64_t customer = resources_[row].visit.customer;
-  Left(action, static_cast<double>(action.due()), Outcome::kServed);
+  Left(action, action.at(), Outcome::kServed);
   // Done at its due time; the resource is free at the step's end, where
   // the next dispatch finds it.
   if (action.due() < elapsed) {
@@ -91,6 +92,10 @@ void VisitRecorder::OnRelease(const Action& action, Elapsed elapsed) {
 }
 
 void VisitRecorder::OnClear(const Request& request, Elapsed elapsed) {
+  Left(request, static_cast<double>(elapsed), Outcome::kCleared);
+}
+
+void VisitRecorder::Left(const Request& request, double at, Outcome outcome) {
   const Waiting customer = Take(request);
   VisitRecord visit;
   visit.customer = customer.customer;
@@ -98,13 +103,21 @@ void VisitRecorder::OnClear(const Request& request, Elapsed elapsed) {
   visit.arrival = request.arrival();
   visit.start = kNone;
   visit.end = kNone;
-  visit.wait = static_cast<double>(elapsed) - visit.arrival;
+  visit.wait = at - visit.arrival;
   visit.work = kNone;
   visit.quantity = request.quantity();
   visit.price = std::uint64_t{request.quantity()} * request.service()->price();
   visit.queueAtArrival = customer.queueAtArrival;
-  visit.outcome = Outcome::kCleared;
+  visit.outcome = outcome;
   sink_->Visit(visit);
+}
+
+void VisitRecorder::OnGiveUp(const Request& request, double at, Elapsed) {
+  Left(request, at, Outcome::kGaveUp);
+}
+
+void VisitRecorder::OnTurnAway(const Request& request, Elapsed) {
+  Left(request, request.arrival(), Outcome::kTurnedAway);
 }
 
 void VisitRecorder::Finish(Elapsed end) {

@@ -28,6 +28,8 @@ enum class Outcome {
   kWaiting,    // it was still waiting at the end
   kReleased,   // the console released its resource before the work was done
   kCleared,    // the console cleared it from the queue
+  kGaveUp,     // it left the queue when its patience ran out
+  kTurnedAway, // it found the waiting room full and left at its arrival
 };
 
 // One visit of one customer. Times are the run's elapsed seconds; a time
@@ -89,6 +91,8 @@ class VisitRecorder final : public RunObserver {
   void OnCompletion(const Action& action, Elapsed elapsed) override;
   void OnRelease(const Action& action, Elapsed elapsed) override;
   void OnClear(const Request& request, Elapsed elapsed) override;
+  void OnGiveUp(const Request& request, double at, Elapsed elapsed) override;
+  void OnTurnAway(const Request& request, Elapsed elapsed) override;
 
   void Finish(Elapsed end);
 
@@ -114,6 +118,8 @@ class VisitRecorder final : public RunObserver {
   // The customer of `request`, taken out of its service's waiting ones.
   Waiting Take(const Request& request);
   void Left(const Action& action, double end, Outcome outcome);
+  // A waiting customer left the queue at `at` without a start.
+  void Left(const Request& request, double at, Outcome outcome);
 
   const World* world_;
   RecordSink* sink_;

@@ -107,7 +107,11 @@ for name in *.inp; do
     fi
     warmup=0
     [[ $extra == *--warmup* ]] && warmup=${extra##*--warmup }
-    python3 - f.json v.csv s.csv "$warmup" <<'PY' || fail "records of $name $extra"
+    # By the event rule the figures take a time integral (queue, busy,
+    # held) over whole seconds per instant, while the records are exact.
+    rule=steps
+    grep -q $'^6:1\r\?$' "$name" && rule=events
+    python3 - f.json v.csv s.csv "$warmup" "$rule" <<'PY' || fail "records of $name $extra"
 import json, math, sys
 import pandas as pd
 
@@ -128,8 +132,11 @@ for name, exact in ((sys.argv[2], visits), (sys.argv[3], states)):
     else:
         pd.testing.assert_frame_equal(plain, exact, check_exact=False, rtol=1e-15)
 
-def same(what, got, want, exact=True):
+events = sys.argv[5] == "events"
+
+def same(what, got, want, exact=True, seconds=0):
     ok = (got == want) if exact else math.isclose(got, want, rel_tol=1e-12, abs_tol=1e-9)
+    ok = ok or abs(got - want) <= seconds
     if not ok and not (isinstance(want, float) and math.isnan(want) and math.isnan(got)):
         bad.append(f"{what}: records {got!r}, figures {want!r}")
 
@@ -186,7 +193,8 @@ for service in figures["services"]:
         same(f"{what} not_started_share", (len(mine) - len(go)) / len(mine),
              service["not_started_share"])
     if span:
-        same(f"{what} queue integral", in_queue, service["queue_mean"] * span, exact=False)
+        same(f"{what} queue integral", in_queue, service["queue_mean"] * span, exact=False,
+             seconds=len(mine) if events else 0)
     if len(mine) and not (mine["queue_at_arrival"] >= 0).all():
         bad.append(f"{what}: queue_at_arrival")
 for resource in figures["resources"]:
@@ -199,7 +207,7 @@ for resource in figures["resources"]:
     worked = everyone[everyone["resource"] == resource["code"]]
     busy = ((worked["start"] + worked["work"]).clip(upper=end) -
             worked["start"].clip(lower=warmup)).clip(lower=0).sum()
-    same(f"{what} busy", busy, resource["busy"])
+    same(f"{what} busy", busy, resource["busy"], seconds=len(worked) if events else 0)
     # Held from each start to the next change to free, or to the end.
     held, since = 0, None
     for row in states[states["resource"] == resource["code"]].itertuples():
@@ -210,7 +218,7 @@ for resource in figures["resources"]:
             since = None
     if since is not None:
         held += max(0, end - max(since, warmup))
-    same(f"{what} held", held, resource["held"])
+    same(f"{what} held", held, resource["held"], seconds=len(worked) if events else 0)
 for line in bad[:20]:
     print("  ", line)
 sys.exit(1 if bad else 0)

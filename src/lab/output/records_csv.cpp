@@ -18,6 +18,8 @@ std::string_view OutcomeKey(stats::Outcome outcome) {
     case stats::Outcome::kWaiting: return "waiting";
     case stats::Outcome::kReleased: return "released";
     case stats::Outcome::kCleared: return "cleared";
+    case stats::Outcome::kGaveUp: return "gave_up";
+    case stats::Outcome::kTurnedAway: return "turned_away";
   }
   return {};
 }
