@@ -175,6 +175,8 @@ for service in figures["services"]:
     same(f"{what} revenue", money(go["price"]), service["revenue"])
     if not (go["wait"] == go["start"] - go["arrival"]).all():
         bad.append(f"{what}: a wait is not start - arrival")
+    if not (mine["wait"] >= 0).all() or not (go["work"] >= 0).all():
+        bad.append(f"{what}: a negative wait or work")
     if not (left["wait"] == end - left["arrival"]).all():
         bad.append(f"{what}: an age is not end - arrival")
     waits = list(go["wait"])
