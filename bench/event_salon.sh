@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Poisson hair salon with every event at its own instant (the file of
-# examples/kadernictvo_poisson.inp with a 6:1 line) against the same
+# examples/kadernictvo_poisson.inp, with a 6:1 line if it lacks one) against the same
 # business written with SimPy in continuous time
 # (bench/kadernictvo_poisson_simpy.py): replications per second on one
 # core, goal at least 100 times SimPy's, with both sides' mean arrivals and
@@ -26,10 +26,14 @@ python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 
 scenario=$out/kadernictvo_poisson_events.inp
-# The line goes into the control section, after its 4:1 (the costs section
-# follows it).
-sed 's/^4:1$/4:1\n6:1/' examples/kadernictvo_poisson.inp > "$scenario"
-grep -q '^6:1$' "$scenario" || { echo "event_salon: no 4:1 line to follow" >&2; exit 1; }
+# The shipped file has its 6:1 line; one without it gets the line in its
+# control section, after its 4:1 (the costs section follows it).
+if grep -q '^6:1$' examples/kadernictvo_poisson.inp; then
+  cp examples/kadernictvo_poisson.inp "$scenario"
+else
+  sed 's/^4:1$/4:1\n6:1/' examples/kadernictvo_poisson.inp > "$scenario"
+fi
+[ "$(grep -c '^6:1$' "$scenario")" = 1 ] || { echo "event_salon: no 4:1 line to follow" >&2; exit 1; }
 wall() { "$measure" -n "$RUNS" -- "$@" | awk '{print $1}'; }
 
 echo

@@ -18,7 +18,7 @@ import time
 
 import simpy
 
-DAY = 28801  # the scenario's time target: the events before it happen
+DAY = 28800  # the scenario's time target, 17:00: the events before it happen
 
 # code, least and most quantity (hundredths of a unit), mean gap (s),
 # price per unit (hundredths), the names of its resources, and how long a

@@ -17,9 +17,11 @@
 # - against the same business written with SimPy, replications per second
 #   per core, goal at least 100 times SimPy's, with both sides' mean
 #   arrivals and waits per service to show that it is the same business:
-#   the hair salon with Poisson arrivals (examples/kadernictvo_poisson.inp)
-#   against bench/kadernictvo_simpy.py, and the typical scenario with
-#   Poisson arrivals (its file with a 4:1 line) against
+#   the hair salon with Poisson arrivals (examples/kadernictvo_poisson.inp,
+#   every event at its own instant by its 6:1 line) against
+#   bench/kadernictvo_simpy.py (which rounds a colouring's work to whole
+#   seconds, as the step engine does; 6:1 does not), and the typical
+#   scenario with Poisson arrivals (its file with a 4:1 line) against
 #   bench/typical_simpy.py.
 # Environment: BENCH_RUNS (best of, default 5), LAB_REPLICATIONS (the
 # most per thread, default 50000), SIMPY_REPLICATIONS (default 100).
@@ -122,11 +124,11 @@ against_simpy() {
 }
 
 if "$python" -c 'import simpy' 2>/dev/null; then
-  echo "  (zuvlab starts work at a step's dispatch, SimPy at once: zuvlab's waits may run up to"
-  echo "  a step longer)"
-  against_simpy "hair salon with Poisson arrivals" examples/kadernictvo_poisson.inp \
-    bench/kadernictvo_simpy.py
+  against_simpy "hair salon with Poisson arrivals, every event at its own instant (6:1)" \
+    examples/kadernictvo_poisson.inp bench/kadernictvo_simpy.py
   # The typical scenario with Poisson arrivals, against its SimPy model.
+  echo "  (the typical scenario runs by the step engine: zuvlab starts work at a step's dispatch,"
+  echo "  SimPy at once, so zuvlab's waits may run up to a step longer)"
   poisson=$out/typical_poisson.inp
   { cat bench/scenarios/typical.inp; echo 4:1; } > "$poisson"
   against_simpy "typical with Poisson arrivals" "$poisson" bench/typical_simpy.py

@@ -51,11 +51,12 @@ void VisitRecorder::OnStart(const Request& request, const Action& action, Elapse
   visit.customer = customer.customer;
   visit.service = request.service()->index();
   visit.arrival = request.arrival();
-  // By the event rule the work starts and ends at exact instants.
-  visit.start = action.start() >= 0 ? action.start() : static_cast<double>(elapsed);
+  // The exact instants: by the event rule real times within the seconds
+  // `elapsed` and `due`; by the step rule these seconds themselves.
+  visit.start = action.start();
   visit.end = kNone;
   visit.wait = visit.start - visit.arrival;
-  visit.work = action.at() - visit.start;
+  visit.work = action.at() - action.start();
   visit.resource = static_cast<std::ptrdiff_t>(action.resource()->index());
   visit.quantity = request.quantity();
   visit.price = std::uint64_t{request.quantity()} * request.service()->price();
@@ -76,12 +77,14 @@ void VisitRecorder::OnCompletion(const Action& action, Elapsed elapsed) {
   const std::size_t row = action.resource()->index();
   const std::uint64_t customer = resources_[row].visit.customer;
   Left(action, action.at(), Outcome::kServed);
-  // Done at its due time; the resource is free at the step's end, where
-  // the next dispatch finds it.
-  if (action.due() < elapsed) {
-    sink_->State({row, static_cast<double>(action.due()), ResourceState::kHeld, customer});
+  // Done at its instant; by the step rule the resource is free at the
+  // step's end, where the next dispatch finds it, by the event rule at that
+  // instant (whose whole second is `elapsed`).
+  const double freed = std::max(action.at(), static_cast<double>(elapsed));
+  if (action.at() < freed) {
+    sink_->State({row, action.at(), ResourceState::kHeld, customer});
   }
-  sink_->State({row, static_cast<double>(elapsed), ResourceState::kFree, customer});
+  sink_->State({row, freed, ResourceState::kFree, customer});
 }
 
 void VisitRecorder::OnRelease(const Action& action, Elapsed elapsed) {

@@ -107,10 +107,8 @@ for name in *.inp; do
     fi
     warmup=0
     [[ $extra == *--warmup* ]] && warmup=${extra##*--warmup }
-    # By the event rule the figures take a time integral (queue, busy,
-    # held) over whole seconds per instant, while the records are exact.
-    rule=steps
-    grep -q $'^6:1\r\?$' "$name" && rule=events
+    rule=step
+    grep -q '^6:1' "$name" && rule=event
     python3 - f.json v.csv s.csv "$warmup" "$rule" <<'PY' || fail "records of $name $extra"
 import json, math, sys
 import pandas as pd
@@ -123,6 +121,10 @@ visits = pd.read_csv(sys.argv[2], float_precision="round_trip")
 states = pd.read_csv(sys.argv[3], float_precision="round_trip")
 end = figures["elapsed"]
 warmup = int(sys.argv[4])
+# By the event rule the records hold the exact instants, while the figures
+# count busy and held time and the queue's integral in whole seconds: each
+# visit may move them by less than a second.
+event = sys.argv[5] == "event"
 span = max(0, end - warmup)
 bad = []
 for name, exact in ((sys.argv[2], visits), (sys.argv[3], states)):
@@ -132,11 +134,11 @@ for name, exact in ((sys.argv[2], visits), (sys.argv[3], states)):
     else:
         pd.testing.assert_frame_equal(plain, exact, check_exact=False, rtol=1e-15)
 
-events = sys.argv[5] == "events"
-
 def same(what, got, want, exact=True, seconds=0):
-    ok = (got == want) if exact else math.isclose(got, want, rel_tol=1e-12, abs_tol=1e-9)
-    ok = ok or abs(got - want) <= seconds
+    if seconds:
+        ok = abs(got - want) < seconds
+    else:
+        ok = (got == want) if exact else math.isclose(got, want, rel_tol=1e-12, abs_tol=1e-9)
     if not ok and not (isinstance(want, float) and math.isnan(want) and math.isnan(got)):
         bad.append(f"{what}: records {got!r}, figures {want!r}")
 
@@ -173,6 +175,8 @@ for service in figures["services"]:
     same(f"{what} revenue", money(go["price"]), service["revenue"])
     if not (go["wait"] == go["start"] - go["arrival"]).all():
         bad.append(f"{what}: a wait is not start - arrival")
+    if not (mine["wait"] >= 0).all() or not (go["work"] >= 0).all():
+        bad.append(f"{what}: a negative wait or work")
     if not (left["wait"] == end - left["arrival"]).all():
         bad.append(f"{what}: an age is not end - arrival")
     waits = list(go["wait"])
@@ -194,7 +198,7 @@ for service in figures["services"]:
              service["not_started_share"])
     if span:
         same(f"{what} queue integral", in_queue, service["queue_mean"] * span, exact=False,
-             seconds=len(mine) if events else 0)
+             seconds=len(mine) if event else 0)
     if len(mine) and not (mine["queue_at_arrival"] >= 0).all():
         bad.append(f"{what}: queue_at_arrival")
 for resource in figures["resources"]:
@@ -207,7 +211,7 @@ for resource in figures["resources"]:
     worked = everyone[everyone["resource"] == resource["code"]]
     busy = ((worked["start"] + worked["work"]).clip(upper=end) -
             worked["start"].clip(lower=warmup)).clip(lower=0).sum()
-    same(f"{what} busy", busy, resource["busy"], seconds=len(worked) if events else 0)
+    same(f"{what} busy", busy, resource["busy"], seconds=len(worked) if event else 0)
     # Held from each start to the next change to free, or to the end.
     held, since = 0, None
     for row in states[states["resource"] == resource["code"]].itertuples():
@@ -218,7 +222,7 @@ for resource in figures["resources"]:
             since = None
     if since is not None:
         held += max(0, end - max(since, warmup))
-    same(f"{what} held", held, resource["held"], seconds=len(worked) if events else 0)
+    same(f"{what} held", held, resource["held"], seconds=len(worked) if event else 0)
 for line in bad[:20]:
     print("  ", line)
 sys.exit(1 if bad else 0)
