@@ -129,6 +129,9 @@ class Checker {
 
   int number_ = 0;
   Section section_ = Section::kServices;
+  // The first line read only by the event rule (a schedule section's
+  // keyword, 8:1), or 0.
+  int eventsOnly_ = 0;
   std::vector<ServiceSeen> services_;
   // By code: the place in services_ of the first service with it, or -1.
   std::array<std::ptrdiff_t, 256> firstService_;
@@ -238,6 +241,7 @@ void Checker::Line(int number, std::string_view line, bool cut) {
   if (shape.kind == Kind::kComment || shape.kind == Kind::kInteractive) return;
   if (shape.kind == Kind::kSection) {
     section_ = shape.section;
+    if (NeedsEventRule(section_) && eventsOnly_ == 0) eventsOnly_ = number_;
     return;
   }
   std::string upper = Upper(line);
@@ -271,6 +275,9 @@ void Checker::Line(int number, std::string_view line, bool cut) {
       break;
     case Section::kCosts:
       CostLine(fields);
+      break;
+    case Section::kRates:
+    case Section::kShifts:
       break;
   }
 }
@@ -420,6 +427,13 @@ void Checker::ControlLine(const Fields& fields) {
     rejected_ = true;
     return;
   }
+  if (kept == 8 && word > 1) {
+    Say("kluc riadenia 8 ma hodnotu " + std::to_string(word) +
+        ", nie 0 ani 1: zuv subor odmietne (Problemy so vstupnym suborom)");
+    rejected_ = true;
+    return;
+  }
+  if (kept == 8 && word == 1 && eventsOnly_ == 0) eventsOnly_ = number_;
   ApplyControlLine(kept, word, control_, random_);
   if (kept == 0 && word >= kHalfRange) {
     Warn("ciel casu " + std::to_string(word) +
@@ -446,6 +460,12 @@ std::vector<Finding> Checker::Finish(int substitute, bool after, bool utf8,
   if (arrivals) control_.arrivals = *arrivals;
   if (work) control_.work = *work;
   if (time) control_.time = *time;
+  if (eventsOnly_ != 0 && control_.time != TimeRule::kEvents) {
+    number_ = eventsOnly_;
+    Say("casti PRICHODY a SMENY a kluc 8:1 sa citaju len s klucom riadenia "
+        "6:1: zuv subor odmietne (Problemy so vstupnym suborom)");
+    rejected_ = true;
+  }
   for (const ServiceSeen& seen : services_) {
     number_ = seen.line;
     const Service& service = *seen.service;

@@ -14,6 +14,8 @@ std::span<const Keyword> Keywords() {
       {"ZDROJE2", {Kind::kSection, Section::kDurationResources}},
       {"RIADENIE", {Kind::kSection, Section::kControl}},
       {"NAKLADY", {Kind::kSection, Section::kCosts}},
+      {"PRICHODY", {Kind::kSection, Section::kRates}},
+      {"SMENY", {Kind::kSection, Section::kShifts}},
       {"INTERAKT", {Kind::kInteractive}},
   };
   return keywords;
@@ -28,11 +30,18 @@ LineShape ShapeOf(std::string_view line) {
   return {Kind::kRecord};
 }
 
-bool IsControlKey(std::uint8_t key) { return key <= 3 || IsRuleKey(key); }
+bool NeedsEventRule(Section section) {
+  return section == Section::kRates || section == Section::kShifts;
+}
+
+bool IsControlKey(std::uint8_t key) {
+  return key <= 3 || IsRuleKey(key) || key == 7 || key == 8;
+}
 
 bool ApplyControlLine(std::uint8_t key, std::uint16_t value,
                       RunControl& control, RandomSource& random) {
-  if (!IsControlKey(key) || (IsRuleKey(key) && !IsRuleValue(key, value))) {
+  if (!IsControlKey(key) || (IsRuleKey(key) && !IsRuleValue(key, value)) ||
+      (key == 8 && value > 1)) {
     return false;
   }
   switch (key) {
@@ -55,6 +64,12 @@ bool ApplyControlLine(std::uint8_t key, std::uint16_t value,
       break;
     case 5:
       control.work = static_cast<WorkRule>(value);
+      break;
+    case 7:
+      control.cycleMinutes = value;
+      break;
+    case 8:
+      control.closing = value == 1;
       break;
     default:
       control.time = static_cast<TimeRule>(value);
@@ -93,6 +108,15 @@ CostLine CostLineOf(const Fields& fields) {
   line.code = static_cast<std::uint8_t>(ParseInteger(line.codeText));
   line.cost = fields.Real(2);
   if (!(line.cost >= 0 && line.cost <= kMostCost)) line.cost = 0;
+  return line;
+}
+
+ScheduleLine ScheduleLineOf(const Fields& fields) {
+  ScheduleLine line;
+  line.code = fields.Byte(1);
+  line.from = ParseInteger(fields.Text(2));
+  line.to = ParseInteger(fields.Text(3));
+  line.gap = fields.Word(4);
   return line;
 }
 

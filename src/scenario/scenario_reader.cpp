@@ -34,12 +34,16 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
   int number = 0;
   bool seeded = false;
   ScenarioCosts costs;
+  // The first line that the event rule alone reads: a schedule section's
+  // keyword, or the closing rule.
+  int eventsOnly = 0;
   while (lines.ReadLine(line)) {
     ++number;
     LineShape shape = ShapeOf(line);
     if (shape.kind == LineShape::Kind::kComment) continue;
     if (shape.kind == LineShape::Kind::kSection) {
       section = shape.section;
+      if (NeedsEventRule(section) && eventsOnly == 0) eventsOnly = number;
       continue;
     }
     if (shape.kind == LineShape::Kind::kInteractive) {
@@ -68,6 +72,16 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
         (cost.service ? costs.perUnit : costs.perHour)[cost.code] = cost.cost;
         break;
       }
+      case Section::kRates: {
+        ScheduleLine read = ScheduleLineOf(fields);
+        world.schedule.rates.push_back({read.code, read.from, read.to, read.gap});
+        break;
+      }
+      case Section::kShifts: {
+        ScheduleLine read = ScheduleLineOf(fields);
+        world.schedule.shifts.push_back({read.code, read.from, read.to});
+        break;
+      }
       case Section::kControl: {
         std::uint8_t key = fields.Byte(1);
         std::uint16_t value = fields.Word(2);
@@ -81,9 +95,21 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
           return rejected;
         }
         if (key == 3) seeded = true;
+        if (key == 8 && value == 1 && eventsOnly == 0) eventsOnly = number;
         break;
       }
     }
+  }
+  if (eventsOnly != 0 && control.time != TimeRule::kEvents) {
+    // Read as a file with an unknown control key is.
+    ScenarioOutcome rejected;
+    rejected.kind = ScenarioOutcome::Kind::kRejected;
+    rejected.line = eventsOnly;
+    rejected.key = 6;
+    rejected.seeded = seeded;
+    rejected.value = static_cast<std::uint16_t>(control.time);
+    rejected.needsEvents = true;
+    return rejected;
   }
   ScenarioOutcome outcome;
   outcome.seeded = seeded;

@@ -136,7 +136,9 @@ std::unique_ptr<LoadedScenario> LoadedScenario::FromText(const std::string& path
   ScenarioOutcome outcome = Read(path, scenario->bytes_, platform, world, control);
   if (outcome.kind == ScenarioOutcome::Kind::kRejected) {
     std::string what =
-        IsRuleKey(outcome.key)
+        outcome.needsEvents
+            ? std::string("riadok len pre kluc riadenia 6:1")
+        : IsRuleKey(outcome.key)
             ? "kluc riadenia " + std::to_string(outcome.key) + " s hodnotou " +
                   std::to_string(outcome.value) + " (len " +
                   RuleValuesText(outcome.key, " alebo ") + ")"
