@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "engine/observer.h"
 
 #include "engine/batch_run.h"
 #include "engine/run_control.h"
@@ -201,6 +204,42 @@ TEST(ScheduleTest, TheCumulativeRateIsInvertedAcrossStretches) {
   RateTable repeats(none.schedule, *none.services, 200);
   EXPECT_EQ(repeats.After(0, 95, 1.0), 205);
   EXPECT_TRUE(repeats.MayArrive(0, 100));
+}
+
+// The arrival times of service 1 in the first 5000 s.
+class FirstServiceArrivals final : public RunObserver {
+ public:
+  void OnArrival(const Request& request, Elapsed) override {
+    if (request.service()->code() == 1) times.push_back(request.arrival());
+  }
+  std::vector<double> times;
+};
+
+TEST(ScheduleTest, AServiceWithStretchesKeepsItsCustomersAcrossVariants) {
+  // Its own stream alone: another service, other staff or shifts and the
+  // step length change none of its arrivals.
+  const std::string own = "SLUZBY\n1:100:200:30:100:A:ks\n";
+  const std::string rates = "PRICHODY\n1:1000:2000:5\n1:3000:4000:0\n";
+  const std::string variants[] = {
+      own + rates + "ZDROJE2\n5:1:10:Eva\nRIADENIE\n4:1\n6:1\n",
+      own + "2:100:100:7:100:B:ks\n" + rates +
+          "ZDROJE2\n5:1:40:Eva\n6:2:3:Ivo\nSMENY\n5:0:1500\n"
+          "RIADENIE\n4:1\n5:1\n6:1\n2:3\n",
+  };
+  std::vector<std::vector<double>> seen;
+  for (const std::string& text : variants) {
+    World world;
+    RunControl control;
+    ASSERT_EQ(Read(text, world, control).kind, ScenarioOutcome::Kind::kRead);
+    world.random.SetSeed(77);
+    FirstServiceArrivals arrivals;
+    world.observer = &arrivals;
+    while (world.now < 5000) world.StepEventsBefore(control, 5000);
+    seen.push_back(arrivals.times);
+  }
+  ASSERT_GT(seen[0].size(), 200u);
+  EXPECT_EQ(seen[0], seen[1]);
+  for (double t : seen[0]) EXPECT_FALSE(t >= 3000 && t < 4000) << t;
 }
 
 }  // namespace
