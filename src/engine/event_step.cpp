@@ -85,6 +85,7 @@ bool World::StepEvents(RunControl& control) {
   } else if (control.closing && !control.interactive) {
     // The doors close at the time target: what is inside is served.
     closed_ = true;
+    closedAt_ = now;
     bound = std::numeric_limits<double>::infinity();
   }
   std::optional<double> next = agenda_.Next();

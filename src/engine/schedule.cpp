@@ -66,6 +66,16 @@ bool Stretches::AnyAfter(double t) const {
                      values_.end(), [](std::uint32_t v) { return v != 0; });
 }
 
+double Stretches::NonZeroWithin(double a, double b) const {
+  double sum = 0;
+  for (double t = a; t < b;) {
+    double next = std::min(NextChange(t), b);
+    if (ValueAt(t) != 0) sum += next - t;
+    t = next;
+  }
+  return sum;
+}
+
 RateTable::RateTable(const Schedule& schedule, ServiceList& services,
                      double cycle) {
   for (ListItem* item = services.First(); item != nullptr;
@@ -144,6 +154,13 @@ std::optional<double> ShiftSource::NextEvent() const {
 bool ShiftSource::HasShifts(const Resource& resource) const {
   return resource.index() < byIndex_.size() &&
          byIndex_[resource.index()] != static_cast<std::size_t>(-1);
+}
+
+double ShiftSource::PresentWithin(const Resource& resource, double a,
+                                  double b) const {
+  if (!(b > a)) return 0;
+  if (!HasShifts(resource)) return b - a;
+  return shifted_[byIndex_[resource.index()]].presence.NonZeroWithin(a, b);
 }
 
 bool ShiftSource::MayBePresent(const Resource& resource, double t) const {

@@ -61,6 +61,8 @@ class Stretches {
   double NextChange(double t) const;
   // Whether some instant at or after `t` has a value other than 0.
   bool AnyAfter(double t) const;
+  // The measure of the instants of [a, b) whose value is not 0.
+  double NonZeroWithin(double a, double b) const;
 
  private:
   // The piece of the cycle (or of the line) holding `u`.
@@ -116,6 +118,9 @@ class ShiftSource final : public EventSource {
   bool MayBePresent(const Resource& resource, double t) const;
   // Whether `resource` has shift lines.
   bool HasShifts(const Resource& resource) const;
+  // The seconds of [a, b) within the shifts of `resource` (all of them
+  // for one without lines).
+  double PresentWithin(const Resource& resource, double a, double b) const;
 
  private:
   struct Shifted {

@@ -127,6 +127,7 @@ void World::Reset() {
   shifts_.reset();
   rates_.reset();
   closed_ = false;
+  closedAt_ = 0;
 }
 
 void World::WriteEndOfRunReport(const std::function<void()>& beforeLine) {

@@ -84,8 +84,10 @@ class World {
   // the first step has started it; none otherwise.
   const ShiftSource* shifts() const { return shifts_.get(); }
   const RateTable* rates() const { return rates_.get(); }
-  // By the closing rule: whether the doors have closed (no more arrivals).
+  // By the closing rule: whether the doors have closed (no more arrivals),
+  // and the instant they did.
   bool closed() const { return closed_; }
+  double closedAt() const { return closedAt_; }
 
   // Makes the world as the scenario left it, for another run: no request
   // waits, no action is in progress (every resource free), clock, elapsed
@@ -150,6 +152,7 @@ class World {
   std::unique_ptr<RateTable> rates_;
   std::unique_ptr<ShiftSource> shifts_;
   bool closed_ = false;
+  double closedAt_ = 0;
   CompletionSource completions_{*actions};
   Agenda agenda_;
   std::vector<Candidate> candidates_;  // the dispatch's heap, kept for reuse
