@@ -24,6 +24,7 @@
 #include "platform/text_input.h"
 #include "platform/utf8.h"
 #include "scenario/scenario_lines.h"
+#include "scenario/schedule_check.h"
 
 namespace zuv {
 namespace {
@@ -132,6 +133,7 @@ class Checker {
   // The first line read only by the event rule (a schedule section's
   // keyword, 8:1), or 0.
   int eventsOnly_ = 0;
+  std::vector<ScheduleFacts::Line> scheduleLines_;
   std::vector<ServiceSeen> services_;
   // By code: the place in services_ of the first service with it, or -1.
   std::array<std::ptrdiff_t, 256> firstService_;
@@ -278,6 +280,8 @@ void Checker::Line(int number, std::string_view line, bool cut) {
       break;
     case Section::kRates:
     case Section::kShifts:
+      scheduleLines_.push_back(
+          {number_, section_ == Section::kShifts, ScheduleLineOf(fields)});
       break;
   }
 }
@@ -465,6 +469,23 @@ std::vector<Finding> Checker::Finish(int substitute, bool after, bool utf8,
     Say("casti PRICHODY a SMENY a kluc 8:1 sa citaju len s klucom riadenia "
         "6:1: zuv subor odmietne (Problemy so vstupnym suborom)");
     rejected_ = true;
+  }
+  if (!scheduleLines_.empty() && control_.time == TimeRule::kEvents) {
+    ScheduleFacts facts;
+    facts.lines = scheduleLines_;
+    facts.resourceCode = resourceCode_;
+    facts.cycle = 60.0 * control_.cycleMinutes;
+    if (control_.actionBudget == 0) facts.horizon = control_.timeTarget;
+    for (std::size_t code = 0; code < firstService_.size(); ++code) {
+      if (firstService_[code] < 0) continue;
+      const ServiceSeen& seen = services_[static_cast<std::size_t>(firstService_[code])];
+      ScheduleFacts::ServiceFacts& service = facts.services.emplace_back();
+      service.number = seen.line;
+      service.code = seen.service->code();
+      service.meanGap = seen.service->meanGap();
+      for (const auto& resource : seen.resources) service.members.push_back(resource->GetCode());
+    }
+    for (Finding& finding : CheckSchedule(facts)) findings_.push_back(std::move(finding));
   }
   for (const ServiceSeen& seen : services_) {
     number_ = seen.line;
