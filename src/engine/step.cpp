@@ -33,7 +33,10 @@ void World::StartRun(const RunControl& control) {
   bool sized = control.work == WorkRule::kExponential;
   const ArrivalRuleKind& rule = KindOf(control.arrivals);
   double cycle = 60.0 * control.cycleMinutes;
-  if (!schedule.rates.empty()) {
+  // The schedule is the event rule's alone: a run by steps (a rule chosen
+  // over the file's) has none.
+  bool scheduled = control.time == TimeRule::kEvents;
+  if (scheduled && !schedule.rates.empty()) {
     rates_ = std::make_unique<RateTable>(schedule, *services, cycle);
   }
   if (sized || rule.OwnStreams()) {
@@ -45,7 +48,7 @@ void World::StartRun(const RunControl& control) {
       control.time, control.stepLength);
   agenda_.Clear();
   agenda_.Add(&completions_);
-  if (!schedule.shifts.empty()) {
+  if (scheduled && !schedule.shifts.empty()) {
     shifts_ = std::make_unique<ShiftSource>(schedule, *resources, cycle);
     shifts_->ApplyAt(now);
     agenda_.Add(shifts_.get());
