@@ -5,6 +5,9 @@
 
 #include "engine/observer.h"
 #include "engine/random_source.h"
+#include "engine/schedule.h"
+#include "model/fraction.h"
+#include "model/rounding.h"
 #include "model/request.h"
 #include "model/service.h"
 
@@ -20,7 +23,9 @@ class StepArrivals final : public ArrivalProcess {
       : parts_(parts) {
     for (ListItem* item = parts.services->First(); item != nullptr;
          item = parts.services->Next()) {
-      any_ = any_ || As<Service>(item)->meanGap() > 0;
+      const auto* service = As<Service>(item);
+      any_ = any_ || service->meanGap() > 0 ||
+             (parts.rates != nullptr && parts.rates->Has(service->index()));
     }
     if (any_ && stride > 0) next_ = stride;
   }
@@ -38,7 +43,8 @@ class StepArrivals final : public ArrivalProcess {
                 RequestQueue& queue, RunObserver* observer) override {
     // Strides start at whole seconds, so `instant` is one.
     GenerateArrivals(stride, *parts_.services, queue, *parts_.random, observer,
-                     elapsed, parts_.sized ? parts_.customers : nullptr);
+                     elapsed, parts_.sized ? parts_.customers : nullptr,
+                     parts_.rates, instant - stride);
     next_.reset();
     if (stride > 0) next_ = instant + stride;
   }
@@ -138,12 +144,25 @@ const ArrivalRuleKind& PoissonArrivalRule() {
 void GenerateArrivals(std::uint16_t stepLength, ServiceList& services,
                       RequestQueue& queue, RandomSource& random,
                       RunObserver* observer, Elapsed elapsed,
-                      CustomerSource* sizes) {
+                      CustomerSource* sizes, const RateTable* rates,
+                      double start) {
   for (ListItem* item = services.First(); item != nullptr;
        item = services.Next()) {
     const auto* service = As<Service>(item);
-    if (service->meanGap() == 0) continue;
-    std::uint16_t count = service->CountAt(stepLength, random.FractionStep());
+    std::uint16_t count = 0;
+    if (rates != nullptr && rates->Has(service->index())) {
+      std::uint16_t gap = rates->GapAt(service->index(), start);
+      if (gap == 0) continue;
+      // round(stepLength / gap + fraction), in 16 bits, as CountAt.
+      count = static_cast<std::uint16_t>(static_cast<std::uint32_t>(
+          RoundHalfAway(static_cast<double>(stepLength) /
+                            static_cast<double>(gap) +
+                        FractionOf(random.FractionStep()))
+              .value_or(0)));
+    } else {
+      if (service->meanGap() == 0) continue;
+      count = service->CountAt(stepLength, random.FractionStep());
+    }
     for (std::uint16_t i = 0; i < count; ++i) {
       std::uint16_t quantity = service->QuantityAt(random.FractionStep());
       float size =
@@ -156,8 +175,10 @@ void GenerateArrivals(std::uint16_t stepLength, ServiceList& services,
   }
 }
 
-void CustomerSource::Start(ServiceList& services, std::uint64_t seed) {
+void CustomerSource::Start(ServiceList& services, std::uint64_t seed,
+                           const RateTable* rates) {
   services_.clear();
+  rates_ = rates;
   for (ListItem* item = services.First(); item != nullptr;
        item = services.Next()) {
     const auto* service = As<Service>(item);
@@ -167,7 +188,12 @@ void CustomerSource::Start(ServiceList& services, std::uint64_t seed) {
                                         CustomerStream::Purpose::kArrivals);
     customers.work =
         CustomerStream(seed, service->index(), CustomerStream::Purpose::kWork);
-    if (service->meanGap() > 0) {
+    if (rates_ != nullptr && rates_->Has(service->index())) {
+      customers.arriving = true;
+      customers.next = rates_->After(service->index(), 0,
+                                     customers.arrivals.Exponential());
+    } else if (service->meanGap() > 0) {
+      customers.arriving = true;
       customers.next = static_cast<double>(service->meanGap()) *
                        customers.arrivals.Exponential();
     }
@@ -175,10 +201,20 @@ void CustomerSource::Start(ServiceList& services, std::uint64_t seed) {
   FindNext();
 }
 
+void CustomerSource::DrawNext(std::size_t place, Customers& customers) {
+  if (rates_ != nullptr && rates_->Has(place)) {
+    customers.next =
+        rates_->After(place, customers.next, customers.arrivals.Exponential());
+    return;
+  }
+  customers.next += static_cast<double>(customers.service->meanGap()) *
+                    customers.arrivals.Exponential();
+}
+
 void CustomerSource::FindNext() {
   std::optional<double> earliest;
   for (const Customers& customers : services_) {
-    if (customers.service->meanGap() == 0) continue;
+    if (!customers.arriving || customers.next == kNever) continue;
     if (!earliest || customers.next < *earliest) earliest = customers.next;
   }
   next_ = earliest;
@@ -186,17 +222,17 @@ void CustomerSource::FindNext() {
 
 void CustomerSource::ArriveAt(double instant, bool sized, RequestQueue& queue,
                               RunObserver* observer, Elapsed elapsed) {
-  for (Customers& customers : services_) {
+  for (std::size_t place = 0; place < services_.size(); ++place) {
+    Customers& customers = services_[place];
     const Service& service = *customers.service;
-    if (service.meanGap() == 0) continue;
-    auto gap = static_cast<double>(service.meanGap());
+    if (!customers.arriving) continue;
     while (customers.next <= instant) {
       std::uint16_t quantity =
           service.QuantityFor(customers.arrivals.Uniform());
       float size =
           sized ? static_cast<float>(customers.work.Exponential()) : 1.0f;
       const Request arrived(&service, quantity, customers.next, size);
-      customers.next += gap * customers.arrivals.Exponential();
+      DrawNext(place, customers);
       queue.Append(arrived);
       if (observer != nullptr) observer->OnArrival(arrived, elapsed);
     }
@@ -213,16 +249,15 @@ void CustomerSource::Arrive(Elapsed from, Elapsed to, bool sized,
   for (std::size_t place = 0; place < services_.size(); ++place) {
     Customers& customers = services_[place];
     const Service& service = *customers.service;
-    if (service.meanGap() == 0 || !(customers.next < end)) continue;
+    if (!customers.arriving || !(customers.next < end)) continue;
     ++arriving;
-    auto gap = static_cast<double>(service.meanGap());
     do {
       std::uint16_t quantity =
           service.QuantityFor(customers.arrivals.Uniform());
       float size =
           sized ? static_cast<float>(customers.work.Exponential()) : 1.0f;
       step_.push_back({customers.next, place, quantity, size});
-      customers.next += gap * customers.arrivals.Exponential();
+      DrawNext(place, customers);
     } while (customers.next < end);
   }
   if (arriving > 0) FindNext();

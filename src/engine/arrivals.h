@@ -18,6 +18,7 @@
 namespace zuv {
 
 class RandomSource;
+class RateTable;
 class RunObserver;
 class RequestQueue;
 class Service;
@@ -42,8 +43,12 @@ class CustomerSource {
  public:
   // Streams for every service of `services` from the run's `seed`; each
   // service with a mean gap above 0 draws the gap to its first arrival.
-  // Walks `services`.
-  void Start(ServiceList& services, std::uint64_t seed);
+  // Walks `services`. With `rates` (which must outlive the source), a
+  // service with lines there arrives as a Poisson process whose rate is
+  // the inverse of the mean gap in force: each gap's exponential draw is
+  // worked off along the cumulative rate, from the same stream.
+  void Start(ServiceList& services, std::uint64_t seed,
+             const RateTable* rates = nullptr);
 
   // The Poisson rule: appends to `queue` every request whose arrival time
   // lies in [from, to), in order of arrival time across services (equal
@@ -75,8 +80,11 @@ class CustomerSource {
     const Service* service = nullptr;
     CustomerStream arrivals;
     CustomerStream work;
-    double next = 0;  // the next arrival time; unused for a mean gap of 0
+    double next = 0;  // the next arrival time; unused without arrivals
+    bool arriving = false;  // a mean gap above 0, or lines in the rates
   };
+  // Moves `customers.next` on by one gap, drawn from its stream.
+  void DrawNext(std::size_t place, Customers& customers);
   struct Arrival {
     double time;
     std::size_t place;
@@ -87,6 +95,7 @@ class CustomerSource {
   void FindNext();
 
   std::vector<Customers> services_;  // by place
+  const RateTable* rates_ = nullptr;
   std::optional<double> next_;
   std::vector<Arrival> step_;        // the step's arrivals, kept for reuse
 };
@@ -99,10 +108,13 @@ class CustomerSource {
 // each request also takes a work size from its service's stream there.
 // Walks `services`. An `observer` hears of each arrival, at the run's
 // elapsed time `elapsed`.
+// With `rates`, a service with lines there counts by the gap in force at
+// `start` instead of its own (a gap of 0 draws nothing).
 void GenerateArrivals(std::uint16_t stepLength, ServiceList& services,
                       RequestQueue& queue, RandomSource& random,
                       RunObserver* observer = nullptr, Elapsed elapsed = 0,
-                      CustomerSource* sizes = nullptr);
+                      CustomerSource* sizes = nullptr,
+                      const RateTable* rates = nullptr, double start = 0);
 
 // What a run's arrivals draw from and add to; none owned.
 struct ArrivalParts {
@@ -110,6 +122,9 @@ struct ArrivalParts {
   RandomSource* random = nullptr;    // the step rule's
   CustomerSource* customers = nullptr;  // started, when the rule or the work sizes need it
   bool sized = false;                // each request draws a work size
+  // The mean gaps by stretch, when the scenario has them: by the step
+  // rule a stride takes the gap in force at its start.
+  const RateTable* rates = nullptr;
 };
 
 // The arrivals of one run by one rule, as a source of timed events.

@@ -35,11 +35,19 @@ bool World::TakeInstant(RunControl& control, double instant, bool budgetEnds) {
       }
     }
   }
+  // A shift's change after the instant's completions: a resource that
+  // leaves does not start again, one that comes takes work below.
+  if (shifts_) {
+    if (std::optional<double> change = shifts_->NextEvent();
+        change && *change <= instant) {
+      shifts_->ApplyAt(instant);
+    }
+  }
   // Then the customers whose patience ends here leave.
   bool impatient = patience.Active();
   if (impatient) patience.GiveUp(instant, clock, elapsed, eventLog, observer);
   if (std::optional<double> arriving = arrivals_->NextEvent();
-      arriving && *arriving <= instant) {
+      !closed_ && arriving && *arriving <= instant) {
     arrivals_->ArriveAt(instant, control.stepLength, elapsed, *queue,
                         impatient ? patience.Watching(observer) : observer);
   }
@@ -72,12 +80,27 @@ bool World::StepEvents(RunControl& control) {
   // The end of the stretch: the time target's instant while it lies
   // ahead; without it, none while the budget goes on, else the present.
   double bound = now;
-  if (std::optional<Elapsed> ahead = control.TargetAhead(clock)) {
+  if (closed_) {
+    bound = std::numeric_limits<double>::infinity();
+  } else if (std::optional<Elapsed> ahead = control.TargetAhead(clock)) {
     bound = static_cast<double>(elapsed + *ahead);
   } else if (control.actionBudget > 0) {
     bound = std::numeric_limits<double>::infinity();
+  } else if (control.closing && !control.interactive) {
+    // The doors close at the time target: what is inside is served.
+    closed_ = true;
+    closedAt_ = now;
+    bound = std::numeric_limits<double>::infinity();
   }
   std::optional<double> next = agenda_.Next();
+  if (closed_) {
+    next = completions_.NextEvent();
+    if (std::optional<double> change = shifts_ ? shifts_->NextEvent()
+                                               : std::nullopt;
+        change && (!next || *change < *next)) {
+      next = change;
+    }
+  }
   if (next && *next < bound) {
     TakeInstant(control, *next, true);
   } else {

@@ -35,14 +35,49 @@ ClockValue RunControl::AdvanceTarget(ClockValue clock,
 }
 
 RunControl::Decision RunControl::DecideByEvents(const World& world) const {
-  bool reached = TargetReached(world.clock);
+  bool reached = TargetReached(world.clock) || world.closed();
   if (actionBudget == 0) {
     if (!reached) return Decision::kStep;  // time moves to the target
-    return interactive ? Decision::kConsole : Decision::kEnd;
+    if (interactive) return Decision::kConsole;
+    if (closing && (!world.queue->IsEmpty() || !world.actions->IsEmpty())) {
+      return ClosingCanEnd(world) ? Decision::kStep : Decision::kEndless;
+    }
+    return Decision::kEnd;
   }
   if (!reached) return Decision::kStep;
   return CountedCompletionPossibleByEvents(world) ? Decision::kStep
                                                   : Decision::kEndless;
+}
+
+// After the doors close, work in progress completes at its instant, and a
+// waiting request starts once a resource of its service that takes it at
+// all is free and present; a resource whose shifts are over never is.
+bool RunControl::ClosingCanEnd(const World& world) const {
+  const ShiftSource* shifts = world.shifts();
+  const RequestQueue& queue = *world.queue;
+  ServiceList& services = *world.services;
+  for (ListItem* item = services.First(); item != nullptr;
+       item = services.Next()) {
+    const auto* service = As<Service>(item);
+    for (std::size_t band = 0; band < queue.BandCount(*service); ++band) {
+      const RequestBand* requests = queue.Band(*service, band);
+      if (requests == nullptr) continue;
+      for (std::size_t at = 0; at < requests->size(); ++at) {
+        std::uint16_t quantity = requests->QuantityAt(at);
+        float size = requests->WorkSizeAt(at);
+        const ResourceGroup* group = world.resources->GroupOf(*service);
+        bool taken = false;
+        for (std::size_t slot = 0;
+             group != nullptr && slot < group->size() && !taken; ++slot) {
+          const Resource* member = group->At(slot);
+          taken = member->ExactWorkTime(quantity, size).has_value() &&
+                  (shifts == nullptr || shifts->MayBePresent(*member, world.now));
+        }
+        if (!taken) return false;
+      }
+    }
+  }
+  return true;
 }
 
 bool RunControl::CountedWorkInProgress(const World& world, bool moves) const {
@@ -71,9 +106,12 @@ bool RunControl::CountedCompletionPossibleByEvents(const World& world) const {
     const Service* service = group.service();
     if (!countedServices.Contains(service->code())) continue;
     std::optional<std::uint16_t> least;
-    if (rule.CanArrive(*service, stepLength, TimeRule::kEvents)) {
-      least = rule.SmallestQuantity(*service);
-    }
+    const RateTable* rates = world.rates();
+    bool arrive = rates != nullptr && rates->Has(service->index())
+                      ? rates->MayArrive(service->index(), world.now) &&
+                            (rule.KeepsMeanGap() || stepLength > 0)
+                      : rule.CanArrive(*service, stepLength, TimeRule::kEvents);
+    if (arrive) least = rule.SmallestQuantity(*service);
     const RequestQueue& queue = *world.queue;
     for (std::size_t band = 0; band < queue.BandCount(*service); ++band) {
       const RequestBand* requests = queue.Band(*service, band);
@@ -85,8 +123,13 @@ bool RunControl::CountedCompletionPossibleByEvents(const World& world) const {
       }
     }
     if (!least) continue;
+    const ShiftSource* shifts = world.shifts();
     for (std::size_t slot = 0; slot < group.size(); ++slot) {
-      if (group.At(slot)->ExactWorkTime(*least, 0.0f)) return true;
+      const Resource* member = group.At(slot);
+      if (member->ExactWorkTime(*least, 0.0f) &&
+          (shifts == nullptr || shifts->MayBePresent(*member, world.now))) {
+        return true;
+      }
     }
   }
   return false;

@@ -62,6 +62,12 @@ class RunControl {
   ArrivalRule arrivals = ArrivalRule::kStep;
   WorkRule work = WorkRule::kFixed;
   TimeRule time = TimeRule::kSteps;
+  // Control key 7: the schedule's times repeat every this many minutes (0:
+  // they are the run's elapsed seconds).
+  std::uint16_t cycleMinutes = 0;
+  // Control key 8: at the time target no more requests arrive and the run
+  // goes on until nothing waits and nothing is in progress.
+  bool closing = false;
   // The services whose completions count against the budget.
   CodeSet countedServices;
 
@@ -73,6 +79,9 @@ class RunControl {
   Decision DecideByEvents(const World& world) const;
   // By the event rule, where time moves by itself.
   bool CountedCompletionPossibleByEvents(const World& world) const;
+  // By the closing rule, the doors closed: whether every waiting request
+  // can still start.
+  bool ClosingCanEnd(const World& world) const;
   // Whether work in progress of a counted service can still complete
   // (`moves`: the clock moves, or the work is due now).
   bool CountedWorkInProgress(const World& world, bool moves) const;

@@ -32,14 +32,27 @@ void World::StartRun(const RunControl& control) {
   if (arrivals_) return;
   bool sized = control.work == WorkRule::kExponential;
   const ArrivalRuleKind& rule = KindOf(control.arrivals);
+  double cycle = 60.0 * control.cycleMinutes;
+  // The schedule is the event rule's alone: a run by steps (a rule chosen
+  // over the file's) has none.
+  bool scheduled = control.time == TimeRule::kEvents;
+  if (scheduled && !schedule.rates.empty()) {
+    rates_ = std::make_unique<RateTable>(schedule, *services, cycle);
+  }
   if (sized || rule.OwnStreams()) {
     // Nothing has been drawn yet: the seed is the run's.
-    customers_.Start(*services, random.seed());
+    customers_.Start(*services, random.seed(), rates_.get());
   }
-  arrivals_ = rule.Start({services.get(), &random, &customers_, sized},
-                         control.time, control.stepLength);
+  arrivals_ = rule.Start(
+      {services.get(), &random, &customers_, sized, rates_.get()},
+      control.time, control.stepLength);
   agenda_.Clear();
   agenda_.Add(&completions_);
+  if (scheduled && !schedule.shifts.empty()) {
+    shifts_ = std::make_unique<ShiftSource>(schedule, *resources, cycle);
+    shifts_->ApplyAt(now);
+    agenda_.Add(shifts_.get());
+  }
   agenda_.Add(arrivals_.get());
   patience.Reset();
   if (control.time == TimeRule::kEvents) {
@@ -113,6 +126,17 @@ void World::Reset() {
   arrivals_.reset();
   agenda_.Clear();
   patience.Reset();
+  if (shifts_) {
+    // Every resource present again, as read.
+    for (ListItem* item = resources->First(); item != nullptr;
+         item = resources->Next()) {
+      As<Resource>(item)->SetPresent(true);
+    }
+  }
+  shifts_.reset();
+  rates_.reset();
+  closed_ = false;
+  closedAt_ = 0;
 }
 
 void World::WriteEndOfRunReport(const std::function<void()>& beforeLine) {

@@ -15,6 +15,7 @@
 #include "engine/arrivals.h"
 #include "engine/patience.h"
 #include "engine/random_source.h"
+#include "engine/schedule.h"
 #include "model/action.h"
 #include "model/clock.h"
 #include "model/code_set.h"
@@ -80,6 +81,14 @@ class World {
   // The run's arrival process, once the first step has started it; none
   // before.
   const ArrivalProcess* arrivals() const { return arrivals_.get(); }
+  // The shifts and the mean gaps by stretch of a run with a schedule, once
+  // the first step has started it; none otherwise.
+  const ShiftSource* shifts() const { return shifts_.get(); }
+  const RateTable* rates() const { return rates_.get(); }
+  // By the closing rule: whether the doors have closed (no more arrivals),
+  // and the instant they did.
+  bool closed() const { return closed_; }
+  double closedAt() const { return closedAt_; }
 
   // Makes the world as the scenario left it, for another run: no request
   // waits, no action is in progress (every resource free), clock, elapsed
@@ -114,6 +123,9 @@ class World {
   // The scenario's patience rules, and by the event rule the run's
   // deadlines of the waiting requests.
   Patience patience;
+  // The schedule sections' lines, as read; the event rule's runs follow
+  // them (control keys 7 and 8 in the run control).
+  Schedule schedule;
   TextOutput* eventLog = nullptr;
   RunObserver* observer = nullptr;
 
@@ -141,6 +153,10 @@ class World {
   };
   CustomerSource customers_;
   std::unique_ptr<ArrivalProcess> arrivals_;
+  std::unique_ptr<RateTable> rates_;
+  std::unique_ptr<ShiftSource> shifts_;
+  bool closed_ = false;
+  double closedAt_ = 0;
   CompletionSource completions_{*actions};
   Agenda agenda_;
   std::vector<Candidate> candidates_;  // the dispatch's heap, kept for reuse

@@ -38,7 +38,12 @@ bool Resource::CanTakeWork() const {
 
 void Resource::SetFree() {
   free_ = true;
-  if (group_ != nullptr) group_->Mark(slot_, true);
+  if (group_ != nullptr) group_->Mark(slot_, present_);
+}
+
+void Resource::SetPresent(bool present) {
+  present_ = present;
+  if (group_ != nullptr) group_->Mark(slot_, free_ && present_);
 }
 
 // Inline in the loops of ResourceList::TryStartIn and TryStartAt, which
@@ -67,7 +72,8 @@ void Resource::SetFree() {
 
 [[gnu::always_inline]] inline std::unique_ptr<Action> Resource::Take(
     const Request& request, ClockValue now, Elapsed elapsed, TextOutput* log) {
-  if (service_ == nullptr || request.service() != service_ || !free_) {
+  if (service_ == nullptr || request.service() != service_ || !free_ ||
+      !present_) {
     return nullptr;
   }
   std::optional<Elapsed> work =
@@ -83,7 +89,8 @@ void Resource::SetFree() {
 std::unique_ptr<Action> Resource::TakeAt(const Request& request,
                                          ClockValue now, double instant,
                                          TextOutput* log) {
-  if (service_ == nullptr || request.service() != service_ || !free_) {
+  if (service_ == nullptr || request.service() != service_ || !free_ ||
+      !present_) {
     return nullptr;
   }
   std::optional<double> work =
@@ -115,7 +122,7 @@ void Resource::PrintLine(TextOutput& out, Field field) const {
   out.Text("\tpopis: ").Text(name_);
   out.Char('\t');
   field();
-  out.Text("\tvolny: ").Boolean(free_);
+  out.Text("\tvolny: ").Boolean(free_ && present_);
   out.EndLine();
 }
 

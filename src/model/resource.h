@@ -68,8 +68,13 @@ class Resource : public ListItem {
   // The resource's place in its ResourceList, 0 for the first. Set when the
   // resource joins the list.
   std::size_t index() const { return index_; }
-  bool IsFree() const { return free_; }
+  // Free: not busy and present. A resource is present unless its shifts
+  // say otherwise; an absent one starts nothing, and work in progress
+  // when it leaves is still finished.
+  bool IsFree() const { return free_ && present_; }
   void SetFree();
+  bool IsPresent() const { return present_; }
+  void SetPresent(bool present);
 
   // The largest quantity it takes at clock 0, and so at any clock (0 also
   // when it takes none).
@@ -109,6 +114,7 @@ class Resource : public ListItem {
   std::uint8_t code_;
   const Service* service_;
   bool free_ = true;
+  bool present_ = true;
   std::string name_;
   // The parts of the start line and the action line that never change.
   std::string startLineMiddle_;

@@ -24,6 +24,7 @@
 #include "platform/text_input.h"
 #include "platform/utf8.h"
 #include "scenario/scenario_lines.h"
+#include "scenario/schedule_check.h"
 
 namespace zuv {
 namespace {
@@ -133,6 +134,10 @@ class Checker {
 
   int number_ = 0;
   Section section_ = Section::kServices;
+  // The first line read only by the event rule (a schedule section's
+  // keyword, 8:1), or 0.
+  int eventsOnly_ = 0;
+  std::vector<ScheduleFacts::Line> scheduleLines_;
   std::vector<ServiceSeen> services_;
   // By code: the place in services_ of the first service with it, or -1.
   std::array<std::ptrdiff_t, 256> firstService_;
@@ -257,6 +262,10 @@ void Checker::Line(int number, std::string_view line, bool cut) {
     if (section_ == Section::kPatience && patienceKeyword_ == 0) {
       patienceKeyword_ = number_;
     }
+    // The patience section names its own want of the event rule.
+    if (NeedsEventRule(section_) && section_ != Section::kPatience && eventsOnly_ == 0) {
+      eventsOnly_ = number_;
+    }
     return;
   }
   std::string upper = Upper(line);
@@ -293,6 +302,11 @@ void Checker::Line(int number, std::string_view line, bool cut) {
       break;
     case Section::kPatience:
       PatienceLine(fields);
+      break;
+    case Section::kRates:
+    case Section::kShifts:
+      scheduleLines_.push_back(
+          {number_, section_ == Section::kShifts, ScheduleLineOf(fields)});
       break;
   }
 }
@@ -444,6 +458,13 @@ void Checker::ControlLine(const Fields& fields) {
     rejected_ = true;
     return;
   }
+  if (kept == 8 && word > 1) {
+    Say("kluc riadenia 8 ma hodnotu " + std::to_string(word) +
+        ", nie 0 ani 1: zuv subor odmietne (Problemy so vstupnym suborom)");
+    rejected_ = true;
+    return;
+  }
+  if (kept == 8 && word == 1 && eventsOnly_ == 0) eventsOnly_ = number_;
   ApplyControlLine(kept, word, control_, random_);
   if (kept == 0 && word >= kHalfRange) {
     Warn("ciel casu " + std::to_string(word) +
@@ -472,6 +493,29 @@ std::vector<Finding> Checker::Finish(int substitute, bool after, bool utf8,
   if (work) control_.work = *work;
   if (time) control_.time = *time;
   PatienceFindings();
+  if (eventsOnly_ != 0 && control_.time != TimeRule::kEvents) {
+    number_ = eventsOnly_;
+    Say("casti PRICHODY a SMENY a kluc 8:1 sa citaju len s klucom riadenia "
+        "6:1: zuv subor odmietne (Problemy so vstupnym suborom)");
+    rejected_ = true;
+  }
+  if (!scheduleLines_.empty() && control_.time == TimeRule::kEvents) {
+    ScheduleFacts facts;
+    facts.lines = scheduleLines_;
+    facts.resourceCode = resourceCode_;
+    facts.cycle = 60.0 * control_.cycleMinutes;
+    if (control_.actionBudget == 0) facts.horizon = control_.timeTarget;
+    for (std::size_t code = 0; code < firstService_.size(); ++code) {
+      if (firstService_[code] < 0) continue;
+      const ServiceSeen& seen = services_[static_cast<std::size_t>(firstService_[code])];
+      ScheduleFacts::ServiceFacts& service = facts.services.emplace_back();
+      service.number = seen.line;
+      service.code = seen.service->code();
+      service.meanGap = seen.service->meanGap();
+      for (const auto& resource : seen.resources) service.members.push_back(resource->GetCode());
+    }
+    for (Finding& finding : CheckSchedule(facts)) findings_.push_back(std::move(finding));
+  }
   for (const ServiceSeen& seen : services_) {
     number_ = seen.line;
     const Service& service = *seen.service;

@@ -14,6 +14,8 @@ std::span<const Keyword> Keywords() {
       {"ZDROJE2", {Kind::kSection, Section::kDurationResources}},
       {"RIADENIE", {Kind::kSection, Section::kControl}},
       {"NAKLADY", {Kind::kSection, Section::kCosts}},
+      {"PRICHODY", {Kind::kSection, Section::kRates}},
+      {"SMENY", {Kind::kSection, Section::kShifts}},
       {"INTERAKT", {Kind::kInteractive}},
       {"TRPEZLIVOST", {Kind::kSection, Section::kPatience}},
   };
@@ -29,11 +31,19 @@ LineShape ShapeOf(std::string_view line) {
   return {Kind::kRecord};
 }
 
-bool IsControlKey(std::uint8_t key) { return key <= 3 || IsRuleKey(key); }
+bool NeedsEventRule(Section section) {
+  return section == Section::kPatience || section == Section::kRates ||
+         section == Section::kShifts;
+}
+
+bool IsControlKey(std::uint8_t key) {
+  return key <= 3 || IsRuleKey(key) || key == 7 || key == 8;
+}
 
 bool ApplyControlLine(std::uint8_t key, std::uint16_t value,
                       RunControl& control, RandomSource& random) {
-  if (!IsControlKey(key) || (IsRuleKey(key) && !IsRuleValue(key, value))) {
+  if (!IsControlKey(key) || (IsRuleKey(key) && !IsRuleValue(key, value)) ||
+      (key == 8 && value > 1)) {
     return false;
   }
   switch (key) {
@@ -56,6 +66,12 @@ bool ApplyControlLine(std::uint8_t key, std::uint16_t value,
       break;
     case 5:
       control.work = static_cast<WorkRule>(value);
+      break;
+    case 7:
+      control.cycleMinutes = value;
+      break;
+    case 8:
+      control.closing = value == 1;
       break;
     default:
       control.time = static_cast<TimeRule>(value);
@@ -103,6 +119,15 @@ PatienceLine PatienceLineOf(const Fields& fields) {
   line.patience = fields.Real(2);
   line.hasRoom = fields.Has(3);
   if (line.hasRoom) line.room = fields.Word(3);
+  return line;
+}
+
+ScheduleLine ScheduleLineOf(const Fields& fields) {
+  ScheduleLine line;
+  line.code = fields.Byte(1);
+  line.from = ParseInteger(fields.Text(2));
+  line.to = ParseInteger(fields.Text(3));
+  line.gap = fields.Word(4);
   return line;
 }
 

@@ -22,7 +22,13 @@ enum class Section {
   kControl,
   kCosts,  // NAKLADY: read for zuvlab, no part of a run
   kPatience,  // TRPEZLIVOST: read only under the event rule
+  kRates,   // PRICHODY: mean gaps by stretch (event rule only)
+  kShifts,  // SMENY: resources' shifts (event rule only)
 };
+
+// Whether the section's lines are read only by the event rule (control
+// key 6, value 1): a file with one of them otherwise is rejected.
+bool NeedsEventRule(Section section);
 
 struct LineShape {
   enum class Kind {
@@ -47,7 +53,8 @@ struct Keyword {
 std::span<const Keyword> Keywords();
 
 // The control keys that the file may have: 0 time target, 1 action
-// budget, 2 step length, 3 seed, and the rule keys 4 to 6 (engine/rules.h).
+// budget, 2 step length, 3 seed, the rule keys 4 to 6 (engine/rules.h),
+// 7 the schedule's cycle in minutes and 8 the closing rule (0 or 1).
 bool IsControlKey(std::uint8_t key);
 
 // What a control line of key `key` and `value` means, for the reader and
@@ -115,6 +122,16 @@ struct PatienceLine {
 };
 
 PatienceLine PatienceLineOf(const Fields& fields);
+
+// A record line of PRICHODY: service code, from, to, mean gap; of SMENY:
+// resource code, from, to. Times are whole seconds of 32 bits.
+struct ScheduleLine {
+  std::uint8_t code = 0;
+  std::int64_t from = 0;
+  std::int64_t to = 0;
+  std::uint16_t gap = 0;  // PRICHODY only
+};
+ScheduleLine ScheduleLineOf(const Fields& fields);
 
 }  // namespace zuv
 

@@ -35,6 +35,10 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
   bool seeded = false;
   ScenarioCosts costs;
   int patienceLine = 0;  // the first patience keyword's
+  // The first line that the event rule alone reads: the keyword of a
+  // section of its own (patience, arrival rates, shifts), or the closing
+  // rule.
+  int eventsOnly = 0;
   while (lines.ReadLine(line)) {
     ++number;
     LineShape shape = ShapeOf(line);
@@ -44,6 +48,7 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
       if (section == Section::kPatience && patienceLine == 0) {
         patienceLine = number;
       }
+      if (NeedsEventRule(section) && eventsOnly == 0) eventsOnly = number;
       continue;
     }
     if (shape.kind == LineShape::Kind::kInteractive) {
@@ -80,6 +85,16 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
         world.patience.SetRule(read.code, rule);
         break;
       }
+      case Section::kRates: {
+        ScheduleLine read = ScheduleLineOf(fields);
+        world.schedule.rates.push_back({read.code, read.from, read.to, read.gap});
+        break;
+      }
+      case Section::kShifts: {
+        ScheduleLine read = ScheduleLineOf(fields);
+        world.schedule.shifts.push_back({read.code, read.from, read.to});
+        break;
+      }
       case Section::kControl: {
         std::uint8_t key = fields.Byte(1);
         std::uint16_t value = fields.Word(2);
@@ -93,19 +108,20 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
           return rejected;
         }
         if (key == 3) seeded = true;
+        if (key == 8 && value == 1 && eventsOnly == 0) eventsOnly = number;
         break;
       }
     }
   }
-  if (patienceLine != 0 && control.time != TimeRule::kEvents) {
-    // The section needs the event rule: the file is rejected as one whose
-    // key 6 has a value that does not take it.
+  if (eventsOnly != 0 && control.time != TimeRule::kEvents) {
+    // Read as a file with an unknown control key is.
     ScenarioOutcome rejected;
     rejected.kind = ScenarioOutcome::Kind::kRejected;
-    rejected.line = patienceLine;
+    rejected.line = eventsOnly;
     rejected.key = 6;
     rejected.seeded = seeded;
     rejected.value = static_cast<std::uint16_t>(control.time);
+    rejected.needsEvents = true;
     rejected.patienceLine = patienceLine;
     return rejected;
   }

@@ -27,15 +27,19 @@ struct ScenarioCosts {
 struct ScenarioOutcome {
   enum class Kind {
     kRead,      // every line was read
-    kRejected,  // a control line's key is not 0 to 6, or key 4, 5 or 6
-                // has a value other than 0 and 1, or the patience
-                // section comes without key 6:1 (reported as key 6)
+    kRejected,  // a control line's key is not 0 to 8, or key 4, 5, 6 or
+                // 8 has a value other than 0 and 1, or a section that the
+                // event rule alone reads (patience, arrival rates, shifts)
+                // comes without it
   };
   Kind kind = Kind::kRead;
   int line = 0;         // the rejected line, counted from 1
   std::uint8_t key = 0;  // its key
   bool seeded = false;   // a control line set the random seed
   std::uint16_t value = 0;  // the rejected line's value
+  // Rejected because `line` (a schedule section or the closing rule) is
+  // read only under control key 6 with value 1, which the file lacks.
+  bool needsEvents = false;
   ScenarioCosts costs;      // of a file read whole
   int patienceLine = 0;     // the patience section's keyword; 0 for none
 };

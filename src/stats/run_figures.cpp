@@ -44,6 +44,7 @@ double RunCosts(const RunTotals& t) { return t.costs / kCostParts; }
 double Profit(const RunTotals& t) {
   return (static_cast<double>(t.revenue) * (kCostParts / 10000) - t.costs) / kCostParts;
 }
+double ClosingOvertime(const RunTotals& t) { return t.closingOvertime; }
 
 double Arrivals(const ServiceTotals& t) { return Count(t.arrivals); }
 double Started(const ServiceTotals& t) { return Count(t.started); }
@@ -104,14 +105,16 @@ double ResourceStarted(const ResourceTotals& t) { return Count(t.started); }
 double ResourceCompleted(const ResourceTotals& t) { return Count(t.completed); }
 double Busy(const ResourceTotals& t) { return t.busy; }
 double Utilisation(const ResourceTotals& t) {
-  return t.span > 0 ? t.busy / static_cast<double>(t.span) : kNone;
+  return t.present > 0 ? t.busy / t.present : kNone;
 }
 double ResourceRevenue(const ResourceTotals& t) { return Money(t.revenue); }
 double Held(const ResourceTotals& t) { return t.held; }
 double HeldShare(const ResourceTotals& t) {
-  return t.span > 0 ? t.held / static_cast<double>(t.span) : kNone;
+  return t.present > 0 ? t.held / t.present : kNone;
 }
 double ResourceCost(const ResourceTotals& t) { return t.cost / kCostParts; }
+double Present(const ResourceTotals& t) { return t.present; }
+double Overtime(const ResourceTotals& t) { return t.overtime; }
 
 }  // namespace take
 

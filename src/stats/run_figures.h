@@ -57,6 +57,7 @@ struct RunTotals {
   std::uint64_t steps = 0;
   std::uint64_t revenue = 0;
   double costs = 0;  // the resources' and the services' material, in parts
+  double closingOvertime = 0;  // seconds past the time target (key 8)
 };
 struct ServiceTotals {
   std::int64_t end = 0;
@@ -92,6 +93,10 @@ struct ResourceTotals {
   std::uint64_t revenue = 0;
   double held = 0;  // seconds
   double cost = 0;  // in parts
+  // Seconds within its shifts over the span counted, plus its overtime:
+  // the span for a resource without shift lines.
+  double present = 0;
+  double overtime = 0;  // seconds worked past a shift's end
 };
 
 template <typename Totals>
@@ -118,6 +123,7 @@ double Steps(const RunTotals&);
 double RunRevenue(const RunTotals&);
 double RunCosts(const RunTotals&);
 double Profit(const RunTotals&);
+double ClosingOvertime(const RunTotals&);
 
 double Arrivals(const ServiceTotals&);
 double Started(const ServiceTotals&);
@@ -154,6 +160,8 @@ double ResourceRevenue(const ResourceTotals&);
 double Held(const ResourceTotals&);
 double HeldShare(const ResourceTotals&);
 double ResourceCost(const ResourceTotals&);
+double Present(const ResourceTotals&);
+double Overtime(const ResourceTotals&);
 #ifdef ZUV_TEST_FIGURE
 double WaitingPerStart(const ServiceTotals&);
 #endif
@@ -169,6 +177,8 @@ inline constexpr std::array kRunFigures = {
               Better::kLower},
     RunFigure{"profit", "zisk", "", FigureKind::kMoney, false, false, take::Profit,
               Better::kHigher},
+    RunFigure{"closing_overtime", "nadcas po zatvoreni", "s", FigureKind::kTime, false, false,
+              take::ClosingOvertime, Better::kLower},
 };
 
 inline constexpr std::array kServiceFigures = {
@@ -245,6 +255,8 @@ inline constexpr std::array kResourceFigures = {
     ResourceFigure{"held_share", "obsadenost", "%", FigureKind::kShare, false, true, take::HeldShare},
     ResourceFigure{"cost", "naklady", "", FigureKind::kMoney, false, false, take::ResourceCost,
                    Better::kLower},
+    ResourceFigure{"present", "pritomnost", "s", FigureKind::kTime, true, false, take::Present},
+    ResourceFigure{"overtime", "nadcas", "s", FigureKind::kTime, true, false, take::Overtime},
 };
 
 // The index of the figure with this key in its table; a key that is not

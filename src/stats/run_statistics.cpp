@@ -116,12 +116,22 @@ void RunStatistics::Finished(const Action& action, Elapsed done, Elapsed freed,
   const Elapsed from = std::max(resource.start, warmup_);
   resource.busy += std::max<Elapsed>(0, done - from);
   resource.held += std::max<Elapsed>(0, freed - from);
+  resource.overtime += OvertimeWithin(*action.resource(), from, done);
   resource.running = false;
   if (completed && resource.counted) {
     ++resource.completed;
     ++services_[action.resource()->GetService()->index()].completed;
   }
   if (keepTimeline_) timeline_.actions[resource.record].end = done;
+}
+
+double RunStatistics::OvertimeWithin(const Resource& resource, Elapsed from,
+                                     Elapsed to) const {
+  const ShiftSource* shifts = world_->shifts();
+  if (shifts == nullptr || to <= from || !shifts->HasShifts(resource)) return 0;
+  auto a = static_cast<double>(from);
+  auto b = static_cast<double>(to);
+  return (b - a) - shifts->PresentWithin(resource, a, b);
 }
 
 void RunStatistics::OnCompletion(const Action& action, Elapsed elapsed) {
@@ -248,20 +258,36 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
     figures.services.push_back(TakeRow(totals));
   }
 
+  if (world_->closed() && static_cast<double>(end) > world_->closedAt()) {
+    run.closingOvertime = static_cast<double>(end) - world_->closedAt();
+  }
+  const ShiftSource* shifts = world_->shifts();
+  ListItem* item = world_->resources->First();
   for (const ResourceTally& tally : resources_) {
+    const auto* member = As<Resource>(item);
+    item = world_->resources->Next();
     Elapsed busy = tally.busy;
     Elapsed held = tally.held;
+    double overtime = tally.overtime;
     if (tally.running) {
       const Elapsed from = std::max(tally.start, warmup_);
       busy += std::max<Elapsed>(0, std::min(tally.due, end) - from);
       held += std::max<Elapsed>(0, end - from);
+      overtime += OvertimeWithin(*member, from, std::min(tally.due, end));
+    }
+    double present = static_cast<double>(span);
+    if (shifts != nullptr && shifts->HasShifts(*member)) {
+      present = shifts->PresentWithin(*member, static_cast<double>(end - span),
+                                      static_cast<double>(end)) +
+                overtime;
     }
     // Ten-thousandths per hour times seconds: 1 / (3600 x 10000) of money.
-    const double cost = tally.costPerHour * static_cast<double>(span) * (kCostParts / 3.6e7);
+    const double cost = tally.costPerHour * present * (kCostParts / 3.6e7);
     run.costs += cost;
     figures.resources.push_back(TakeRow(ResourceTotals{span, tally.started, tally.completed,
                                                        static_cast<double>(busy), tally.revenue,
-                                                       static_cast<double>(held), cost}));
+                                                       static_cast<double>(held), cost,
+                                                       present, overtime}));
   }
   figures.run = TakeRow(run);
   return figures;

@@ -13,6 +13,7 @@
 #include "stats/run_figures.h"
 
 namespace zuv {
+class Resource;
 class Service;
 class World;
 }
@@ -79,7 +80,12 @@ struct FigureTerms {
 //   lost revenue) when it counts among the arrivals; the shares of arrivals not
 //   started by the end and started within `within` seconds of arriving are
 //   over the arrivals too;
-// - a resource costs its cost per hour over the span counted; a service's
+// - a resource with shift lines is present within them, and also while it
+//   works past a shift's end (its overtime); one without lines is present
+//   the whole span; its utilisation and held share are over the time it is
+//   present, and the closing overtime is the time the run went on past the
+//   time target to serve those inside (control key 8);
+// - a resource costs its cost per hour over the time it is present; a service's
 //   material is its cost per unit times the units of the requests started
 //   (those whose price is revenue), so that profit, revenue less both,
 //   is of the same work;
@@ -173,6 +179,7 @@ class RunStatistics final : public RunObserver {
     std::uint64_t completed = 0;
     Elapsed busy = 0;  // of the actions that are done
     Elapsed held = 0;  // of the actions that are done
+    double overtime = 0;  // of the actions that are done: work past a shift
     double costPerHour = 0;  // whole ten-thousandths of money
     std::uint64_t revenue = 0;  // in ten-thousandths of the money unit
     bool running = false;
@@ -188,6 +195,9 @@ class RunStatistics final : public RunObserver {
     return warmup_ == 0 || arrival > static_cast<double>(warmup_) ||
            (arrival == static_cast<double>(warmup_) && service.atWarmupCounted);
   }
+  // The seconds of the work of `resource` over [from, to) outside its
+  // shifts.
+  double OvertimeWithin(const Resource& resource, Elapsed from, Elapsed to) const;
   // The action's work ended at `done`; its resource is free from `freed`.
   void Finished(const Action& action, Elapsed done, Elapsed freed, bool completed);
 

@@ -49,7 +49,8 @@ want = json.loads(re.sub(r'"(\d+)/(\d+)"', lambda m: repr(int(m[1]) / int(m[2]))
 bad = []
 if got.pop("scenario") != "by_hand.inp":
     bad.append("scenario")
-run_keys = ("seed", "elapsed", "steps", "revenue", "costs", "profit", "notice")
+run_keys = ("seed", "elapsed", "steps", "revenue", "costs", "profit", "closing_overtime",
+            "notice")
 for key in run_keys:
     if got.get(key) != want[key]:
         bad.append(f"{key}: {got.get(key)!r}, expected {want[key]!r}")

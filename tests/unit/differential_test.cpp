@@ -226,7 +226,7 @@ Case BatchCase(std::uint64_t seed) {
     lines.push_back("2:" + Integer(dice, step));
   if (dice.Chance(85))
     lines.push_back("3:" + Integer(dice, dice.Between(0, 65535)));
-  if (dice.Chance(2)) lines.push_back("7:1");  // rejects the scenario
+  if (dice.Chance(2)) lines.push_back("9:1");  // rejects the scenario
   if (dice.Chance(10)) lines.push_back("# konec");
   if (dice.Chance(2)) lines.push_back("");  // targets 0: no step at all
 

@@ -79,7 +79,7 @@ constexpr char kEndless[] =
     "RIADENIE\r\n"
     "1:5\r\n";
 
-constexpr char kRejected[] = "RIADENIE\r\n7:1\r\n";
+constexpr char kRejected[] = "RIADENIE\r\n9:1\r\n";
 
 constexpr char kEndlessNotice[] = "Ciel simulacie sa neda dosiahnut\r\n";
 constexpr char kShortReport[] =

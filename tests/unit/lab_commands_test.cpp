@@ -203,10 +203,10 @@ TEST_F(LabCommandsTest, MergedShardsEqualOneRun) {
   const std::string& file = platform.files["whole.csv"];
   EXPECT_NE(file.find("# options: -n 23 --seed-from 9\n"), std::string::npos);
   EXPECT_NE(file.find("# service: 1,\"Strih, farba \"\"extra\"\"\",ks\n"), std::string::npos);
-  EXPECT_NE(file.find("\nreplication,seed,elapsed,steps,revenue,costs,profit,notice,"
+  EXPECT_NE(file.find("\nreplication,seed,elapsed,steps,revenue,costs,profit,closing_overtime,notice,"
                       "service_1_arrivals,"),
             std::string::npos);
-  EXPECT_NE(file.find(",resource_11_cost\n0,9,28800,16,"), std::string::npos);
+  EXPECT_NE(file.find(",resource_11_overtime\n0,9,28800,16,"), std::string::npos);
   EXPECT_EQ(file.substr(file.size() - 46, 29), "\n# end: 23\n# digest: fnv1a64:") << file;
 }
 

@@ -80,7 +80,7 @@ RunResult RunText(const std::string& text, const RunOptions& options) {
 TEST(LabStatsTest, FiguresAndTimelineOfARunWorkedOutByHand) {
   RunResult result = RunText(kByHand, {});
   const stats::RunFigures& f = result.figures;
-  EXPECT_EQ(f.run, (stats::RunRow{7, 60, 6, 30, 0, 30}));
+  EXPECT_EQ(f.run, (stats::RunRow{7, 60, 6, 30, 0, 30, 0}));
   EXPECT_EQ(f.notice, "");
   ASSERT_EQ(f.services.size(), 2u);
   // The queue is longest, 3, from 50 to 60; the 4 after R6 arrives last
@@ -101,8 +101,8 @@ TEST(LabStatsTest, FiguresAndTimelineOfARunWorkedOutByHand) {
   ASSERT_EQ(f.resources.size(), 2u);
   // R1's work ends at 35, inside the step to 40: Jana is held 10..40 and
   // 40..60, 50 s of 60.
-  EXPECT_EQ(f.resources[0], (stats::ResourceRow{2, 1, 45, 0.75, 30, 50, 50.0 / 60, 0}));
-  EXPECT_EQ(f.resources[1], stats::ResourceRow{});
+  EXPECT_EQ(f.resources[0], (stats::ResourceRow{2, 1, 45, 0.75, 30, 50, 50.0 / 60, 0, 60, 0}));
+  EXPECT_EQ(f.resources[1], (stats::ResourceRow{0, 0, 0, 0, 0, 0, 0, 0, 60, 0}));
 
   const stats::Timeline& t = result.timeline;
   ASSERT_EQ(t.actions.size(), 2u);
@@ -134,9 +134,9 @@ TEST(LabStatsTest, WarmupCountsFromItsEndOn) {
                                    60.0 / 35, 3, 4 * 3600.0 / 35, 180, 0, 15, 1, 0, 0, 0, 0, 0,
                                    0, none}));
   EXPECT_EQ(result.figures.resources[0],
-            (stats::ResourceRow{0, 0, 30, 30.0 / 35, 0, 35, 1, 0}));
+            (stats::ResourceRow{0, 0, 30, 30.0 / 35, 0, 35, 1, 0, 35, 0}));
   // The run itself is the same: it still ends at 60 after 6 steps.
-  EXPECT_EQ(result.figures.run, (stats::RunRow{7, 60, 6, 0, 0, 0}));
+  EXPECT_EQ(result.figures.run, (stats::RunRow{7, 60, 6, 0, 0, 0, 0}));
 }
 
 // The warm-up's edges on the same run. From 20, on a step end: R2, which
@@ -157,15 +157,15 @@ TEST(LabStatsTest, WarmupOnAStepEndAtTheEndAndAfterIt) {
            {20,
             {4, 0, 0, 4, 0, none, none, none, none, none, 15, 30, 60.0 / 40, 3, 360, 180, 0, 15,
              1, 0, 0, 0, 0, 0, 0, none},
-            {0, 0, 35, 35.0 / 40, 0, 40, 1, 0}},
+            {0, 0, 35, 35.0 / 40, 0, 40, 1, 0, 40, 0}},
            {60,
             {0, 0, 0, 0, 0, none, none, none, none, none, none, none, none, none, none, 180, 0,
              none, none, none, 0, 0, none, none, 0, none},
-            {0, 0, 0, none, 0, 0, none, 0}},
+            {0, 0, 0, none, 0, 0, none, 0, 0, 0}},
            {70,
             {0, 0, 0, 0, 0, none, none, none, none, none, none, none, none, none, none, 180, 0,
              none, none, none, 0, 0, none, none, 0, none},
-            {0, 0, 0, none, 0, 0, none, 0}},
+            {0, 0, 0, none, 0, 0, none, 0, 0, 0}},
        }) {
     RunOptions options;
     options.warmup = c.warmup;
@@ -274,6 +274,50 @@ TEST(LabStatsTest, AStopSignalEndsTheReadingOfAScenario) {
   } catch (const FatalError& error) {
     EXPECT_EQ(error.code(), 128 + kTerminateSignal);
   }
+}
+
+}  // namespace zuv::lab
+
+namespace zuv::lab {
+
+// Shifts by hand: Jana (40 s a request, plenty waiting from the first
+// stride at 10) is present 0-100 and 200-260. She starts at 10, 50 and
+// 90 (done at 130: 30 s of overtime), then at 200 and 240 (done at 280:
+// 20 s). Present 100 + 60 + 50 = 210 s, busy 200 s; at 3600 an hour her
+// wages are one money unit a second present, exactly.
+TEST(LabStatsTest, ShiftsGiveTimePresentOvertimeAndWagesByTheHoursPresent) {
+  const std::string text =
+      "SLUZBY\n1:100:100:1:100:A:ks\nZDROJE2\n10:1:40:Jana\n11:1:40:Eva\n"
+      "SMENY\n10:0:100\n10:200:260\n11:500:600\nNAKLADY\n10:3600\n11:3600\n"
+      "RIADENIE\n6:1\n2:10\n0:300\n3:1\n";
+  stats::RunFigures f = RunText(text, RunOptions{}).figures;
+  const stats::ResourceRow& jana = f.resources[0];
+  EXPECT_EQ(jana[stats::ResourceIndex("started")], 5);
+  EXPECT_EQ(jana[stats::ResourceIndex("busy")], 200);
+  EXPECT_EQ(jana[stats::ResourceIndex("present")], 210);
+  EXPECT_EQ(jana[stats::ResourceIndex("overtime")], 50);
+  EXPECT_EQ(jana[stats::ResourceIndex("utilisation")], 200.0 / 210);
+  EXPECT_EQ(jana[stats::ResourceIndex("cost")], 210);
+  // Eva's shift lies past the end: never present, no wages.
+  const stats::ResourceRow& eva = f.resources[1];
+  EXPECT_EQ(eva[stats::ResourceIndex("present")], 0);
+  EXPECT_EQ(eva[stats::ResourceIndex("cost")], 0);
+  EXPECT_TRUE(std::isnan(eva[stats::ResourceIndex("utilisation")]));
+  EXPECT_EQ(f.run[stats::RunIndex("costs")], 210);
+  EXPECT_EQ(f.run[stats::RunIndex("closing_overtime")], 0);
+}
+
+// The closing rule: arrivals come only up to 20 s; the doors close at the
+// target of 100 s and the run serves everyone inside.
+TEST(LabStatsTest, TheClosingOvertimeIsTheRunPastItsTarget) {
+  const std::string text =
+      "SLUZBY\n1:100:100:1:100:A:ks\nPRICHODY\n1:20:1000000:0\n"
+      "ZDROJE2\n10:1:40:Jana\nRIADENIE\n6:1\n2:10\n0:100\n8:1\n3:1\n";
+  stats::RunFigures f = RunText(text, RunOptions{}).figures;
+  const double end = f.run[stats::RunIndex("elapsed")];
+  EXPECT_EQ(f.services[0][stats::ServiceIndex("waiting_at_end")], 0);
+  EXPECT_EQ(end, 10 + 40 * f.services[0][stats::ServiceIndex("arrivals")]);
+  EXPECT_EQ(f.run[stats::RunIndex("closing_overtime")], end - 100);
 }
 
 }  // namespace zuv::lab

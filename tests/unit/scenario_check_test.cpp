@@ -140,7 +140,7 @@ TEST(ScenarioCheckTest, EachMistakeIsNamedAtItsLine) {
        "dlhsi ako 255 znakov"},
       {"text after a character 26", Join(kClean) + "\x1a" + "3:9\n", 11,
        "znak 26 ukoncuje text"},
-      {"unknown control key", Inserted(10, "7:1"), 10, "neznamy kluc riadenia 7"},
+      {"unknown control key", Inserted(10, "9:1"), 10, "neznamy kluc riadenia 9"},
       {"rule key above 1", Inserted(10, "5:2"), 10,
        "kluc riadenia 5 ma hodnotu 2, nie 0 ani 1: zuv subor odmietne"},
       {"UTF-8 in a name", Replaced(2, "1:100:100:10:1500:Strih\xc3\xa1:ks"), 2,

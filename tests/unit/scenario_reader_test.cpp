@@ -281,17 +281,18 @@ TEST(ScenarioReaderTest, TheRuleKeysTakeZeroOrOne) {
   }
 }
 
-TEST(ScenarioReaderTest, ControlKeyOutsideZeroToSixOrRuleOutsideZeroOneRejectsTheFile) {
+TEST(ScenarioReaderTest, ControlKeyOutsideZeroToEightOrRuleOutsideZeroOneRejectsTheFile) {
   const char* texts[] = {
       "RIADENIE\r\n5:100",
       "RIADENIE\r\n4:2",
       "RIADENIE\r\n4:-1",
       "RIADENIE\r\n6:2",
       "RIADENIE\r\n6:-1",
-      "RIADENIE\r\n7",
+      "RIADENIE\r\n9",
+      "RIADENIE\r\n8:2",
       "RIADENIE\r\n255:1",
       "RIADENIE\r\n-1:0",
-      "RIADENIE\r\n263:0",
+      "RIADENIE\r\n265:0",
       ("SLUZBY\r\n1:100:100:10:100:A:m\r\nZDROJE2\r\n1:1:5:R\r\nRIADENIE\r\n"
        "1:5\r\n9:9\r\n2:3"),
       "INTERAKT\r\nRIADENIE\r\n5:7",

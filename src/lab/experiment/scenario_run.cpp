@@ -138,6 +138,8 @@ std::unique_ptr<LoadedScenario> LoadedScenario::FromText(const std::string& path
     std::string what =
         outcome.patienceLine != 0 && outcome.line == outcome.patienceLine
             ? std::string("cast TRPEZLIVOST bez kluca 6:1")
+        : outcome.needsEvents
+            ? std::string("riadok len pre kluc riadenia 6:1")
         : IsRuleKey(outcome.key)
             ? "kluc riadenia " + std::to_string(outcome.key) + " s hodnotou " +
                   std::to_string(outcome.value) + " (len " +
