@@ -27,13 +27,13 @@ constexpr char kSalon[] =
     "S 1:0.50\r\n"
     "20:9.50";  // no line end at the end
 
-std::string Apply(const std::string& spec, const std::string& base = kSalon) {
-  return ApplyVariant(base, ParseVariant(spec));
+std::string Apply(const std::string& words, const std::string& base = kSalon) {
+  return ApplyVariant(base, ParseVariant(words));
 }
 
 TEST(VariantsTest, EachEditMakesItsText) {
   struct Case {
-    const char* spec;
+    const char* words;
     const char* text;
   };
   const Case cases[] = {
@@ -63,8 +63,8 @@ TEST(VariantsTest, EachEditMakesItsText) {
       {"v: +resource 12 like Eva Zuzana; -resource 12", nullptr},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
-    const std::string made = Apply(c.spec);
+    SCOPED_TRACE(c.words);
+    const std::string made = Apply(c.words);
     if (c.text != nullptr) {
       EXPECT_EQ(made, c.text);
     } else {
@@ -84,12 +84,12 @@ TEST(VariantsTest, LineFeedFilesAndNamesAsTheProgramKeepsThem) {
 }
 
 TEST(VariantsTest, ReadsNamesAndEditsAndRefusesWhatIsWrong) {
-  VariantSpec spec = ParseVariant("  styri a pol : +resource 13 like 12 Lucia Mala ;wage 13 9");
-  EXPECT_EQ(spec.name, "styri a pol");
-  ASSERT_EQ(spec.edits.size(), 2u);
-  EXPECT_EQ(spec.edits[0].name, "Lucia Mala");
-  EXPECT_EQ(spec.edits[0].code, 13);
-  EXPECT_EQ(spec.edits[1].value, "9");
+  VariantInWords variant = ParseVariant("  styri a pol : +resource 13 like 12 Lucia Mala ;wage 13 9");
+  EXPECT_EQ(variant.name, "styri a pol");
+  ASSERT_EQ(variant.edits.size(), 2u);
+  EXPECT_EQ(variant.edits[0].name, "Lucia Mala");
+  EXPECT_EQ(variant.edits[0].code, 13);
+  EXPECT_EQ(variant.edits[1].value, "9");
 
   const char* refused[] = {
       "+resource 13 like 12",         // no name

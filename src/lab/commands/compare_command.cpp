@@ -71,7 +71,7 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
   std::uint16_t seedFrom = 1;
   RunSpan span;
   unsigned jobs = 1;
-  std::vector<VariantSpec> variants;
+  std::vector<VariantInWords> variants;
   try {
     a = ParseArguments(args, kCompareCommandLine);
     if (AnswerHelp(a, kCompareCommandLine, context)) return 0;

@@ -335,7 +335,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   std::uint16_t seedBase = 1;  // of the replications' permutation
   unsigned jobs = 1;
   std::vector<std::string> variants;
-  std::vector<VariantSpec> specs;
+  std::vector<VariantInWords> worded;
   try {
     a = ParseArguments(args, kReportCommandLine);
     if (AnswerHelp(a, kReportCommandLine, context)) return 0;
@@ -352,7 +352,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
       a.positional.resize(std::min<std::size_t>(a.positional.size(), 1));
     }
     if (a.positional.size() != 1) throw UsageError{"chce prave jeden scenar"};
-    specs = ParseVariantOptions(a, context);
+    worded = ParseVariantOptions(a, context);
     if (!a.Has("-o")) throw UsageError{"chyba -o SUBOR.html"};
     if (a.Has("--seed")) {
       options.seed = static_cast<std::uint16_t>(
@@ -360,7 +360,7 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     }
     if (a.Has("-n")) {
       count = static_cast<std::size_t>(ParseWhole("-n", a.Value("-n"), 2, 65536));
-    } else if (!variants.empty() || !specs.empty()) {
+    } else if (!variants.empty() || !worded.empty()) {
       count = kCompareRuns;
     }
     if (count > 0) seedBase = options.seed.value_or(1);
@@ -392,15 +392,15 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
       LoadCompared(context, variants, rules, figures, span);
   if (others.size() != variants.size()) return kUsageStatus;
   const std::unique_ptr<Experiment> base = ExperimentOf(*scenario);
-  std::vector<std::unique_ptr<Experiment>> made = LoadVariants(context, *base, specs, rules, figures);
-  if (made.size() != specs.size()) return kUsageStatus;
+  std::vector<std::unique_ptr<Experiment>> made = LoadVariants(context, *base, worded, rules, figures);
+  if (made.size() != worded.size()) return kUsageStatus;
   for (std::size_t v = 0; v < made.size(); ++v) {
     try {
       CheckWarmupBeforeEnd(span, made[v]->stepLength(), made[v]->OwnEnd());
     } catch (const UsageError& error) {
-      return ReportUsage(context, "report", UsageError{specs[v].name + ": " + error.message});
+      return ReportUsage(context, "report", UsageError{worded[v].name + ": " + error.message});
     }
-    variants.push_back(specs[v].name);
+    variants.push_back(worded[v].name);
     others.push_back(std::move(made[v]));
   }
   for (std::size_t v = 0; v < others.size(); ++v) {
@@ -441,9 +441,9 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
       } catch (const UsageError& error) {
         return ReportUsage(context, "report", error);
       }
-      const std::size_t files = others.size() - specs.size();
+      const std::size_t files = others.size() - worded.size();
       for (std::size_t j = 0; j < scenarios.size(); ++j) {
-        const std::string edits = j > files ? specs[j - files - 1].text : std::string();
+        const std::string edits = j > files ? worded[j - files - 1].text : std::string();
         data.sketches.push_back(
             SketchOf(context, *scenarios[j], paths[j], edits, rules, figures, options));
       }

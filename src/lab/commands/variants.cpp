@@ -262,18 +262,18 @@ std::string CopiedResource(const std::string& line, int code, const std::string&
 
 }  // namespace
 
-VariantSpec ParseVariant(std::string_view spec) {
-  std::size_t colon = spec.find(':');
-  if (colon == std::string_view::npos || Trim(spec.substr(0, colon)).empty()) {
-    throw UsageError{"--variant '" + std::string(spec) +
+VariantInWords ParseVariant(std::string_view words) {
+  std::size_t colon = words.find(':');
+  if (colon == std::string_view::npos || Trim(words.substr(0, colon)).empty()) {
+    throw UsageError{"--variant '" + std::string(words) +
                      "': chyba meno variantu pred ':' (napr. 'styri: +resource 13 like 12')"};
   }
-  VariantSpec variant;
-  variant.name = std::string(Trim(spec.substr(0, colon)));
+  VariantInWords variant;
+  variant.name = std::string(Trim(words.substr(0, colon)));
   if (HasControlByte(variant.name)) {
     throw UsageError{"--variant: meno variantu ma riadiaci znak"};
   }
-  std::string_view rest = spec.substr(colon + 1);
+  std::string_view rest = words.substr(colon + 1);
   variant.text = std::string(Trim(rest));
   while (true) {
     std::size_t semicolon = rest.find(';');
@@ -290,7 +290,7 @@ VariantSpec ParseVariant(std::string_view spec) {
   return variant;
 }
 
-std::string ApplyVariant(std::string_view base, const VariantSpec& variant) {
+std::string ApplyVariant(std::string_view base, const VariantInWords& variant) {
   ScenarioText text(base);
   for (const VariantEdit& edit : variant.edits) {
     auto fail = [&](const std::string& why) -> UsageError {
@@ -323,10 +323,10 @@ std::string ApplyVariant(std::string_view base, const VariantSpec& variant) {
   return text.Bytes();
 }
 
-std::vector<VariantSpec> ParseVariantOptions(const Arguments& arguments, LabContext& context) {
-  std::vector<VariantSpec> variants;
-  for (const std::string& spec : arguments.Repeated("--variant")) {
-    variants.push_back(ParseVariant(spec));
+std::vector<VariantInWords> ParseVariantOptions(const Arguments& arguments, LabContext& context) {
+  std::vector<VariantInWords> variants;
+  for (const std::string& words : arguments.Repeated("--variant")) {
+    variants.push_back(ParseVariant(words));
   }
   if (arguments.Has("--variants")) {
     std::istringstream file(ReadWholeFile(context, arguments.Value("--variants")));
@@ -348,11 +348,11 @@ std::vector<VariantSpec> ParseVariantOptions(const Arguments& arguments, LabCont
 
 std::vector<std::unique_ptr<Experiment>> LoadVariants(LabContext& context,
                                                       const Experiment& base,
-                                                      const std::vector<VariantSpec>& variants,
+                                                      const std::vector<VariantInWords>& variants,
                                                       const RuleChoice& rules,
                                                       const FigureChoice& figures) {
   std::vector<std::unique_ptr<Experiment>> loaded;
-  for (const VariantSpec& variant : variants) {
+  for (const VariantInWords& variant : variants) {
     try {
       std::unique_ptr<LoadedScenario> scenario = LoadedScenario::FromText(
           variant.name, ApplyVariant(base.bytes(), variant), context.platform);

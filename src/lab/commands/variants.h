@@ -10,7 +10,8 @@
 //   set KEY:VALUE                   a control line, after the others
 //
 // RES is a resource's code or its name. compare and report take variants
-// with --variant SPEC and --variants FILE (a spec a line, "#" lines aside).
+// with --variant WORDS and --variants FILE (one variant a line, "#" lines
+// aside).
 #ifndef ZUV_LAB_COMMANDS_VARIANTS_H_
 #define ZUV_LAB_COMMANDS_VARIANTS_H_
 
@@ -46,24 +47,24 @@ struct VariantEdit {
   std::string value;     // kWage: the cost per hour; kSet: "KEY:VALUE"
 };
 
-struct VariantSpec {
+struct VariantInWords {
   std::string name;
   std::vector<VariantEdit> edits;
   std::string text;  // the edits as given
 };
 
 // Reads "NAME: EDIT; EDIT...". Throws UsageError saying what is wrong.
-VariantSpec ParseVariant(std::string_view spec);
+VariantInWords ParseVariant(std::string_view words);
 
 // The text of `base` with the variant's edits made. Lines of `base` that
 // no edit touches keep their bytes and line ends. Throws UsageError
 // naming the edit that cannot be made (a resource that is not there, a
 // code that is taken).
-std::string ApplyVariant(std::string_view base, const VariantSpec& variant);
+std::string ApplyVariant(std::string_view base, const VariantInWords& variant);
 
 // The variants that --variant and --variants give, in that order. Throws
 // UsageError.
-std::vector<VariantSpec> ParseVariantOptions(const Arguments& arguments, LabContext& context);
+std::vector<VariantInWords> ParseVariantOptions(const Arguments& arguments, LabContext& context);
 
 // Each variant of `base` (whose text it takes), loaded to run by `rules`
 // and counted by `figures`, its name as its path. Returns none after
@@ -71,7 +72,7 @@ std::vector<VariantSpec> ParseVariantOptions(const Arguments& arguments, LabCont
 // its text is rejected.
 std::vector<std::unique_ptr<Experiment>> LoadVariants(LabContext& context,
                                                       const Experiment& base,
-                                                      const std::vector<VariantSpec>& variants,
+                                                      const std::vector<VariantInWords>& variants,
                                                       const RuleChoice& rules,
                                                       const FigureChoice& figures);
 
