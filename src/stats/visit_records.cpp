@@ -43,7 +43,7 @@ void VisitRecorder::OnArrival(const Request& request, Elapsed) {
   ++service.waiting;
 }
 
-void VisitRecorder::OnStart(const Request& request, const Action& action, Elapsed elapsed) {
+void VisitRecorder::OnStart(const Request& request, const Action& action, Elapsed) {
   const Waiting customer = Take(request);
   Running& running = resources_[action.resource()->index()];
   running.busy = true;
@@ -51,8 +51,8 @@ void VisitRecorder::OnStart(const Request& request, const Action& action, Elapse
   visit.customer = customer.customer;
   visit.service = request.service()->index();
   visit.arrival = request.arrival();
-  // The exact instants: by the event rule real times within the seconds
-  // `elapsed` and `due`; by the step rule these seconds themselves.
+  // The exact instants: by the event rule real times within the seconds of
+  // the start and the due time; by the step rule these seconds themselves.
   visit.start = action.start();
   visit.end = kNone;
   visit.wait = visit.start - visit.arrival;
