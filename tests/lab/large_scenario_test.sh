@@ -4,17 +4,14 @@
 # itself, run to the end within an address space of 2 GB (each service
 # once cost some 33 KB, 3.3 GB in all, before the first replication).
 # The printed summaries are there whole: a row for every service.
-#   large_scenario_test.sh ZUVLAB SANITIZED
-# SANITIZED is ON for a build with AddressSanitizer, which cannot start
-# under a memory limit: the test is skipped then (status 77).
+#   large_scenario_test.sh ZUVLAB
+# Not for a build with AddressSanitizer, which cannot start under a memory
+# limit. Exit status 77 (skipped) without prlimit, but 1 when CI=true.
 set -u
-zuvlab=$1 sanitized=${2:-OFF}
-if [ "$sanitized" = ON ]; then
-  echo "SKIPPED: a memory limit and AddressSanitizer do not go together"
-  exit 77
-fi
+zuvlab=$1
 if ! command -v prlimit > /dev/null 2>&1; then
   echo "SKIPPED: prlimit is missing (Debian package util-linux)"
+  [ "${CI:-}" = true ] && exit 1
   exit 77
 fi
 # shellcheck source=../support/process_test.sh
