@@ -72,7 +72,7 @@ test-sanitize:
 test-thread:
 	$(call configure,$(BUILD)/tsan,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DZUV_TSAN=ON)
 	cmake --build $(BUILD)/tsan -j $(JOBS) --target zuv_threaded_runs_test zuv_threaded_pool_test
-	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(BUILD)/tsan -R '^threads[.]' --output-on-failure
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(BUILD)/tsan -R '^threads[.]' --output-on-failure -j $(JOBS)
 
 test:
 	@bash tools/install-packages.sh test $(PACKAGES)
