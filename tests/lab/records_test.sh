@@ -95,13 +95,17 @@ for line in bad:
 sys.exit(1 if bad else 0)
 PY
 
-# --- Every figure of a run from its records.
+# --- Every figure of a run from its records. The runs come first, and one
+# python3 then checks them all (pandas takes a second to load).
+: >runs.txt
+run=0
 for name in *.inp; do
   for extra in "" "--until 7200" "--work exponential" "--arrivals poisson --until 20000" \
       "--until 7200 --warmup 3600" "--arrivals poisson --work exponential --until 20000 --warmup 5000"; do
+    run=$((run + 1))
     # shellcheck disable=SC2086
-    if ! "$zuvlab" stats "$name" --seed 7 $extra --format json --records v.csv \
-        --states s.csv >f.json 2>err; then
+    if ! "$zuvlab" stats "$name" --seed 7 $extra --format json --records "v$run.csv" \
+        --states "s$run.csv" >"f$run.json" 2>err; then
       fail "stats $name $extra: $(cat err)"
       continue
     fi
@@ -109,126 +113,147 @@ for name in *.inp; do
     [[ $extra == *--warmup* ]] && warmup=${extra##*--warmup }
     rule=step
     grep -q '^6:1' "$name" && rule=event
-    python3 - f.json v.csv s.csv "$warmup" "$rule" <<'PY' || fail "records of $name $extra"
+    printf '%s\t%s\t%s\t%s\t%s\t%s\n' "f$run.json" "v$run.csv" "s$run.csv" "$warmup" "$rule" \
+      "records of $name $extra" >>runs.txt
+  done
+done
+python3 - runs.txt <<'PY' || fail "the records of the runs above do not add up to their figures"
 import json, math, sys
 import pandas as pd
 
-figures = json.load(open(sys.argv[1]))
-# The numbers are written exactly; pandas' default parser may miss the
-# last bit of one, so the sums are checked on the exact values, and the
-# default load must give the same table to that bit.
-visits = pd.read_csv(sys.argv[2], float_precision="round_trip")
-states = pd.read_csv(sys.argv[3], float_precision="round_trip")
-end = figures["elapsed"]
-warmup = int(sys.argv[4])
-# By the event rule the records hold the exact instants, while the figures
-# count busy and held time and the queue's integral in whole seconds: each
-# visit may move them by less than a second.
-event = sys.argv[5] == "event"
-span = max(0, end - warmup)
-bad = []
-for name, exact in ((sys.argv[2], visits), (sys.argv[3], states)):
-    plain = pd.read_csv(name)
-    if list(plain.columns) != list(exact.columns) or len(plain) != len(exact):
-        bad.append(f"{name}: read_csv gives another table")
-    else:
-        pd.testing.assert_frame_equal(plain, exact, check_exact=False, rtol=1e-15)
 
-def same(what, got, want, exact=True, seconds=0):
-    if seconds:
-        ok = abs(got - want) < seconds
-    else:
-        ok = (got == want) if exact else math.isclose(got, want, rel_tol=1e-12, abs_tol=1e-9)
-    if not ok and not (isinstance(want, float) and math.isnan(want) and math.isnan(got)):
-        bad.append(f"{what}: records {got!r}, figures {want!r}")
 
-def total(values):
-    """The sum as the figures take it: in ascending order, one by one."""
-    out = 0.0
-    for value in sorted(values):
-        out += value
-    return out
+def check(figures_file, visits_file, states_file, warmup, rule):
+    """What in the records of one run does not add up to its figures."""
+    figures = json.load(open(figures_file))
+    # The numbers are written exactly; pandas' default parser may miss the
+    # last bit of one, so the sums are checked on the exact values, and the
+    # default load must give the same table to that bit.
+    visits = pd.read_csv(visits_file, float_precision="round_trip")
+    states = pd.read_csv(states_file, float_precision="round_trip")
+    end = figures["elapsed"]
+    warmup = int(warmup)
+    # By the event rule the records hold the exact instants, while the figures
+    # count busy and held time and the queue's integral in whole seconds: each
+    # visit may move them by less than a second.
+    event = rule == "event"
+    span = max(0, end - warmup)
+    bad = []
+    for name, exact in ((visits_file, visits), (states_file, states)):
+        plain = pd.read_csv(name)
+        if list(plain.columns) != list(exact.columns) or len(plain) != len(exact):
+            bad.append(f"{name}: read_csv gives another table")
+        else:
+            pd.testing.assert_frame_equal(plain, exact, check_exact=False, rtol=1e-15)
 
-def money(prices):
-    return sum(round(p * 10000) for p in prices) / 10000
+    def same(what, got, want, exact=True, seconds=0):
+        if seconds:
+            ok = abs(got - want) < seconds
+        else:
+            ok = (got == want) if exact else math.isclose(got, want, rel_tol=1e-12, abs_tol=1e-9)
+        if not ok and not (isinstance(want, float) and math.isnan(want) and math.isnan(got)):
+            bad.append(f"{what}: records {got!r}, figures {want!r}")
 
-if list(visits["replication"].unique()) not in ([0], []) or \
-        set(visits["seed"]) - {figures["seed"]} or set(states["seed"]) - {figures["seed"]}:
-    bad.append("replication or seed")
-if sorted(visits["customer"]) != list(range(1, len(visits) + 1)):
-    bad.append("the customers are not numbered 1 to N")
-everyone = visits
-# The customers counted: those that arrived after the warm-up (by the step
-# rule those at W came in the step before it).
-visits = visits[visits["arrival"] > warmup] if warmup else visits
-started = visits[visits["start"].notna()]
-same("revenue", money(started["price"]), figures["revenue"])
-for service in figures["services"]:
-    mine = visits[visits["service"] == service["code"]]
-    go = mine[mine["start"].notna()]
-    left = mine[mine["outcome"] == "waiting"]
-    what = f"service {service['code']}"
-    same(f"{what} arrivals", len(mine), service["arrivals"])
-    same(f"{what} started", len(go), service["started"])
-    same(f"{what} completed", int((mine["outcome"] == "served").sum()), service["completed"])
-    same(f"{what} waiting_at_end", len(left), service["waiting_at_end"])
-    same(f"{what} revenue", money(go["price"]), service["revenue"])
-    if not (go["wait"] == go["start"] - go["arrival"]).all():
-        bad.append(f"{what}: a wait is not start - arrival")
-    if not (mine["wait"] >= 0).all() or not (go["work"] >= 0).all():
-        bad.append(f"{what}: a negative wait or work")
-    if not (left["wait"] == end - left["arrival"]).all():
-        bad.append(f"{what}: an age is not end - arrival")
-    waits = list(go["wait"])
-    same(f"{what} wait_mean", total(waits) / len(waits) if waits else math.nan,
-         service["wait_mean"] if service["wait_mean"] is not None else math.nan)
-    same(f"{what} wait_max", max(waits) if waits else None, service["wait_max"])
-    ages = list(left["wait"])
-    same(f"{what} age_mean", total(ages) / len(ages) if ages else None,
-         service["age_mean"], exact=False) if ages else None
-    same(f"{what} age_max", max(ages) if ages else None, service["age_max"])
-    # Every arrival's time in queue: the waits of the started and the ages
-    # of the rest; their sum is the queue's integral (Little's law).
-    in_queue = total(list(mine["wait"]))
-    if len(mine):
-        same(f"{what} wait_all_mean", in_queue / len(mine), service["wait_all_mean"], exact=False)
-        same(f"{what} within_share", int((go["wait"] <= 600).sum()) / len(mine),
-             service["within_share"])
-        same(f"{what} not_started_share", (len(mine) - len(go)) / len(mine),
-             service["not_started_share"])
-    if span:
-        same(f"{what} queue integral", in_queue, service["queue_mean"] * span, exact=False,
-             seconds=len(mine) if event else 0)
-    if len(mine) and not (mine["queue_at_arrival"] >= 0).all():
-        bad.append(f"{what}: queue_at_arrival")
-for resource in figures["resources"]:
-    mine = started[started["resource"] == resource["code"]]
-    what = f"resource {resource['code']}"
-    same(f"{what} started", len(mine), resource["started"])
-    same(f"{what} completed", int((mine["outcome"] == "served").sum()), resource["completed"])
-    same(f"{what} revenue", money(mine["price"]), resource["revenue"])
-    # Time counts from the warm-up, whoever's work it is.
-    worked = everyone[everyone["resource"] == resource["code"]]
-    busy = ((worked["start"] + worked["work"]).clip(upper=end) -
-            worked["start"].clip(lower=warmup)).clip(lower=0).sum()
-    same(f"{what} busy", busy, resource["busy"], seconds=len(worked) if event else 0)
-    # Held from each start to the next change to free, or to the end.
-    held, since = 0, None
-    for row in states[states["resource"] == resource["code"]].itertuples():
-        if row.state == "busy":
-            since = row.time
-        elif row.state == "free":
-            held += max(0, row.time - max(since, warmup))
-            since = None
-    if since is not None:
-        held += max(0, end - max(since, warmup))
-    same(f"{what} held", held, resource["held"], seconds=len(worked) if event else 0)
-for line in bad[:20]:
-    print("  ", line)
-sys.exit(1 if bad else 0)
+    def total(values):
+        """The sum as the figures take it: in ascending order, one by one."""
+        out = 0.0
+        for value in sorted(values):
+            out += value
+        return out
+
+    def money(prices):
+        return sum(round(p * 10000) for p in prices) / 10000
+
+    if list(visits["replication"].unique()) not in ([0], []) or \
+            set(visits["seed"]) - {figures["seed"]} or set(states["seed"]) - {figures["seed"]}:
+        bad.append("replication or seed")
+    if sorted(visits["customer"]) != list(range(1, len(visits) + 1)):
+        bad.append("the customers are not numbered 1 to N")
+    everyone = visits
+    # The customers counted: those that arrived after the warm-up (by the step
+    # rule those at W came in the step before it).
+    visits = visits[visits["arrival"] > warmup] if warmup else visits
+    started = visits[visits["start"].notna()]
+    same("revenue", money(started["price"]), figures["revenue"])
+    for service in figures["services"]:
+        mine = visits[visits["service"] == service["code"]]
+        go = mine[mine["start"].notna()]
+        left = mine[mine["outcome"] == "waiting"]
+        what = f"service {service['code']}"
+        same(f"{what} arrivals", len(mine), service["arrivals"])
+        same(f"{what} started", len(go), service["started"])
+        same(f"{what} completed", int((mine["outcome"] == "served").sum()), service["completed"])
+        same(f"{what} waiting_at_end", len(left), service["waiting_at_end"])
+        same(f"{what} revenue", money(go["price"]), service["revenue"])
+        if not (go["wait"] == go["start"] - go["arrival"]).all():
+            bad.append(f"{what}: a wait is not start - arrival")
+        if not (mine["wait"] >= 0).all() or not (go["work"] >= 0).all():
+            bad.append(f"{what}: a negative wait or work")
+        if not (left["wait"] == end - left["arrival"]).all():
+            bad.append(f"{what}: an age is not end - arrival")
+        waits = list(go["wait"])
+        same(f"{what} wait_mean", total(waits) / len(waits) if waits else math.nan,
+             service["wait_mean"] if service["wait_mean"] is not None else math.nan)
+        same(f"{what} wait_max", max(waits) if waits else None, service["wait_max"])
+        ages = list(left["wait"])
+        same(f"{what} age_mean", total(ages) / len(ages) if ages else None,
+             service["age_mean"], exact=False) if ages else None
+        same(f"{what} age_max", max(ages) if ages else None, service["age_max"])
+        # Every arrival's time in queue: the waits of the started and the ages
+        # of the rest; their sum is the queue's integral (Little's law).
+        in_queue = total(list(mine["wait"]))
+        if len(mine):
+            same(f"{what} wait_all_mean", in_queue / len(mine), service["wait_all_mean"], exact=False)
+            same(f"{what} within_share", int((go["wait"] <= 600).sum()) / len(mine),
+                 service["within_share"])
+            same(f"{what} not_started_share", (len(mine) - len(go)) / len(mine),
+                 service["not_started_share"])
+        if span:
+            same(f"{what} queue integral", in_queue, service["queue_mean"] * span, exact=False,
+                 seconds=len(mine) if event else 0)
+        if len(mine) and not (mine["queue_at_arrival"] >= 0).all():
+            bad.append(f"{what}: queue_at_arrival")
+    for resource in figures["resources"]:
+        mine = started[started["resource"] == resource["code"]]
+        what = f"resource {resource['code']}"
+        same(f"{what} started", len(mine), resource["started"])
+        same(f"{what} completed", int((mine["outcome"] == "served").sum()), resource["completed"])
+        same(f"{what} revenue", money(mine["price"]), resource["revenue"])
+        # Time counts from the warm-up, whoever's work it is.
+        worked = everyone[everyone["resource"] == resource["code"]]
+        busy = ((worked["start"] + worked["work"]).clip(upper=end) -
+                worked["start"].clip(lower=warmup)).clip(lower=0).sum()
+        same(f"{what} busy", busy, resource["busy"], seconds=len(worked) if event else 0)
+        # Held from each start to the next change to free, or to the end.
+        held, since = 0, None
+        for row in states[states["resource"] == resource["code"]].itertuples():
+            if row.state == "busy":
+                since = row.time
+            elif row.state == "free":
+                held += max(0, row.time - max(since, warmup))
+                since = None
+        if since is not None:
+            held += max(0, end - max(since, warmup))
+        same(f"{what} held", held, resource["held"], seconds=len(worked) if event else 0)
+    return bad
+
+
+# Each line of the list: the figures, the records and the states of a run,
+# its warm-up and its rule, and what to call it.
+failed = False
+for case in open(sys.argv[1], encoding="utf-8"):
+    *files, warmup, rule, label = case.rstrip("\n").split("\t")
+    try:
+        bad = check(*files, warmup, rule)
+    except Exception as error:  # noqa: BLE001 - any failure to check is the finding
+        bad = [f"{type(error).__name__}: {error}"]
+    if bad:
+        failed = True
+        print(label)
+        for line in bad[:20]:
+            print("  ", line)
+sys.exit(1 if failed else 0)
 PY
-  done
-done
 
 # --- replicate --records, whole and in shards, is records -n N.
 "$zuvlab" records kadernictvo_poisson.inp -n 5 --seed-from 3 --states all_s.csv >all.csv &&
