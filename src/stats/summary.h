@@ -1,12 +1,38 @@
 // Summaries of one figure over replications: the count, mean, standard
-// deviation (with n - 1), the half-width of the 95 % confidence interval of
-// the mean from Student's t with n - 1 degrees of freedom, and the extremes.
+// deviation (with n - 1), the 95 % confidence interval of the mean, and the
+// extremes.
+//
+// The interval is Student's t with n - 1 degrees of freedom, unless the
+// sample is skewed: where the sample skewness G1 exceeds its standard error
+// (D'Agostino's sqrt(6n(n-1) / ((n-2)(n+1)(n+3))), 0.51 at n = 20), the
+// t interval of a skewed figure (a run's mean wait) covers too seldom, on
+// the side of the long tail: 90.3 % at n = 20 on the Poisson salon's mean
+// wait, whose skewness over runs is 2.7. There each end of the interval
+// is the farther of the t interval's and that of Hall's skewness-removing
+// transformation (P. Hall, Journal of the Royal Statistical Society B 54,
+// 1992, 221-228), with W = (mean - mu) / s and G1 in place of the skewness:
+//   g(W) = W + G1 W^2 / 3 + G1^2 W^3 / 27 + G1 / (6n),
+//   mu in [mean - s g^-1(t / sqrt(n)), mean - s g^-1(-t / sqrt(n))],
+//   g^-1(y) = (3 / G1) (cbrt(1 + G1 (y - G1 / (6n))) - 1),
+// t being Student's quantile. The transformation moves the interval
+// towards the long tail; keeping t's end on the short side, where a
+// sample of few values that missed the tail would pull it in, gives the
+// corrected interval at least t's coverage: 94.3 % on that salon at n = 20
+// (94.2 % on an M/M/1 at load 0.8), and the t interval's bytes where the
+// sample shows no skew.
+//
+// No interval from n values holds 95 % when the tail is heavy enough; by
+// Cochran's rule (Sampling Techniques, 3rd ed., 1977, 2.15) the mean of a
+// population of skewness G1 is near enough normal from n > 25 G1^2. Where
+// the interval is corrected and n falls short of that, `wanted` says how
+// many replications would do.
 #ifndef ZUV_STATS_SUMMARY_H_
 #define ZUV_STATS_SUMMARY_H_
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace zuv::stats {
@@ -18,7 +44,42 @@ inline constexpr double kConfidence = 0.95;
 // (exact to about 1e-14 relative). Requires 0 < p < 1 and dof > 0.
 double StudentTQuantile(double p, double dof);
 
+// How an interval of the mean was found.
+enum class IntervalMethod {
+  kStudent,   // Student's t, symmetric about the mean
+  kSkewness,  // corrected for the sample's skewness (above), asymmetric
+};
+
+// The ends of an interval of the mean.
+struct MeanInterval {
+  double low = 0;
+  double high = 0;
+  IntervalMethod method = IntervalMethod::kStudent;
+};
+
+// Whether a sample of n values of skewness G1 (adjusted, as Excel's SKEW)
+// calls for the correction: |G1| above its standard error. Never below
+// three values.
+bool SkewnessCallsForCorrection(std::size_t n, double skewness);
+
+// The lower and the upper bound of the mean from n values of mean `mean`,
+// standard deviation `sd` (with n - 1) and skewness G1 (NaN: none), each
+// at the one-sided level of Student's quantile `t` (t(0.975, n - 1) for
+// the two-sided 95 % interval): Student's, or corrected where the
+// skewness calls for it. Requires n >= 2.
+MeanInterval BoundsOfMean(std::size_t n, double mean, double sd, double skewness, double t);
+
+// The replications Cochran's rule asks for a figure of skewness G1:
+// the least n above 25 G1^2.
+std::size_t ReplicationsForSkewness(double skewness);
+
 // `sd` and `halfWidth` are NaN below two values; everything is NaN at none.
+// `low` and `high` are the interval's ends, `halfWidth` the larger of
+// their distances to the mean (Student's half-width where the interval is
+// Student's), so that mean +- halfWidth holds the interval. `skewness` is
+// G1, NaN below three values or without spread. `wanted` is 0 unless the
+// interval is corrected and n is short of Cochran's rule, and then the
+// replications the rule asks for.
 struct Summary {
   std::size_t n = 0;
   double mean = 0;
@@ -26,6 +87,11 @@ struct Summary {
   double halfWidth = 0;
   double min = 0;
   double max = 0;
+  double low = std::numeric_limits<double>::quiet_NaN();
+  double high = std::numeric_limits<double>::quiet_NaN();
+  IntervalMethod method = IntervalMethod::kStudent;
+  double skewness = std::numeric_limits<double>::quiet_NaN();
+  std::size_t wanted = 0;
 };
 
 // The sum of doubles kept exactly, so that it is the same whatever the
@@ -79,7 +145,9 @@ class ExactSum {
 // order. The squared deviations follow Welford's update (from a running
 // mean) and Chan's merge, which depend on the order of the values: adding
 // the same values in the same order gives the same bits, which is why
-// callers add and merge in replication order.
+// callers add and merge in replication order. The third central moment,
+// for the skewness, follows the same updates (Pebay, Sandia report
+// SAND2008-6212).
 class Tally {
  public:
   void Add(double value);
@@ -97,11 +165,13 @@ class Tally {
   ExactSum sum_;
   double mean_ = 0;  // running mean, for the squared deviations alone
   double m2_ = 0;    // sum of squared deviations from the running mean
+  double m3_ = 0;    // sum of cubed deviations from the running mean
   double min_ = 0;
   double max_ = 0;
 };
 
-// Whether the confidence interval `mean` +- `halfWidth` leaves out 0.
+// Whether the confidence interval leaves out 0 (its ends, or `mean` +-
+// `halfWidth` in a summary made without them).
 bool ExcludesZero(const Summary& summary);
 
 }  // namespace zuv::stats

@@ -77,6 +77,11 @@ void DiffFields(Record& record, const CompareCell& c) {
   record.Field("relative", paired ? RelativeChange(*c.base, *c.difference) : kNaN);
 }
 
+// How the bounds of a scenario's differences in the ranking were found.
+const char* BestInterval(stats::IntervalMethod method) {
+  return method == stats::IntervalMethod::kSkewness ? "hall_skewness" : "student_t";
+}
+
 std::size_t Pairs(const CompareCell& c) { return c.difference ? c.difference->n : 0; }
 
 void JsonDiff(JsonWriter& json, const CompareCell& c) {
@@ -356,6 +361,7 @@ std::string CompareReport::Text() const {
       interval += ", ";
       interval += SignedFigure(b.high[s], kind);
       interval += ']';
+      if (b.method[s] == stats::IntervalMethod::kSkewness) interval += b.wanted > 0 ? " **" : " *";
       out += ranking.Start()
                  .Text("  " + ScenarioName(s))
                  .Figure(b.mean[s], kind, false)
@@ -366,6 +372,15 @@ std::string CompareReport::Text() const {
       named += ScenarioName(s);
     }
     out += "Najlepsi moze byt s istotou " + confidence + ": " + named + "\n";
+    if (std::find(b.method.begin(), b.method.end(), stats::IntervalMethod::kSkewness) !=
+        b.method.end()) {
+      out += "* sikme parove rozdiely: hranice opravene na sikmost Hallovou transformaciou\n";
+    }
+    if (b.wanted > 0) {
+      out += "** pozor: pri " + std::to_string(b.n) + " replikaciach ani opravene hranice nemusia "
+             "drzat " + confidence + "; podla Cochranovho pravidla (n > 25 G1^2) treba " +
+             std::to_string(b.wanted) + " replikacii\n";
+    }
   }
   for (std::size_t j = 0; j < (independent ? paths.size() : 1); ++j) {
     out += "\nSemienka replikacii";
@@ -378,7 +393,7 @@ std::string CompareReport::Text() const {
 std::string CompareReport::Csv() const {
   std::string out;
   if (table == "best") {
-    out = "scenario,metric,better,confidence,n,mean,low,high,can_be_best\n";
+    out = "scenario,metric,better,confidence,n,mean,low,high,can_be_best,interval,wanted\n";
     if (!best) return out;
     const stats::BestComparison& b = best->comparison;
     for (std::size_t s = 0; s < paths.size(); ++s) {
@@ -386,7 +401,9 @@ std::string CompareReport::Csv() const {
       row.Text(paths[s]).Text(best->metric).Plain(best->higherIsBetter ? "higher" : "lower");
       row.Number(b.confidence).Count(static_cast<std::int64_t>(b.n));
       row.Number(b.mean[s]).Number(b.low[s]).Number(b.high[s]);
-      out += row.Field("can_be_best", static_cast<bool>(b.canBeBest[s])).Line();
+      row.Field("can_be_best", static_cast<bool>(b.canBeBest[s]));
+      row.Plain(b.n < 2 ? "" : BestInterval(b.method[s])).Count(static_cast<std::int64_t>(b.wanted));
+      out += row.Line();
     }
     return out;
   }
@@ -460,11 +477,18 @@ std::string CompareReport::Json() const {
     json.Key("better").Text(best->higherIsBetter ? "higher" : "lower");
     json.Key("confidence").Number(b.confidence);
     json.Key("n").Count(static_cast<std::int64_t>(b.n));
+    json.Key("wanted").Count(static_cast<std::int64_t>(b.wanted));
     json.Key("scenarios").Array().Wrap(4);
     for (std::size_t s = 0; s < paths.size(); ++s) {
       json.Object().Key("scenario").Text(paths[s]);
       json.Key("mean").Number(b.mean[s]).Key("low").Number(b.low[s]);
       json.Key("high").Number(b.high[s]).Key("can_be_best").Bool(b.canBeBest[s]);
+      json.Key("interval");
+      if (b.n < 2) {
+        json.Null();
+      } else {
+        json.Text(BestInterval(b.method[s]));
+      }
       json.End();
     }
     json.End().End();

@@ -1,7 +1,9 @@
 #include "lab/output/replication_summary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <type_traits>
 
 #include "lab/cli/arguments.h"
 #include "lab/output/data_format.h"
@@ -35,16 +37,64 @@ std::string TextRow(Section section, std::size_t key, const Summary& s,
   for (double v : {s.mean, s.halfWidth, s.sd}) row.Figure(v, kind, false);
   for (double v : {s.min, s.max}) row.Figure(v, kind, whole);
   if (s.n < replications) row.Append("   n = " + std::to_string(s.n));
+  if (s.method == stats::IntervalMethod::kSkewness) {
+    const Printer& text = PrinterFor(Format::kText);
+    row.Append(std::string(s.wanted > 0 ? "   ** " : "   * ") + text.Figure(s.low, kind, false) +
+               " az " + text.Figure(s.high, kind, false));
+  }
   return row.Line();
+}
+
+// The footnotes of the marks TextRow sets, for the summaries of a report.
+std::string SkewnessNotes(const std::vector<const Summary*>& summaries, std::size_t n) {
+  bool corrected = false;
+  std::size_t wanted = 0;
+  for (const Summary* s : summaries) {
+    corrected = corrected || s->method == stats::IntervalMethod::kSkewness;
+    wanted = std::max(wanted, s->wanted);
+  }
+  if (!corrected) return {};
+  std::string out =
+      "\n* sikme rozdelenie: interval 95 % (konce za riadkom) opraveny na sikmost "
+      "Hallovou transformaciou, +- je vacsia z jeho polsirok\n";
+  if (wanted > 0) {
+    out += "** pozor: pri " + std::to_string(n) +
+           " replikaciach ani opraveny interval nemusi drzat 95 %; podla Cochranovho "
+           "pravidla (n > 25 G1^2) treba najviac " +
+           std::to_string(wanted) + " replikacii\n";
+  }
+  return out;
+}
+
+const char* IntervalName(stats::IntervalMethod method) {
+  return method == stats::IntervalMethod::kSkewness ? "hall_skewness" : "student_t";
+}
+
+// How the interval was found and the replications Cochran's rule asks for
+// (0: enough), as fields of a record; no method without an interval.
+template <typename Record>
+void IntervalFields(Record& record, std::string_view method, std::size_t wanted) {
+  if constexpr (std::is_same_v<Record, JsonWriter>) {
+    if (method.empty()) {
+      record.Key("interval").Null();
+    } else {
+      record.Key("interval").Text(method);
+    }
+    record.Key("wanted").Count(static_cast<std::int64_t>(wanted));
+  } else {
+    record.Plain(method).Count(static_cast<std::int64_t>(wanted));
+  }
 }
 
 // The statistics of a summary as fields of a record, after its count.
 template <typename Record>
 void SummaryFields(Record& record, const Summary& s) {
   for (auto [key, value] : {std::pair{"mean", s.mean}, {"sd", s.sd},
-                            {"half_width", s.halfWidth}, {"min", s.min}, {"max", s.max}}) {
+                            {"half_width", s.halfWidth}, {"min", s.min}, {"max", s.max},
+                            {"low", s.low}, {"high", s.high}}) {
     record.Field(key, value);
   }
+  IntervalFields(record, s.n >= 2 ? IntervalName(s.method) : "", s.wanted);
 }
 
 std::string CsvSummary(const stats::ScenarioLabels& labels, FigureRef figure, const Summary& s) {
@@ -71,7 +121,11 @@ std::string CsvCustomerRow(const stats::ServiceLabel& label, const stats::RatioS
   row.Plain("service").Count(label.code).Plain(kCustomerWaitKey);
   row.Count(static_cast<std::int64_t>(s.n));
   const double none = std::nan("");
-  for (double v : {s.mean, none, s.halfWidth, none, none}) row.Number(v);
+  for (double v : {s.mean, none, s.halfWidth, none, none, s.mean - s.halfWidth,
+                   s.mean + s.halfWidth}) {
+    row.Number(v);
+  }
+  IntervalFields(row, s.n >= 2 && s.customers > 0 ? "student_t" : "", 0);
   return row.Line();
 }
 
@@ -82,6 +136,8 @@ void JsonCustomerWaits(JsonWriter& json, const stats::RatioSummary& s) {
   const double none = std::nan("");
   json.Key("mean").Number(s.mean).Key("sd").Number(none).Key("half_width").Number(s.halfWidth);
   json.Key("min").Number(none).Key("max").Number(none);
+  json.Key("low").Number(s.mean - s.halfWidth).Key("high").Number(s.mean + s.halfWidth);
+  IntervalFields(json, s.n >= 2 && s.customers > 0 ? "student_t" : "", 0);
   json.Key("customers").Number(s.customers).Key("method").Text("ratio, delta");
   json.End();
 }
@@ -259,6 +315,15 @@ std::string ReplicationSummary::TextReport() const {
       out += TextRow(Section::kResource, k, sum.resources[r][k], n);
     }
   }
+  std::vector<const Summary*> all;
+  for (const Summary& f : sum.run) all.push_back(&f);
+  for (const auto& row : sum.services) {
+    for (const Summary& f : row) all.push_back(&f);
+  }
+  for (const auto& row : sum.resources) {
+    for (const Summary& f : row) all.push_back(&f);
+  }
+  out += SkewnessNotes(all, n);
   if (!seeds_.empty()) {
     out += "\nSemienka replikacii (na zaciatku riadku cislo prvej z nich";
     if (plan_.shards > 1) out += ", v riadku kazda " + std::to_string(plan_.shards) + ".";
@@ -271,7 +336,7 @@ std::string ReplicationSummary::TextReport() const {
 std::string ReplicationSummary::CsvReport(std::string_view table) const {
   if (table == "figures") {
     stats::FiguresSummary sum = tally_.Summarize();
-    std::string out = "section,code,key,n,mean,sd,half_width,min,max\n";
+    std::string out = "section,code,key,n,mean,sd,half_width,min,max,low,high,interval,wanted\n";
     for (FigureRef f : AllFigures(labels_)) out += CsvSummary(labels_, f, SummaryOf(sum, f));
     for (std::size_t s = 0; s < labels_.services.size(); ++s) {
       out += CsvCustomerRow(labels_.services[s], sum.customerWaits[s]);
