@@ -104,9 +104,13 @@ std::string SketchText(const ScenarioSketch& s) {
     text += NumberText(static_cast<double>(s.until));
     text += " s";
   }
-  text += ", krok ";
-  text += NumberText(static_cast<double>(s.step));
-  text += " s";
+  if (s.events) {
+    text += ", udalosti v spojitom case";
+  } else {
+    text += ", krok ";
+    text += NumberText(static_cast<double>(s.step));
+    text += " s";
+  }
   if (!s.edits.empty()) text += " (upravy: " + s.edits + ")";
   return text;
 }
@@ -150,6 +154,7 @@ void DecisionPanel(Html& html, const ReportData& data) {
   for (const HeadlineRow& row : h.money) {
     if (row.label == "zisk") shown.push_back(&row);
   }
+  for (const HeadlineRow& row : h.lost) shown.push_back(&row);
   for (const HeadlineRow& row : h.serviceLevel) shown.push_back(&row);
   for (std::size_t i = 0; i < data.sketches.size(); ++i) {
     html.Raw(d.canBeBest[i] ? "<div class=\"choice best\">" : "<div class=\"choice\">");
@@ -230,6 +235,10 @@ void Headline(Html& html, const ReportData& data) {
   rows(h.moneyDifferences, ": rozdiel od zakladu", true);
   rows(h.serviceLevel, "", false);
   rows(h.serviceLevelDifferences, ": rozdiel od zakladu", true);
+  rows(h.lost, "", false);
+  rows(h.lostDifferences, ": rozdiel od zakladu", true);
+  rows(h.waits, "", false);
+  rows(h.waitDifferences, ": rozdiel od zakladu", true);
   html.EndTable();
   html.Raw("</section>\n");
 }

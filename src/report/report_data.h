@@ -151,6 +151,7 @@ struct ScenarioSketch {
   bool drawnWork = false;  // drawn work sizes, else fixed durations
   std::int64_t until = 0;  // seconds the run goes to: the horizon or the time target
   std::int64_t step = 0;   // seconds
+  bool events = false;     // every event at its own instant: the step is the console's alone
 };
 
 // The decision a comparison leads with: the scenarios ranked by one figure
@@ -176,6 +177,14 @@ struct Headline {
   std::vector<HeadlineRow> moneyDifferences;
   std::vector<HeadlineRow> serviceLevel;  // per service
   std::vector<HeadlineRow> serviceLevelDifferences;  // as money_differences
+  // Per service whose customers some scenario loses: those who gave up
+  // plus those turned away, a day's count, and its differences.
+  std::vector<HeadlineRow> lost;
+  std::vector<HeadlineRow> lostDifferences;
+  // Per service: the mean of each run's mean wait, and the mean wait per
+  // customer over all replications, and their differences.
+  std::vector<HeadlineRow> waits;
+  std::vector<HeadlineRow> waitDifferences;
 };
 
 // The mean number of waiting requests (all services) after each step's

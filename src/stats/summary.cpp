@@ -318,31 +318,47 @@ Summary Tally::Summarize() const {
   s.sd = std::sqrt(m2_ / dof);
   const double t = StudentTQuantile(0.5 + kConfidence / 2, dof);
   s.halfWidth = t * s.sd / std::sqrt(static_cast<double>(n_));
-  s.low = s.mean - s.halfWidth;
-  s.high = s.mean + s.halfWidth;
-  if (n_ > 2 && m2_ > 0) {
-    // G1: the moments' g1 = sqrt(n) m3 / m2^(3/2), adjusted for n.
-    const double m = static_cast<double>(n_);
-    s.skewness = std::sqrt(m) * m3_ / std::pow(m2_, 1.5) * std::sqrt(m * (m - 1)) / (m - 2);
-  }
-  MeanInterval interval = BoundsOfMean(n_, s.mean, s.sd, s.skewness, t);
+  const double skewness = Skewness();
+  MeanInterval interval = BoundsOfMean(n_, s.mean, s.sd, skewness, t);
   if (interval.method == IntervalMethod::kSkewness) {
-    s.low = interval.low;
-    s.high = interval.high;
-    s.method = interval.method;
-    s.halfWidth = std::max(s.mean - s.low, s.high - s.mean);
-    const std::size_t wanted = ReplicationsForSkewness(s.skewness);
-    if (n_ < wanted) s.wanted = wanted;
+    const double below = s.mean - interval.low, above = interval.high - s.mean;
+    s.tail = above >= below ? 1 : -1;
+    s.halfWidth = std::max(below, above);
+    const std::size_t wanted = ReplicationsForSkewness(skewness);
+    if (n_ < wanted) s.wanted = static_cast<std::uint32_t>(std::min<std::size_t>(wanted, UINT32_MAX));
   }
   return s;
 }
 
+double Tally::Skewness() const {
+  if (n_ < 3 || !(m2_ > 0)) return std::numeric_limits<double>::quiet_NaN();
+  // g1 = sqrt(n) m3 / m2^(3/2), adjusted for n.
+  const double m = static_cast<double>(n_);
+  return std::sqrt(m) * m3_ / std::pow(m2_, 1.5) * std::sqrt(m * (m - 1)) / (m - 2);
+}
+
+namespace {
+
+// The distance of the short side's end to the mean: Student's half-width.
+double StudentSide(const Summary& s) {
+  if (s.tail == 0) return s.halfWidth;
+  const double dof = static_cast<double>(s.n - 1);
+  return StudentTQuantile(0.5 + kConfidence / 2, dof) * s.sd / std::sqrt(static_cast<double>(s.n));
+}
+
+}  // namespace
+
+double Low(const Summary& s) {
+  return s.mean - (s.tail >= 0 ? StudentSide(s) : s.halfWidth);
+}
+
+double High(const Summary& s) {
+  return s.mean + (s.tail <= 0 ? StudentSide(s) : s.halfWidth);
+}
+
 bool ExcludesZero(const Summary& summary) {
-  if (!std::isnan(summary.low) && !std::isnan(summary.high)) {
-    return summary.low > 0 || summary.high < 0;
-  }
   if (!(summary.halfWidth >= 0)) return false;  // NaN: no interval
-  return std::fabs(summary.mean) > summary.halfWidth;
+  return Low(summary) > 0 || High(summary) < 0;
 }
 
 }  // namespace zuv::stats

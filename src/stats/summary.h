@@ -32,7 +32,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <memory>
 
 namespace zuv::stats {
@@ -74,12 +73,14 @@ MeanInterval BoundsOfMean(std::size_t n, double mean, double sd, double skewness
 std::size_t ReplicationsForSkewness(double skewness);
 
 // `sd` and `halfWidth` are NaN below two values; everything is NaN at none.
-// `low` and `high` are the interval's ends, `halfWidth` the larger of
-// their distances to the mean (Student's half-width where the interval is
-// Student's), so that mean +- halfWidth holds the interval. `skewness` is
-// G1, NaN below three values or without spread. `wanted` is 0 unless the
-// interval is corrected and n is short of Cochran's rule, and then the
-// replications the rule asks for.
+// `halfWidth` is the larger of the distances of the interval's ends to the
+// mean (Student's half-width where the interval is Student's), so that
+// mean +- halfWidth holds the interval; the other end is Student's (see
+// above), which Low and High give. `tail` is 0 for Student's interval,
+// +1 where the corrected one reaches farther above the mean, -1 below.
+// `wanted` is 0 unless the interval is corrected and n is short of
+// Cochran's rule, and then the replications the rule asks for. (A summary
+// is kept for every figure of every service, so it stays small.)
 struct Summary {
   std::size_t n = 0;
   double mean = 0;
@@ -87,12 +88,16 @@ struct Summary {
   double halfWidth = 0;
   double min = 0;
   double max = 0;
-  double low = std::numeric_limits<double>::quiet_NaN();
-  double high = std::numeric_limits<double>::quiet_NaN();
-  IntervalMethod method = IntervalMethod::kStudent;
-  double skewness = std::numeric_limits<double>::quiet_NaN();
-  std::size_t wanted = 0;
+  std::int32_t tail = 0;
+  std::uint32_t wanted = 0;
 };
+
+// The ends of a summary's interval (NaN where it has none) and its method.
+double Low(const Summary& summary);
+double High(const Summary& summary);
+inline IntervalMethod MethodOf(const Summary& summary) {
+  return summary.tail == 0 ? IntervalMethod::kStudent : IntervalMethod::kSkewness;
+}
 
 // The sum of doubles kept exactly, so that it is the same whatever the
 // order of the additions and merges. A fixed-point number of 64-bit limbs
@@ -159,6 +164,9 @@ class Tally {
   void Clear();
   std::size_t count() const { return n_; }
   Summary Summarize() const;
+  // G1, the sample skewness adjusted for n; NaN below three values or
+  // without spread.
+  double Skewness() const;
 
  private:
   std::size_t n_ = 0;
@@ -170,8 +178,7 @@ class Tally {
   double max_ = 0;
 };
 
-// Whether the confidence interval leaves out 0 (its ends, or `mean` +-
-// `halfWidth` in a summary made without them).
+// Whether the confidence interval leaves out 0.
 bool ExcludesZero(const Summary& summary);
 
 }  // namespace zuv::stats

@@ -210,13 +210,13 @@ TEST(Intervals, SkewedFiguresKeepTheirCoverage) {
       for (std::size_t i = 0; i < 20; ++i) tally.Add(value[seeds(i)]);
       const stats::Summary s = tally.Summarize();
       const double t = StudentTQuantile(0.975, 19) * s.sd / std::sqrt(20.0);
-      covered += s.low <= truth && truth <= s.high ? 1 : 0;
+      covered += stats::Low(s) <= truth && truth <= stats::High(s) ? 1 : 0;
       student += std::fabs(s.mean - truth) <= t ? 1 : 0;
-      corrected += s.method == stats::IntervalMethod::kSkewness ? 1 : 0;
+      corrected += stats::MethodOf(s) == stats::IntervalMethod::kSkewness ? 1 : 0;
       short_ += s.wanted > 20 ? 1 : 0;
       // The symmetric interval of the half-width holds the corrected one.
-      ASSERT_LE(s.mean - s.halfWidth, s.low);
-      ASSERT_GE(s.mean + s.halfWidth, s.high);
+      ASSERT_LE(s.mean - s.halfWidth, stats::Low(s));
+      ASSERT_GE(s.mean + s.halfWidth, stats::High(s));
     }
     std::printf("%s: n = 20 covers in %.1f %% of 1000 sweeps (plain t %.1f %%); corrected in "
                 "%.1f %%, more replications asked for in %.1f %%\n",
@@ -528,7 +528,8 @@ TEST(Intervals, ComparisonsWithTheBestHoldTogether) {
   std::printf("mean waits %.1f, %.1f, %.1f s; comparisons with the best hold together in "
               "%.1f %% of 1000 sweeps, name the best in %.1f %%\n",
               truth[0], truth[1], truth[2], covered / 10.0, named / 10.0);
-  EXPECT_GE(covered, 940);
+  // "At least 95 %": with the bounds of skewed differences corrected.
+  EXPECT_GE(covered, 950);
   EXPECT_GE(named, 940);
 }
 

@@ -37,10 +37,10 @@ std::string TextRow(Section section, std::size_t key, const Summary& s,
   for (double v : {s.mean, s.halfWidth, s.sd}) row.Figure(v, kind, false);
   for (double v : {s.min, s.max}) row.Figure(v, kind, whole);
   if (s.n < replications) row.Append("   n = " + std::to_string(s.n));
-  if (s.method == stats::IntervalMethod::kSkewness) {
+  if (stats::MethodOf(s) == stats::IntervalMethod::kSkewness) {
     const Printer& text = PrinterFor(Format::kText);
-    row.Append(std::string(s.wanted > 0 ? "   ** " : "   * ") + text.Figure(s.low, kind, false) +
-               " az " + text.Figure(s.high, kind, false));
+    row.Append(std::string(s.wanted > 0 ? "   ** " : "   * ") + text.Figure(stats::Low(s), kind, false) +
+               " az " + text.Figure(stats::High(s), kind, false));
   }
   return row.Line();
 }
@@ -50,8 +50,8 @@ std::string SkewnessNotes(const std::vector<const Summary*>& summaries, std::siz
   bool corrected = false;
   std::size_t wanted = 0;
   for (const Summary* s : summaries) {
-    corrected = corrected || s->method == stats::IntervalMethod::kSkewness;
-    wanted = std::max(wanted, s->wanted);
+    corrected = corrected || stats::MethodOf(*s) == stats::IntervalMethod::kSkewness;
+    wanted = std::max<std::size_t>(wanted, s->wanted);
   }
   if (!corrected) return {};
   std::string out =
@@ -91,10 +91,10 @@ template <typename Record>
 void SummaryFields(Record& record, const Summary& s) {
   for (auto [key, value] : {std::pair{"mean", s.mean}, {"sd", s.sd},
                             {"half_width", s.halfWidth}, {"min", s.min}, {"max", s.max},
-                            {"low", s.low}, {"high", s.high}}) {
+                            {"low", stats::Low(s)}, {"high", stats::High(s)}}) {
     record.Field(key, value);
   }
-  IntervalFields(record, s.n >= 2 ? IntervalName(s.method) : "", s.wanted);
+  IntervalFields(record, s.n >= 2 ? IntervalName(stats::MethodOf(s)) : "", s.wanted);
 }
 
 std::string CsvSummary(const stats::ScenarioLabels& labels, FigureRef figure, const Summary& s) {
