@@ -31,11 +31,19 @@ double StudentTQuantile(double p, double dof) {
   return x;
 }
 
+namespace {
+
+// How many standard errors of the skewness call for the correction (see
+// the header).
+constexpr double kSkewnessTest = 1.5;
+
+}  // namespace
+
 bool SkewnessCallsForCorrection(std::size_t n, double skewness) {
   if (n < 3 || !std::isfinite(skewness)) return false;
   const double m = static_cast<double>(n);
   const double standardError = std::sqrt(6 * m * (m - 1) / ((m - 2) * (m + 1) * (m + 3)));
-  return std::fabs(skewness) > standardError;
+  return std::fabs(skewness) > kSkewnessTest * standardError;
 }
 
 MeanInterval BoundsOfMean(std::size_t n, double mean, double sd, double skewness, double t) {

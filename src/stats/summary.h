@@ -3,11 +3,11 @@
 // extremes.
 //
 // The interval is Student's t with n - 1 degrees of freedom, unless the
-// sample is skewed: where the sample skewness G1 exceeds its standard error
-// (D'Agostino's sqrt(6n(n-1) / ((n-2)(n+1)(n+3))), 0.51 at n = 20), the
-// t interval of a skewed figure (a run's mean wait) covers too seldom, on
-// the side of the long tail: 90.3 % at n = 20 on the Poisson salon's mean
-// wait, whose skewness over runs is 2.7. There each end of the interval
+// sample is skewed. The t interval of a skewed figure (a run's mean wait)
+// covers too seldom, on the side of the long tail: 90.3 % at n = 20 on the
+// Poisson salon's mean wait, whose skewness over runs is 2.7. Where the
+// sample skewness G1 exceeds 1.5 times its standard error (D'Agostino's
+// sqrt(6n(n-1) / ((n-2)(n+1)(n+3))), 0.51 at n = 20), each end of the interval
 // is the farther of the t interval's and that of Hall's skewness-removing
 // transformation (P. Hall, Journal of the Royal Statistical Society B 54,
 // 1992, 221-228), with W = (mean - mu) / s and G1 in place of the skewness:
@@ -17,9 +17,11 @@
 // t being Student's quantile. The transformation moves the interval
 // towards the long tail; keeping t's end on the short side, where a
 // sample of few values that missed the tail would pull it in, gives the
-// corrected interval at least t's coverage: 94.3 % on that salon at n = 20
-// (94.2 % on an M/M/1 at load 0.8), and the t interval's bytes where the
-// sample shows no skew.
+// corrected interval at least t's coverage: 94.0 % on that salon at n = 20
+// (94.5 % on an M/M/1 at load 0.8; 40000 samples each). The test's 1.5
+// standard errors keep t's bytes for symmetric figures, corrected in 2.5 %
+// of samples of 20 uniform values (15 % at one standard error), and cost
+// the skewed ones little (94.3 % on the salon at one, 93.5 % at two).
 //
 // No interval from n values holds 95 % when the tail is heavy enough; by
 // Cochran's rule (Sampling Techniques, 3rd ed., 1977, 2.15) the mean of a
@@ -56,9 +58,8 @@ struct MeanInterval {
   IntervalMethod method = IntervalMethod::kStudent;
 };
 
-// Whether a sample of n values of skewness G1 (adjusted, as Excel's SKEW)
-// calls for the correction: |G1| above its standard error. Never below
-// three values.
+// Whether a sample of n values of skewness G1 (adjusted for n) calls for
+// the correction: |G1| above 1.5 standard errors. Never below three values.
 bool SkewnessCallsForCorrection(std::size_t n, double skewness);
 
 // The lower and the upper bound of the mean from n values of mean `mean`,
