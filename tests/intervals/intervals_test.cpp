@@ -227,7 +227,7 @@ TEST(Intervals, SkewedFiguresKeepTheirCoverage) {
       EXPECT_GT(covered, student) << c.name;
       EXPECT_GE(short_, 500) << c.name;
     } else {
-      EXPECT_LE(corrected, 400) << c.name;
+      EXPECT_LE(corrected, 100) << c.name;
     }
   }
 }

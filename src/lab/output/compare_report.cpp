@@ -273,7 +273,23 @@ std::string CompareReport::Text() const {
     std::string line = "\n";
     return line += table.Header(title);
   };
+  // A figure that only patience, shifts or the closing rule make, 0 in
+  // every scenario, has no row.
+  auto unused = [&](const CompareRow& r, std::size_t key) {
+    if (!OnlyWhereUsed(r.section, key)) return false;
+    for (std::size_t j = 0; j < own.size(); ++j) {
+      const Summary* s = &own[j].run[key];
+      if (r.section != Section::kRun) {
+        if (j >= r.at.size() || r.at[j] < 0) continue;
+        const auto& rows = r.section == Section::kService ? own[j].services : own[j].resources;
+        s = &rows[static_cast<std::size_t>(r.at[j])][key];
+      }
+      if (!NothingButZeros(*s)) return false;
+    }
+    return true;
+  };
   auto line = [&](const CompareRow& r, std::size_t key) {
+    if (unused(r, key)) return std::string();
     const stats::FigureKind kind = FigureKindOf(r.section, key);
     TextTable::Row row = table.Start();
     row.Text("  " + FigureWords(r.section, key));

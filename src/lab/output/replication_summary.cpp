@@ -30,6 +30,7 @@ const TextTable& SummaryTable() {
 // The count follows where some replications had no value of the figure.
 std::string TextRow(Section section, std::size_t key, const Summary& s,
                     std::size_t replications) {
+  if (OnlyWhereUsed(section, key) && NothingButZeros(s)) return {};
   const stats::FigureKind kind = FigureKindOf(section, key);
   const bool whole = FigureIntegral(section, key);
   TextTable::Row row = SummaryTable().Start();
@@ -60,8 +61,8 @@ std::string SkewnessNotes(const std::vector<const Summary*>& summaries, std::siz
   if (wanted > 0) {
     out += "** pozor: pri " + std::to_string(n) +
            " replikaciach ani opraveny interval nemusi drzat 95 %; podla Cochranovho "
-           "pravidla (n > 25 G1^2) treba najviac " +
-           std::to_string(wanted) + " replikacii\n";
+           "pravidla (n > 25 G1^2) treba az " +
+           std::to_string(wanted) + " replikacii (pre najsikmejsi z nich)\n";
   }
   return out;
 }
