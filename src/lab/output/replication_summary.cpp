@@ -47,12 +47,17 @@ std::string TextRow(Section section, std::size_t key, const Summary& s,
 }
 
 // The footnotes of the marks TextRow sets, for the summaries of a report.
-std::string SkewnessNotes(const std::vector<const Summary*>& summaries, std::size_t n) {
+std::string SkewnessNotes(const std::vector<const Summary*>& summaries,
+                          const std::vector<stats::RatioSummary>& ratios, std::size_t n) {
   bool corrected = false;
   std::size_t wanted = 0;
   for (const Summary* s : summaries) {
     corrected = corrected || stats::MethodOf(*s) == stats::IntervalMethod::kSkewness;
     wanted = std::max<std::size_t>(wanted, s->wanted);
+  }
+  for (const stats::RatioSummary& s : ratios) {
+    corrected = corrected || s.method == stats::IntervalMethod::kSkewness;
+    wanted = std::max(wanted, s.wanted);
   }
   if (!corrected) return {};
   std::string out =
@@ -113,8 +118,20 @@ std::string TextCustomerRow(const stats::RatioSummary& s) {
   row.Text("  " + std::string(kCustomerWaitWords));
   const double none = std::nan("");
   for (double v : {s.mean, s.halfWidth, none, none, none}) row.Figure(v, stats::FigureKind::kTime, false);
-  row.Append("   zakaznikov " + PrinterFor(Format::kText).Number(s.customers, 0));
+  const Printer& text = PrinterFor(Format::kText);
+  row.Append("   zakaznikov " + text.Number(s.customers, 0));
+  if (s.method == stats::IntervalMethod::kSkewness) {
+    row.Append(std::string(s.wanted > 0 ? "   ** " : "   * ") +
+               text.Figure(s.low, stats::FigureKind::kTime, false) + " az " +
+               text.Figure(s.high, stats::FigureKind::kTime, false));
+  }
   return row.Line();
+}
+
+// How a customer wait's interval was found; none without one.
+std::string_view RatioInterval(const stats::RatioSummary& s) {
+  if (std::isnan(s.halfWidth)) return {};
+  return IntervalName(s.method);
 }
 
 std::string CsvCustomerRow(const stats::ServiceLabel& label, const stats::RatioSummary& s) {
@@ -122,11 +139,8 @@ std::string CsvCustomerRow(const stats::ServiceLabel& label, const stats::RatioS
   row.Plain("service").Count(label.code).Plain(kCustomerWaitKey);
   row.Count(static_cast<std::int64_t>(s.n));
   const double none = std::nan("");
-  for (double v : {s.mean, none, s.halfWidth, none, none, s.mean - s.halfWidth,
-                   s.mean + s.halfWidth}) {
-    row.Number(v);
-  }
-  IntervalFields(row, s.n >= 2 && s.customers > 0 ? "student_t" : "", 0);
+  for (double v : {s.mean, none, s.halfWidth, none, none, s.low, s.high}) row.Number(v);
+  IntervalFields(row, RatioInterval(s), s.wanted);
   return row.Line();
 }
 
@@ -137,8 +151,8 @@ void JsonCustomerWaits(JsonWriter& json, const stats::RatioSummary& s) {
   const double none = std::nan("");
   json.Key("mean").Number(s.mean).Key("sd").Number(none).Key("half_width").Number(s.halfWidth);
   json.Key("min").Number(none).Key("max").Number(none);
-  json.Key("low").Number(s.mean - s.halfWidth).Key("high").Number(s.mean + s.halfWidth);
-  IntervalFields(json, s.n >= 2 && s.customers > 0 ? "student_t" : "", 0);
+  json.Key("low").Number(s.low).Key("high").Number(s.high);
+  IntervalFields(json, RatioInterval(s), s.wanted);
   json.Key("customers").Number(s.customers).Key("method").Text("ratio, delta");
   json.End();
 }
@@ -324,7 +338,7 @@ std::string ReplicationSummary::TextReport() const {
   for (const auto& row : sum.resources) {
     for (const Summary& f : row) all.push_back(&f);
   }
-  out += SkewnessNotes(all, n);
+  out += SkewnessNotes(all, sum.customerWaits, n);
   if (!seeds_.empty()) {
     out += "\nSemienka replikacii (na zaciatku riadku cislo prvej z nich";
     if (plan_.shards > 1) out += ", v riadku kazda " + std::to_string(plan_.shards) + ".";
