@@ -72,6 +72,12 @@ class Html {
 // run's "1060.80", or "-" where the scenario has none.
 std::string HeadlineValue(const Estimate& e, bool percent) {
   if (std::isnan(e.mean)) return "-";
+  if (!std::isnan(e.low) && !std::isnan(e.high)) {
+    // A skewed figure's interval: "54.09 (21.30 az 256.10)".
+    std::string text = ShownFigure(e.mean, percent) + " (" + ShownFigure(e.low, percent) +
+                       " az " + ShownFigure(e.high, percent) + ")";
+    return percent ? text + " %" : text;
+  }
   return ShownEstimate(e.mean, e.halfWidth, percent);
 }
 

@@ -18,6 +18,7 @@
 #define ZUV_REPORT_REPORT_DATA_H_
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,10 +87,14 @@ struct ResourceRun {
 };
 
 // A figure over replications: the mean and the half-width of its 95 %
-// confidence interval, in the figure's unit.
+// confidence interval, in the figure's unit. Where the interval is not
+// symmetric (corrected for skewness), `low` and `high` are its ends and
+// the half-width the larger of their distances to the mean; else NaN.
 struct Estimate {
   double mean = 0;
   double halfWidth = 0;
+  double low = std::numeric_limits<double>::quiet_NaN();
+  double high = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct ReplicationSummary {

@@ -11,11 +11,14 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The interval of `s.mean` from the variance of the linearised values
 // (their sample variance over xbar^2) and their skewness. A variance that
-// rounding took below 0 (of differences that are all 0, say) is 0.
-void SetInterval(RatioSummary& s, double variance, double skewness) {
+// rounding took below 0 (of differences that are all 0, say) is 0, and one
+// within rounding of 0 against the ratios' magnitude `scale` has no
+// skewness but that of the rounding.
+void SetInterval(RatioSummary& s, double variance, double skewness, double scale) {
   s.low = s.high = s.halfWidth = kNaN;
   if (s.n < 2 || std::isnan(variance)) return;
   variance = std::max(0.0, variance);
+  if (!(std::sqrt(variance) > 1e-12 * scale)) skewness = kNaN;
   const double dof = static_cast<double>(s.n - 1);
   const double t = StudentTQuantile(0.5 + kConfidence / 2, dof);
   const double sd = std::sqrt(variance);
@@ -44,12 +47,13 @@ void Moments<K>::Add(const std::array<double, K>& values) {
   // From the second co-moments before this value.
   const double n = static_cast<double>(n_);
   const double scale = (n - 1) * (n - 2) / (n * n);
+  std::size_t at = 0;
   for (std::size_t i = 0; i < K; ++i) {
-    for (std::size_t j = 0; j < K; ++j) {
-      for (std::size_t k = 0; k < K; ++k) {
-        third_[i][j][k] += scale * before[i] * before[j] * before[k] -
-                           (before[i] * comoment_[j][k] + before[j] * comoment_[i][k] +
-                            before[k] * comoment_[i][j]) / n;
+    for (std::size_t j = i; j < K; ++j) {
+      for (std::size_t k = j; k < K; ++k) {
+        third_[at++] += scale * before[i] * before[j] * before[k] -
+                        (before[i] * comoment_[j][k] + before[j] * comoment_[i][k] +
+                         before[k] * comoment_[i][j]) / n;
       }
     }
   }
@@ -72,11 +76,12 @@ void Moments<K>::Merge(const Moments& later) {
   for (std::size_t i = 0; i < K; ++i) delta[i] = later.mean_[i] - mean_[i];
   const auto& A = comoment_;
   const auto& B = later.comoment_;
+  std::size_t at = 0;
   for (std::size_t i = 0; i < K; ++i) {
-    for (std::size_t j = 0; j < K; ++j) {
-      for (std::size_t k = 0; k < K; ++k) {
-        third_[i][j][k] +=
-            later.third_[i][j][k] + delta[i] * delta[j] * delta[k] * (a * b * (a - b) / (n * n)) +
+    for (std::size_t j = i; j < K; ++j) {
+      for (std::size_t k = j; k < K; ++k, ++at) {
+        third_[at] +=
+            later.third_[at] + delta[i] * delta[j] * delta[k] * (a * b * (a - b) / (n * n)) +
             (a * (delta[i] * B[j][k] + delta[j] * B[i][k] + delta[k] * B[i][j]) -
              b * (delta[i] * A[j][k] + delta[j] * A[i][k] + delta[k] * A[i][j])) / n;
       }
@@ -101,9 +106,16 @@ double Moments<K>::Skewness(const std::array<double, K>& w) const {
   if (n_ < 3) return kNaN;
   double m2 = 0, m3 = 0;
   for (std::size_t i = 0; i < K; ++i) {
-    for (std::size_t j = 0; j < K; ++j) {
-      m2 += w[i] * w[j] * comoment_[i][j];
-      for (std::size_t k = 0; k < K; ++k) m3 += w[i] * w[j] * w[k] * third_[i][j][k];
+    for (std::size_t j = 0; j < K; ++j) m2 += w[i] * w[j] * comoment_[i][j];
+  }
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < K; ++i) {
+    for (std::size_t j = i; j < K; ++j) {
+      for (std::size_t k = j; k < K; ++k) {
+        // The orders of i, j, k that the sum over all of them counts.
+        const double orders = i == j && j == k ? 1 : i == j || j == k ? 3 : 6;
+        m3 += orders * w[i] * w[j] * w[k] * third_[at++];
+      }
     }
   }
   if (!(m2 > 0)) return kNaN;
@@ -129,7 +141,7 @@ RatioSummary RatioTally::Summarize() const {
   const double variance = (moments_.Covariance(0, 0) - 2 * r * moments_.Covariance(0, 1) +
                            r * r * moments_.Covariance(1, 1)) /
                           (xbar * xbar);
-  SetInterval(s, variance, moments_.Skewness({1, -r}));
+  SetInterval(s, variance, moments_.Skewness({1, -r}), std::fabs(r));
   return s;
 }
 
@@ -163,11 +175,12 @@ RatioDifferenceTally::Result RatioDifferenceTally::Summarize() const {
   // Each ratio's linearised values, in its own direction: the base's is
   // minus its part of the gradient.
   out.base.mean = rb;
-  SetInterval(out.base, variance(0, 2), moments_.Skewness({-g[0], -g[1], 0, 0}));
+  const double scale = std::max(std::fabs(rb), std::fabs(rv));
+  SetInterval(out.base, variance(0, 2), moments_.Skewness({-g[0], -g[1], 0, 0}), scale);
   out.variant.mean = rv;
-  SetInterval(out.variant, variance(2, 4), moments_.Skewness({0, 0, g[2], g[3]}));
+  SetInterval(out.variant, variance(2, 4), moments_.Skewness({0, 0, g[2], g[3]}), scale);
   out.difference.mean = rv - rb;
-  SetInterval(out.difference, variance(0, 4), moments_.Skewness(g));
+  SetInterval(out.difference, variance(0, 4), moments_.Skewness(g), scale);
   return out;
 }
 

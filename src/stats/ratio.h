@@ -55,8 +55,9 @@ class Moments {
   std::size_t n_ = 0;
   std::array<double, K> mean_{};
   std::array<std::array<double, K>, K> comoment_{};
-  // The third central co-moment sums (Pebay's updates).
-  std::array<std::array<std::array<double, K>, K>, K> third_{};
+  // The third central co-moment sums (Pebay's updates), over i <= j <= k
+  // in that order, as they are symmetric: a tally is kept per service.
+  std::array<double, K*(K + 1) * (K + 2) / 6> third_{};
 };
 
 // One ratio: y over x, per replication.

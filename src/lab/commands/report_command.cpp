@@ -68,7 +68,12 @@ constexpr HelpPart kHelp[] = {
 constexpr std::size_t kCompareRuns = 20;
 
 report::Estimate EstimateOf(const stats::Summary& summary) {
-  return {summary.mean, summary.halfWidth};
+  report::Estimate e{summary.mean, summary.halfWidth};
+  if (stats::MethodOf(summary) == stats::IntervalMethod::kSkewness) {
+    e.low = stats::Low(summary);
+    e.high = stats::High(summary);
+  }
+  return e;
 }
 
 // The figures the report draws.
@@ -96,7 +101,12 @@ report::Estimate LostOf(const std::vector<stats::Summary>& service) {
 }
 
 report::Estimate EstimateOfRatio(const stats::RatioSummary& summary) {
-  return {summary.mean, summary.halfWidth};
+  report::Estimate e{summary.mean, summary.halfWidth};
+  if (summary.method == stats::IntervalMethod::kSkewness) {
+    e.low = summary.low;
+    e.high = summary.high;
+  }
+  return e;
 }
 
 // The header and the single run's charts.

@@ -74,6 +74,23 @@ void DiffFields(Record& record, const CompareCell& c) {
   } else {
     record.Plain("");
   }
+  // The ends of the difference's interval and how they were found.
+  record.Field("low", paired ? stats::Low(*c.difference) : kNaN);
+  record.Field("high", paired ? stats::High(*c.difference) : kNaN);
+  const bool interval = paired && c.difference->n >= 2 && !std::isnan(c.difference->halfWidth);
+  const char* method = !interval ? ""
+                       : stats::MethodOf(*c.difference) == stats::IntervalMethod::kSkewness
+                           ? "hall_skewness"
+                           : "student_t";
+  if constexpr (std::is_same_v<Record, JsonWriter>) {
+    if (*method == '\0') {
+      record.Key("interval").Null();
+    } else {
+      record.Key("interval").Text(method);
+    }
+  } else {
+    record.Plain(method);
+  }
   record.Field("relative", paired ? RelativeChange(*c.base, *c.difference) : kNaN);
 }
 
@@ -437,7 +454,7 @@ std::string CompareReport::Csv() const {
     return out;
   }
   out = "variant,section,code,key,n,base_mean,variant_mean,mean,sd,half_width,excludes_zero,"
-        "relative\n";
+        "low,high,interval,relative\n";
   auto rowsOf = [&](const CompareRow& r, std::size_t key) {
     for (std::size_t v = 0; v + 1 < paths.size(); ++v) {
       const CompareCell c = Cell(v, r, key);
