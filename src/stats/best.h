@@ -15,8 +15,8 @@
 // bounds; so the family holds with at least that confidence, whatever the
 // correlation between the scenarios. Where the differences of a pair are
 // skewed, m_ij + w_ij and m_ij - w_ij are the one-sided bounds corrected
-// for their skewness at the same level (stats/summary.h): with t's
-// symmetric bounds a wait's family held in 92.4 % of the sweeps.
+// for their skewness at the same level (stats/summary.h), as t's
+// symmetric bounds hold a wait's family less often than they say.
 #ifndef ZUV_STATS_BEST_H_
 #define ZUV_STATS_BEST_H_
 
