@@ -72,6 +72,12 @@ class Html {
 // run's "1060.80", or "-" where the scenario has none.
 std::string HeadlineValue(const Estimate& e, bool percent) {
   if (std::isnan(e.mean)) return "-";
+  if (!std::isnan(e.low) && !std::isnan(e.high)) {
+    // A skewed figure's interval: "54.09 (21.30 az 256.10)".
+    std::string text = ShownFigure(e.mean, percent) + " (" + ShownFigure(e.low, percent) +
+                       " az " + ShownFigure(e.high, percent) + ")";
+    return percent ? text + " %" : text;
+  }
   return ShownEstimate(e.mean, e.halfWidth, percent);
 }
 
@@ -104,9 +110,13 @@ std::string SketchText(const ScenarioSketch& s) {
     text += NumberText(static_cast<double>(s.until));
     text += " s";
   }
-  text += ", krok ";
-  text += NumberText(static_cast<double>(s.step));
-  text += " s";
+  if (s.events) {
+    text += ", udalosti v spojitom case";
+  } else {
+    text += ", krok ";
+    text += NumberText(static_cast<double>(s.step));
+    text += " s";
+  }
   if (!s.edits.empty()) text += " (upravy: " + s.edits + ")";
   return text;
 }
@@ -150,6 +160,7 @@ void DecisionPanel(Html& html, const ReportData& data) {
   for (const HeadlineRow& row : h.money) {
     if (row.label == "zisk") shown.push_back(&row);
   }
+  for (const HeadlineRow& row : h.lost) shown.push_back(&row);
   for (const HeadlineRow& row : h.serviceLevel) shown.push_back(&row);
   for (std::size_t i = 0; i < data.sketches.size(); ++i) {
     html.Raw(d.canBeBest[i] ? "<div class=\"choice best\">" : "<div class=\"choice\">");
@@ -230,6 +241,10 @@ void Headline(Html& html, const ReportData& data) {
   rows(h.moneyDifferences, ": rozdiel od zakladu", true);
   rows(h.serviceLevel, "", false);
   rows(h.serviceLevelDifferences, ": rozdiel od zakladu", true);
+  rows(h.lost, "", false);
+  rows(h.lostDifferences, ": rozdiel od zakladu", true);
+  rows(h.waits, "", false);
+  rows(h.waitDifferences, ": rozdiel od zakladu", true);
   html.EndTable();
   html.Raw("</section>\n");
 }

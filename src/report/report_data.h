@@ -18,6 +18,7 @@
 #define ZUV_REPORT_REPORT_DATA_H_
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,10 +87,14 @@ struct ResourceRun {
 };
 
 // A figure over replications: the mean and the half-width of its 95 %
-// confidence interval, in the figure's unit.
+// confidence interval, in the figure's unit. Where the interval is not
+// symmetric (corrected for skewness), `low` and `high` are its ends and
+// the half-width the larger of their distances to the mean; else NaN.
 struct Estimate {
   double mean = 0;
   double halfWidth = 0;
+  double low = std::numeric_limits<double>::quiet_NaN();
+  double high = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct ReplicationSummary {
@@ -151,6 +156,7 @@ struct ScenarioSketch {
   bool drawnWork = false;  // drawn work sizes, else fixed durations
   std::int64_t until = 0;  // seconds the run goes to: the horizon or the time target
   std::int64_t step = 0;   // seconds
+  bool events = false;     // every event at its own instant: the step is the console's alone
 };
 
 // The decision a comparison leads with: the scenarios ranked by one figure
@@ -176,6 +182,14 @@ struct Headline {
   std::vector<HeadlineRow> moneyDifferences;
   std::vector<HeadlineRow> serviceLevel;  // per service
   std::vector<HeadlineRow> serviceLevelDifferences;  // as money_differences
+  // Per service whose customers some scenario loses: those who gave up
+  // plus those turned away, a day's count, and its differences.
+  std::vector<HeadlineRow> lost;
+  std::vector<HeadlineRow> lostDifferences;
+  // Per service: the mean of each run's mean wait, and the mean wait per
+  // customer over all replications, and their differences.
+  std::vector<HeadlineRow> waits;
+  std::vector<HeadlineRow> waitDifferences;
 };
 
 // The mean number of waiting requests (all services) after each step's

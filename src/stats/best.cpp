@@ -28,6 +28,7 @@ BestComparison CompareWithBest(const std::vector<std::vector<double>>& values,
   out.low.assign(k, kNaN);
   out.high.assign(k, kNaN);
   out.canBeBest.assign(k, true);
+  out.method.assign(k, IntervalMethod::kStudent);
   for (const std::vector<double>& v : values) {
     Tally tally;
     for (std::size_t r : kept) tally.Add(v[r]);
@@ -38,7 +39,6 @@ BestComparison CompareWithBest(const std::vector<std::vector<double>>& values,
   const double sign = higherIsBetter ? 1 : -1;
   const double t = StudentTQuantile(1 - (1 - confidence) / static_cast<double>(k - 1),
                                     static_cast<double>(out.n - 1));
-  const double root = std::sqrt(static_cast<double>(out.n));
   for (std::size_t i = 0; i < k; ++i) {
     double upper = std::numeric_limits<double>::infinity();
     double lower = upper;
@@ -47,9 +47,14 @@ BestComparison CompareWithBest(const std::vector<std::vector<double>>& values,
       Tally difference;
       for (std::size_t r : kept) difference.Add(sign * (values[i][r] - values[j][r]));
       const Summary d = difference.Summarize();
-      const double w = t * d.sd / root;
-      upper = std::min(upper, d.mean + w);
-      lower = std::min(lower, d.mean - w);
+      const MeanInterval bounds = BoundsOfMean(d.n, d.mean, d.sd, difference.Skewness(), t);
+      if (bounds.method == IntervalMethod::kSkewness) {
+        out.method[i] = IntervalMethod::kSkewness;
+        const std::size_t wanted = ReplicationsForSkewness(difference.Skewness());
+        if (wanted > out.n) out.wanted = std::max(out.wanted, wanted);
+      }
+      upper = std::min(upper, bounds.high);
+      lower = std::min(lower, bounds.low);
     }
     out.canBeBest[i] = upper >= 0;
     // In the figure's own terms: where lower is better the interval turns

@@ -13,7 +13,10 @@
 // min_j (m_ij + w_ij) >= 0. Only the k - 1 one-sided statements about the
 // truly best scenario need to hold at once, which Bonferroni's inequality
 // bounds; so the family holds with at least that confidence, whatever the
-// correlation between the scenarios.
+// correlation between the scenarios. Where the differences of a pair are
+// skewed, m_ij + w_ij and m_ij - w_ij are the one-sided bounds corrected
+// for their skewness at the same level (stats/summary.h), as t's
+// symmetric bounds hold a wait's family less often than they say.
 #ifndef ZUV_STATS_BEST_H_
 #define ZUV_STATS_BEST_H_
 
@@ -33,6 +36,11 @@ struct BestComparison {
   std::vector<double> mean, low, high;
   // Whether it can be the best; every scenario below two replications.
   std::vector<bool> canBeBest;
+  // Per scenario, kSkewness where a bound of its differences was corrected.
+  std::vector<IntervalMethod> method;
+  // 0, or the replications Cochran's rule asks for the most skewed of the
+  // corrected differences when n is short of it.
+  std::size_t wanted = 0;
 };
 
 // `values[i][r]` is scenario i's value in replication r; a replication in

@@ -9,14 +9,29 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// A variance that rounding took below 0 (of differences that are all 0,
-// say) is 0.
-double HalfWidth(double variance, std::size_t n) {
-  if (n < 2 || std::isnan(variance)) return kNaN;
+// The interval of `s.mean` from the variance of the linearised values
+// (their sample variance over xbar^2) and their skewness. A variance that
+// rounding took below 0 (of differences that are all 0, say) is 0, and one
+// within rounding of 0 against the ratios' magnitude `scale` has no
+// skewness but that of the rounding.
+void SetInterval(RatioSummary& s, double variance, double skewness, double scale) {
+  s.low = s.high = s.halfWidth = kNaN;
+  if (s.n < 2 || std::isnan(variance)) return;
   variance = std::max(0.0, variance);
-  const double dof = static_cast<double>(n - 1);
-  return StudentTQuantile(0.5 + kConfidence / 2, dof) *
-         std::sqrt(variance / static_cast<double>(n));
+  if (!(std::sqrt(variance) > 1e-12 * scale)) skewness = kNaN;
+  const double dof = static_cast<double>(s.n - 1);
+  const double t = StudentTQuantile(0.5 + kConfidence / 2, dof);
+  const double sd = std::sqrt(variance);
+  s.halfWidth = t * sd / std::sqrt(static_cast<double>(s.n));
+  const MeanInterval interval = BoundsOfMean(s.n, s.mean, sd, skewness, t);
+  s.low = interval.low;
+  s.high = interval.high;
+  s.method = interval.method;
+  if (s.method == IntervalMethod::kSkewness) {
+    s.halfWidth = std::max(s.mean - s.low, s.high - s.mean);
+    const std::size_t wanted = ReplicationsForSkewness(skewness);
+    if (s.n < wanted) s.wanted = wanted;
+  }
 }
 
 }  // namespace
@@ -28,6 +43,19 @@ void Moments<K>::Add(const std::array<double, K>& values) {
   for (std::size_t i = 0; i < K; ++i) {
     before[i] = values[i] - mean_[i];
     mean_[i] += before[i] / static_cast<double>(n_);
+  }
+  // From the second co-moments before this value.
+  const double n = static_cast<double>(n_);
+  const double scale = (n - 1) * (n - 2) / (n * n);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < K; ++i) {
+    for (std::size_t j = i; j < K; ++j) {
+      for (std::size_t k = j; k < K; ++k) {
+        third_[at++] += scale * before[i] * before[j] * before[k] -
+                        (before[i] * comoment_[j][k] + before[j] * comoment_[i][k] +
+                         before[k] * comoment_[i][j]) / n;
+      }
+    }
   }
   for (std::size_t i = 0; i < K; ++i) {
     for (std::size_t j = 0; j < K; ++j) comoment_[i][j] += before[i] * (values[j] - mean_[j]);
@@ -46,6 +74,19 @@ void Moments<K>::Merge(const Moments& later) {
   const double n = a + b;
   std::array<double, K> delta{};
   for (std::size_t i = 0; i < K; ++i) delta[i] = later.mean_[i] - mean_[i];
+  const auto& A = comoment_;
+  const auto& B = later.comoment_;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < K; ++i) {
+    for (std::size_t j = i; j < K; ++j) {
+      for (std::size_t k = j; k < K; ++k, ++at) {
+        third_[at] +=
+            later.third_[at] + delta[i] * delta[j] * delta[k] * (a * b * (a - b) / (n * n)) +
+            (a * (delta[i] * B[j][k] + delta[j] * B[i][k] + delta[k] * B[i][j]) -
+             b * (delta[i] * A[j][k] + delta[j] * A[i][k] + delta[k] * A[i][j])) / n;
+      }
+    }
+  }
   for (std::size_t i = 0; i < K; ++i) {
     for (std::size_t j = 0; j < K; ++j) {
       comoment_[i][j] += later.comoment_[i][j] + delta[i] * delta[j] * (a * b / n);
@@ -60,6 +101,28 @@ double Moments<K>::Covariance(std::size_t i, std::size_t j) const {
   return n_ < 2 ? kNaN : comoment_[i][j] / static_cast<double>(n_ - 1);
 }
 
+template <std::size_t K>
+double Moments<K>::Skewness(const std::array<double, K>& w) const {
+  if (n_ < 3) return kNaN;
+  double m2 = 0, m3 = 0;
+  for (std::size_t i = 0; i < K; ++i) {
+    for (std::size_t j = 0; j < K; ++j) m2 += w[i] * w[j] * comoment_[i][j];
+  }
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < K; ++i) {
+    for (std::size_t j = i; j < K; ++j) {
+      for (std::size_t k = j; k < K; ++k) {
+        // The orders of i, j, k that the sum over all of them counts.
+        const double orders = i == j && j == k ? 1 : i == j || j == k ? 3 : 6;
+        m3 += orders * w[i] * w[j] * w[k] * third_[at++];
+      }
+    }
+  }
+  if (!(m2 > 0)) return kNaN;
+  const double m = static_cast<double>(n_);
+  return std::sqrt(m) * m3 / std::pow(m2, 1.5) * std::sqrt(m * (m - 1)) / (m - 2);
+}
+
 template class Moments<2>;
 template class Moments<4>;
 
@@ -69,7 +132,7 @@ RatioSummary RatioTally::Summarize() const {
   const double xbar = moments_.Mean(1);
   s.customers = xbar * static_cast<double>(s.n);
   if (s.n == 0 || !(xbar > 0)) {
-    s.mean = s.halfWidth = kNaN;
+    s.mean = s.halfWidth = s.low = s.high = kNaN;
     return s;
   }
   const double r = moments_.Mean(0) / xbar;
@@ -78,7 +141,7 @@ RatioSummary RatioTally::Summarize() const {
   const double variance = (moments_.Covariance(0, 0) - 2 * r * moments_.Covariance(0, 1) +
                            r * r * moments_.Covariance(1, 1)) /
                           (xbar * xbar);
-  s.halfWidth = HalfWidth(variance, s.n);
+  SetInterval(s, variance, moments_.Skewness({1, -r}), std::fabs(r));
   return s;
 }
 
@@ -92,7 +155,7 @@ RatioDifferenceTally::Result RatioDifferenceTally::Summarize() const {
   out.variant.customers = out.difference.customers = xv * static_cast<double>(n);
   if (n == 0 || !(xb > 0) || !(xv > 0)) {
     for (RatioSummary* s : {&out.base, &out.variant, &out.difference}) {
-      s->mean = s->halfWidth = kNaN;
+      s->mean = s->halfWidth = s->low = s->high = kNaN;
     }
     if (n > 0 && xb > 0) out.base.mean = moments_.Mean(0) / xb;
     if (n > 0 && xv > 0) out.variant.mean = moments_.Mean(2) / xv;
@@ -109,12 +172,15 @@ RatioDifferenceTally::Result RatioDifferenceTally::Summarize() const {
     }
     return v;
   };
+  // Each ratio's linearised values, in its own direction: the base's is
+  // minus its part of the gradient.
   out.base.mean = rb;
-  out.base.halfWidth = HalfWidth(variance(0, 2), n);
+  const double scale = std::max(std::fabs(rb), std::fabs(rv));
+  SetInterval(out.base, variance(0, 2), moments_.Skewness({-g[0], -g[1], 0, 0}), scale);
   out.variant.mean = rv;
-  out.variant.halfWidth = HalfWidth(variance(2, 4), n);
+  SetInterval(out.variant, variance(2, 4), moments_.Skewness({0, 0, g[2], g[3]}), scale);
   out.difference.mean = rv - rb;
-  out.difference.halfWidth = HalfWidth(variance(0, 4), n);
+  SetInterval(out.difference, variance(0, 4), moments_.Skewness(g), scale);
   return out;
 }
 

@@ -6,7 +6,9 @@
 // d_i = y_i - R x_i, the variance of R is s_d^2 / (n xbar^2), and the
 // 95 % half-width t(n - 1) times its root. A paired difference of two
 // ratios on the same replications takes d_i of both, each over its own
-// xbar.
+// xbar. Where the d_i are skewed (a wait's are), the interval is corrected
+// for their skewness as a Summary's is (stats/summary.h), d_i's skewness
+// taken from the third co-moments of the values.
 #ifndef ZUV_STATS_RATIO_H_
 #define ZUV_STATS_RATIO_H_
 
@@ -19,12 +21,19 @@ namespace zuv::stats {
 
 // n is the replications; `customers` the sum of the denominators. The mean
 // is NaN without customers, the half-width below two replications or
-// without customers.
+// without customers. `low`, `high`, `method` and `wanted` are as in a
+// Summary: the ends, how they were found, and the replications Cochran's
+// rule asks for (0: enough); `halfWidth` the larger distance of an end to
+// the mean.
 struct RatioSummary {
   std::size_t n = 0;
   double customers = 0;
   double mean = 0;
   double halfWidth = 0;
+  double low = 0;
+  double high = 0;
+  IntervalMethod method = IntervalMethod::kStudent;
+  std::size_t wanted = 0;
 };
 
 // The means and co-moments of K values per replication, by Welford's
@@ -38,11 +47,17 @@ class Moments {
   double Mean(std::size_t i) const { return mean_[i]; }
   // The sample co-moment sum over (i, j) divided by n - 1.
   double Covariance(std::size_t i, std::size_t j) const;
+  // G1, the skewness of sum_i w_i (value_i - mean_i) over the values,
+  // adjusted for n; NaN below three values or without spread.
+  double Skewness(const std::array<double, K>& w) const;
 
  private:
   std::size_t n_ = 0;
   std::array<double, K> mean_{};
   std::array<std::array<double, K>, K> comoment_{};
+  // The third central co-moment sums (Pebay's updates), over i <= j <= k
+  // in that order, as they are symmetric: a tally is kept per service.
+  std::array<double, K*(K + 1) * (K + 2) / 6> third_{};
 };
 
 // One ratio: y over x, per replication.

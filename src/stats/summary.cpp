@@ -1,5 +1,6 @@
 #include "stats/summary.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -28,6 +29,40 @@ double StudentTQuantile(double p, double dof) {
     x = next;
   }
   return x;
+}
+
+namespace {
+
+// How many standard errors of the skewness call for the correction (see
+// the header).
+constexpr double kSkewnessTest = 1.5;
+
+}  // namespace
+
+bool SkewnessCallsForCorrection(std::size_t n, double skewness) {
+  if (n < 3 || !std::isfinite(skewness)) return false;
+  const double m = static_cast<double>(n);
+  const double standardError = std::sqrt(6 * m * (m - 1) / ((m - 2) * (m + 1) * (m + 3)));
+  return std::fabs(skewness) > kSkewnessTest * standardError;
+}
+
+MeanInterval BoundsOfMean(std::size_t n, double mean, double sd, double skewness, double t) {
+  const double m = static_cast<double>(n);
+  const double root = std::sqrt(m);
+  const double half = t * sd / root;
+  MeanInterval out{mean - half, mean + half, IntervalMethod::kStudent};
+  if (!SkewnessCallsForCorrection(n, skewness)) return out;
+  const double g = skewness;
+  auto inverse = [&](double y) { return 3 / g * (std::cbrt(1 + g * (y - g / (6 * m))) - 1); };
+  out.low = std::min(out.low, mean - sd * inverse(t / root));
+  out.high = std::max(out.high, mean - sd * inverse(-t / root));
+  out.method = IntervalMethod::kSkewness;
+  return out;
+}
+
+std::size_t ReplicationsForSkewness(double skewness) {
+  if (!std::isfinite(skewness)) return 0;
+  return static_cast<std::size_t>(std::floor(25 * skewness * skewness)) + 1;
 }
 
 namespace {
@@ -237,7 +272,10 @@ void Tally::Add(double value) {
     return;
   }
   double delta = value - mean_;
-  mean_ += delta / static_cast<double>(n_);
+  const double before = static_cast<double>(n_ - 1);
+  const double share = delta / static_cast<double>(n_);
+  m3_ += delta * share * before * share * (before - 1) - 3 * share * m2_;
+  mean_ += share;
   m2_ += delta * (value - mean_);
   if (value < min_) min_ = value;
   if (value > max_) max_ = value;
@@ -253,6 +291,8 @@ void Tally::Merge(const Tally& later) {
   const double b = static_cast<double>(later.n_);
   const double n = a + b;
   const double delta = later.mean_ - mean_;
+  m3_ += later.m3_ + delta * delta * delta * (a * b * (a - b) / (n * n)) +
+         3 * delta * (a * later.m2_ - b * m2_) / n;
   mean_ += delta * (b / n);
   m2_ += later.m2_ + delta * delta * (a * b / n);
   n_ += later.n_;
@@ -264,7 +304,7 @@ void Tally::Merge(const Tally& later) {
 void Tally::Clear() {
   n_ = 0;
   sum_.Clear();
-  mean_ = m2_ = min_ = max_ = 0;
+  mean_ = m2_ = m3_ = min_ = max_ = 0;
 }
 
 Summary Tally::Summarize() const {
@@ -284,14 +324,49 @@ Summary Tally::Summarize() const {
   }
   double dof = static_cast<double>(n_ - 1);
   s.sd = std::sqrt(m2_ / dof);
-  s.halfWidth = StudentTQuantile(0.5 + kConfidence / 2, dof) * s.sd /
-                std::sqrt(static_cast<double>(n_));
+  const double t = StudentTQuantile(0.5 + kConfidence / 2, dof);
+  s.halfWidth = t * s.sd / std::sqrt(static_cast<double>(n_));
+  const double skewness = Skewness();
+  MeanInterval interval = BoundsOfMean(n_, s.mean, s.sd, skewness, t);
+  if (interval.method == IntervalMethod::kSkewness) {
+    const double below = s.mean - interval.low, above = interval.high - s.mean;
+    s.tail = above >= below ? 1 : -1;
+    s.halfWidth = std::max(below, above);
+    const std::size_t wanted = ReplicationsForSkewness(skewness);
+    if (n_ < wanted) s.wanted = static_cast<std::uint32_t>(std::min<std::size_t>(wanted, UINT32_MAX));
+  }
   return s;
+}
+
+double Tally::Skewness() const {
+  if (n_ < 3 || !(m2_ > 0)) return std::numeric_limits<double>::quiet_NaN();
+  // g1 = sqrt(n) m3 / m2^(3/2), adjusted for n.
+  const double m = static_cast<double>(n_);
+  return std::sqrt(m) * m3_ / std::pow(m2_, 1.5) * std::sqrt(m * (m - 1)) / (m - 2);
+}
+
+namespace {
+
+// The distance of the short side's end to the mean: Student's half-width.
+double StudentSide(const Summary& s) {
+  if (s.tail == 0) return s.halfWidth;
+  const double dof = static_cast<double>(s.n - 1);
+  return StudentTQuantile(0.5 + kConfidence / 2, dof) * s.sd / std::sqrt(static_cast<double>(s.n));
+}
+
+}  // namespace
+
+double Low(const Summary& s) {
+  return s.mean - (s.tail >= 0 ? StudentSide(s) : s.halfWidth);
+}
+
+double High(const Summary& s) {
+  return s.mean + (s.tail <= 0 ? StudentSide(s) : s.halfWidth);
 }
 
 bool ExcludesZero(const Summary& summary) {
   if (!(summary.halfWidth >= 0)) return false;  // NaN: no interval
-  return std::fabs(summary.mean) > summary.halfWidth;
+  return Low(summary) > 0 || High(summary) < 0;
 }
 
 }  // namespace zuv::stats

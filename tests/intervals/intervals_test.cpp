@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -31,6 +32,8 @@
 
 namespace zuv::lab {
 namespace {
+
+using stats::StudentTQuantile;
 
 std::unique_ptr<LoadedScenario> Load(const std::string& text, testing::FakePlatform& platform) {
   platform.files["s.inp"] = text;
@@ -117,6 +120,116 @@ TEST(Intervals, ReplicateCoversOnAOneDrawScenario) {
   }
   std::printf("largest autocorrelation, lags 1 to 64: %.4f\n", worst);
   EXPECT_LT(worst, 4.5 / 256);
+}
+
+// The 95 % interval of n = 20 replications, skew-corrected where the
+// sample calls for it, covers the true mean in 93 to 97 % of 1000 sweeps
+// on skewed run figures and on the one-draw scenario. The truths are the
+// means over all 65536 seeds, computed once (every seed run, its figure's
+// values summed in order) and stored. The Poisson salon's haircut mean
+// wait is skewed over runs by 2.7 and the plain t interval covers it in
+// some 90 %. The M/M/1 at load 0.8 (mean work 60 s, a customer every 75 s
+// on average) runs 100000 s and counts from 10000 s: its mean wait over
+// runs, skewed by 1.8, is 237.59 s, 1 % below the steady 240 s of theory
+// (the run starts empty, and a run's mean is a ratio), which would cost
+// the intervals a point of coverage that is not theirs. At n = 20
+// Cochran's rule asks for more replications on both, and the summaries say
+// so.
+struct SkewCase {
+  const char* name;
+  std::string text;
+  const char* metric;
+  double truth;
+  bool skewed;
+  RunSpan span = {};
+};
+
+std::string ExampleText(const char* name) {
+  std::ifstream in(std::string(ZUV_EXAMPLES_DIR) + "/" + name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(Intervals, SkewedFiguresKeepTheirCoverage) {
+  const SkewCase cases[] = {
+      {"Poisson salon, haircut mean wait", ExampleText("kadernictvo_poisson.inp"),
+       "service_1_wait_mean", 321.3107690581, true},
+      {"M/M/1 at load 0.8, mean wait",
+       "SLUZBY\n1:100:100:75:100:A:ks\nZDROJE2\n1:1:60:R\nRIADENIE\n0:28800\n4:1\n5:1\n6:1\n",
+       "service_1_wait_mean", 237.5864982955, true, {100000, 10000}},
+      {"one draw, revenue", kOneDraw, "revenue", std::nan(""), false},
+  };
+  for (const SkewCase& c : cases) {
+    testing::FakePlatform platform;
+    auto scenario = Load(c.text, platform);
+    ASSERT_FALSE(c.text.empty()) << c.name;
+    FigureRef metric = *FindFigure(scenario->labels(), c.metric);
+    std::vector<double> value(kSeedCount, std::nan(""));
+    double truth = c.truth;
+    if (std::isnan(truth)) {  // cheap: every seed
+      std::vector<stats::RunFigures> all = Population(*scenario, {});
+      stats::Tally everything;
+      for (std::size_t s = 0; s < all.size(); ++s) {
+        value[s] = FigureValue(all[s], metric);
+        everything.Add(value[s]);
+      }
+      truth = everything.Summarize().mean;
+    } else {
+      // Only the seeds the sweeps use.
+      std::vector<bool> wanted(kSeedCount);
+      for (unsigned e = 0; e < 1000; ++e) {
+        ReplicationSeeds seeds(static_cast<std::uint16_t>(e * 65 + 7));
+        for (std::size_t i = 0; i < 20; ++i) wanted[seeds(i)] = true;
+      }
+      std::vector<std::uint16_t> run;
+      for (std::size_t s = 0; s < kSeedCount; ++s) {
+        if (wanted[s]) run.push_back(static_cast<std::uint16_t>(s));
+      }
+      testing::FakePlatform threads;
+      std::vector<WorldCache> worlds(2);
+      RunInOrder(
+          threads, run, 2,
+          [&](std::uint16_t seed, unsigned worker) {
+            RunOptions options;
+            options.seed = seed;
+            options.worlds = &worlds[worker];
+            options.until = c.span.until;
+            options.warmup = c.span.warmup;
+            return scenario->Run(options);
+          },
+          [&](std::size_t k, stats::RunFigures&& f) {
+            value[run[k]] = FigureValue(f, metric);
+            return true;
+          });
+    }
+    int covered = 0, student = 0, corrected = 0, short_ = 0;
+    for (unsigned e = 0; e < 1000; ++e) {
+      ReplicationSeeds seeds(static_cast<std::uint16_t>(e * 65 + 7));
+      stats::Tally tally;
+      for (std::size_t i = 0; i < 20; ++i) tally.Add(value[seeds(i)]);
+      const stats::Summary s = tally.Summarize();
+      const double t = StudentTQuantile(0.975, 19) * s.sd / std::sqrt(20.0);
+      covered += stats::Low(s) <= truth && truth <= stats::High(s) ? 1 : 0;
+      student += std::fabs(s.mean - truth) <= t ? 1 : 0;
+      corrected += stats::MethodOf(s) == stats::IntervalMethod::kSkewness ? 1 : 0;
+      short_ += s.wanted > 20 ? 1 : 0;
+      // The symmetric interval of the half-width holds the corrected one.
+      ASSERT_LE(s.mean - s.halfWidth, stats::Low(s));
+      ASSERT_GE(s.mean + s.halfWidth, stats::High(s));
+    }
+    std::printf("%s: n = 20 covers in %.1f %% of 1000 sweeps (plain t %.1f %%); corrected in "
+                "%.1f %%, more replications asked for in %.1f %%\n",
+                c.name, covered / 10.0, student / 10.0, corrected / 10.0, short_ / 10.0);
+    EXPECT_GE(covered, 930) << c.name;
+    EXPECT_LE(covered, 970) << c.name;
+    if (c.skewed) {
+      EXPECT_GT(covered, student) << c.name;
+      EXPECT_GE(short_, 500) << c.name;
+    } else {
+      EXPECT_LE(corrected, 100) << c.name;
+    }
+  }
 }
 
 struct PrecisionCase {
@@ -415,7 +528,8 @@ TEST(Intervals, ComparisonsWithTheBestHoldTogether) {
   std::printf("mean waits %.1f, %.1f, %.1f s; comparisons with the best hold together in "
               "%.1f %% of 1000 sweeps, name the best in %.1f %%\n",
               truth[0], truth[1], truth[2], covered / 10.0, named / 10.0);
-  EXPECT_GE(covered, 940);
+  // "At least 95 %": with the bounds of skewed differences corrected.
+  EXPECT_GE(covered, 950);
   EXPECT_GE(named, 940);
 }
 

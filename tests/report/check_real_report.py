@@ -117,6 +117,11 @@ def shown_figure(figure, percent=False):
     scale, decimals, unit = (100, 1, " %") if percent else (1, 2, "")
     if isinstance(figure, (int, float)):
         return shown(figure * scale, decimals) + unit
+    if figure.get("interval") == "hall_skewness":
+        # A skewed figure's interval by its ends.
+        return (shown(figure["mean"] * scale, decimals) + " (" +
+                shown(figure["low"] * scale, decimals) + " az " +
+                shown(figure["high"] * scale, decimals) + ")" + unit)
     return (shown(figure["mean"] * scale, decimals) + " \u00b1 " +
             shown(figure["half_width"] * scale, decimals) + unit)
 

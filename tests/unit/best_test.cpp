@@ -36,6 +36,32 @@ TEST(CompareWithBest, TwoScenariosByHandEitherWay) {
   EXPECT_EQ(lower.high[1], 0);
 }
 
+// A's differences to B are 0, 0, 0, 3, skewed by G1 = 2: the bound of A -
+// B on the side of its long tail is Hall's at t(0.95, 3) = 2.353363, with
+// y = -t / 2: 0.75 - 1.5 * (3 / 2) (cbrt(1 + 2 (y - 2 / 24)) - 1), past
+// Student's 0.75 + 2.353363 * 1.5 / 2; the other stays Student's. Both
+// scenarios are marked, and Cochran's rule asks for more than 100
+// replications.
+TEST(CompareWithBest, SkewedDifferencesTakeTheCorrectedBounds) {
+  const std::vector<std::vector<double>> values = {{0, 0, 0, 3}, {0, 0, 0, 0}};
+  const double t = 2.353363434801823;
+  const double y = -t / 2;
+  const double hall = 0.75 - 1.5 * 1.5 * (std::cbrt(1 + 2 * (y - 2.0 / 24)) - 1);
+  BestComparison c = CompareWithBest(values, true);
+  EXPECT_NEAR(c.high[0], hall, 1e-9);
+  EXPECT_GT(c.high[0], 0.75 + t * 1.5 / 2);
+  EXPECT_NEAR(c.low[1], -hall, 1e-9);
+  EXPECT_EQ(c.method, (std::vector<IntervalMethod>{IntervalMethod::kSkewness,
+                                                   IntervalMethod::kSkewness}));
+  EXPECT_GE(c.wanted, 100u);  // 25 G1^2 = 100, to the last bits of G1
+  EXPECT_LE(c.wanted, 101u);
+  // Where the differences are not skewed, Student's, as above.
+  BestComparison plain = CompareWithBest({{1, 3, 2}, {0, 0, 0}}, true);
+  EXPECT_EQ(plain.method, (std::vector<IntervalMethod>{IntervalMethod::kStudent,
+                                                       IntervalMethod::kStudent}));
+  EXPECT_EQ(plain.wanted, 0u);
+}
+
 // Three scenarios: Bonferroni splits the 5 % over the two statements about
 // the best, t(0.975, 2) = 4.302653. C is clearly worst; A and B are close,
 // so both can be the best. A replication where one scenario has no value

@@ -635,9 +635,10 @@ TEST_F(LabCommandsTest, FiguresWithoutAValueAreMissingNotZero) {
   std::string json = Out({"replicate", "salon.inp", "-n", "30", "--format", "json"});
   std::size_t service = json.find("\"services\": [");
   std::size_t p50 = json.find("\"wait_p50\": ", service);
-  EXPECT_EQ(json.substr(p50, 100).substr(0, json.substr(p50, 100).find('}') + 1),
+  EXPECT_EQ(json.substr(p50, 200).substr(0, json.substr(p50, 200).find('}') + 1),
             "\"wait_p50\": {\"n\": 0, \"mean\": null, \"sd\": null, \"half_width\": null, "
-            "\"min\": null, \"max\": null}");
+            "\"min\": null, \"max\": null, \"low\": null, \"high\": null, \"interval\": null, "
+            "\"wanted\": 0}");
   std::size_t p90 = json.find("\"wait_p90\": {\"n\": ", service);
   ASSERT_NE(p90, std::string::npos);
   int had = std::stoi(json.substr(p90 + 18));

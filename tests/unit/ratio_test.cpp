@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "stats/summary.h"
+
 namespace zuv::stats {
 namespace {
 
@@ -68,6 +70,42 @@ TEST(RatioDifferenceTally, PairsTheLinearisedTermsOfBothRatios) {
   EXPECT_DOUBLE_EQ(r.difference.mean, 3);
   // Zero to the rounding of the quadratic form, far below either side's.
   EXPECT_LT(r.difference.halfWidth, 1e-7 * r.base.halfWidth);
+}
+
+// With one customer in every replication the ratio is the mean of the
+// waits, and its interval, corrected for their skewness, is the Tally's:
+// 0, 0, 0, 3 are skewed by G1 = 2. Merged halves give the same, and so do
+// the base's and the variant's ratios of a paired tally, whose difference
+// is the variant's waits less the base's.
+TEST(RatioTally, OneCustomerEachIsTheTallysSkewedInterval) {
+  const double waits[] = {0, 0, 0, 3};
+  Tally tally;
+  RatioTally ratio, first, later;
+  RatioDifferenceTally asBase, asVariant;
+  for (std::size_t i = 0; i < 4; ++i) {
+    tally.Add(waits[i]);
+    ratio.Add(waits[i], 1);
+    (i < 2 ? first : later).Add(waits[i], 1);
+    asBase.Add(waits[i], 1, 0, 1);
+    asVariant.Add(0, 1, waits[i], 1);
+  }
+  first.Merge(later);
+  const Summary expected = tally.Summarize();
+  ASSERT_EQ(MethodOf(expected), IntervalMethod::kSkewness);
+  const RatioDifferenceTally::Result b = asBase.Summarize(), v = asVariant.Summarize();
+  for (const RatioSummary& r : {ratio.Summarize(), first.Summarize(), b.base, v.variant,
+                                v.difference}) {
+    EXPECT_NEAR(r.mean, 0.75, 1e-15);
+    EXPECT_EQ(r.method, IntervalMethod::kSkewness);
+    EXPECT_NEAR(r.low, Low(expected), 1e-12);
+    EXPECT_NEAR(r.high, High(expected), 1e-12);
+    EXPECT_NEAR(r.halfWidth, expected.halfWidth, 1e-12);
+    EXPECT_EQ(r.wanted, expected.wanted);
+  }
+  // The base's waits taken away: the mirror image.
+  EXPECT_NEAR(b.difference.low, -High(expected), 1e-12);
+  EXPECT_NEAR(b.difference.high, -Low(expected), 1e-12);
+  EXPECT_EQ(b.variant.method, IntervalMethod::kStudent);
 }
 
 }  // namespace

@@ -72,6 +72,53 @@ TEST(Tally, FourValuesByHand) {
   EXPECT_EQ(s.max, 4);
 }
 
+// 0, 0, 0, 3: mean 0.75, s = 1.5; deviations -0.75 (three times) and
+// 2.25, so m2 = 6.75 and m3 = 10.125, g1 = sqrt(4) m3 / m2^1.5 = 2 /
+// sqrt(3), and G1 = g1 sqrt(4 * 3) / 2 = 2: above 1.5 standard errors
+// (sqrt(72 / 70) = 1.014), so the interval is corrected. Its lower end is
+// Student's, 0.75 - 3.182446 * 1.5 / 2; its upper one Hall's, with y =
+// -t / 2: 0.75 - 1.5 * (3 / 2) (cbrt(1 + 2 (y - 2 / 24)) - 1) = 5.991005.
+// Cochran's rule asks for more than 25 * 2^2 replications. The mirrored
+// sample 3 - x has the mirrored interval, and a symmetric one Student's.
+TEST(Tally, SkewedSampleByHand) {
+  Tally skewed, first, later;
+  for (double v : {0.0, 0.0, 0.0, 3.0}) skewed.Add(v);
+  for (double v : {0.0, 0.0}) first.Add(v);
+  for (double v : {0.0, 3.0}) later.Add(v);
+  first.Merge(later);
+  EXPECT_NEAR(skewed.Skewness(), 2, 1e-14);
+  EXPECT_NEAR(first.Skewness(), 2, 1e-14);
+  const Summary s = skewed.Summarize();
+  EXPECT_EQ(MethodOf(s), IntervalMethod::kSkewness);
+  EXPECT_NEAR(Low(s), 0.75 - 3.182446305284263 * 1.5 / 2, 1e-12);
+  EXPECT_NEAR(High(s), 5.991005092542602, 1e-12);
+  EXPECT_DOUBLE_EQ(s.halfWidth, High(s) - s.mean);
+  // 25 G1^2 = 100 to the last bits of G1: 100 or 101.
+  EXPECT_GE(s.wanted, 100u);
+  EXPECT_LE(s.wanted, 101u);
+
+  Tally mirrored;
+  for (double v : {3.0, 3.0, 3.0, 0.0}) mirrored.Add(v);
+  const Summary m = mirrored.Summarize();
+  EXPECT_NEAR(mirrored.Skewness(), -2, 1e-14);
+  EXPECT_NEAR(Low(m), 3 - High(s), 1e-12);
+  EXPECT_NEAR(High(m), 3 - Low(s), 1e-12);
+
+  Tally symmetric;
+  for (double v : {1.0, 2.0, 3.0, 10.0, 11.0, 12.0}) symmetric.Add(v);
+  const Summary y = symmetric.Summarize();
+  EXPECT_NEAR(symmetric.Skewness(), 0, 1e-14);
+  EXPECT_EQ(MethodOf(y), IntervalMethod::kStudent);
+  EXPECT_EQ(Low(y), y.mean - y.halfWidth);
+  EXPECT_EQ(High(y), y.mean + y.halfWidth);
+  EXPECT_EQ(y.wanted, 0u);
+  // Two values have no skewness, and so Student's interval.
+  Tally two;
+  for (double v : {0.0, 3.0}) two.Add(v);
+  EXPECT_TRUE(std::isnan(two.Skewness()));
+  EXPECT_EQ(MethodOf(two.Summarize()), IntervalMethod::kStudent);
+}
+
 TEST(Tally, ConstantSampleHasNoSpread) {
   Tally t;
   for (int i = 0; i < 50; ++i) t.Add(0.1);

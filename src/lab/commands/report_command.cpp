@@ -68,7 +68,12 @@ constexpr HelpPart kHelp[] = {
 constexpr std::size_t kCompareRuns = 20;
 
 report::Estimate EstimateOf(const stats::Summary& summary) {
-  return {summary.mean, summary.halfWidth};
+  report::Estimate e{summary.mean, summary.halfWidth};
+  if (stats::MethodOf(summary) == stats::IntervalMethod::kSkewness) {
+    e.low = stats::Low(summary);
+    e.high = stats::High(summary);
+  }
+  return e;
 }
 
 // The figures the report draws.
@@ -83,6 +88,26 @@ constexpr std::size_t kProfit = stats::RunIndex("profit");
 constexpr std::array kHeadlineMoney = {kRevenue, stats::RunIndex("costs"),
                                        stats::RunIndex("profit")};
 constexpr std::size_t kWithin = stats::ServiceIndex("within_share");
+constexpr std::size_t kGaveUp = stats::ServiceIndex("gave_up");
+constexpr std::size_t kTurnedAway = stats::ServiceIndex("turned_away");
+
+// The customers a service lost, those who gave up and those turned away.
+// Its half-width is the sum of theirs, which bounds that of the sum: the
+// standard deviation of a sum is at most the sum of theirs.
+report::Estimate LostOf(const std::vector<stats::Summary>& service) {
+  const stats::Summary& gave = service[kGaveUp];
+  const stats::Summary& turned = service[kTurnedAway];
+  return {gave.mean + turned.mean, gave.halfWidth + turned.halfWidth};
+}
+
+report::Estimate EstimateOfRatio(const stats::RatioSummary& summary) {
+  report::Estimate e{summary.mean, summary.halfWidth};
+  if (summary.method == stats::IntervalMethod::kSkewness) {
+    e.low = summary.low;
+    e.high = summary.high;
+  }
+  return e;
+}
 
 // The header and the single run's charts.
 report::ReportData RunData(const LoadedScenario& scenario, const RunResult& result,
@@ -198,6 +223,45 @@ report::Headline HeadlineOf(const std::vector<std::string>& names,
       change.values.push_back(e);
     }
   }
+  // The customers lost, where a scenario loses some; the waits per run and
+  // per customer.
+  for (std::size_t s = 0; s < labels.services.size(); ++s) {
+    const std::string& name = labels.services[s].name;
+    bool loses = false;
+    for (const stats::FiguresSummary& summary : own) {
+      loses = loses || LostOf(summary.services[s]).mean > 0;
+    }
+    report::HeadlineRow lost{"strateni zakaznici: " + name, false, {}};
+    report::HeadlineRow perRun{"cakanie priemer (s): " + name, false, {}};
+    report::HeadlineRow perCustomer{"cakanie zakaznika priemer (s): " + name, false, {}};
+    for (const stats::FiguresSummary& summary : own) {
+      lost.values.push_back(LostOf(summary.services[s]));
+      perRun.values.push_back(EstimateOf(summary.services[s][kWaitMean]));
+      perCustomer.values.push_back(EstimateOfRatio(summary.customerWaits[s]));
+    }
+    if (loses) out.lost.push_back(lost);
+    out.waits.push_back(perRun);
+    out.waits.push_back(perCustomer);
+    if (differences.empty()) continue;
+    report::HeadlineRow lostChange{lost.label, false, {{kNaN, kNaN}}};
+    report::HeadlineRow runChange{perRun.label, false, {{kNaN, kNaN}}};
+    report::HeadlineRow customerChange{perCustomer.label, false, {{kNaN, kNaN}}};
+    for (const stats::DifferenceSummary& d : differences) {
+      report::Estimate l{kNaN, kNaN}, r{kNaN, kNaN}, c{kNaN, kNaN};
+      for (std::size_t i = 0; i < d.servicePairs.size(); ++i) {
+        if (d.servicePairs[i].base != s) continue;
+        l = LostOf(d.services[i]);
+        r = EstimateOf(d.services[i][kWaitMean]);
+        if (i < d.customerWaits.size()) c = EstimateOfRatio(d.customerWaits[i].difference);
+      }
+      lostChange.values.push_back(l);
+      runChange.values.push_back(r);
+      customerChange.values.push_back(c);
+    }
+    if (loses) out.lostDifferences.push_back(lostChange);
+    out.waitDifferences.push_back(runChange);
+    out.waitDifferences.push_back(customerChange);
+  }
   return out;
 }
 
@@ -249,6 +313,7 @@ report::ScenarioSketch SketchOf(LabContext& context, const Experiment& scenario,
   out.drawnWork = settings.work == WorkRule::kExponential;
   out.until = options.until.value_or(settings.timeTarget);
   out.step = settings.stepLength;
+  out.events = settings.time == TimeRule::kEvents;
   return out;
 }
 

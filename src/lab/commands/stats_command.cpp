@@ -9,6 +9,7 @@
 #include "lab/commands/commands.h"
 #include "lab/output/csv_table.h"
 #include "lab/output/data_format.h"
+#include "lab/output/figure_names.h"
 #include "lab/output/records_csv.h"
 #include "lab/output/text_table.h"
 #include "lab/commands/scenario_loading.h"
@@ -192,6 +193,13 @@ std::string TextReport(const std::string& path, const stats::ScenarioLabels& lab
   for (std::size_t k = 0; k < kServiceFigures.size(); ++k) {
     const stats::ServiceFigure& figure = kServiceFigures[k];
     if (Shown(figure.key)) continue;
+    if (OnlyWhereUsed(lab::Section::kService, k)) {
+      bool zeros = true;
+      for (const stats::ServiceRow& row : f.services) {
+        zeros = zeros && (std::isnan(row[k]) || row[k] == 0);
+      }
+      if (zeros) continue;
+    }
     ((out += '\n') += Words(figure)) += '\n';
     for (std::size_t s = 0; s < labels.services.size(); ++s) {
       out += kOther.Start()

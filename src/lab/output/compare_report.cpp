@@ -74,7 +74,29 @@ void DiffFields(Record& record, const CompareCell& c) {
   } else {
     record.Plain("");
   }
+  // The ends of the difference's interval and how they were found.
+  record.Field("low", paired ? stats::Low(*c.difference) : kNaN);
+  record.Field("high", paired ? stats::High(*c.difference) : kNaN);
+  const bool interval = paired && c.difference->n >= 2 && !std::isnan(c.difference->halfWidth);
+  const char* method = !interval ? ""
+                       : stats::MethodOf(*c.difference) == stats::IntervalMethod::kSkewness
+                           ? "hall_skewness"
+                           : "student_t";
+  if constexpr (std::is_same_v<Record, JsonWriter>) {
+    if (*method == '\0') {
+      record.Key("interval").Null();
+    } else {
+      record.Key("interval").Text(method);
+    }
+  } else {
+    record.Plain(method);
+  }
   record.Field("relative", paired ? RelativeChange(*c.base, *c.difference) : kNaN);
+}
+
+// How the bounds of a scenario's differences in the ranking were found.
+const char* BestInterval(stats::IntervalMethod method) {
+  return method == stats::IntervalMethod::kSkewness ? "hall_skewness" : "student_t";
 }
 
 std::size_t Pairs(const CompareCell& c) { return c.difference ? c.difference->n : 0; }
@@ -268,7 +290,23 @@ std::string CompareReport::Text() const {
     std::string line = "\n";
     return line += table.Header(title);
   };
+  // A figure that only patience, shifts or the closing rule make, 0 in
+  // every scenario, has no row.
+  auto unused = [&](const CompareRow& r, std::size_t key) {
+    if (!OnlyWhereUsed(r.section, key)) return false;
+    for (std::size_t j = 0; j < own.size(); ++j) {
+      const Summary* s = &own[j].run[key];
+      if (r.section != Section::kRun) {
+        if (j >= r.at.size() || r.at[j] < 0) continue;
+        const auto& rows = r.section == Section::kService ? own[j].services : own[j].resources;
+        s = &rows[static_cast<std::size_t>(r.at[j])][key];
+      }
+      if (!NothingButZeros(*s)) return false;
+    }
+    return true;
+  };
   auto line = [&](const CompareRow& r, std::size_t key) {
+    if (unused(r, key)) return std::string();
     const stats::FigureKind kind = FigureKindOf(r.section, key);
     TextTable::Row row = table.Start();
     row.Text("  " + FigureWords(r.section, key));
@@ -356,6 +394,7 @@ std::string CompareReport::Text() const {
       interval += ", ";
       interval += SignedFigure(b.high[s], kind);
       interval += ']';
+      if (b.method[s] == stats::IntervalMethod::kSkewness) interval += b.wanted > 0 ? " **" : " *";
       out += ranking.Start()
                  .Text("  " + ScenarioName(s))
                  .Figure(b.mean[s], kind, false)
@@ -366,6 +405,15 @@ std::string CompareReport::Text() const {
       named += ScenarioName(s);
     }
     out += "Najlepsi moze byt s istotou " + confidence + ": " + named + "\n";
+    if (std::find(b.method.begin(), b.method.end(), stats::IntervalMethod::kSkewness) !=
+        b.method.end()) {
+      out += "* sikme parove rozdiely: hranice opravene na sikmost Hallovou transformaciou\n";
+    }
+    if (b.wanted > 0) {
+      out += "** pozor: pri " + std::to_string(b.n) + " replikaciach ani opravene hranice nemusia "
+             "drzat " + confidence + "; podla Cochranovho pravidla (n > 25 G1^2) treba " +
+             std::to_string(b.wanted) + " replikacii\n";
+    }
   }
   for (std::size_t j = 0; j < (independent ? paths.size() : 1); ++j) {
     out += "\nSemienka replikacii";
@@ -378,7 +426,7 @@ std::string CompareReport::Text() const {
 std::string CompareReport::Csv() const {
   std::string out;
   if (table == "best") {
-    out = "scenario,metric,better,confidence,n,mean,low,high,can_be_best\n";
+    out = "scenario,metric,better,confidence,n,mean,low,high,can_be_best,interval,wanted\n";
     if (!best) return out;
     const stats::BestComparison& b = best->comparison;
     for (std::size_t s = 0; s < paths.size(); ++s) {
@@ -386,7 +434,9 @@ std::string CompareReport::Csv() const {
       row.Text(paths[s]).Text(best->metric).Plain(best->higherIsBetter ? "higher" : "lower");
       row.Number(b.confidence).Count(static_cast<std::int64_t>(b.n));
       row.Number(b.mean[s]).Number(b.low[s]).Number(b.high[s]);
-      out += row.Field("can_be_best", static_cast<bool>(b.canBeBest[s])).Line();
+      row.Field("can_be_best", static_cast<bool>(b.canBeBest[s]));
+      row.Plain(b.n < 2 ? "" : BestInterval(b.method[s])).Count(static_cast<std::int64_t>(b.wanted));
+      out += row.Line();
     }
     return out;
   }
@@ -404,7 +454,7 @@ std::string CompareReport::Csv() const {
     return out;
   }
   out = "variant,section,code,key,n,base_mean,variant_mean,mean,sd,half_width,excludes_zero,"
-        "relative\n";
+        "low,high,interval,relative\n";
   auto rowsOf = [&](const CompareRow& r, std::size_t key) {
     for (std::size_t v = 0; v + 1 < paths.size(); ++v) {
       const CompareCell c = Cell(v, r, key);
@@ -460,11 +510,18 @@ std::string CompareReport::Json() const {
     json.Key("better").Text(best->higherIsBetter ? "higher" : "lower");
     json.Key("confidence").Number(b.confidence);
     json.Key("n").Count(static_cast<std::int64_t>(b.n));
+    json.Key("wanted").Count(static_cast<std::int64_t>(b.wanted));
     json.Key("scenarios").Array().Wrap(4);
     for (std::size_t s = 0; s < paths.size(); ++s) {
       json.Object().Key("scenario").Text(paths[s]);
       json.Key("mean").Number(b.mean[s]).Key("low").Number(b.low[s]);
       json.Key("high").Number(b.high[s]).Key("can_be_best").Bool(b.canBeBest[s]);
+      json.Key("interval");
+      if (b.n < 2) {
+        json.Null();
+      } else {
+        json.Text(BestInterval(b.method[s]));
+      }
       json.End();
     }
     json.End().End();

@@ -1,5 +1,8 @@
 #include "lab/output/figure_names.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace zuv::lab {
 namespace {
 
@@ -130,6 +133,26 @@ bool FigureIntegral(Section section, std::size_t key) {
 
 bool FigureMayBeMissing(Section section, std::size_t key) {
   return OnFigure(section, key, [](const auto& f) { return f.mayBeMissing; });
+}
+
+bool OnlyWhereUsed(Section section, std::size_t key) {
+  static constexpr std::string_view kService[] = {"gave_up",           "turned_away",
+                                                  "gave_up_share",     "turned_away_share",
+                                                  "lost_revenue",      "gave_up_wait_mean"};
+  const std::string_view name = FigureKey(section, key);
+  switch (section) {
+    case Section::kRun:
+      return name == "closing_overtime";
+    case Section::kService:
+      return std::find(std::begin(kService), std::end(kService), name) != std::end(kService);
+    case Section::kResource:
+      return name == "overtime";
+  }
+  return false;
+}
+
+bool NothingButZeros(const stats::Summary& summary) {
+  return summary.n == 0 || (summary.min == 0 && summary.max == 0);
 }
 
 stats::FigureKind FigureKindOf(Section section, std::size_t key) {

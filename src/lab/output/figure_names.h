@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "stats/run_figures.h"
+#include "stats/summary.h"
 
 namespace zuv::lab {
 
@@ -51,6 +52,16 @@ stats::Better FigureBetter(Section section, std::size_t key);
 inline bool FigureIntegral(FigureRef figure) {
   return FigureIntegral(figure.section, figure.key);
 }
+
+// The figures that only the patience section, the shifts or the closing
+// rule make other than 0 (give-ups, turn-aways, overtime): the text
+// reports leave out the row of such a figure where it is 0 (or has no
+// value) in every replication and scenario shown, so that a scenario that
+// uses none of them is not followed by rows of zeros; the data outputs
+// keep every column, so that their tables keep their shape.
+bool OnlyWhereUsed(Section section, std::size_t key);
+// Whether a summary's values are all 0, or it has none.
+bool NothingButZeros(const stats::Summary& summary);
 
 // The Slovak words for a figure of a section, e.g. "cakanie priemer (s)".
 std::string FigureWords(Section section, std::size_t key);

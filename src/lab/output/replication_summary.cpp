@@ -1,7 +1,9 @@
 #include "lab/output/replication_summary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <type_traits>
 
 #include "lab/cli/arguments.h"
 #include "lab/output/data_format.h"
@@ -28,6 +30,7 @@ const TextTable& SummaryTable() {
 // The count follows where some replications had no value of the figure.
 std::string TextRow(Section section, std::size_t key, const Summary& s,
                     std::size_t replications) {
+  if (OnlyWhereUsed(section, key) && NothingButZeros(s)) return {};
   const stats::FigureKind kind = FigureKindOf(section, key);
   const bool whole = FigureIntegral(section, key);
   TextTable::Row row = SummaryTable().Start();
@@ -35,16 +38,69 @@ std::string TextRow(Section section, std::size_t key, const Summary& s,
   for (double v : {s.mean, s.halfWidth, s.sd}) row.Figure(v, kind, false);
   for (double v : {s.min, s.max}) row.Figure(v, kind, whole);
   if (s.n < replications) row.Append("   n = " + std::to_string(s.n));
+  if (stats::MethodOf(s) == stats::IntervalMethod::kSkewness) {
+    const Printer& text = PrinterFor(Format::kText);
+    row.Append(std::string(s.wanted > 0 ? "   ** " : "   * ") + text.Figure(stats::Low(s), kind, false) +
+               " az " + text.Figure(stats::High(s), kind, false));
+  }
   return row.Line();
+}
+
+// The footnotes of the marks TextRow sets, for the summaries of a report.
+std::string SkewnessNotes(const std::vector<const Summary*>& summaries,
+                          const std::vector<stats::RatioSummary>& ratios, std::size_t n) {
+  bool corrected = false;
+  std::size_t wanted = 0;
+  for (const Summary* s : summaries) {
+    corrected = corrected || stats::MethodOf(*s) == stats::IntervalMethod::kSkewness;
+    wanted = std::max<std::size_t>(wanted, s->wanted);
+  }
+  for (const stats::RatioSummary& s : ratios) {
+    corrected = corrected || s.method == stats::IntervalMethod::kSkewness;
+    wanted = std::max(wanted, s.wanted);
+  }
+  if (!corrected) return {};
+  std::string out =
+      "\n* sikme rozdelenie: interval 95 % (konce za riadkom) opraveny na sikmost "
+      "Hallovou transformaciou, +- je vacsia z jeho polsirok\n";
+  if (wanted > 0) {
+    out += "** pozor: pri " + std::to_string(n) +
+           " replikaciach ani opraveny interval nemusi drzat 95 %; podla Cochranovho "
+           "pravidla (n > 25 G1^2) treba az " +
+           std::to_string(wanted) + " replikacii (pre najsikmejsi z nich)\n";
+  }
+  return out;
+}
+
+const char* IntervalName(stats::IntervalMethod method) {
+  return method == stats::IntervalMethod::kSkewness ? "hall_skewness" : "student_t";
+}
+
+// How the interval was found and the replications Cochran's rule asks for
+// (0: enough), as fields of a record; no method without an interval.
+template <typename Record>
+void IntervalFields(Record& record, std::string_view method, std::size_t wanted) {
+  if constexpr (std::is_same_v<Record, JsonWriter>) {
+    if (method.empty()) {
+      record.Key("interval").Null();
+    } else {
+      record.Key("interval").Text(method);
+    }
+    record.Key("wanted").Count(static_cast<std::int64_t>(wanted));
+  } else {
+    record.Plain(method).Count(static_cast<std::int64_t>(wanted));
+  }
 }
 
 // The statistics of a summary as fields of a record, after its count.
 template <typename Record>
 void SummaryFields(Record& record, const Summary& s) {
   for (auto [key, value] : {std::pair{"mean", s.mean}, {"sd", s.sd},
-                            {"half_width", s.halfWidth}, {"min", s.min}, {"max", s.max}}) {
+                            {"half_width", s.halfWidth}, {"min", s.min}, {"max", s.max},
+                            {"low", stats::Low(s)}, {"high", stats::High(s)}}) {
     record.Field(key, value);
   }
+  IntervalFields(record, s.n >= 2 ? IntervalName(stats::MethodOf(s)) : "", s.wanted);
 }
 
 std::string CsvSummary(const stats::ScenarioLabels& labels, FigureRef figure, const Summary& s) {
@@ -62,8 +118,20 @@ std::string TextCustomerRow(const stats::RatioSummary& s) {
   row.Text("  " + std::string(kCustomerWaitWords));
   const double none = std::nan("");
   for (double v : {s.mean, s.halfWidth, none, none, none}) row.Figure(v, stats::FigureKind::kTime, false);
-  row.Append("   zakaznikov " + PrinterFor(Format::kText).Number(s.customers, 0));
+  const Printer& text = PrinterFor(Format::kText);
+  row.Append("   zakaznikov " + text.Number(s.customers, 0));
+  if (s.method == stats::IntervalMethod::kSkewness) {
+    row.Append(std::string(s.wanted > 0 ? "   ** " : "   * ") +
+               text.Figure(s.low, stats::FigureKind::kTime, false) + " az " +
+               text.Figure(s.high, stats::FigureKind::kTime, false));
+  }
   return row.Line();
+}
+
+// How a customer wait's interval was found; none without one.
+std::string_view RatioInterval(const stats::RatioSummary& s) {
+  if (std::isnan(s.halfWidth)) return {};
+  return IntervalName(s.method);
 }
 
 std::string CsvCustomerRow(const stats::ServiceLabel& label, const stats::RatioSummary& s) {
@@ -71,7 +139,8 @@ std::string CsvCustomerRow(const stats::ServiceLabel& label, const stats::RatioS
   row.Plain("service").Count(label.code).Plain(kCustomerWaitKey);
   row.Count(static_cast<std::int64_t>(s.n));
   const double none = std::nan("");
-  for (double v : {s.mean, none, s.halfWidth, none, none}) row.Number(v);
+  for (double v : {s.mean, none, s.halfWidth, none, none, s.low, s.high}) row.Number(v);
+  IntervalFields(row, RatioInterval(s), s.wanted);
   return row.Line();
 }
 
@@ -82,6 +151,8 @@ void JsonCustomerWaits(JsonWriter& json, const stats::RatioSummary& s) {
   const double none = std::nan("");
   json.Key("mean").Number(s.mean).Key("sd").Number(none).Key("half_width").Number(s.halfWidth);
   json.Key("min").Number(none).Key("max").Number(none);
+  json.Key("low").Number(s.low).Key("high").Number(s.high);
+  IntervalFields(json, RatioInterval(s), s.wanted);
   json.Key("customers").Number(s.customers).Key("method").Text("ratio, delta");
   json.End();
 }
@@ -259,6 +330,15 @@ std::string ReplicationSummary::TextReport() const {
       out += TextRow(Section::kResource, k, sum.resources[r][k], n);
     }
   }
+  std::vector<const Summary*> all;
+  for (const Summary& f : sum.run) all.push_back(&f);
+  for (const auto& row : sum.services) {
+    for (const Summary& f : row) all.push_back(&f);
+  }
+  for (const auto& row : sum.resources) {
+    for (const Summary& f : row) all.push_back(&f);
+  }
+  out += SkewnessNotes(all, sum.customerWaits, n);
   if (!seeds_.empty()) {
     out += "\nSemienka replikacii (na zaciatku riadku cislo prvej z nich";
     if (plan_.shards > 1) out += ", v riadku kazda " + std::to_string(plan_.shards) + ".";
@@ -271,7 +351,7 @@ std::string ReplicationSummary::TextReport() const {
 std::string ReplicationSummary::CsvReport(std::string_view table) const {
   if (table == "figures") {
     stats::FiguresSummary sum = tally_.Summarize();
-    std::string out = "section,code,key,n,mean,sd,half_width,min,max\n";
+    std::string out = "section,code,key,n,mean,sd,half_width,min,max,low,high,interval,wanted\n";
     for (FigureRef f : AllFigures(labels_)) out += CsvSummary(labels_, f, SummaryOf(sum, f));
     for (std::size_t s = 0; s < labels_.services.size(); ++s) {
       out += CsvCustomerRow(labels_.services[s], sum.customerWaits[s]);
