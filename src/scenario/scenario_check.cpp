@@ -122,6 +122,9 @@ class Checker {
   void ResourceLine(const Fields& fields, bool speed);
   void ControlLine(const Fields& fields);
   void PatienceLine(const Fields& fields);
+  // A line of SMENY that begins with a word: the opening clock, or a word
+  // that nothing reads.
+  void ClockLine(const Fields& fields);
   // The patience section's findings that need the whole file.
   void PatienceFindings();
   // The findings of Poisson arrivals for one service: a step long against
@@ -303,11 +306,27 @@ void Checker::Line(int number, std::string_view line, bool cut) {
     case Section::kPatience:
       PatienceLine(fields);
       break;
-    case Section::kRates:
     case Section::kShifts:
+      if (IsClockLine(fields)) {
+        ClockLine(fields);
+        break;
+      }
+      [[fallthrough]];
+    case Section::kRates:
       scheduleLines_.push_back(
           {number_, section_ == Section::kShifts, ScheduleLineOf(fields)});
       break;
+  }
+}
+
+void Checker::ClockLine(const Fields& fields) {
+  zuv::ClockLine clock = ClockLineOf(fields);
+  if (!clock.known) {
+    Say("slovo " + Quoted(clock.word) +
+        " v casti SMENY nie je zname (pozna sa OTVARA:h:mm): riadok sa nepouzije");
+  } else if (!clock.opening) {
+    Say("cas otvorenia " + Quoted(std::string(fields.Text(2)) + ":" + std::string(fields.Text(3))) +
+        " nie je h:mm (0:00 az 23:59): tabulky ukazu sekundy behu");
   }
 }
 

@@ -29,6 +29,8 @@ constexpr char kSalon[] =
     "11:3600:20000\n"               // 16
     "20:1800:3600\n"                // 17
     "99:0:100\n"                    // 18
+    "OTVARA:9:60\n"                 // 19
+    "ZATVARA:17:00\n"               // 20
     "RIADENIE\n6:1\n4:1\n0:28800\n3:1\n";
 
 bool Named(const std::vector<Finding>& findings, int line, const std::string& text) {
@@ -49,6 +51,8 @@ TEST(ScheduleCheckTest, EachMistakeIsNamedAtItsLine) {
            {11, "je prazdny"},
            {13, "ziadna sluzba nema kod 3"},
            {18, "ziadny zdroj nema kod 99"},
+           {19, "cas otvorenia '9:60' nie je h:mm"},
+           {20, "slovo 'ZATVARA' v casti SMENY nie je zname"},
            // Farba's customers come from 0, Monika only from 1800.
            {12, "od 0 s prichadzaju poziadavky sluzby 2"},
            // Strih's from 20000 on (its own gap), when Jana and Eva are gone.
@@ -72,7 +76,7 @@ TEST(ScheduleCheckTest, ACleanScheduleHasNoFindingsOfItsOwn) {
   const std::string text =
       "SLUZBY\n1:100:100:60:100:Strih:ks\nZDROJE2\n10:1:30:Jana\n11:1:30:Eva\n"
       "PRICHODY\n1:0:3600:120\n1:3600:7200:30\n1:7200:86400:0\n"
-      "SMENY\n10:0:3600\n10:5400:7200\n11:3000:7200\n"
+      "SMENY\nOTVARA:9:00\n10:0:3600\n10:5400:7200\n11:3000:7200\n"
       "RIADENIE\n6:1\n4:1\n7:1440\n0:28800\n3:1\n";
   for (const Finding& finding : CheckScenario(text)) {
     ADD_FAILURE() << finding.line << ": " << finding.text;

@@ -156,6 +156,9 @@ std::unique_ptr<LoadedScenario> LoadedScenario::FromText(const std::string& path
   settings.arrivals = control.arrivals;
   settings.work = control.work;
   settings.time = control.time;
+  settings.cycleMinutes = control.cycleMinutes;
+  settings.scheduled = !world.schedule.empty();
+  settings.opening = outcome.opening;
   if (outcome.seeded) {
     settings.seed = static_cast<std::uint16_t>(world.random.seed());
   }

@@ -61,6 +61,14 @@ struct ScenarioSettings {
   ArrivalRule arrivals = ArrivalRule::kStep;
   WorkRule work = WorkRule::kFixed;
   TimeRule time = TimeRule::kSteps;
+  // The business's day: key 7's cycle in minutes (0: none), whether the
+  // file has schedule lines (PRICHODY or SMENY), and the clock at elapsed
+  // second 0 in seconds of the day ("OTVARA"), if given.
+  std::uint16_t cycleMinutes = 0;
+  bool scheduled = false;
+  std::optional<std::int32_t> opening;
+  // Whether the file shapes a day (a schedule or a cycle).
+  bool HasDay() const { return scheduled || cycleMinutes != 0; }
 };
 
 // What a scenario declares of each service and resource beyond its labels,
