@@ -137,6 +137,10 @@ class LoadedScenario {
   void ChooseRules(const RuleChoice& rules);
   // What the costs section declares, by code.
   const ScenarioCosts& costs() const { return costs_; }
+  // The scenario's day, from its settings.
+  DayShape Day() const;
+  // Every later run keeps its hourly table. Before the first run only.
+  void KeepHours() { keepHours_ = true; }
   // Counts costs and the service level by `figures`: a cost per hour given
   // there replaces the costs section's for that resource code, or adds
   // one. Before the first run only.
@@ -195,6 +199,7 @@ class LoadedScenario {
   std::vector<ResourceDetail> resourceDetails_;
   ScenarioCosts costs_;
   int patienceLine_ = 0;  // the patience section's keyword; 0 for none
+  bool keepHours_ = false;  // the runs keep their hourly tables
   // What the runs' figures are counted by, by row (the warm-up is each
   // run's).
   stats::FigureTerms terms_;
