@@ -29,6 +29,9 @@
 namespace zuv {
 namespace {
 
+// A resource's mean time of work on a request of `service` by the event
+// rule (exact, unrounded).
+double MeanExactWork(const Service& service, const Resource& resource);
 
 std::string Quoted(std::string_view text) {
   std::string quoted(1, '\'');
@@ -524,6 +527,7 @@ std::vector<Finding> Checker::Finish(int substitute, bool after, bool utf8,
     facts.resourceCode = resourceCode_;
     facts.cycle = 60.0 * control_.cycleMinutes;
     if (control_.actionBudget == 0) facts.horizon = control_.timeTarget;
+    facts.closing = control_.closing && control_.actionBudget == 0;
     for (std::size_t code = 0; code < firstService_.size(); ++code) {
       if (firstService_[code] < 0) continue;
       const ServiceSeen& seen = services_[static_cast<std::size_t>(firstService_[code])];
@@ -531,7 +535,10 @@ std::vector<Finding> Checker::Finish(int substitute, bool after, bool utf8,
       service.number = seen.line;
       service.code = seen.service->code();
       service.meanGap = seen.service->meanGap();
-      for (const auto& resource : seen.resources) service.members.push_back(resource->GetCode());
+      for (const auto& resource : seen.resources) {
+        service.members.push_back(resource->GetCode());
+        service.work.push_back(MeanExactWork(*seen.service, *resource));
+      }
     }
     for (Finding& finding : CheckSchedule(facts)) findings_.push_back(std::move(finding));
   }
@@ -674,6 +681,22 @@ void Checker::PatienceFindings() {
   }
 }
 
+double MeanExactWork(const Service& service, const Resource& resource) {
+  // For a speed resource, the mean of the times of evenly spread
+  // quantities; for a duration resource its duration, which is also the
+  // mean of drawn work.
+  if (auto* duration = dynamic_cast<const DurationResource*>(&resource)) {
+    return duration->duration();
+  }
+  constexpr int kPoints = 64;
+  double work = 0;
+  for (int k = 0; k < kPoints; ++k) {
+    std::uint16_t quantity = service.QuantityFor((k + 0.5) / static_cast<double>(kPoints));
+    work += resource.ExactWorkTime(quantity, 1.0f).value_or(0) / kPoints;
+  }
+  return work;
+}
+
 void Checker::PoissonFindings(const ServiceSeen& seen) {
   const Service& service = *seen.service;
   if (seen.resources.empty()) return;
@@ -692,15 +715,7 @@ void Checker::PoissonFindings(const ServiceSeen& seen) {
     auto* duration = dynamic_cast<const DurationResource*>(resource.get());
     if (control_.time == TimeRule::kEvents) {
       // Work lasts exactly its time: the step is no grain.
-      if (duration != nullptr) {
-        work = duration->duration();
-      } else {
-        for (int k = 0; k < kPoints; ++k) {
-          std::uint16_t quantity =
-              service.QuantityFor((k + 0.5) / static_cast<double>(kPoints));
-          work += resource->ExactWorkTime(quantity, 1.0f).value_or(0) / kPoints;
-        }
-      }
+      work = MeanExactWork(service, *resource);
       cycle = work;
     } else if (duration != nullptr && control_.work == WorkRule::kExponential &&
         duration->duration() > 0) {
