@@ -160,6 +160,9 @@ std::unique_ptr<LoadedScenario> LoadedScenario::FromText(const std::string& path
   settings.cycleMinutes = control.cycleMinutes;
   settings.scheduled = !world.schedule.empty();
   settings.opening = outcome.opening;
+  for (const Schedule::ShiftLine& line : world.schedule.shifts) {
+    scenario->shifts_.push_back({line.resource, line.from, line.to});
+  }
   if (outcome.seeded) {
     settings.seed = static_cast<std::uint16_t>(world.random.seed());
   }

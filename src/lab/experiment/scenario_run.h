@@ -84,6 +84,13 @@ struct ResourceDetail {
   double setting = 0;  // speed: hundredths per second; duration: seconds
 };
 
+// A shift line of the scenario (SMENY), as read.
+struct ShiftDetail {
+  int resource = 0;  // its code
+  std::int64_t from = 0;
+  std::int64_t to = 0;
+};
+
 // The worlds a worker keeps between its runs: the runs given the cache
 // keep the world each scenario was read into, reset, for the scenario's
 // next run, since reading a scenario anew would cost more than many a
@@ -141,6 +148,8 @@ class LoadedScenario {
   DayShape Day() const;
   // Every later run keeps its hourly table. Before the first run only.
   void KeepHours() { keepHours_ = true; }
+  // The shift lines, in file order.
+  const std::vector<ShiftDetail>& shifts() const { return shifts_; }
   // Counts costs and the service level by `figures`: a cost per hour given
   // there replaces the costs section's for that resource code, or adds
   // one. Before the first run only.
@@ -200,6 +209,7 @@ class LoadedScenario {
   ScenarioCosts costs_;
   int patienceLine_ = 0;  // the patience section's keyword; 0 for none
   bool keepHours_ = false;  // the runs keep their hourly tables
+  std::vector<ShiftDetail> shifts_;
   // What the runs' figures are counted by, by row (the warm-up is each
   // run's).
   stats::FigureTerms terms_;
