@@ -81,7 +81,7 @@ void HourlyCollector::OnStart(const Request& request, const Action& action, Elap
 void HourlyCollector::Overtime(const Action& action, double from, double to) {
   const ShiftSource* shifts = world_->shifts();
   const Resource& resource = *action.resource();
-  if (shifts == nullptr || to <= from || !shifts->HasShifts(resource)) return;
+  if (shifts == nullptr || from < 0 || to <= from || !shifts->HasShifts(resource)) return;
   for (std::size_t slot = slots_.SlotOf(from); slots_.Start(slot) < to; ++slot) {
     const double a = std::max(from, slots_.Start(slot));
     const double b = std::min(to, slots_.End(slot));
