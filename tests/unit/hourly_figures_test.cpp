@@ -15,6 +15,7 @@
 
 #include "lab/experiment/scenario_run.h"
 #include "lab/output/hourly_table.h"
+#include "lab/output/replication_summary.h"
 #include "stats/hourly_figures.h"
 #include "support/fake_platform.h"
 
@@ -139,6 +140,37 @@ TEST(HourlyFiguresTest, ReplicationsThatEndEarlierCountNothingInTheirMissingRows
       if (rows[r][i].n > 1) EXPECT_DOUBLE_EQ(merged[r][i].sd, rows[r][i].sd);
     }
   }
+}
+
+TEST(HourlyFiguresTest, ReplicateShowsTheTableInEachFormatOnlyWhenKept) {
+  const std::string text = std::string(kDay) + "SMENY\nOTVARA:9:00\n";
+  testing::FakePlatform platform;
+  platform.files["den.inp"] = text;
+  std::unique_ptr<LoadedScenario> scenario = LoadedScenario::Load("den.inp", platform);
+  ASSERT_TRUE(scenario->Day().shaped);
+  ASSERT_EQ(scenario->Day().opening, 9 * 3600);
+  ReplicationPlan plan;
+  plan.count = 3;
+  auto report = [&](bool keep, Format format, std::string_view table) {
+    ReplicationSummary summary("den.inp", scenario->labels(), plan);
+    if (keep) summary.ShowHours(scenario->Day(), true);
+    RunOptions options;
+    for (std::uint16_t seed : {1, 2, 3}) {
+      options.seed = seed;
+      stats::RunFigures figures = scenario->Run(options);
+      if (!keep) figures.hours.clear();
+      summary.Add(figures);
+    }
+    return summary.Report(format, table);
+  };
+  scenario->KeepHours();
+  EXPECT_NE(report(true, Format::kText, "figures").find("\nPo hodinach "), std::string::npos);
+  EXPECT_NE(report(true, Format::kText, "figures").find("\n  10:00 "), std::string::npos);
+  EXPECT_NE(report(true, Format::kJson, "figures").find("\"hours\": ["), std::string::npos);
+  EXPECT_EQ(report(true, Format::kCsv, "hours").substr(0, 41),
+            "hour,start,clock,arrivals_mean,arrivals_h");
+  EXPECT_EQ(report(false, Format::kText, "figures").find("Po hodinach"), std::string::npos);
+  EXPECT_EQ(report(false, Format::kJson, "figures").find("\"hours\""), std::string::npos);
 }
 
 TEST(HourlyFiguresTest, RowsAreLabelledByTheClock) {
