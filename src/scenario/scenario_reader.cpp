@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -34,6 +35,7 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
   int number = 0;
   bool seeded = false;
   ScenarioCosts costs;
+  std::optional<std::int32_t> opening;
   int patienceLine = 0;  // the first patience keyword's
   // The first line that the event rule alone reads: the keyword of a
   // section of its own (patience, arrival rates, shifts), or the closing
@@ -91,6 +93,11 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
         break;
       }
       case Section::kShifts: {
+        if (IsClockLine(fields)) {
+          ClockLine clock = ClockLineOf(fields);
+          if (clock.opening) opening = clock.opening;
+          break;
+        }
         ScheduleLine read = ScheduleLineOf(fields);
         world.schedule.shifts.push_back({read.code, read.from, read.to});
         break;
@@ -129,6 +136,7 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
   outcome.seeded = seeded;
   outcome.patienceLine = patienceLine;
   outcome.costs = std::move(costs);
+  outcome.opening = opening;
   return outcome;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 
 namespace zuv {
 
@@ -42,6 +43,10 @@ struct ScenarioOutcome {
   bool needsEvents = false;
   ScenarioCosts costs;      // of a file read whole
   int patienceLine = 0;     // the patience section's keyword; 0 for none
+  // The business's clock at elapsed second 0 (of the run, or of the cycle),
+  // in seconds of the day, from the last valid "OTVARA" line of SMENY;
+  // empty without one. The run itself never uses it.
+  std::optional<std::int32_t> opening;
 };
 
 // Reads every line of the scenario: appends the services and resources to
@@ -49,7 +54,7 @@ struct ScenarioOutcome {
 // applies the control lines (time target, action budget, step length,
 // arrival rule, work rule and time rule to `control`, the random seed to the world's
 // random source) and "INTERAKT" (interactive mode), and keeps the costs
-// section's lines in the outcome. Reading stops at a rejected line. Writes
+// section's lines and the opening clock in the outcome. Reading stops at a rejected line. Writes
 // nothing; a failed read throws FatalError from `lines`.
 ScenarioOutcome ReadScenario(LineReader& lines, World& world,
                              RunControl& control);

@@ -61,6 +61,14 @@ struct ScenarioSettings {
   ArrivalRule arrivals = ArrivalRule::kStep;
   WorkRule work = WorkRule::kFixed;
   TimeRule time = TimeRule::kSteps;
+  // The business's day: key 7's cycle in minutes (0: none), whether the
+  // file has schedule lines (PRICHODY or SMENY), and the clock at elapsed
+  // second 0 in seconds of the day ("OTVARA"), if given.
+  std::uint16_t cycleMinutes = 0;
+  bool scheduled = false;
+  std::optional<std::int32_t> opening;
+  // Whether the file shapes a day (a schedule or a cycle).
+  bool HasDay() const { return scheduled || cycleMinutes != 0; }
 };
 
 // What a scenario declares of each service and resource beyond its labels,
@@ -74,6 +82,13 @@ struct ServiceDetail {
 struct ResourceDetail {
   bool speed = false;  // a speed resource, else a duration resource
   double setting = 0;  // speed: hundredths per second; duration: seconds
+};
+
+// A shift line of the scenario (SMENY), as read.
+struct ShiftDetail {
+  int resource = 0;  // its code
+  std::int64_t from = 0;
+  std::int64_t to = 0;
 };
 
 // The worlds a worker keeps between its runs: the runs given the cache
@@ -129,6 +144,12 @@ class LoadedScenario {
   void ChooseRules(const RuleChoice& rules);
   // What the costs section declares, by code.
   const ScenarioCosts& costs() const { return costs_; }
+  // The scenario's day, from its settings.
+  DayShape Day() const;
+  // Every later run keeps its hourly table. Before the first run only.
+  void KeepHours() { keepHours_ = true; }
+  // The shift lines, in file order.
+  const std::vector<ShiftDetail>& shifts() const { return shifts_; }
   // Counts costs and the service level by `figures`: a cost per hour given
   // there replaces the costs section's for that resource code, or adds
   // one. Before the first run only.
@@ -187,6 +208,8 @@ class LoadedScenario {
   std::vector<ResourceDetail> resourceDetails_;
   ScenarioCosts costs_;
   int patienceLine_ = 0;  // the patience section's keyword; 0 for none
+  bool keepHours_ = false;  // the runs keep their hourly tables
+  std::vector<ShiftDetail> shifts_;
   // What the runs' figures are counted by, by row (the warm-up is each
   // run's).
   stats::FigureTerms terms_;
