@@ -101,9 +101,9 @@ class PoissonArrivals final : public ArrivalProcess {
                     RequestQueue& queue, RunObserver* observer) override {
     parts_.customers->Arrive(from, to, parts_.sized, queue, observer);
   }
-  void ArriveAt(double instant, std::uint16_t, Elapsed elapsed,
+  void ArriveAt(double instant, std::uint16_t, Elapsed,
                 RequestQueue& queue, RunObserver* observer) override {
-    parts_.customers->ArriveAt(instant, parts_.sized, queue, observer, elapsed);
+    parts_.customers->ArriveAt(instant, parts_.sized, queue, observer);
   }
 
  private:
@@ -170,7 +170,9 @@ void GenerateArrivals(std::uint16_t stepLength, ServiceList& services,
       const Request arrived(service, quantity, static_cast<double>(elapsed),
                             size);
       queue.Append(arrived);
-      if (observer != nullptr) observer->OnArrival(arrived, elapsed);
+      if (observer != nullptr) {
+        observer->OnArrival(arrived, static_cast<double>(elapsed));
+      }
     }
   }
 }
@@ -221,7 +223,7 @@ void CustomerSource::FindNext() {
 }
 
 void CustomerSource::ArriveAt(double instant, bool sized, RequestQueue& queue,
-                              RunObserver* observer, Elapsed elapsed) {
+                              RunObserver* observer) {
   for (std::size_t place = 0; place < services_.size(); ++place) {
     Customers& customers = services_[place];
     const Service& service = *customers.service;
@@ -234,7 +236,7 @@ void CustomerSource::ArriveAt(double instant, bool sized, RequestQueue& queue,
       const Request arrived(&service, quantity, customers.next, size);
       DrawNext(place, customers);
       queue.Append(arrived);
-      if (observer != nullptr) observer->OnArrival(arrived, elapsed);
+      if (observer != nullptr) observer->OnArrival(arrived, instant);
     }
   }
   FindNext();
@@ -273,7 +275,7 @@ void CustomerSource::Arrive(Elapsed from, Elapsed to, bool sized,
     const Request arrived(services_[arrival.place].service, arrival.quantity,
                           arrival.time, arrival.size);
     queue.Append(arrived);
-    if (observer != nullptr) observer->OnArrival(arrived, to);
+    if (observer != nullptr) observer->OnArrival(arrived, end);
   }
 }
 

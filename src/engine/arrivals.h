@@ -65,9 +65,9 @@ class CustomerSource {
 
   // The event rule: appends to `queue` every request that arrives at the
   // instant `instant` (at most NextArrival), services in list order, each
-  // drawn as by Arrive. An `observer` hears of each at `elapsed`.
+  // drawn as by Arrive. An `observer` hears of each at `instant`.
   void ArriveAt(double instant, bool sized, RequestQueue& queue,
-                RunObserver* observer, Elapsed elapsed);
+                RunObserver* observer);
 
   // The work size of the next request of the service at `place`:
   // exponential with mean 1, from the service's own work stream.
@@ -135,8 +135,8 @@ class ArrivalProcess : public EventSource {
   virtual void ArriveInStep(std::uint16_t stepLength, Elapsed from, Elapsed to,
                             RequestQueue& queue, RunObserver* observer) = 0;
   // The event rule: the requests that arrive at `instant`, its NextEvent;
-  // `stride` is the step length now. An observer hears of each at
-  // `elapsed`, the instant's whole second.
+  // `stride` is the step length now, `elapsed` the instant's whole second.
+  // An observer hears of each at `instant`.
   virtual void ArriveAt(double instant, std::uint16_t stride, Elapsed elapsed,
                         RequestQueue& queue, RunObserver* observer) = 0;
   // The event rule, before each instant: the step length is `stride` from

@@ -69,10 +69,11 @@ bool World::Step(RunControl& control) {
   Elapsed from = elapsed;
   clock = ClockPlus(clock, control.stepLength);
   elapsed += control.stepLength;
+  now = static_cast<double>(elapsed);
 
   while (std::unique_ptr<Action> action = actions->PopDue(elapsed)) {
     if (eventLog != nullptr) action->PrintCompletion(*eventLog);
-    if (observer != nullptr) observer->OnCompletion(*action, elapsed);
+    if (observer != nullptr) observer->OnCompletion(*action, now);
     action->Release();
     if (control.actionBudget != 0 &&
         control.countedServices.Contains(
@@ -82,7 +83,7 @@ bool World::Step(RunControl& control) {
   }
 
   arrivals_->ArriveInStep(control.stepLength, from, elapsed, *queue, observer);
-  if (observer != nullptr) observer->OnStepEnd(elapsed);
+  if (observer != nullptr) observer->OnStepEnd(now);
 
   return control.StretchEnds(clock);
 }
@@ -111,8 +112,9 @@ std::uint64_t World::SkipIdleSteps(const RunControl& control,
   std::uint64_t count = agenda_.QuietSteps(elapsed, step, most);
   if (count == 0) return 0;
   elapsed += static_cast<Elapsed>(count) * step;
+  now = static_cast<double>(elapsed);
   clock = ClockPlus(clock, static_cast<ClockValue>(count * control.stepLength));
-  if (observer != nullptr) observer->OnStepEnd(elapsed);
+  if (observer != nullptr) observer->OnStepEnd(now);
   return count;
 }
 
@@ -198,7 +200,7 @@ void World::DispatchAs() {
                                           eventLog);
     if (action) {
       revenue = request.Price() + revenue;
-      if (observer != nullptr) observer->OnStart(request, *action, elapsed);
+      if (observer != nullptr) observer->OnStart(request, *action, now);
       queue->RemoveAt(requests, candidate.at);
       actions->InsertSorted(std::move(action));
     } else {

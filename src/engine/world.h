@@ -109,7 +109,7 @@ class World {
   Elapsed elapsed = 0;
   // By the event rule: the instant of the events last taken, or the end of
   // the stretch moved to; `elapsed` is its whole second, `clock` that
-  // modulo 65536. Unused by the step engine.
+  // modulo 65536. By the step rule `elapsed` itself.
   double now = 0;
   std::unique_ptr<ServiceList> services;
   std::unique_ptr<ResourceList> resources;

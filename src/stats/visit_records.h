@@ -86,13 +86,13 @@ class VisitRecorder final : public RunObserver {
  public:
   VisitRecorder(const World& world, RecordSink& sink);
 
-  void OnArrival(const Request& request, Elapsed elapsed) override;
-  void OnStart(const Request& request, const Action& action, Elapsed elapsed) override;
-  void OnCompletion(const Action& action, Elapsed elapsed) override;
-  void OnRelease(const Action& action, Elapsed elapsed) override;
-  void OnClear(const Request& request, Elapsed elapsed) override;
-  void OnGiveUp(const Request& request, double at, Elapsed elapsed) override;
-  void OnTurnAway(const Request& request, Elapsed elapsed) override;
+  void OnArrival(const Request& request, double at) override;
+  void OnStart(const Request& request, const Action& action, double at) override;
+  void OnCompletion(const Action& action, double at) override;
+  void OnRelease(const Action& action, double at) override;
+  void OnClear(const Request& request, double at) override;
+  void OnGiveUp(const Request& request, double at) override;
+  void OnTurnAway(const Request& request, double at) override;
 
   void Finish(Elapsed end);
 

@@ -128,11 +128,11 @@ class Recorder final : public RunObserver {
     double done;
     std::size_t resource;
   };
-  void OnArrival(const Request& request, Elapsed) override {
+  void OnArrival(const Request& request, double) override {
     arrivals.push_back({request.arrival(), request.quantity(), request.workSize()});
   }
-  void OnStart(const Request& request, const Action& action, Elapsed elapsed) override {
-    EXPECT_EQ(static_cast<double>(elapsed), std::floor(action.start()));
+  void OnStart(const Request& request, const Action& action, double at) override {
+    EXPECT_EQ(at, action.start());
     starts.push_back({request.arrival(), action.start(), action.at(),
                       action.resource()->index()});
   }
