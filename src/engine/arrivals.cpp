@@ -19,15 +19,14 @@ namespace {
 // while the stride is 0).
 class StepArrivals final : public ArrivalProcess {
  public:
-  StepArrivals(const ArrivalParts& parts, std::uint16_t stride)
-      : parts_(parts) {
+  // Its first stride is set before the run's first instant (Stride).
+  explicit StepArrivals(const ArrivalParts& parts) : parts_(parts) {
     for (ListItem* item = parts.services->First(); item != nullptr;
          item = parts.services->Next()) {
       const auto* service = As<Service>(item);
       any_ = any_ || service->meanGap() > 0 ||
              (parts.rates != nullptr && parts.rates->Has(service->index()));
     }
-    if (any_ && stride > 0) next_ = stride;
   }
   std::optional<double> NextEvent() const override { return next_; }
   std::uint64_t QuietSteps(Elapsed, Elapsed, std::uint64_t) const override {
@@ -63,8 +62,8 @@ class StepArrivals final : public ArrivalProcess {
 class StepRule final : public ArrivalRuleKind {
  public:
   std::unique_ptr<ArrivalProcess> Start(const ArrivalParts& parts, TimeRule,
-                                        std::uint16_t stride) const override {
-    return std::make_unique<StepArrivals>(parts, stride);
+                                        std::uint16_t) const override {
+    return std::make_unique<StepArrivals>(parts);
   }
   bool CanArrive(const Service& service, std::uint16_t stepLength,
                  TimeRule time) const override {
@@ -130,6 +129,18 @@ class PoissonRule final : public ArrivalRuleKind {
 };
 
 }  // namespace
+
+std::optional<std::uint16_t> ArrivalProcess::LeastQuantityToCome(
+    const Service& service, const Prospect& prospect) const {
+  if (kind_ == nullptr) return std::nullopt;
+  const bool arrive =
+      rates_ != nullptr && rates_->Has(service.index())
+          ? rates_->MayArrive(service.index(), prospect.now) &&
+                (kind_->KeepsMeanGap() || prospect.stepLength > 0)
+          : kind_->CanArrive(service, prospect.stepLength, prospect.time);
+  if (!arrive) return std::nullopt;
+  return kind_->SmallestQuantity(service);
+}
 
 const ArrivalRuleKind& StepArrivalRule() {
   static const StepRule rule;

@@ -46,6 +46,7 @@ bool World::TakeInstant(RunControl& control, double instant, bool budgetEnds) {
   // Then the customers whose patience ends here leave.
   bool impatient = patience.Active();
   if (impatient) patience.GiveUp(instant, clock, eventLog, observer);
+  TakeAdded(instant);
   if (std::optional<double> arriving = arrivals_->NextEvent();
       !closed_ && arriving && *arriving <= instant) {
     arrivals_->ArriveAt(instant, control.stepLength, elapsed, *queue,
@@ -87,20 +88,14 @@ bool World::StepEvents(RunControl& control) {
   } else if (control.actionBudget > 0) {
     bound = std::numeric_limits<double>::infinity();
   } else if (control.closing && !control.interactive) {
-    // The doors close at the time target: what is inside is served.
+    // The doors close at the time target: what is inside is served, and
+    // no one comes in.
     closed_ = true;
     closedAt_ = now;
+    agenda_.Remove(arrivals_.get());
     bound = std::numeric_limits<double>::infinity();
   }
   std::optional<double> next = agenda_.Next();
-  if (closed_) {
-    next = completions_.NextEvent();
-    if (std::optional<double> change = shifts_ ? shifts_->NextEvent()
-                                               : std::nullopt;
-        change && (!next || *change < *next)) {
-      next = change;
-    }
-  }
   if (next && *next < bound) {
     TakeInstant(control, *next, true);
   } else {

@@ -53,7 +53,9 @@ void World::StartRun(const RunControl& control) {
     shifts_->ApplyAt(now);
     agenda_.Add(shifts_.get());
   }
+  arrivals_->Follow(rule, rates_.get());
   agenda_.Add(arrivals_.get());
+  for (const EventSource* source : added_) agenda_.Add(source);
   patience.Reset();
   if (control.time == TimeRule::kEvents) {
     patience.Start(*services, *queue, random.seed());
@@ -81,11 +83,20 @@ bool World::Step(RunControl& control) {
       --control.actionBudget;
     }
   }
+  TakeAdded(now);
 
   arrivals_->ArriveInStep(control.stepLength, from, elapsed, *queue, observer);
   if (observer != nullptr) observer->OnStepEnd(now);
 
   return control.StretchEnds(clock);
+}
+
+void World::TakeAdded(double at) {
+  for (EventSource* source : added_) {
+    if (std::optional<double> next = source->NextEvent(); next && *next <= at) {
+      source->TakeAt(at, *this);
+    }
+  }
 }
 
 bool World::MaySkipIdleSteps(const RunControl& control) const {
