@@ -12,7 +12,13 @@
 #include "model/service.h"
 
 namespace zuv::stats {
+namespace {
 
+// The waits each service's tally has room for before it grows: a run of
+// a day of a small business, without a reallocation per doubling.
+constexpr std::size_t kWaitsAhead = 64;
+
+}  // namespace
 
 RunStatistics::RunStatistics(const World& world, bool keepTimeline,
                              FigureTerms terms)
@@ -28,6 +34,8 @@ RunStatistics::RunStatistics(const World& world, bool keepTimeline,
     const auto* service = As<Service>(item);
     services_[service->index()].service = service;
     services_[service->index()].meanGap = service->meanGap();
+    // Room for the waits of a day's customers from the start.
+    services_[service->index()].waits.reserve(kWaitsAhead);
   }
   // Costs count to the ten-thousandth, as revenue does, so that they add up
   // exactly (kCostParts).
@@ -53,6 +61,7 @@ void RunStatistics::OnArrival(const Request& request, double at) {
   const double from = static_cast<double>(warmup_);
   const bool counted =
       warmup_ == 0 || arrival > from || (arrival == from && at > from);
+  arrivedSinceStepEnd_ = true;
   ++tally.waiting;
   ++tally.arrivedInStep;
   if (arrival < at && keepTimeline_) {
@@ -175,6 +184,13 @@ void RunStatistics::OnStepEnd(double at) {
   // The part of the step from the warm-up on.
   const double length =
       std::max(0.0, at - std::max(lastStepEnd_, static_cast<double>(warmup_)));
+  // By the event rule every instant ends twice, the second time after no
+  // time: with nothing arrived in between, there is nothing to count.
+  if (length == 0 && !arrivedSinceStepEnd_ && !keepTimeline_) {
+    lastStepEnd_ = at;
+    return;
+  }
+  arrivedSinceStepEnd_ = false;
   for (std::size_t row = 0; row < services_.size(); ++row) {
     ServiceTally& tally = services_[row];
     const std::uint64_t countedAfterDispatch = tally.countedWaiting - tally.countedInStep;
@@ -232,14 +248,17 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
     totals.waits = tally.waits;
     std::sort(totals.waits.begin(), totals.waits.end());
     totals.queueTime = tally.arrivalsWaits;
-    // The ages of its requests still waiting, in their queue order.
-    world_->queue->ForEachOf(*tally.service, [&](const Request& request) {
-      if (!Counted(tally, request.arrival())) return;
-      double age = static_cast<double>(end) - request.arrival();
-      totals.ageSum += age;
-      totals.ageMax = std::max(totals.ageMax, age);
-      totals.queueTime += age;
-    });
+    // The ages of its requests still waiting, in their queue order (the
+    // walk is not made for none).
+    if (world_->queue->WaitingOf(*tally.service) > 0) {
+      world_->queue->ForEachOf(*tally.service, [&](const Request& request) {
+        if (!Counted(tally, request.arrival())) return;
+        double age = static_cast<double>(end) - request.arrival();
+        totals.ageSum += age;
+        totals.ageMax = std::max(totals.ageMax, age);
+        totals.queueTime += age;
+      });
+    }
     totals.material = tally.material;
     totals.arrivalsStarted = tally.arrivalsStarted;
     totals.within = tally.within;

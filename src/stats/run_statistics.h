@@ -209,6 +209,9 @@ class RunStatistics final : public RunObserver {
   std::vector<ServiceTally> services_;
   std::vector<ResourceTally> resources_;
   double lastStepEnd_ = 0;
+  // Whether a request arrived since the last step end: a step end of no
+  // length after none has nothing to count.
+  bool arrivedSinceStepEnd_ = false;
   Elapsed warmup_;
   double within_;
   bool keepTimeline_;
