@@ -234,6 +234,9 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
   figures.notice = std::move(notice);
   // The time the figures count over.
   const Elapsed span = end - std::min(warmup_, end);
+  // The instant the run ended, whose whole second is `end`: by the event
+  // rule the budget may end it within a second.
+  const double last = world_->now;
 
   for (const ServiceTally& tally : services_) {
     ServiceTotals totals;
@@ -253,7 +256,7 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
     if (world_->queue->WaitingOf(*tally.service) > 0) {
       world_->queue->ForEachOf(*tally.service, [&](const Request& request) {
         if (!Counted(tally, request.arrival())) return;
-        double age = static_cast<double>(end) - request.arrival();
+        double age = last - request.arrival();
         totals.ageSum += age;
         totals.ageMax = std::max(totals.ageMax, age);
         totals.queueTime += age;
@@ -273,8 +276,8 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
     figures.services.push_back(TakeRow(totals));
   }
 
-  if (world_->closed() && static_cast<double>(end) > world_->closedAt()) {
-    run.closingOvertime = static_cast<double>(end) - world_->closedAt();
+  if (world_->closed() && last > world_->closedAt()) {
+    run.closingOvertime = last - world_->closedAt();
   }
   const ShiftSource* shifts = world_->shifts();
   ListItem* item = world_->resources->First();
@@ -285,7 +288,6 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
     double held = tally.held;
     double overtime = tally.overtime;
     if (tally.running) {
-      const auto last = static_cast<double>(end);
       const double from = std::max(tally.start, static_cast<double>(warmup_));
       busy += std::max(0.0, std::min(tally.due, last) - from);
       held += std::max(0.0, last - from);

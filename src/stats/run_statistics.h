@@ -127,7 +127,9 @@ class RunStatistics final : public RunObserver {
   void OnTurnAway(const Request& request, double at) override;
   void OnStepEnd(double at) override;
 
-  // The figures of the run that ended at `end` after `steps` steps.
+  // The figures of the run that ended at `end` after `steps` steps: the
+  // world's present second, whose exact instant (World::now) the ages and
+  // the work in progress count to.
   // Revenues are the exact sums of the started
   // requests' prices (quantity x price / 10000), so the services' add up to
   // the run's. The ages of the requests still waiting are read from the

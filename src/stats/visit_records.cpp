@@ -123,7 +123,7 @@ void VisitRecorder::OnTurnAway(const Request& request, double) {
   Left(request, request.arrival(), Outcome::kTurnedAway);
 }
 
-void VisitRecorder::Finish(Elapsed end) {
+void VisitRecorder::Finish() {
   for (Running& running : resources_) {
     if (!running.busy) continue;
     running.busy = false;
@@ -145,7 +145,7 @@ void VisitRecorder::Finish(Elapsed end) {
     visit.arrival = request.arrival();
     visit.start = kNone;
     visit.end = kNone;
-    visit.wait = static_cast<double>(end) - visit.arrival;
+    visit.wait = world_->now - visit.arrival;
     visit.work = kNone;
     visit.quantity = request.quantity();
     visit.price = std::uint64_t{request.quantity()} * request.service()->price();

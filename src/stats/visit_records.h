@@ -81,7 +81,8 @@ class RecordSink {
 // Watches one world from before its first step, as RunStatistics does;
 // the world and the sink must outlive the recorder. Finish, called once at
 // the end of the run and before the world moves on, hands on the visits
-// still in service (by resource) and still waiting (in order of arrival).
+// still in service (by resource) and still waiting (in order of arrival,
+// aged to the world's present instant).
 class VisitRecorder final : public RunObserver {
  public:
   VisitRecorder(const World& world, RecordSink& sink);
@@ -94,7 +95,7 @@ class VisitRecorder final : public RunObserver {
   void OnGiveUp(const Request& request, double at) override;
   void OnTurnAway(const Request& request, double at) override;
 
-  void Finish(Elapsed end);
+  void Finish();
 
  private:
   // What tells a waiting request apart: its arrival, quantity and work

@@ -357,7 +357,7 @@ RunResult LoadedScenario::RunDetailed(const RunOptions& options,
   RunResult result;
   result.figures = statistics.Figures(seed, world.elapsed, end.steps,
                                       end.endless ? kEndlessNotice : std::string());
-  if (recorder) recorder->Finish(world.elapsed);
+  if (recorder) recorder->Finish();
   result.timeline = statistics.TakeTimeline(world.elapsed);
   world.observer = nullptr;
   world.eventLog = nullptr;
