@@ -184,9 +184,18 @@ void RunStatistics::OnStepEnd(double at) {
   // The part of the step from the warm-up on.
   const double length =
       std::max(0.0, at - std::max(lastStepEnd_, static_cast<double>(warmup_)));
-  // By the event rule every instant ends twice, the second time after no
-  // time: with nothing arrived in between, there is nothing to count.
-  if (length == 0 && !arrivedSinceStepEnd_ && !keepTimeline_) {
+  // A stretch of no length (by the event rule every instant ends twice,
+  // the second time after no time; the steps before the warm-up) adds
+  // nothing: only the arrivals in it are forgotten.
+  if (length == 0 && !keepTimeline_) {
+    if (arrivedSinceStepEnd_) {
+      for (ServiceTally& tally : services_) {
+        tally.countedInStep = 0;
+        tally.arrivedBeforeStepEnd = 0;
+        tally.arrivedInStep = 0;
+      }
+      arrivedSinceStepEnd_ = false;
+    }
     lastStepEnd_ = at;
     return;
   }
