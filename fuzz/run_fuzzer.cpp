@@ -97,14 +97,12 @@ bool CountedCompletionCanCome(zuv::Simulation& simulation) {
   // By the event rule time moves whatever the step length: the clock
   // takes every value, one second after another.
   const std::uint16_t step = events ? 1 : simulation.control.stepLength;
-  for (zuv::ListItem* item = simulation.world.actions->First(); item != nullptr;
-       item = simulation.world.actions->Next()) {
-    const auto* action = zuv::As<zuv::Action>(item);
-    if (simulation.control.countedServices.Contains(
-            action->resource()->GetService()->code()) &&
-        (step > 0 || action->due() <= simulation.world.elapsed)) {
-      return true;
-    }
+  // What the run's sources of events can still bring about is theirs to
+  // say: they are the ones the run takes its events from.
+  const zuv::Agenda& agenda = simulation.world.agenda();
+  const zuv::Prospect prospect = simulation.control.ProspectOf(simulation.world);
+  if (agenda.CompletesWorkOf(simulation.control.countedServices, prospect)) {
+    return true;
   }
   // The clock values of the dispatches still to come.
   std::vector<zuv::ClockValue> clocks;
@@ -169,13 +167,9 @@ bool CountedCompletionCanCome(zuv::Simulation& simulation) {
     if (auto found = waiting.find(service); found != waiting.end()) {
       smallest = found->second;
     }
-    // Whether its arrivals can still come is the agenda's to say: its
-    // sources are the ones the run takes its events from.
-    if (!zuv::KindOf(simulation.control.arrivals)
-             .CanArrive(*service, simulation.control.stepLength,
-                        simulation.control.time)) {
-      return smallest;
-    }
+    // Whether requests can still come is the agenda's to say; the
+    // smallest quantity they can have is found by drawing.
+    if (!agenda.LeastQuantityToCome(*service, prospect)) return smallest;
     Offer coming{smallestDrawn(*service), drawnSize};
     if (!smallest) return coming;
     return Offer{std::min(smallest->quantity, coming.quantity),
@@ -195,7 +189,7 @@ bool CountedCompletionCanCome(zuv::Simulation& simulation) {
       continue;
     }
     std::optional<Offer> offer = least(service);
-    if (!offer) continue;
+    if (!offer || !agenda.MayBePresent(*resource, prospect)) continue;
     if (events) {
       // Refusals do not depend on the clock: the quantity alone decides.
       if (resource->ExactWorkTime(offer->quantity, offer->size)) return true;

@@ -76,7 +76,7 @@ void Release(Console& console, World& world) {
     }
     action->Print(*world.eventLog);
     if (world.observer != nullptr) {
-      world.observer->OnRelease(*action, world.elapsed);
+      world.observer->OnRelease(*action, world.now);
     }
     action->Release();
     actions.RemoveCurrent();
@@ -90,7 +90,7 @@ void Clear(Console& console, World& world, const RunControl& control) {
       control.countedServices, [&](const Request& request) {
         request.Print(*world.eventLog);
         if (world.observer != nullptr) {
-          world.observer->OnClear(request, world.elapsed);
+          world.observer->OnClear(request, world.now);
         }
       });
 }

@@ -19,15 +19,14 @@ namespace {
 // while the stride is 0).
 class StepArrivals final : public ArrivalProcess {
  public:
-  StepArrivals(const ArrivalParts& parts, std::uint16_t stride)
-      : parts_(parts) {
+  // Its first stride is set before the run's first instant (Stride).
+  explicit StepArrivals(const ArrivalParts& parts) : parts_(parts) {
     for (ListItem* item = parts.services->First(); item != nullptr;
          item = parts.services->Next()) {
       const auto* service = As<Service>(item);
       any_ = any_ || service->meanGap() > 0 ||
              (parts.rates != nullptr && parts.rates->Has(service->index()));
     }
-    if (any_ && stride > 0) next_ = stride;
   }
   std::optional<double> NextEvent() const override { return next_; }
   std::uint64_t QuietSteps(Elapsed, Elapsed, std::uint64_t) const override {
@@ -63,8 +62,8 @@ class StepArrivals final : public ArrivalProcess {
 class StepRule final : public ArrivalRuleKind {
  public:
   std::unique_ptr<ArrivalProcess> Start(const ArrivalParts& parts, TimeRule,
-                                        std::uint16_t stride) const override {
-    return std::make_unique<StepArrivals>(parts, stride);
+                                        std::uint16_t) const override {
+    return std::make_unique<StepArrivals>(parts);
   }
   bool CanArrive(const Service& service, std::uint16_t stepLength,
                  TimeRule time) const override {
@@ -101,9 +100,9 @@ class PoissonArrivals final : public ArrivalProcess {
                     RequestQueue& queue, RunObserver* observer) override {
     parts_.customers->Arrive(from, to, parts_.sized, queue, observer);
   }
-  void ArriveAt(double instant, std::uint16_t, Elapsed elapsed,
+  void ArriveAt(double instant, std::uint16_t, Elapsed,
                 RequestQueue& queue, RunObserver* observer) override {
-    parts_.customers->ArriveAt(instant, parts_.sized, queue, observer, elapsed);
+    parts_.customers->ArriveAt(instant, parts_.sized, queue, observer);
   }
 
  private:
@@ -130,6 +129,18 @@ class PoissonRule final : public ArrivalRuleKind {
 };
 
 }  // namespace
+
+std::optional<std::uint16_t> ArrivalProcess::LeastQuantityToCome(
+    const Service& service, const Prospect& prospect) const {
+  if (kind_ == nullptr) return std::nullopt;
+  const bool arrive =
+      rates_ != nullptr && rates_->Has(service.index())
+          ? rates_->MayArrive(service.index(), prospect.now) &&
+                (kind_->KeepsMeanGap() || prospect.stepLength > 0)
+          : kind_->CanArrive(service, prospect.stepLength, prospect.time);
+  if (!arrive) return std::nullopt;
+  return kind_->SmallestQuantity(service);
+}
 
 const ArrivalRuleKind& StepArrivalRule() {
   static const StepRule rule;
@@ -170,7 +181,9 @@ void GenerateArrivals(std::uint16_t stepLength, ServiceList& services,
       const Request arrived(service, quantity, static_cast<double>(elapsed),
                             size);
       queue.Append(arrived);
-      if (observer != nullptr) observer->OnArrival(arrived, elapsed);
+      if (observer != nullptr) {
+        observer->OnArrival(arrived, static_cast<double>(elapsed));
+      }
     }
   }
 }
@@ -221,7 +234,7 @@ void CustomerSource::FindNext() {
 }
 
 void CustomerSource::ArriveAt(double instant, bool sized, RequestQueue& queue,
-                              RunObserver* observer, Elapsed elapsed) {
+                              RunObserver* observer) {
   for (std::size_t place = 0; place < services_.size(); ++place) {
     Customers& customers = services_[place];
     const Service& service = *customers.service;
@@ -234,7 +247,7 @@ void CustomerSource::ArriveAt(double instant, bool sized, RequestQueue& queue,
       const Request arrived(&service, quantity, customers.next, size);
       DrawNext(place, customers);
       queue.Append(arrived);
-      if (observer != nullptr) observer->OnArrival(arrived, elapsed);
+      if (observer != nullptr) observer->OnArrival(arrived, instant);
     }
   }
   FindNext();
@@ -273,7 +286,7 @@ void CustomerSource::Arrive(Elapsed from, Elapsed to, bool sized,
     const Request arrived(services_[arrival.place].service, arrival.quantity,
                           arrival.time, arrival.size);
     queue.Append(arrived);
-    if (observer != nullptr) observer->OnArrival(arrived, to);
+    if (observer != nullptr) observer->OnArrival(arrived, end);
   }
 }
 

@@ -65,9 +65,9 @@ class CustomerSource {
 
   // The event rule: appends to `queue` every request that arrives at the
   // instant `instant` (at most NextArrival), services in list order, each
-  // drawn as by Arrive. An `observer` hears of each at `elapsed`.
+  // drawn as by Arrive. An `observer` hears of each at `instant`.
   void ArriveAt(double instant, bool sized, RequestQueue& queue,
-                RunObserver* observer, Elapsed elapsed);
+                RunObserver* observer);
 
   // The work size of the next request of the service at `place`:
   // exponential with mean 1, from the service's own work stream.
@@ -127,16 +127,32 @@ struct ArrivalParts {
   const RateTable* rates = nullptr;
 };
 
+class ArrivalRuleKind;
+
 // The arrivals of one run by one rule, as a source of timed events.
 class ArrivalProcess : public EventSource {
  public:
+  // The rule that made it and the mean gaps by stretch of the run (may be
+  // none), for what it can still bring; set as the run starts. Both must
+  // outlive it.
+  void Follow(const ArrivalRuleKind& kind, const RateTable* rates) {
+    kind_ = &kind;
+    rates_ = rates;
+  }
+  // While its rule can still bring requests of `service`, the smallest
+  // quantity the rule's draws give (ArrivalRuleKind); by the event rule a
+  // service with mean gaps by stretch brings them while a stretch with a
+  // gap above 0 lies ahead.
+  std::optional<std::uint16_t> LeastQuantityToCome(
+      const Service& service, const Prospect& prospect) const override;
+
   // The step engine: the requests of a step of `stepLength` seconds whose
   // clock advance covers [from, to).
   virtual void ArriveInStep(std::uint16_t stepLength, Elapsed from, Elapsed to,
                             RequestQueue& queue, RunObserver* observer) = 0;
   // The event rule: the requests that arrive at `instant`, its NextEvent;
-  // `stride` is the step length now. An observer hears of each at
-  // `elapsed`, the instant's whole second.
+  // `stride` is the step length now, `elapsed` the instant's whole second.
+  // An observer hears of each at `instant`.
   virtual void ArriveAt(double instant, std::uint16_t stride, Elapsed elapsed,
                         RequestQueue& queue, RunObserver* observer) = 0;
   // The event rule, before each instant: the step length is `stride` from
@@ -145,6 +161,10 @@ class ArrivalProcess : public EventSource {
   // Whether every step of the step engine may bring requests, so that no
   // idle step can be skipped.
   virtual bool DrawsEveryStep() const = 0;
+
+ private:
+  const ArrivalRuleKind* kind_ = nullptr;
+  const RateTable* rates_ = nullptr;
 };
 
 // One rule of arrivals: how its arrivals start, and what they can bring.

@@ -19,10 +19,10 @@ void World::MoveTo(double instant) {
 bool World::TakeInstant(RunControl& control, double instant, bool budgetEnds) {
   MoveTo(instant);
   // The stretch since the last instant ends here, before its events.
-  if (observer != nullptr) observer->OnStepEnd(elapsed);
+  if (observer != nullptr) observer->OnStepEnd(now);
   while (std::unique_ptr<Action> action = actions->PopAt(instant)) {
     if (eventLog != nullptr) action->PrintCompletion(*eventLog);
-    if (observer != nullptr) observer->OnCompletion(*action, elapsed);
+    if (observer != nullptr) observer->OnCompletion(*action, now);
     action->Release();
     if (control.actionBudget != 0 &&
         control.countedServices.Contains(
@@ -30,7 +30,7 @@ bool World::TakeInstant(RunControl& control, double instant, bool budgetEnds) {
       --control.actionBudget;
       if (control.actionBudget == 0 && budgetEnds &&
           control.TargetReached(clock)) {
-        if (observer != nullptr) observer->OnStepEnd(elapsed);
+        if (observer != nullptr) observer->OnStepEnd(now);
         return false;
       }
     }
@@ -45,17 +45,18 @@ bool World::TakeInstant(RunControl& control, double instant, bool budgetEnds) {
   }
   // Then the customers whose patience ends here leave.
   bool impatient = patience.Active();
-  if (impatient) patience.GiveUp(instant, clock, elapsed, eventLog, observer);
+  if (impatient) patience.GiveUp(instant, clock, eventLog, observer);
+  TakeAdded(instant);
   if (std::optional<double> arriving = arrivals_->NextEvent();
       !closed_ && arriving && *arriving <= instant) {
     arrivals_->ArriveAt(instant, control.stepLength, elapsed, *queue,
                         impatient ? patience.Watching(observer) : observer);
   }
   DispatchAs<true>();
-  if (impatient) patience.Settle(clock, elapsed, eventLog, observer);
+  if (impatient) patience.Settle(clock, eventLog, observer);
   // An instant of no length: what arrived and did not start waits from
   // here.
-  if (observer != nullptr) observer->OnStepEnd(elapsed);
+  if (observer != nullptr) observer->OnStepEnd(now);
   return true;
 }
 
@@ -71,7 +72,7 @@ void World::StepEventsBefore(RunControl& control, double bound) {
     return;
   }
   if (bound > now) MoveTo(bound);
-  if (observer != nullptr) observer->OnStepEnd(elapsed);
+  if (observer != nullptr) observer->OnStepEnd(now);
 }
 
 bool World::StepEvents(RunControl& control) {
@@ -87,27 +88,21 @@ bool World::StepEvents(RunControl& control) {
   } else if (control.actionBudget > 0) {
     bound = std::numeric_limits<double>::infinity();
   } else if (control.closing && !control.interactive) {
-    // The doors close at the time target: what is inside is served.
+    // The doors close at the time target: what is inside is served, and
+    // no one comes in.
     closed_ = true;
     closedAt_ = now;
+    agenda_.Remove(arrivals_.get());
     bound = std::numeric_limits<double>::infinity();
   }
   std::optional<double> next = agenda_.Next();
-  if (closed_) {
-    next = completions_.NextEvent();
-    if (std::optional<double> change = shifts_ ? shifts_->NextEvent()
-                                               : std::nullopt;
-        change && (!next || *change < *next)) {
-      next = change;
-    }
-  }
   if (next && *next < bound) {
     TakeInstant(control, *next, true);
   } else {
     if (bound > now && bound < std::numeric_limits<double>::infinity()) {
       MoveTo(bound);
     }
-    if (observer != nullptr) observer->OnStepEnd(elapsed);
+    if (observer != nullptr) observer->OnStepEnd(now);
   }
   return control.StretchEnds(clock);
 }

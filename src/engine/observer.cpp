@@ -2,13 +2,13 @@
 
 namespace zuv {
 
-void RunObserver::OnArrival(const Request&, Elapsed) {}
-void RunObserver::OnStart(const Request&, const Action&, Elapsed) {}
-void RunObserver::OnCompletion(const Action&, Elapsed) {}
-void RunObserver::OnRelease(const Action&, Elapsed) {}
-void RunObserver::OnClear(const Request&, Elapsed) {}
-void RunObserver::OnGiveUp(const Request&, double, Elapsed) {}
-void RunObserver::OnTurnAway(const Request&, Elapsed) {}
-void RunObserver::OnStepEnd(Elapsed) {}
+void RunObserver::OnArrival(const Request&, double) {}
+void RunObserver::OnStart(const Request&, const Action&, double) {}
+void RunObserver::OnCompletion(const Action&, double) {}
+void RunObserver::OnRelease(const Action&, double) {}
+void RunObserver::OnClear(const Request&, double) {}
+void RunObserver::OnGiveUp(const Request&, double) {}
+void RunObserver::OnTurnAway(const Request&, double) {}
+void RunObserver::OnStepEnd(double) {}
 
 }  // namespace zuv

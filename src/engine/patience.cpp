@@ -71,10 +71,10 @@ std::uint64_t Patience::QuietSteps(Elapsed from, Elapsed step,
   return steps > 0 ? static_cast<std::uint64_t>(steps) : 0;
 }
 
-void Patience::Watch::OnArrival(const Request& request, Elapsed elapsed) {
+void Patience::Watch::OnArrival(const Request& request, double at) {
   owner_->noted_.push_back(
       {request.service(), request.quantity(), request.arrival()});
-  if (next != nullptr) next->OnArrival(request, elapsed);
+  if (next != nullptr) next->OnArrival(request, at);
 }
 
 RunObserver* Patience::Watching(RunObserver* next) {
@@ -97,8 +97,8 @@ void Patience::PrintLeaving(TextOutput& out, bool turnedAway, ClockValue clock,
   out.LineFinish(start, line.end());
 }
 
-void Patience::GiveUp(double instant, ClockValue clock, Elapsed elapsed,
-                      TextOutput* log, RunObserver* observer) {
+void Patience::GiveUp(double instant, ClockValue clock, TextOutput* log,
+                      RunObserver* observer) {
   while (!deadlines_.empty() && deadlines_.front().at <= instant) {
     Deadline due = deadlines_.front();
     std::pop_heap(deadlines_.begin(), deadlines_.end(), Later);
@@ -108,11 +108,11 @@ void Patience::GiveUp(double instant, ClockValue clock, Elapsed elapsed,
     const Request request = due.band->At(*at);
     queue_->Depart(*due.band, *at);
     if (log != nullptr) PrintLeaving(*log, false, clock, request);
-    if (observer != nullptr) observer->OnGiveUp(request, due.at, elapsed);
+    if (observer != nullptr) observer->OnGiveUp(request, due.at);
   }
 }
 
-void Patience::Settle(ClockValue clock, Elapsed elapsed, TextOutput* log,
+void Patience::Settle(ClockValue clock, TextOutput* log,
                       RunObserver* observer) {
   if (noted_.empty()) return;
   // The queue's key of each: its arrival order, then its quantity.
@@ -162,7 +162,7 @@ void Patience::Settle(ClockValue clock, Elapsed elapsed, TextOutput* log,
         const Request request = bands[i]->At(*at);
         queue_->Depart(*bands[i], *at);
         if (log != nullptr) PrintLeaving(*log, true, clock, request);
-        if (observer != nullptr) observer->OnTurnAway(request, elapsed);
+        if (observer != nullptr) observer->OnTurnAway(request, request.arrival());
         continue;
       }
       ++kept[index];

@@ -77,16 +77,15 @@ class Patience final : public EventSource {
   // Every waiting request whose patience ends at or before `instant`
   // leaves, in the order of those ends: one "ODI" line each (with the
   // clock `clock`) when there is a log, and the observer hears of it.
-  void GiveUp(double instant, ClockValue clock, Elapsed elapsed,
-              TextOutput* log, RunObserver* observer);
+  void GiveUp(double instant, ClockValue clock, TextOutput* log,
+              RunObserver* observer);
 
   // After the arrivals that Watching noted and the dispatch of their
   // instant: each draws its patience (whether it waits or not, so that
   // the draws do not depend on the resources); one that still waits and
   // finds its service's room full is turned away ("NEP" line), one that
   // waits on is given its deadline.
-  void Settle(ClockValue clock, Elapsed elapsed, TextOutput* log,
-              RunObserver* observer);
+  void Settle(ClockValue clock, TextOutput* log, RunObserver* observer);
 
   // The line "ODI cas: " or "NEP cas: " with `clock`, then as the queue's
   // request line without the price: tab, "sluzba: " name, tab, "mn.: "
@@ -114,7 +113,7 @@ class Patience final : public EventSource {
   class Watch final : public RunObserver {
    public:
     explicit Watch(Patience& owner) : owner_(&owner) {}
-    void OnArrival(const Request& request, Elapsed elapsed) override;
+    void OnArrival(const Request& request, double at) override;
     RunObserver* next = nullptr;
 
    private:

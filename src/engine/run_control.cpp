@@ -53,7 +53,8 @@ RunControl::Decision RunControl::DecideByEvents(const World& world) const {
 // waiting request starts once a resource of its service that takes it at
 // all is free and present; a resource whose shifts are over never is.
 bool RunControl::ClosingCanEnd(const World& world) const {
-  const ShiftSource* shifts = world.shifts();
+  const Agenda& agenda = world.agenda();
+  const Prospect prospect = ProspectOf(world);
   const RequestQueue& queue = *world.queue;
   ServiceList& services = *world.services;
   for (ListItem* item = services.First(); item != nullptr;
@@ -71,7 +72,7 @@ bool RunControl::ClosingCanEnd(const World& world) const {
              group != nullptr && slot < group->size() && !taken; ++slot) {
           const Resource* member = group->At(slot);
           taken = member->ExactWorkTime(quantity, size).has_value() &&
-                  (shifts == nullptr || shifts->MayBePresent(*member, world.now));
+                  agenda.MayBePresent(*member, prospect);
         }
         if (!taken) return false;
       }
@@ -80,38 +81,26 @@ bool RunControl::ClosingCanEnd(const World& world) const {
   return true;
 }
 
-bool RunControl::CountedWorkInProgress(const World& world, bool moves) const {
-  ActionList& actions = *world.actions;
-  for (ListItem* item = actions.First(); item != nullptr;
-       item = actions.Next()) {
-    const auto* action = As<Action>(item);
-    if (countedServices.Contains(action->resource()->GetService()->code()) &&
-        (moves || action->due() <= world.elapsed)) {
-      return true;
-    }
-  }
-  return false;
+Prospect RunControl::ProspectOf(const World& world) const {
+  return {world.now, world.elapsed, stepLength, time};
 }
 
 // By the event rule every event comes at its instant: work in progress
 // completes, and a request that a resource of its service takes at all
-// starts once that resource is free. A resource's refusals do not depend
-// on the clock or the work size (Resource::ExactWorkTime), so the
-// smallest quantity that waits or can still arrive stands for all.
+// starts once that resource is free and present. A resource's refusals do
+// not depend on the clock or the work size (Resource::ExactWorkTime), so
+// the smallest quantity that waits or that a source can still bring stands
+// for all.
 bool RunControl::CountedCompletionPossibleByEvents(const World& world) const {
-  if (CountedWorkInProgress(world, true)) return true;
-  const ArrivalRuleKind& rule = KindOf(arrivals);
+  const Agenda& agenda = world.agenda();
+  const Prospect prospect = ProspectOf(world);
+  if (agenda.CompletesWorkOf(countedServices, prospect)) return true;
   for (const auto& owned : world.resources->groups()) {
     const ResourceGroup& group = *owned;
     const Service* service = group.service();
     if (!countedServices.Contains(service->code())) continue;
-    std::optional<std::uint16_t> least;
-    const RateTable* rates = world.rates();
-    bool arrive = rates != nullptr && rates->Has(service->index())
-                      ? rates->MayArrive(service->index(), world.now) &&
-                            (rule.KeepsMeanGap() || stepLength > 0)
-                      : rule.CanArrive(*service, stepLength, TimeRule::kEvents);
-    if (arrive) least = rule.SmallestQuantity(*service);
+    std::optional<std::uint16_t> least =
+        agenda.LeastQuantityToCome(*service, prospect);
     const RequestQueue& queue = *world.queue;
     for (std::size_t band = 0; band < queue.BandCount(*service); ++band) {
       const RequestBand* requests = queue.Band(*service, band);
@@ -123,11 +112,10 @@ bool RunControl::CountedCompletionPossibleByEvents(const World& world) const {
       }
     }
     if (!least) continue;
-    const ShiftSource* shifts = world.shifts();
     for (std::size_t slot = 0; slot < group.size(); ++slot) {
       const Resource* member = group.At(slot);
       if (member->ExactWorkTime(*least, 0.0f) &&
-          (shifts == nullptr || shifts->MayBePresent(*member, world.now))) {
+          agenda.MayBePresent(*member, prospect)) {
         return true;
       }
     }
@@ -146,17 +134,19 @@ bool RunControl::IsEndless(const World& world, ClockValue next) const {
 }
 
 // Whether a completion of a counted service can still come. Requests still
-// come from services with a mean gap above 0, unless Poisson arrivals meet
-// a clock that stands still; their draws can give any of their possible
+// come while a source of the agenda can bring them (the arrivals: from
+// services with a mean gap above 0, unless Poisson arrivals meet a clock
+// that stands still); their draws can give any of their possible
 // quantities and work sizes again. Besides, the requests already waiting
 // can be started. A resource takes a smaller quantity (or work size)
 // whenever it takes a larger one, and sooner; so the smallest quantity and
 // the smallest work size that are waiting or can still come stand for all
 // of them.
 bool RunControl::CountedCompletionPossible(const World& world) const {
+  const Agenda& agenda = world.agenda();
+  const Prospect prospect = ProspectOf(world);
   // With a clock that stands still, work in progress is never done.
-  if (CountedWorkInProgress(world, stepLength > 0)) return true;
-  const ArrivalRuleKind& rule = KindOf(arrivals);
+  if (agenda.CompletesWorkOf(countedServices, prospect)) return true;
   for (const auto& owned : world.resources->groups()) {
     const ResourceGroup& group = *owned;
     const Service* service = group.service();
@@ -164,11 +154,10 @@ bool RunControl::CountedCompletionPossible(const World& world) const {
     // Drawn quantities are never below the smallest the draws can give,
     // drawn work sizes come as close to 0 as one likes; without arrivals,
     // only the requests already waiting can come.
-    std::optional<std::uint16_t> least;
+    std::optional<std::uint16_t> least =
+        agenda.LeastQuantityToCome(*service, prospect);
     float leastSize = work == WorkRule::kExponential ? 0.0f : 1.0f;
-    if (rule.CanArrive(*service, stepLength, TimeRule::kSteps)) {
-      least = rule.SmallestQuantity(*service);
-    } else {
+    if (!least) {
       leastSize = 1.0f;
       // Every band, since the smallest size may wait in any of them.
       const RequestQueue& queue = *world.queue;

@@ -28,8 +28,10 @@ class RunControl {
     kEndless,  // the run can provably never meet its targets from here
   };
 
-  // Decides from the targets and the world, before a step.
-  Decision Decide(const World& world) const;
+  // Decides from the targets and the world, before a step. Starts the
+  // world's run when it has not started (World::Start): the endless-run
+  // proof asks its sources.
+  Decision Decide(World& world) const;
 
   // Whether, after a step that left the clock at `clock`, an interactive
   // advance has reached its targets: the step's revenue report is due.
@@ -54,6 +56,10 @@ class RunControl {
   // from `clock`, in whole strides of the step length (at least one; a
   // stride of 0 takes the seconds as they are).
   ClockValue AdvanceTarget(ClockValue clock, std::uint16_t seconds) const;
+
+  // Where `world` stands by these rules, for what the agenda's sources can
+  // still bring about (the endless-run proof asks them).
+  Prospect ProspectOf(const World& world) const;
 
   ClockValue timeTarget = 1000;
   std::uint16_t actionBudget = 100;
@@ -82,13 +88,11 @@ class RunControl {
   // By the closing rule, the doors closed: whether every waiting request
   // can still start.
   bool ClosingCanEnd(const World& world) const;
-  // Whether work in progress of a counted service can still complete
-  // (`moves`: the clock moves, or the work is due now).
-  bool CountedWorkInProgress(const World& world, bool moves) const;
 };
 
 // Before every step: kept here so that it is inlined into the run loops.
-inline RunControl::Decision RunControl::Decide(const World& world) const {
+inline RunControl::Decision RunControl::Decide(World& world) const {
+  world.Start(*this);
   if (time == TimeRule::kEvents) return DecideByEvents(world);
   ClockValue next = ClockPlus(world.clock, stepLength);
   if (interactive && actionBudget == 0 && NotBefore(next, timeTarget)) {

@@ -116,6 +116,10 @@ class ShiftSource final : public EventSource {
 
   // Whether `resource` is present at some instant at or after `t`.
   bool MayBePresent(const Resource& resource, double t) const;
+  bool MayBePresent(const Resource& resource,
+                    const Prospect& prospect) const override {
+    return MayBePresent(resource, prospect.now);
+  }
   // Whether `resource` has shift lines.
   bool HasShifts(const Resource& resource) const;
   // The seconds of [a, b) within the shifts of `resource` (all of them

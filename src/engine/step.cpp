@@ -53,7 +53,9 @@ void World::StartRun(const RunControl& control) {
     shifts_->ApplyAt(now);
     agenda_.Add(shifts_.get());
   }
+  arrivals_->Follow(rule, rates_.get());
   agenda_.Add(arrivals_.get());
+  for (const EventSource* source : added_) agenda_.Add(source);
   patience.Reset();
   if (control.time == TimeRule::kEvents) {
     patience.Start(*services, *queue, random.seed());
@@ -69,10 +71,11 @@ bool World::Step(RunControl& control) {
   Elapsed from = elapsed;
   clock = ClockPlus(clock, control.stepLength);
   elapsed += control.stepLength;
+  now = static_cast<double>(elapsed);
 
   while (std::unique_ptr<Action> action = actions->PopDue(elapsed)) {
     if (eventLog != nullptr) action->PrintCompletion(*eventLog);
-    if (observer != nullptr) observer->OnCompletion(*action, elapsed);
+    if (observer != nullptr) observer->OnCompletion(*action, now);
     action->Release();
     if (control.actionBudget != 0 &&
         control.countedServices.Contains(
@@ -80,11 +83,20 @@ bool World::Step(RunControl& control) {
       --control.actionBudget;
     }
   }
+  TakeAdded(now);
 
   arrivals_->ArriveInStep(control.stepLength, from, elapsed, *queue, observer);
-  if (observer != nullptr) observer->OnStepEnd(elapsed);
+  if (observer != nullptr) observer->OnStepEnd(now);
 
   return control.StretchEnds(clock);
+}
+
+void World::TakeAdded(double at) {
+  for (EventSource* source : added_) {
+    if (std::optional<double> next = source->NextEvent(); next && *next <= at) {
+      source->TakeAt(at, *this);
+    }
+  }
 }
 
 bool World::MaySkipIdleSteps(const RunControl& control) const {
@@ -111,8 +123,9 @@ std::uint64_t World::SkipIdleSteps(const RunControl& control,
   std::uint64_t count = agenda_.QuietSteps(elapsed, step, most);
   if (count == 0) return 0;
   elapsed += static_cast<Elapsed>(count) * step;
+  now = static_cast<double>(elapsed);
   clock = ClockPlus(clock, static_cast<ClockValue>(count * control.stepLength));
-  if (observer != nullptr) observer->OnStepEnd(elapsed);
+  if (observer != nullptr) observer->OnStepEnd(now);
   return count;
 }
 
@@ -198,7 +211,7 @@ void World::DispatchAs() {
                                           eventLog);
     if (action) {
       revenue = request.Price() + revenue;
-      if (observer != nullptr) observer->OnStart(request, *action, elapsed);
+      if (observer != nullptr) observer->OnStart(request, *action, now);
       queue->RemoveAt(requests, candidate.at);
       actions->InsertSorted(std::move(action));
     } else {

@@ -62,6 +62,20 @@ class World {
   // Without such an event the time moves to the stretch's end.
   bool Step(RunControl& control);
 
+  // Makes the run's sources of timed events as the rules of `control`
+  // want them, when the run has none yet: the first step does it, and so
+  // does the first decision (RunControl::Decide), whose endless-run proof
+  // asks the agenda. Nothing has been drawn yet.
+  void Start(const RunControl& control) {
+    if (!arrivals_) StartRun(control);
+  }
+  // The run's sources of timed events, once started.
+  const Agenda& agenda() const { return agenda_; }
+  // A further source of timed events for every run from the next start
+  // on, beside the world's own; not owned, it must outlive the world's use
+  // of it (EventSource::TakeAt says when its events happen).
+  void AddSource(EventSource& source) { added_.push_back(&source); }
+
   // The event rule's instant as Step takes it, but ending at `bound`
   // (an elapsed time) whatever the targets: the earliest event before it,
   // or else a move to it. The budget is spent as usual.
@@ -109,7 +123,7 @@ class World {
   Elapsed elapsed = 0;
   // By the event rule: the instant of the events last taken, or the end of
   // the stretch moved to; `elapsed` is its whole second, `clock` that
-  // modulo 65536. Unused by the step engine.
+  // modulo 65536. By the step rule `elapsed` itself.
   double now = 0;
   std::unique_ptr<ServiceList> services;
   std::unique_ptr<ResourceList> resources;
@@ -158,7 +172,10 @@ class World {
   bool closed_ = false;
   double closedAt_ = 0;
   CompletionSource completions_{*actions};
+  std::vector<EventSource*> added_;
   Agenda agenda_;
+  // The added sources' events due at `at`.
+  void TakeAdded(double at);
   std::vector<Candidate> candidates_;  // the dispatch's heap, kept for reuse
   // Whether the queue has been told which quantities each service's
   // resources can take at all (at the first step: the scenario is read).

@@ -15,29 +15,29 @@ class ObserverTee final : public RunObserver {
  public:
   void Add(RunObserver& observer) { observers_.push_back(&observer); }
 
-  void OnArrival(const Request& request, Elapsed elapsed) override {
-    for (RunObserver* o : observers_) o->OnArrival(request, elapsed);
+  void OnArrival(const Request& request, double at) override {
+    for (RunObserver* o : observers_) o->OnArrival(request, at);
   }
-  void OnStart(const Request& request, const Action& action, Elapsed elapsed) override {
-    for (RunObserver* o : observers_) o->OnStart(request, action, elapsed);
+  void OnStart(const Request& request, const Action& action, double at) override {
+    for (RunObserver* o : observers_) o->OnStart(request, action, at);
   }
-  void OnCompletion(const Action& action, Elapsed elapsed) override {
-    for (RunObserver* o : observers_) o->OnCompletion(action, elapsed);
+  void OnCompletion(const Action& action, double at) override {
+    for (RunObserver* o : observers_) o->OnCompletion(action, at);
   }
-  void OnRelease(const Action& action, Elapsed elapsed) override {
-    for (RunObserver* o : observers_) o->OnRelease(action, elapsed);
+  void OnRelease(const Action& action, double at) override {
+    for (RunObserver* o : observers_) o->OnRelease(action, at);
   }
-  void OnClear(const Request& request, Elapsed elapsed) override {
-    for (RunObserver* o : observers_) o->OnClear(request, elapsed);
+  void OnClear(const Request& request, double at) override {
+    for (RunObserver* o : observers_) o->OnClear(request, at);
   }
-  void OnGiveUp(const Request& request, double at, Elapsed elapsed) override {
-    for (RunObserver* o : observers_) o->OnGiveUp(request, at, elapsed);
+  void OnGiveUp(const Request& request, double at) override {
+    for (RunObserver* o : observers_) o->OnGiveUp(request, at);
   }
-  void OnTurnAway(const Request& request, Elapsed elapsed) override {
-    for (RunObserver* o : observers_) o->OnTurnAway(request, elapsed);
+  void OnTurnAway(const Request& request, double at) override {
+    for (RunObserver* o : observers_) o->OnTurnAway(request, at);
   }
-  void OnStepEnd(Elapsed elapsed) override {
-    for (RunObserver* o : observers_) o->OnStepEnd(elapsed);
+  void OnStepEnd(double at) override {
+    for (RunObserver* o : observers_) o->OnStepEnd(at);
   }
 
  private:

@@ -12,7 +12,13 @@
 #include "model/service.h"
 
 namespace zuv::stats {
+namespace {
 
+// The waits each service's tally has room for before it grows: a run of
+// a day of a small business, without a reallocation per doubling.
+constexpr std::size_t kWaitsAhead = 64;
+
+}  // namespace
 
 RunStatistics::RunStatistics(const World& world, bool keepTimeline,
                              FigureTerms terms)
@@ -28,6 +34,8 @@ RunStatistics::RunStatistics(const World& world, bool keepTimeline,
     const auto* service = As<Service>(item);
     services_[service->index()].service = service;
     services_[service->index()].meanGap = service->meanGap();
+    // Room for the waits of a day's customers from the start.
+    services_[service->index()].waits.reserve(kWaitsAhead);
   }
   // Costs count to the ten-thousandth, as revenue does, so that they add up
   // exactly (kCostParts).
@@ -43,20 +51,20 @@ RunStatistics::RunStatistics(const World& world, bool keepTimeline,
   }
 }
 
-void RunStatistics::OnArrival(const Request& request, Elapsed elapsed) {
+void RunStatistics::OnArrival(const Request& request, double at) {
   ServiceTally& tally = services_[request.service()->index()];
   double arrival = request.arrival();
   // By the step rule a request arrives at the end of the step that drew
   // it: one that arrives at the warm-up was drawn for the step before it.
   // A Poisson arrival counts from its own time, inside the step; by the
-  // event rule `elapsed` is its instant's whole second, which may be the
-  // warm-up's own although the arrival is after it.
+  // event rule it is its instant `at`.
   const double from = static_cast<double>(warmup_);
   const bool counted =
-      warmup_ == 0 || arrival > from || (arrival == from && elapsed > warmup_);
+      warmup_ == 0 || arrival > from || (arrival == from && at > from);
+  arrivedSinceStepEnd_ = true;
   ++tally.waiting;
   ++tally.arrivedInStep;
-  if (arrival < static_cast<double>(elapsed) && keepTimeline_) {
+  if (arrival < at && keepTimeline_) {
     tally.stepArrivals.push_back(arrival);
   }
   if (arrival == static_cast<double>(warmup_)) tally.atWarmupCounted = counted;
@@ -64,22 +72,21 @@ void RunStatistics::OnArrival(const Request& request, Elapsed elapsed) {
   ++tally.arrivals;
   ++tally.countedWaiting;
   ++tally.countedInStep;
-  if (arrival < static_cast<double>(elapsed)) {
+  if (arrival < at) {
     ++tally.arrivedBeforeStepEnd;
     // From its arrival to the step end that brought it; nothing by the
-    // step rule.
-    tally.queueIntegral += static_cast<double>(elapsed) - arrival;
+    // step rule and the event rule.
+    tally.queueIntegral += at - arrival;
   }
 }
 
 void RunStatistics::OnStart(const Request& request, const Action& action,
-                            Elapsed elapsed) {
+                            double at) {
   std::size_t row = request.service()->index();
   ServiceTally& service = services_[row];
   --service.waiting;
   const double arrival = request.arrival();
-  // From the exact instant of the start: by the event rule, a real time
-  // within the second `elapsed`.
+  // From the exact instant of the start.
   const double wait = action.start() - arrival;
   const bool counted = Counted(service, arrival);
   ResourceTally& resource = resources_[action.resource()->index()];
@@ -101,57 +108,55 @@ void RunStatistics::OnStart(const Request& request, const Action& action,
     resource.revenue += price;
   }
   resource.running = true;
-  resource.start = elapsed;
-  resource.due = action.due();
+  resource.start = at;
+  resource.due = action.at();
   if (keepTimeline_) {
     resource.record = timeline_.actions.size();
     timeline_.actions.push_back(
-        {action.resource()->index(), row, elapsed, action.due()});
+        {action.resource()->index(), row, static_cast<Elapsed>(at), action.due()});
   }
 }
 
-void RunStatistics::Finished(const Action& action, Elapsed done, Elapsed freed,
+void RunStatistics::Finished(const Action& action, double done, double freed,
                              bool completed) {
   ResourceTally& resource = resources_[action.resource()->index()];
-  const Elapsed from = std::max(resource.start, warmup_);
-  resource.busy += std::max<Elapsed>(0, done - from);
-  resource.held += std::max<Elapsed>(0, freed - from);
+  const double from = std::max(resource.start, static_cast<double>(warmup_));
+  resource.busy += std::max(0.0, done - from);
+  resource.held += std::max(0.0, freed - from);
   resource.overtime += OvertimeWithin(*action.resource(), from, done);
   resource.running = false;
   if (completed && resource.counted) {
     ++resource.completed;
     ++services_[action.resource()->GetService()->index()].completed;
   }
-  if (keepTimeline_) timeline_.actions[resource.record].end = done;
+  if (keepTimeline_) timeline_.actions[resource.record].end = static_cast<Elapsed>(done);
 }
 
-double RunStatistics::OvertimeWithin(const Resource& resource, Elapsed from,
-                                     Elapsed to) const {
+double RunStatistics::OvertimeWithin(const Resource& resource, double from,
+                                     double to) const {
   const ShiftSource* shifts = world_->shifts();
   if (shifts == nullptr || to <= from || !shifts->HasShifts(resource)) return 0;
-  auto a = static_cast<double>(from);
-  auto b = static_cast<double>(to);
-  return (b - a) - shifts->PresentWithin(resource, a, b);
+  return (to - from) - shifts->PresentWithin(resource, from, to);
 }
 
-void RunStatistics::OnCompletion(const Action& action, Elapsed elapsed) {
-  // Done at its due time, which the step's clock advance has reached; the
-  // resource is held until that step's end, where the next dispatch finds
-  // it free.
-  Finished(action, action.due(), elapsed, true);
+void RunStatistics::OnCompletion(const Action& action, double at) {
+  // Done at its instant, which the step's clock advance has reached; by
+  // the step rule the resource is held until that step's end, where the
+  // next dispatch finds it free.
+  Finished(action, action.at(), at, true);
 }
 
-void RunStatistics::OnRelease(const Action& action, Elapsed elapsed) {
-  Finished(action, elapsed, elapsed, false);
+void RunStatistics::OnRelease(const Action& action, double at) {
+  Finished(action, at, at, false);
 }
 
-void RunStatistics::OnClear(const Request& request, Elapsed) {
+void RunStatistics::OnClear(const Request& request, double) {
   ServiceTally& service = services_[request.service()->index()];
   --service.waiting;
   if (Counted(service, request.arrival())) --service.countedWaiting;
 }
 
-void RunStatistics::OnGiveUp(const Request& request, double at, Elapsed) {
+void RunStatistics::OnGiveUp(const Request& request, double at) {
   ServiceTally& tally = services_[request.service()->index()];
   --tally.waiting;
   if (!Counted(tally, request.arrival())) return;
@@ -163,7 +168,7 @@ void RunStatistics::OnGiveUp(const Request& request, double at, Elapsed) {
   tally.lostRevenue += std::uint64_t{request.quantity()} * request.service()->price();
 }
 
-void RunStatistics::OnTurnAway(const Request& request, Elapsed) {
+void RunStatistics::OnTurnAway(const Request& request, double) {
   ServiceTally& tally = services_[request.service()->index()];
   // It leaves at the instant of its arrival, before that instant ends.
   --tally.waiting;
@@ -175,14 +180,30 @@ void RunStatistics::OnTurnAway(const Request& request, Elapsed) {
   tally.lostRevenue += std::uint64_t{request.quantity()} * request.service()->price();
 }
 
-void RunStatistics::OnStepEnd(Elapsed elapsed) {
+void RunStatistics::OnStepEnd(double at) {
   // The part of the step from the warm-up on.
-  Elapsed length = std::max<Elapsed>(0, elapsed - std::max(lastStepEnd_, warmup_));
+  const double length =
+      std::max(0.0, at - std::max(lastStepEnd_, static_cast<double>(warmup_)));
+  // A stretch of no length (by the event rule every instant ends twice,
+  // the second time after no time; the steps before the warm-up) adds
+  // nothing: only the arrivals in it are forgotten.
+  if (length == 0 && !keepTimeline_) {
+    if (arrivedSinceStepEnd_) {
+      for (ServiceTally& tally : services_) {
+        tally.countedInStep = 0;
+        tally.arrivedBeforeStepEnd = 0;
+        tally.arrivedInStep = 0;
+      }
+      arrivedSinceStepEnd_ = false;
+    }
+    lastStepEnd_ = at;
+    return;
+  }
+  arrivedSinceStepEnd_ = false;
   for (std::size_t row = 0; row < services_.size(); ++row) {
     ServiceTally& tally = services_[row];
     const std::uint64_t countedAfterDispatch = tally.countedWaiting - tally.countedInStep;
-    tally.queueIntegral +=
-        static_cast<double>(countedAfterDispatch) * static_cast<double>(length);
+    tally.queueIntegral += static_cast<double>(countedAfterDispatch) * length;
     // The queue only grows from the dispatch to the step's end: the most
     // is just before the end, with the arrivals inside the step.
     if (length > 0) {
@@ -203,14 +224,14 @@ void RunStatistics::OnStepEnd(Elapsed elapsed) {
           points.push_back({time, queued});
         }
       };
-      add(static_cast<double>(lastStepEnd_), afterDispatch);
+      add(lastStepEnd_, afterDispatch);
       std::uint64_t queued = afterDispatch;
       for (double arrival : tally.stepArrivals) add(arrival, ++queued);
       tally.stepArrivals.clear();
     }
     tally.arrivedInStep = 0;
   }
-  lastStepEnd_ = elapsed;
+  lastStepEnd_ = at;
 }
 
 RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
@@ -222,6 +243,9 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
   figures.notice = std::move(notice);
   // The time the figures count over.
   const Elapsed span = end - std::min(warmup_, end);
+  // The instant the run ended, whose whole second is `end`: by the event
+  // rule the budget may end it within a second.
+  const double last = world_->now;
 
   for (const ServiceTally& tally : services_) {
     ServiceTotals totals;
@@ -236,14 +260,17 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
     totals.waits = tally.waits;
     std::sort(totals.waits.begin(), totals.waits.end());
     totals.queueTime = tally.arrivalsWaits;
-    // The ages of its requests still waiting, in their queue order.
-    world_->queue->ForEachOf(*tally.service, [&](const Request& request) {
-      if (!Counted(tally, request.arrival())) return;
-      double age = static_cast<double>(end) - request.arrival();
-      totals.ageSum += age;
-      totals.ageMax = std::max(totals.ageMax, age);
-      totals.queueTime += age;
-    });
+    // The ages of its requests still waiting, in their queue order (the
+    // walk is not made for none).
+    if (world_->queue->WaitingOf(*tally.service) > 0) {
+      world_->queue->ForEachOf(*tally.service, [&](const Request& request) {
+        if (!Counted(tally, request.arrival())) return;
+        double age = last - request.arrival();
+        totals.ageSum += age;
+        totals.ageMax = std::max(totals.ageMax, age);
+        totals.queueTime += age;
+      });
+    }
     totals.material = tally.material;
     totals.arrivalsStarted = tally.arrivalsStarted;
     totals.within = tally.within;
@@ -258,22 +285,22 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
     figures.services.push_back(TakeRow(totals));
   }
 
-  if (world_->closed() && static_cast<double>(end) > world_->closedAt()) {
-    run.closingOvertime = static_cast<double>(end) - world_->closedAt();
+  if (world_->closed() && last > world_->closedAt()) {
+    run.closingOvertime = last - world_->closedAt();
   }
   const ShiftSource* shifts = world_->shifts();
   ListItem* item = world_->resources->First();
   for (const ResourceTally& tally : resources_) {
     const auto* member = As<Resource>(item);
     item = world_->resources->Next();
-    Elapsed busy = tally.busy;
-    Elapsed held = tally.held;
+    double busy = tally.busy;
+    double held = tally.held;
     double overtime = tally.overtime;
     if (tally.running) {
-      const Elapsed from = std::max(tally.start, warmup_);
-      busy += std::max<Elapsed>(0, std::min(tally.due, end) - from);
-      held += std::max<Elapsed>(0, end - from);
-      overtime += OvertimeWithin(*member, from, std::min(tally.due, end));
+      const double from = std::max(tally.start, static_cast<double>(warmup_));
+      busy += std::max(0.0, std::min(tally.due, last) - from);
+      held += std::max(0.0, last - from);
+      overtime += OvertimeWithin(*member, from, std::min(tally.due, last));
     }
     double present = static_cast<double>(span);
     if (shifts != nullptr && shifts->HasShifts(*member)) {
@@ -285,8 +312,8 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
     const double cost = tally.costPerHour * present * (kCostParts / 3.6e7);
     run.costs += cost;
     figures.resources.push_back(TakeRow(ResourceTotals{span, tally.started, tally.completed,
-                                                       static_cast<double>(busy), tally.revenue,
-                                                       static_cast<double>(held), cost,
+                                                       busy, tally.revenue,
+                                                       held, cost,
                                                        present, overtime}));
   }
   figures.run = TakeRow(run);
@@ -297,7 +324,8 @@ Timeline RunStatistics::TakeTimeline(Elapsed end) {
   if (keepTimeline_) {
     for (const ResourceTally& tally : resources_) {
       if (tally.running) {
-        timeline_.actions[tally.record].end = std::min(tally.due, end);
+        timeline_.actions[tally.record].end =
+            std::min(static_cast<Elapsed>(tally.due), end);
       }
     }
     for (std::size_t row = 0; row < services_.size(); ++row) {

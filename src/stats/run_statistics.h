@@ -59,8 +59,9 @@ struct FigureTerms {
 // them. Definitions:
 // - a request arrives at its arrival time (Request::arrival: the step end
 //   that made it by the step rule, its own time by Poisson arrivals) and
-//   starts at the elapsed time of the dispatch that starts it; its wait is
-//   start - arrival, its age at the end is end - arrival;
+//   starts at the elapsed time of the dispatch that starts it (by the event
+//   rule: at its instant); its wait is start - arrival, its age at the end
+//   is end - arrival;
 // - a service's queue length from a dispatch to the next clock advance is
 //   the number of its requests waiting after that dispatch, and each
 //   request that arrived during the advance counts from its arrival time;
@@ -91,10 +92,12 @@ struct FigureTerms {
 //   is of the same work;
 // - percentiles are nearest-rank;
 // - revenue is earned at the start, quantity x price / 10000 exactly.
-// So the sum of the waits and of the ages at the end equals the integral of
-// the queue lengths (exactly by the step rule, to rounding by Poisson
-// arrivals), with a warm-up too, and the services' revenues add up to the
-// run's.
+// Every time is the exact instant the observer is told of, so by the event
+// rule too the figures are those of the instants, unrounded. So the sum of
+// the waits and of the ages at the end equals the integral of the queue
+// lengths (exactly by the step rule, to rounding by Poisson arrivals and
+// the event rule), with a warm-up too, and the services' revenues add up
+// to the run's.
 //
 // With a warm-up W, every figure of a customer counts one population: the
 // arrivals after W (those at W end the step before it, so that the
@@ -114,17 +117,19 @@ class RunStatistics final : public RunObserver {
  public:
   RunStatistics(const World& world, bool keepTimeline, FigureTerms terms = {});
 
-  void OnArrival(const Request& request, Elapsed elapsed) override;
+  void OnArrival(const Request& request, double at) override;
   void OnStart(const Request& request, const Action& action,
-               Elapsed elapsed) override;
-  void OnCompletion(const Action& action, Elapsed elapsed) override;
-  void OnRelease(const Action& action, Elapsed elapsed) override;
-  void OnClear(const Request& request, Elapsed elapsed) override;
-  void OnGiveUp(const Request& request, double at, Elapsed elapsed) override;
-  void OnTurnAway(const Request& request, Elapsed elapsed) override;
-  void OnStepEnd(Elapsed elapsed) override;
+               double at) override;
+  void OnCompletion(const Action& action, double at) override;
+  void OnRelease(const Action& action, double at) override;
+  void OnClear(const Request& request, double at) override;
+  void OnGiveUp(const Request& request, double at) override;
+  void OnTurnAway(const Request& request, double at) override;
+  void OnStepEnd(double at) override;
 
-  // The figures of the run that ended at `end` after `steps` steps.
+  // The figures of the run that ended at `end` after `steps` steps: the
+  // world's present second, whose exact instant (World::now) the ages and
+  // the work in progress count to.
   // Revenues are the exact sums of the started
   // requests' prices (quantity x price / 10000), so the services' add up to
   // the run's. The ages of the requests still waiting are read from the
@@ -177,15 +182,15 @@ class RunStatistics final : public RunObserver {
   struct ResourceTally {
     std::uint64_t started = 0;
     std::uint64_t completed = 0;
-    Elapsed busy = 0;  // of the actions that are done
-    Elapsed held = 0;  // of the actions that are done
+    double busy = 0;  // of the actions that are done
+    double held = 0;  // of the actions that are done
     double overtime = 0;  // of the actions that are done: work past a shift
     double costPerHour = 0;  // whole ten-thousandths of money
     std::uint64_t revenue = 0;  // in ten-thousandths of the money unit
     bool running = false;
     bool counted = false;  // whether its customer is among the counted arrivals
-    Elapsed start = 0;
-    Elapsed due = 0;
+    double start = 0;  // the instants of its start and of its end
+    double due = 0;
     std::size_t record = 0;  // in the timeline, when kept
   };
 
@@ -197,15 +202,18 @@ class RunStatistics final : public RunObserver {
   }
   // The seconds of the work of `resource` over [from, to) outside its
   // shifts.
-  double OvertimeWithin(const Resource& resource, Elapsed from, Elapsed to) const;
+  double OvertimeWithin(const Resource& resource, double from, double to) const;
   // The action's work ended at `done`; its resource is free from `freed`.
-  void Finished(const Action& action, Elapsed done, Elapsed freed, bool completed);
+  void Finished(const Action& action, double done, double freed, bool completed);
 
   // Holds the requests still waiting at the end, with their arrival times.
   const World* world_;
   std::vector<ServiceTally> services_;
   std::vector<ResourceTally> resources_;
-  Elapsed lastStepEnd_ = 0;
+  double lastStepEnd_ = 0;
+  // Whether a request arrived since the last step end: a step end of no
+  // length after none has nothing to count.
+  bool arrivedSinceStepEnd_ = false;
   Elapsed warmup_;
   double within_;
   bool keepTimeline_;

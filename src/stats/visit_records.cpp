@@ -37,13 +37,13 @@ VisitRecorder::Waiting VisitRecorder::Take(const Request& request) {
   return waiting;
 }
 
-void VisitRecorder::OnArrival(const Request& request, Elapsed) {
+void VisitRecorder::OnArrival(const Request& request, double) {
   ServiceState& service = services_[request.service()->index()];
   service.customers[KeyOf(request)].push_back({++customers_, service.waiting});
   ++service.waiting;
 }
 
-void VisitRecorder::OnStart(const Request& request, const Action& action, Elapsed) {
+void VisitRecorder::OnStart(const Request& request, const Action& action, double) {
   const Waiting customer = Take(request);
   Running& running = resources_[action.resource()->index()];
   running.busy = true;
@@ -73,29 +73,29 @@ void VisitRecorder::Left(const Action& action, double end, Outcome outcome) {
   sink_->Visit(running.visit);
 }
 
-void VisitRecorder::OnCompletion(const Action& action, Elapsed elapsed) {
+void VisitRecorder::OnCompletion(const Action& action, double at) {
   const std::size_t row = action.resource()->index();
   const std::uint64_t customer = resources_[row].visit.customer;
   Left(action, action.at(), Outcome::kServed);
   // Done at its instant; by the step rule the resource is free at the
   // step's end, where the next dispatch finds it, by the event rule at that
-  // instant (whose whole second is `elapsed`).
-  const double freed = std::max(action.at(), static_cast<double>(elapsed));
+  // instant.
+  const double freed = std::max(action.at(), at);
   if (action.at() < freed) {
     sink_->State({row, action.at(), ResourceState::kHeld, customer});
   }
   sink_->State({row, freed, ResourceState::kFree, customer});
 }
 
-void VisitRecorder::OnRelease(const Action& action, Elapsed elapsed) {
+void VisitRecorder::OnRelease(const Action& action, double at) {
   const std::size_t row = action.resource()->index();
   const std::uint64_t customer = resources_[row].visit.customer;
-  Left(action, static_cast<double>(elapsed), Outcome::kReleased);
-  sink_->State({row, static_cast<double>(elapsed), ResourceState::kFree, customer});
+  Left(action, at, Outcome::kReleased);
+  sink_->State({row, at, ResourceState::kFree, customer});
 }
 
-void VisitRecorder::OnClear(const Request& request, Elapsed elapsed) {
-  Left(request, static_cast<double>(elapsed), Outcome::kCleared);
+void VisitRecorder::OnClear(const Request& request, double at) {
+  Left(request, at, Outcome::kCleared);
 }
 
 void VisitRecorder::Left(const Request& request, double at, Outcome outcome) {
@@ -115,15 +115,15 @@ void VisitRecorder::Left(const Request& request, double at, Outcome outcome) {
   sink_->Visit(visit);
 }
 
-void VisitRecorder::OnGiveUp(const Request& request, double at, Elapsed) {
+void VisitRecorder::OnGiveUp(const Request& request, double at) {
   Left(request, at, Outcome::kGaveUp);
 }
 
-void VisitRecorder::OnTurnAway(const Request& request, Elapsed) {
+void VisitRecorder::OnTurnAway(const Request& request, double) {
   Left(request, request.arrival(), Outcome::kTurnedAway);
 }
 
-void VisitRecorder::Finish(Elapsed end) {
+void VisitRecorder::Finish() {
   for (Running& running : resources_) {
     if (!running.busy) continue;
     running.busy = false;
@@ -145,7 +145,7 @@ void VisitRecorder::Finish(Elapsed end) {
     visit.arrival = request.arrival();
     visit.start = kNone;
     visit.end = kNone;
-    visit.wait = static_cast<double>(end) - visit.arrival;
+    visit.wait = world_->now - visit.arrival;
     visit.work = kNone;
     visit.quantity = request.quantity();
     visit.price = std::uint64_t{request.quantity()} * request.service()->price();

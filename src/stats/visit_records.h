@@ -81,20 +81,21 @@ class RecordSink {
 // Watches one world from before its first step, as RunStatistics does;
 // the world and the sink must outlive the recorder. Finish, called once at
 // the end of the run and before the world moves on, hands on the visits
-// still in service (by resource) and still waiting (in order of arrival).
+// still in service (by resource) and still waiting (in order of arrival,
+// aged to the world's present instant).
 class VisitRecorder final : public RunObserver {
  public:
   VisitRecorder(const World& world, RecordSink& sink);
 
-  void OnArrival(const Request& request, Elapsed elapsed) override;
-  void OnStart(const Request& request, const Action& action, Elapsed elapsed) override;
-  void OnCompletion(const Action& action, Elapsed elapsed) override;
-  void OnRelease(const Action& action, Elapsed elapsed) override;
-  void OnClear(const Request& request, Elapsed elapsed) override;
-  void OnGiveUp(const Request& request, double at, Elapsed elapsed) override;
-  void OnTurnAway(const Request& request, Elapsed elapsed) override;
+  void OnArrival(const Request& request, double at) override;
+  void OnStart(const Request& request, const Action& action, double at) override;
+  void OnCompletion(const Action& action, double at) override;
+  void OnRelease(const Action& action, double at) override;
+  void OnClear(const Request& request, double at) override;
+  void OnGiveUp(const Request& request, double at) override;
+  void OnTurnAway(const Request& request, double at) override;
 
-  void Finish(Elapsed end);
+  void Finish();
 
  private:
   // What tells a waiting request apart: its arrival, quantity and work

@@ -139,9 +139,8 @@ def check(figures_file, visits_file, states_file, warmup, rule):
     states = pd.read_csv(states_file, float_precision="round_trip")
     end = figures["elapsed"]
     warmup = int(warmup)
-    # By the event rule the records hold the exact instants, while the figures
-    # count busy and held time and the queue's integral in whole seconds: each
-    # visit may move them by less than a second.
+    # By the event rule the times are real instants, and the sums of the
+    # records and of the figures, taken in another order, agree to rounding.
     event = rule == "event"
     span = max(0, end - warmup)
     bad = []
@@ -152,11 +151,8 @@ def check(figures_file, visits_file, states_file, warmup, rule):
         else:
             pd.testing.assert_frame_equal(plain, exact, check_exact=False, rtol=1e-15)
 
-    def same(what, got, want, exact=True, seconds=0):
-        if seconds:
-            ok = abs(got - want) < seconds
-        else:
-            ok = (got == want) if exact else math.isclose(got, want, rel_tol=1e-12, abs_tol=1e-9)
+    def same(what, got, want, exact=True):
+        ok = (got == want) if exact else math.isclose(got, want, rel_tol=1e-12, abs_tol=1e-9)
         if not ok and not (isinstance(want, float) and math.isnan(want) and math.isnan(got)):
             bad.append(f"{what}: records {got!r}, figures {want!r}")
 
@@ -215,8 +211,7 @@ def check(figures_file, visits_file, states_file, warmup, rule):
             same(f"{what} not_started_share", (len(mine) - len(go)) / len(mine),
                  service["not_started_share"])
         if span:
-            same(f"{what} queue integral", in_queue, service["queue_mean"] * span, exact=False,
-                 seconds=len(mine) if event else 0)
+            same(f"{what} queue integral", in_queue, service["queue_mean"] * span, exact=False)
         if len(mine) and not (mine["queue_at_arrival"] >= 0).all():
             bad.append(f"{what}: queue_at_arrival")
     for resource in figures["resources"]:
@@ -229,7 +224,7 @@ def check(figures_file, visits_file, states_file, warmup, rule):
         worked = everyone[everyone["resource"] == resource["code"]]
         busy = ((worked["start"] + worked["work"]).clip(upper=end) -
                 worked["start"].clip(lower=warmup)).clip(lower=0).sum()
-        same(f"{what} busy", busy, resource["busy"], seconds=len(worked) if event else 0)
+        same(f"{what} busy", busy, resource["busy"], exact=not event)
         # Held from each start to the next change to free, or to the end.
         held, since = 0, None
         for row in states[states["resource"] == resource["code"]].itertuples():
@@ -240,7 +235,7 @@ def check(figures_file, visits_file, states_file, warmup, rule):
                 since = None
         if since is not None:
             held += max(0, end - max(since, warmup))
-        same(f"{what} held", held, resource["held"], seconds=len(worked) if event else 0)
+        same(f"{what} held", held, resource["held"], exact=not event)
     return bad
 
 

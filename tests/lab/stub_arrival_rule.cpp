@@ -43,11 +43,11 @@ class StubArrivals final : public ArrivalProcess {
   bool DrawsEveryStep() const override { return false; }
   void ArriveInStep(std::uint16_t, Elapsed, Elapsed to, RequestQueue& queue,
                     RunObserver* observer) override {
-    Bring(static_cast<double>(to), true, queue, observer, to);
+    Bring(static_cast<double>(to), true, queue, observer);
   }
-  void ArriveAt(double instant, std::uint16_t, Elapsed elapsed, RequestQueue& queue,
+  void ArriveAt(double instant, std::uint16_t, Elapsed, RequestQueue& queue,
                 RunObserver* observer) override {
-    Bring(instant, false, queue, observer, elapsed);
+    Bring(instant, false, queue, observer);
   }
 
  private:
@@ -55,9 +55,9 @@ class StubArrivals final : public ArrivalProcess {
     const Service* service;
     double at;
   };
-  // The requests before `until` (or at it, unless `before`).
-  void Bring(double until, bool before, RequestQueue& queue, RunObserver* observer,
-             Elapsed elapsed) {
+  // The requests before `until` (or at it, unless `before`), told of at
+  // `until`: the step's end or the instant.
+  void Bring(double until, bool before, RequestQueue& queue, RunObserver* observer) {
     for (Next& next : services_) {
       const Service& service = *next.service;
       if (service.meanGap() == 0) continue;
@@ -66,7 +66,7 @@ class StubArrivals final : public ArrivalProcess {
         const Request arrived(&service, service.lowQuantity(), next.at, size);
         next.at += service.meanGap();
         queue.Append(arrived);
-        if (observer != nullptr) observer->OnArrival(arrived, elapsed);
+        if (observer != nullptr) observer->OnArrival(arrived, until);
       }
     }
   }

@@ -26,7 +26,7 @@ namespace {
 class ExactWaits final : public RunObserver {
  public:
   explicit ExactWaits(double warmup) : warmup_(warmup) {}
-  void OnStart(const Request& request, const Action& action, Elapsed) override {
+  void OnStart(const Request& request, const Action& action, double) override {
     if (request.arrival() < warmup_) return;
     sum_ += action.start() - request.arrival();
     ++count_;

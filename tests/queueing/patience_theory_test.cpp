@@ -62,22 +62,22 @@ Chances Exact(int c, std::optional<int> room, double lambda, double mu,
 class Shares final : public RunObserver {
  public:
   explicit Shares(double warmup) : warmup_(warmup) {}
-  void OnArrival(const Request& request, Elapsed) override {
+  void OnArrival(const Request& request, double) override {
     if (request.arrival() >= warmup_) ++arrived_;
   }
-  void OnStart(const Request& request, const Action& action, Elapsed) override {
+  void OnStart(const Request& request, const Action& action, double) override {
     if (request.arrival() < warmup_) return;
     double wait = action.start() - request.arrival();
     if (wait > 0) ++waited_;
     waits_ += wait;
   }
-  void OnGiveUp(const Request& request, double at, Elapsed) override {
+  void OnGiveUp(const Request& request, double at) override {
     if (request.arrival() < warmup_) return;
     ++waited_;
     ++gaveUp_;
     waits_ += at - request.arrival();
   }
-  void OnTurnAway(const Request& request, Elapsed) override {
+  void OnTurnAway(const Request& request, double) override {
     if (request.arrival() >= warmup_) ++turnedAway_;
   }
   Chances Measured() const {

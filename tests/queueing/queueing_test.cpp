@@ -40,9 +40,9 @@ void Read(const std::string& text, World& world, RunControl& control) {
 class WaitTally final : public RunObserver {
  public:
   explicit WaitTally(double warmup) : warmup_(warmup) {}
-  void OnStart(const Request& request, const Action&, Elapsed elapsed) override {
+  void OnStart(const Request& request, const Action&, double at) override {
     if (request.arrival() < warmup_) return;
-    sum_ += static_cast<double>(elapsed) - request.arrival();
+    sum_ += at - request.arrival();
     ++count_;
   }
   double Mean() const { return sum_ / static_cast<double>(count_); }
@@ -149,8 +149,8 @@ TEST(QueueingTest, ArrivalsPerHourHaveIndexOfDispersionOne) {
          world, control);
     class Counter final : public RunObserver {
      public:
-      void OnArrival(const Request&, Elapsed elapsed) override {
-        ++hours[static_cast<std::size_t>((elapsed - 1) / 3600)];
+      void OnArrival(const Request&, double at) override {
+        ++hours[static_cast<std::size_t>((static_cast<Elapsed>(at) - 1) / 3600)];
       }
       std::vector<double> hours = std::vector<double>(kHours);
     } counter;

@@ -54,7 +54,7 @@ class StretchCounts final : public RunObserver {
  public:
   StretchCounts(std::vector<double> ends, double cycle)
       : ends_(std::move(ends)), cycle_(cycle), counts_(ends_.size()) {}
-  void OnArrival(const Request& request, Elapsed) override {
+  void OnArrival(const Request& request, double) override {
     double u = std::fmod(request.arrival(), cycle_);
     std::size_t at = 0;
     while (u >= ends_[at]) ++at;
@@ -165,7 +165,7 @@ TEST(ScheduleTheoryTest, AnInfiniteServerQueueFollowsItsTransientMean) {
 class WindowWaits final : public RunObserver {
  public:
   WindowWaits(double from, double to) : from_(from), to_(to) {}
-  void OnStart(const Request& request, const Action& action, Elapsed) override {
+  void OnStart(const Request& request, const Action& action, double) override {
     if (request.arrival() < from_ || request.arrival() >= to_) return;
     sum_ += action.start() - request.arrival();
     ++count_;
@@ -212,7 +212,7 @@ TEST(ScheduleTheoryTest, AnMMcWhoseCChangesByShiftWaitsAsErlangC) {
     struct Both final : RunObserver {
       RunObserver* a;
       RunObserver* b;
-      void OnStart(const Request& r, const Action& x, Elapsed e) override {
+      void OnStart(const Request& r, const Action& x, double e) override {
         a->OnStart(r, x, e);
         b->OnStart(r, x, e);
       }

@@ -25,6 +25,8 @@
 #include "platform/text_output.h"
 #include "scenario/scenario_reader.h"
 #include "shell/program.h"
+#include "stats/run_figures.h"
+#include "stats/run_statistics.h"
 #include "support/capture_stream.h"
 #include "support/fake_platform.h"
 
@@ -89,6 +91,38 @@ TEST(EventRunTest, TheBudgetEndsTheRunAtTheCompletionThatSpendsIt) {
                 "sluzba: A\tmn.: 1.50ks\tcena: 1.50\r\n");
 }
 
+TEST(EventRunTest, FiguresCountToTheInstantTheBudgetEndsTheRunAt) {
+  // Three wait at 0 for 3.75 s of work each; the second completion, at
+  // 7.5, spends the budget. The third has waited 7.5 s and the second
+  // 3.75 s: 11.25 request-seconds in the queue, 7.5 s of work, although
+  // the run's elapsed time is 7.
+  World world;
+  RunControl control;
+  const std::string text = std::string(kFast) + "1:2\r\n";
+  MemoryInput input(text);
+  LineReader lines(input, "test.inp", LineReader::Substitute::kEndsText);
+  ASSERT_EQ(ReadScenario(lines, world, control).kind, ScenarioOutcome::Kind::kRead);
+  auto* first = As<Service>(world.services->First());
+  stats::RunStatistics statistics(world, false);
+  for (int i = 0; i < 3; ++i) {
+    const Request request(first, first->lowQuantity());
+    world.queue->Append(request);
+    statistics.OnArrival(request, 0);
+  }
+  // As the instant 0 of their arrival ends.
+  statistics.OnStepEnd(0);
+  world.observer = &statistics;
+  PrepareRun(world, control);
+  RunBatch(world, control, std::nullopt, [] {}, [] {});
+  ASSERT_EQ(world.now, 7.5);
+  const stats::RunFigures f = statistics.Figures(1, world.elapsed, 0, "");
+  const stats::ServiceRow& service = f.services[0];
+  EXPECT_EQ(service[stats::ServiceIndex("age_mean")], 7.5);
+  EXPECT_EQ(service[stats::ServiceIndex("wait_mean")], 3.75 / 2);
+  EXPECT_DOUBLE_EQ(service[stats::ServiceIndex("queue_mean")] * 7, 11.25);
+  EXPECT_EQ(f.resources[0][stats::ResourceIndex("busy")], 7.5);
+}
+
 TEST(EventRunTest, ARunThatOnlyItsBudgetCanEndAndCannotIsToldSo) {
   // The budget is spent after one completion of the two; a resource that
   // refuses every quantity leaves the next budget unspendable.
@@ -128,11 +162,11 @@ class Recorder final : public RunObserver {
     double done;
     std::size_t resource;
   };
-  void OnArrival(const Request& request, Elapsed) override {
+  void OnArrival(const Request& request, double) override {
     arrivals.push_back({request.arrival(), request.quantity(), request.workSize()});
   }
-  void OnStart(const Request& request, const Action& action, Elapsed elapsed) override {
-    EXPECT_EQ(static_cast<double>(elapsed), std::floor(action.start()));
+  void OnStart(const Request& request, const Action& action, double at) override {
+    EXPECT_EQ(at, action.start());
     starts.push_back({request.arrival(), action.start(), action.at(),
                       action.resource()->index()});
   }

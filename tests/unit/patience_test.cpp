@@ -124,16 +124,17 @@ TEST(PatienceTest, DepartedPlacesArePassedOverAndCompactedAway) {
 // What a run did with each customer.
 class Ledger final : public RunObserver {
  public:
-  void OnArrival(const Request&, Elapsed) override { ++arrived; }
-  void OnStart(const Request&, const Action&, Elapsed) override { ++started; }
-  void OnGiveUp(const Request& request, double at, Elapsed elapsed) override {
+  void OnArrival(const Request&, double) override { ++arrived; }
+  void OnStart(const Request&, const Action&, double) override { ++started; }
+  void OnGiveUp(const Request& request, double at) override {
     patienceByArrival[request.arrival()] = at - request.arrival();
-    EXPECT_EQ(elapsed, static_cast<Elapsed>(at));
     EXPECT_GE(at, request.arrival());
-    givenUp.push_back(static_cast<ClockValue>(elapsed));
+    givenUp.push_back(static_cast<ClockValue>(static_cast<Elapsed>(at)));
   }
-  void OnTurnAway(const Request&, Elapsed elapsed) override {
-    turnedAway.push_back(static_cast<ClockValue>(elapsed));
+  void OnTurnAway(const Request& request, double at) override {
+    // It leaves at the instant it arrived.
+    EXPECT_EQ(at, request.arrival());
+    turnedAway.push_back(static_cast<ClockValue>(static_cast<Elapsed>(at)));
   }
   long arrived = 0;
   long started = 0;

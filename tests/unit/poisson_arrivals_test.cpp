@@ -44,13 +44,14 @@ struct Start {
 // start.
 class Recorder final : public RunObserver {
  public:
-  void OnArrival(const Request& request, Elapsed elapsed) override {
+  void OnArrival(const Request& request, double at) override {
     customers.push_back({request.service()->index(), request.arrival(),
                          request.quantity(), request.workSize()});
-    joined.push_back(elapsed);
+    joined.push_back(static_cast<Elapsed>(at));
   }
   void OnStart(const Request& request, const Action& action,
-               Elapsed elapsed) override {
+               double at) override {
+    const auto elapsed = static_cast<Elapsed>(at);
     starts.push_back(
         {request.arrival(), elapsed, action.due() - elapsed,
          request.workSize(),
@@ -311,13 +312,13 @@ TEST(PoissonArrivalsTest, SkippedIdleStepsChangeNothing) {
     struct Both final : RunObserver {
       RunObserver* a;
       RunObserver* b;
-      void OnArrival(const Request& r, Elapsed e) override { a->OnArrival(r, e); b->OnArrival(r, e); }
-      void OnStart(const Request& r, const Action& x, Elapsed e) override {
+      void OnArrival(const Request& r, double e) override { a->OnArrival(r, e); b->OnArrival(r, e); }
+      void OnStart(const Request& r, const Action& x, double e) override {
         a->OnStart(r, x, e);
         b->OnStart(r, x, e);
       }
-      void OnCompletion(const Action& x, Elapsed e) override { a->OnCompletion(x, e); b->OnCompletion(x, e); }
-      void OnStepEnd(Elapsed e) override { a->OnStepEnd(e); b->OnStepEnd(e); }
+      void OnCompletion(const Action& x, double e) override { a->OnCompletion(x, e); b->OnCompletion(x, e); }
+      void OnStepEnd(double e) override { a->OnStepEnd(e); b->OnStepEnd(e); }
     } both;
     both.a = &ran.recorder;
     both.b = &statistics;

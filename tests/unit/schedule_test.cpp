@@ -246,7 +246,7 @@ TEST(ScheduleTest, TheCumulativeRateIsInvertedAcrossStretches) {
 // The arrival times of service 1 in the first 5000 s.
 class FirstServiceArrivals final : public RunObserver {
  public:
-  void OnArrival(const Request& request, Elapsed) override {
+  void OnArrival(const Request& request, double) override {
     if (request.service()->code() == 1) times.push_back(request.arrival());
   }
   std::vector<double> times;

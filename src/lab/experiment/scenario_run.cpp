@@ -376,7 +376,7 @@ RunResult LoadedScenario::RunDetailed(const RunOptions& options,
   RunResult result;
   result.figures = statistics.Figures(seed, world.elapsed, end.steps,
                                       end.endless ? kEndlessNotice : std::string());
-  if (recorder) recorder->Finish(world.elapsed);
+  if (recorder) recorder->Finish();
   if (hourly) {
     result.figures.hours = hourly->Rows(
         settings_.time == TimeRule::kEvents ? world.now : static_cast<double>(world.elapsed),
