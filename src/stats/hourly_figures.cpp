@@ -62,13 +62,13 @@ void HourlyCollector::Joins(double t, double sign) {
   slot.offset += sign * (std::max(t, 0.0) - slots_.Start(slots_.SlotOf(t)));
 }
 
-void HourlyCollector::OnArrival(const Request& request, Elapsed) {
+void HourlyCollector::OnArrival(const Request& request, double) {
   const double t = request.arrival();
   At(t).arrivals += 1;
   Joins(t, +1);
 }
 
-void HourlyCollector::OnStart(const Request& request, const Action& action, Elapsed) {
+void HourlyCollector::OnStart(const Request& request, const Action& action, double) {
   const double t = action.start();
   At(t).started += 1;
   Slot& arrived = At(request.arrival());
@@ -91,25 +91,25 @@ void HourlyCollector::Overtime(const Action& action, double from, double to) {
   }
 }
 
-void HourlyCollector::OnCompletion(const Action& action, Elapsed) {
+void HourlyCollector::OnCompletion(const Action& action, double) {
   double& start = running_[action.resource()->index()];
   Overtime(action, start, action.at());
   start = -1;
 }
 
-void HourlyCollector::OnRelease(const Action& action, Elapsed elapsed) {
+void HourlyCollector::OnRelease(const Action& action, double at) {
   double& start = running_[action.resource()->index()];
-  Overtime(action, start, static_cast<double>(elapsed));
+  Overtime(action, start, at);
   start = -1;
 }
 
-void HourlyCollector::OnClear(const Request&, Elapsed elapsed) {
-  Joins(static_cast<double>(elapsed), -1);
+void HourlyCollector::OnClear(const Request&, double at) {
+  Joins(at, -1);
 }
 
-void HourlyCollector::OnGiveUp(const Request&, double at, Elapsed) { Joins(at, -1); }
+void HourlyCollector::OnGiveUp(const Request&, double at) { Joins(at, -1); }
 
-void HourlyCollector::OnTurnAway(const Request& request, Elapsed) {
+void HourlyCollector::OnTurnAway(const Request& request, double) {
   Joins(request.arrival(), -1);
 }
 

@@ -77,13 +77,13 @@ class HourlyCollector final : public RunObserver {
  public:
   HourlyCollector(const World& world, double cycle);
 
-  void OnArrival(const Request& request, Elapsed elapsed) override;
-  void OnStart(const Request& request, const Action& action, Elapsed elapsed) override;
-  void OnCompletion(const Action& action, Elapsed elapsed) override;
-  void OnRelease(const Action& action, Elapsed elapsed) override;
-  void OnClear(const Request& request, Elapsed elapsed) override;
-  void OnGiveUp(const Request& request, double at, Elapsed elapsed) override;
-  void OnTurnAway(const Request& request, Elapsed elapsed) override;
+  void OnArrival(const Request& request, double at) override;
+  void OnStart(const Request& request, const Action& action, double at) override;
+  void OnCompletion(const Action& action, double at) override;
+  void OnRelease(const Action& action, double at) override;
+  void OnClear(const Request& request, double at) override;
+  void OnGiveUp(const Request& request, double at) override;
+  void OnTurnAway(const Request& request, double at) override;
 
   // The rows of the run that ended at `end` (seconds), one per row that a
   // slot before the end has. Under the closing rule `doorsClose` is the

@@ -143,6 +143,13 @@ def check(figures_file, visits_file, states_file, warmup, rule):
     # records and of the figures, taken in another order, agree to rounding.
     event = rule == "event"
     span = max(0, end - warmup)
+    # The figures' end is a whole second; by the event rule a run that the
+    # closing rule or the budget ends stops at its last completion, within
+    # the second after it, and the resources work up to that instant.
+    last = end
+    if event:
+        done = visits["outcome"] == "served"
+        last = max([end] + list((visits["start"] + visits["work"])[done]))
     bad = []
     for name, exact in ((visits_file, visits), (states_file, states)):
         plain = pd.read_csv(name)
@@ -222,7 +229,7 @@ def check(figures_file, visits_file, states_file, warmup, rule):
         same(f"{what} revenue", money(mine["price"]), resource["revenue"])
         # Time counts from the warm-up, whoever's work it is.
         worked = everyone[everyone["resource"] == resource["code"]]
-        busy = ((worked["start"] + worked["work"]).clip(upper=end) -
+        busy = ((worked["start"] + worked["work"]).clip(upper=last) -
                 worked["start"].clip(lower=warmup)).clip(lower=0).sum()
         same(f"{what} busy", busy, resource["busy"], exact=not event)
         # Held from each start to the next change to free, or to the end.
@@ -234,7 +241,7 @@ def check(figures_file, visits_file, states_file, warmup, rule):
                 held += max(0, row.time - max(since, warmup))
                 since = None
         if since is not None:
-            held += max(0, end - max(since, warmup))
+            held += max(0, last - max(since, warmup))
         same(f"{what} held", held, resource["held"], exact=not event)
     return bad
 
