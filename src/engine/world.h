@@ -15,6 +15,7 @@
 #include "engine/arrivals.h"
 #include "engine/patience.h"
 #include "engine/random_source.h"
+#include "engine/routes.h"
 #include "engine/schedule.h"
 #include "model/action.h"
 #include "model/clock.h"
@@ -126,6 +127,8 @@ class World {
   // The schedule sections' lines, as read; the event rule's runs follow
   // them (control keys 7 and 8 in the run control).
   Schedule schedule;
+  // The scenario's routes and skills, as read.
+  Routes routes;
   TextOutput* eventLog = nullptr;
   RunObserver* observer = nullptr;
 
