@@ -89,6 +89,8 @@ class Resource : public ListItem {
                                              double speed,
                                              std::uint16_t duration) const = 0;
   void AddTwin(Resource& twin);
+  // Whether it is a twin: it performs a further service of a resource.
+  bool IsTwin() const { return body_ != nullptr; }
   // The twins, in the order added; none for a twin itself.
   std::span<Resource* const> twins() const { return twins_; }
   // The group that holds it, none for one that cannot take work, and its
