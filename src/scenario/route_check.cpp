@@ -1,6 +1,8 @@
 #include "scenario/route_check.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "scenario/parse_number.h"
 
@@ -8,6 +10,27 @@ namespace zuv {
 namespace {
 
 std::string Code(std::uint8_t code) { return std::to_string(code); }
+
+// What to say of a whole-number field of `bits` bits that does not read
+// as written; nothing for one that does.
+void Misread(const Fields& fields, int field, std::string_view name, int bits,
+             std::vector<std::string>& said) {
+  std::string_view text = fields.Text(field);
+  std::optional<std::int32_t> value = ReadInteger(text);
+  std::int32_t high = bits == 8 ? 255 : 65535;
+  if (value && *value >= 0 && *value <= high) return;
+  std::string label = "pole " + std::to_string(field) + " (" + std::string(name) + ")";
+  if (!value) {
+    said.push_back(label + (fields.Has(field) ? " nie je cislo: '" + std::string(text) + "'"
+                                              : std::string(" chyba")) +
+                   ", cita sa ako 0");
+  } else {
+    said.push_back(label + " " + std::to_string(*value) + " je mimo 0 az " +
+                   std::to_string(high) + ", cita sa ako " +
+                   std::to_string(static_cast<std::uint32_t>(*value) &
+                                  static_cast<std::uint32_t>(high)));
+  }
+}
 
 }  // namespace
 
@@ -21,10 +44,15 @@ void RouteFacts::Keyword(int line, Section section) {
 
 void RouteFacts::Record(int line, Section section, const Fields& fields) {
   if (section == Section::kRoutes) {
-    routes_.push_back({line, RouteLineOf(fields)});
+    RouteSeen& seen = routes_.emplace_back(RouteSeen{line, RouteLineOf(fields), {}});
+    Misread(fields, 1, "kod sluzby", 8, seen.misread);
+    Misread(fields, 2, "kod dalsej sluzby", 8, seen.misread);
+    Misread(fields, 3, "podiel v %", 16, seen.misread);
   } else if (section == Section::kSkills) {
-    skills_.push_back(
-        {line, SkillLineOf(fields), std::string(fields.Text(3)), fields.Has(3)});
+    SkillSeen& seen = skills_.emplace_back(
+        SkillSeen{line, SkillLineOf(fields), std::string(fields.Text(3)), fields.Has(3), {}});
+    Misread(fields, 1, "kod zdroja", 8, seen.misread);
+    Misread(fields, 2, "kod sluzby", 8, seen.misread);
   }
 }
 
@@ -37,6 +65,17 @@ void RouteFacts::Resource(int line, std::uint8_t code, std::uint8_t service,
   ResourceSeen seen{line, service, speed};
   resourceLines_.push_back(seen);
   if (resources_[code].line == 0) resources_[code] = seen;
+}
+
+bool RouteFacts::PerformedBySkill(std::uint8_t code) const {
+  for (const SkillSeen& seen : skills_) {
+    const ResourceSeen& resource = resources_[seen.skill.resource];
+    if (seen.skill.service == code && resource.line != 0 &&
+        resource.service != code) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::vector<Finding> RouteFacts::Findings(bool fileEvents) const {
@@ -57,6 +96,7 @@ std::vector<Finding> RouteFacts::Findings(bool fileEvents) const {
   std::array<int, 256> total{};
   for (const RouteSeen& seen : routes_) {
     const RouteLine& route = seen.route;
+    for (const std::string& text : seen.misread) say(seen.line, text, true);
     if (serviceLine_[route.code] == 0) {
       say(seen.line, "ziadna sluzba nema kod " + Code(route.code) +
                          ": riadok trasy sa nepouzije");
@@ -113,6 +153,7 @@ std::vector<Finding> RouteFacts::Findings(bool fileEvents) const {
   // Skills: the value is read by the resource's kind.
   for (const SkillSeen& seen : skills_) {
     const SkillLine& skill = seen.skill;
+    for (const std::string& text : seen.misread) say(seen.line, text, true);
     const ResourceSeen& resource = resources_[skill.resource];
     if (resource.line == 0) {
       say(seen.line, "ziadny zdroj nema kod " + Code(skill.resource) +

@@ -33,6 +33,9 @@ class RouteFacts {
   // time rule is the event rule (`fileEvents`): without it zuv rejects
   // the file, and that is all that is said.
   std::vector<Finding> Findings(bool fileEvents) const;
+  // Whether a skill line of a resource that exists names the service with
+  // code `code`, so that the resource performs it too.
+  bool PerformedBySkill(std::uint8_t code) const;
   // Whether zuv rejects the file for them.
   bool Rejects(bool fileEvents) const { return keyword_ != 0 && !fileEvents; }
 
@@ -40,12 +43,15 @@ class RouteFacts {
   struct RouteSeen {
     int line;
     RouteLine route;
+    // Fields 1 to 3 that do not read as written: what to say of each.
+    std::vector<std::string> misread;
   };
   struct SkillSeen {
     int line;
     SkillLine skill;
     std::string value;  // field 3 as written
     bool hasValue = false;
+    std::vector<std::string> misread;  // of fields 1 and 2
   };
   struct ResourceSeen {
     int line = 0;  // 0: no resource has the code

@@ -505,6 +505,11 @@ std::vector<Finding> Checker::Finish(int substitute, bool after, bool utf8,
   if (arrivals) control_.arrivals = *arrivals;
   if (work) control_.work = *work;
   if (time) control_.time = *time;
+  if (fileTime_ == TimeRule::kEvents) {
+    for (ServiceSeen& seen : services_) {
+      seen.served = seen.served || routes_.PerformedBySkill(seen.service->code());
+    }
+  }
   PatienceFindings();
   for (Finding& finding : routes_.Findings(fileTime_ == TimeRule::kEvents)) {
     findings_.push_back(std::move(finding));
