@@ -240,5 +240,52 @@ TEST(RoutesTest, TheEndlessRunProofFollowsRoutes) {
   EXPECT_EQ(Events(unserved).size(), 4u) << unserved;
 }
 
+// The visits that arrive, those by a route and the others apart.
+class Arrivals final : public RunObserver {
+ public:
+  struct Visit {
+    int code;
+    double arrival;
+    std::uint16_t quantity;
+    float size;
+    bool operator==(const Visit&) const = default;
+  };
+  void OnArrival(const Request& request, Elapsed) override {
+    (request.trip() != 0 ? routed : own)
+        .push_back({request.service()->code(), request.arrival(), request.quantity(),
+                    request.workSize()});
+  }
+  std::vector<Visit> routed;
+  std::vector<Visit> own;
+};
+
+TEST(RoutesTest, VisitsByARouteDisturbNoOtherCustomers) {
+  // Cuts and colours arrive at random and half of the cuts go on to a
+  // colour of random quantity and work. With one colourist or two, the
+  // visits by the route are the same; without the route, the colours'
+  // own customers are the same as with it.
+  const std::string text =
+      "SLUZBY\n1:100:100:300:1000:Strih:ks\n2:3000:9000:900:80:Farba:g\n"
+      "ZDROJE2\n10:1:240:Jana\nZDROJE1\n20:2:20:Monika\n"
+      "RIADENIE\n0:30000\n3:9\n4:1\n5:1\n6:1\n";
+  const std::string route = "TRASY\n1:2:50\n";
+  std::vector<Arrivals> runs;
+  for (const std::string& more :
+       {route, route + "ZDROJE1\n21:2:20:Petra\n", std::string()}) {
+    World world;
+    RunControl control;
+    ASSERT_EQ(Read(text + more, world, control).kind, ScenarioOutcome::Kind::kRead);
+    Arrivals& arrivals = runs.emplace_back();
+    world.observer = &arrivals;
+    PrepareRun(world, control);
+    RunBatch(world, control, std::nullopt, [] {}, [] {});
+  }
+  EXPECT_GT(runs[0].routed.size(), 20u);
+  EXPECT_EQ(runs[0].routed, runs[1].routed);
+  EXPECT_GT(runs[0].own.size(), 50u);
+  EXPECT_EQ(runs[0].own, runs[2].own);
+  EXPECT_TRUE(runs[2].routed.empty());
+}
+
 }  // namespace
 }  // namespace zuv
