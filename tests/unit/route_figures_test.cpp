@@ -2,6 +2,8 @@
 // records of a customer's visits along its trip.
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,22 @@ TEST(RouteFiguresTest, AWashAndCutWorkedOutByHand) {
     EXPECT_EQ(byCustomer[customer], (std::vector<std::uint32_t>{1, 2})) << customer;
   }
   EXPECT_EQ(byCustomer[6], (std::vector<std::uint32_t>{1}));
+}
+
+TEST(RouteFiguresTest, RoutesAndSkillsRunByTheEventRuleOnly) {
+  testing::FakePlatform platform;
+  platform.files["a.inp"] =
+      "SLUZBY\n1:100:100:100:1000:Strih:ks\n2:100:100:0:500:Fuk:ks\n"
+      "ZDROJE2\n10:1:150:Jana\nRIADENIE\n4:1\n6:1\nZRUCNOSTI\n10:2:60\nTRASY\n1:2:50\n";
+  std::unique_ptr<LoadedScenario> a = LoadedScenario::Load("a.inp", platform);
+  a->ChooseRules({std::nullopt, std::nullopt, TimeRule::kEvents});
+  try {
+    a->ChooseRules({std::nullopt, std::nullopt, TimeRule::kSteps});
+    ADD_FAILURE() << "--time step ran the routes";
+  } catch (const ScenarioRejectedError& rejected) {
+    EXPECT_EQ(rejected.line, 9);  // the first of the two keywords
+    EXPECT_NE(rejected.reason.find("TRASY"), std::string::npos) << rejected.reason;
+  }
 }
 
 }  // namespace

@@ -187,6 +187,9 @@ class LoadedScenario {
   std::vector<ResourceDetail> resourceDetails_;
   ScenarioCosts costs_;
   int patienceLine_ = 0;  // the patience section's keyword; 0 for none
+  // The first keyword of the routes or skills, when they have lines; 0
+  // for none.
+  int routesLine_ = 0;
   // What the runs' figures are counted by, by row (the warm-up is each
   // run's).
   stats::FigureTerms terms_;
