@@ -35,6 +35,9 @@ bool World::TakeInstant(RunControl& control, double instant, bool budgetEnds) {
       --control.actionBudget;
       if (control.actionBudget == 0 && budgetEnds &&
           control.TargetReached(clock)) {
+        // The visits that this instant's completions sent on wait from
+        // here, with their patience.
+        if (impatient) patience.Settle(clock, elapsed, eventLog, observer);
         if (observer != nullptr) observer->OnStepEnd(elapsed);
         return false;
       }
