@@ -83,8 +83,9 @@ class Resource : public ListItem {
 
   // A twin that performs `service` for this resource, with `speed` or
   // `duration` as its kind reads them: same code, name and index, and one
-  // state with this resource (busy, free, present) at every moment. Owned
-  // by the caller, and must outlive neither this resource nor its use.
+  // state with this resource (busy, free, present) at every moment once
+  // AddTwin has joined them. The caller owns it; this resource must
+  // outlive its use.
   virtual std::unique_ptr<Resource> MakeTwin(const Service* service,
                                              double speed,
                                              std::uint16_t duration) const = 0;
