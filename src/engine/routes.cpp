@@ -145,18 +145,19 @@ bool RoutedCompletionPossible(const World& world, const RunControl& control) {
   }
   // A visit by a route draws its quantity from the next service's own
   // stream: any that its draws can give.
+  // The routes' lines, read before the run starts them too.
   for (bool changed = true; changed;) {
     changed = false;
-    for (std::size_t index = 0; index < count; ++index) {
-      if (!completes[index]) continue;
-      for (const Routes::Way& way : routes.WaysOf(index)) {
-        if (way.next == nullptr || way.share == 0) continue;
-        std::size_t next = way.next->index();
-        if (completes[next]) continue;
-        if (takes(*way.next, way.next->SmallestQuantity(true))) {
-          completes[next] = true;
-          changed = true;
-        }
+    for (const Route& route : routes.routes()) {
+      const Service* next = services.FindById(route.next);
+      if (next == nullptr || route.share == 0 || completes[next->index()]) continue;
+      bool from = false;
+      for (std::size_t index = 0; index < count && !from; ++index) {
+        from = completes[index] && byIndex[index]->code() == route.code;
+      }
+      if (from && takes(*next, next->SmallestQuantity(true))) {
+        completes[next->index()] = true;
+        changed = true;
       }
     }
   }

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "engine/customer_stream.h"
@@ -75,12 +74,6 @@ class Routes {
   void Reset();
   // Whether Start found a service with routes.
   bool Active() const { return !places_.empty(); }
-
-  // The ways out of the service at `index`; empty for one without routes.
-  std::span<const Way> WaysOf(std::size_t index) const {
-    return index < places_.size() ? std::span<const Way>(places_[index].ways)
-                                  : std::span<const Way>();
-  }
 
   // Where a customer whose visit of `service` is done goes: a uniform
   // draw in [0, 100) from the service's route stream picks the first way

@@ -21,7 +21,7 @@ World::World()
 
 void World::StartRun(const RunControl& control) {
   if (!chainsLimited_) {
-    if (control.time == TimeRule::kEvents && routes.HasSkills()) ApplySkills();
+    PrepareSkills(control);
     for (const auto& group : resources->groups()) {
       queue->SetBands(*group->service(), group->limits());
     }

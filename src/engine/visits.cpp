@@ -5,10 +5,20 @@
 #include <span>
 
 #include "engine/observer.h"
+#include "engine/run_control.h"
 #include "engine/world.h"
 #include "platform/text_output.h"
 
 namespace zuv {
+
+void World::PrepareSkills(const RunControl& control) {
+  if (skillsApplied_ || chainsLimited_ || control.time != TimeRule::kEvents ||
+      !routes.HasSkills()) {
+    return;
+  }
+  skillsApplied_ = true;
+  ApplySkills();
+}
 
 void World::ApplySkills() {
   for (const Skill& skill : routes.skills()) {

@@ -79,6 +79,13 @@ class World {
   // that a caller need not work out `most` otherwise.
   bool MaySkipIdleSteps(const RunControl& control) const;
 
+  // By the event rule (`control.time`), once for the world's life and
+  // before its first step: each resource with a skill line takes a twin
+  // for that service, and the groups are made again, so that what a run
+  // can still do is known before it starts. The first step does it when
+  // nobody did before.
+  void PrepareSkills(const RunControl& control);
+
   // The run's arrival process, once the first step has started it; none
   // before.
   const ArrivalProcess* arrivals() const { return arrivals_.get(); }
@@ -144,8 +151,6 @@ class World {
   // Takes the instant `instant`'s events; false when the completion that
   // spent the budget ended it early (with `budgetEnds`).
   bool TakeInstant(RunControl& control, double instant, bool budgetEnds);
-  // The skills of the scenario, once: each resource with a skill line
-  // takes a twin for that service, and the groups are made again.
   void ApplySkills();
   // The dispatch by the event rule when resources have skills: each free
   // resource in list order takes, in the order of its services, the
@@ -178,6 +183,7 @@ class World {
   bool routing_ = false;
   bool sized_ = false;
   bool skilled_ = false;
+  bool skillsApplied_ = false;
   std::vector<Resource*> bodies_;  // the resources in list order, with skills
   CompletionSource completions_{*actions};
   Agenda agenda_;

@@ -238,6 +238,13 @@ TEST(RoutesTest, TheEndlessRunProofFollowsRoutes) {
   std::string unserved = RunWith(text, {1, 1});
   EXPECT_NE(unserved.find(kEndlessNotice), std::string::npos) << unserved;
   EXPECT_EQ(Events(unserved).size(), 4u) << unserved;
+  // A service that only a skill performs completes too.
+  std::string skilled = RunWith(
+      "SLUZBY\n1:100:100:0:1000:Strih:ks\n2:100:100:0:500:Fuk:ks\nRIADENIE\n6:1\n1:3\n"
+      "ZDROJE2\n10:1:100:Jana\nZRUCNOSTI\n10:2:30\n",
+      {2, 2, 2});
+  EXPECT_EQ(skilled.find(kEndlessNotice), std::string::npos) << skilled;
+  EXPECT_EQ(Events(skilled).size(), 6u) << skilled;
 }
 
 // The visits that arrive, those by a route and the others apart.
