@@ -189,6 +189,37 @@ TEST(RoutesTest, ACompletedVisitGoesOnAtItsInstantAsTheSameCustomer) {
   EXPECT_EQ(world.routes.OpenTrips(), 0u);
 }
 
+TEST(RoutesTest, AVisitByARouteIsTurnedAwayAsAnyArrival) {
+  // A blow-dry has no room to wait: the second and third customers, cut
+  // while Eva still blow-dries the first, leave at once, and their trips
+  // end there.
+  World world;
+  const std::string log =
+      RunWith(std::string(kTwo) +
+                  "ZDROJE2\n10:1:100:Jana\n11:2:500:Eva\nTRASY\n1:2:100\n"
+                  "TRPEZLIVOST\n2:0:0\n",
+              {1, 1, 1}, nullptr, &world);
+  EXPECT_EQ(Events(log),
+            (std::vector<std::string>{
+                "ZAC cas: 0\tsluzba:  Strih\tobsluha: Jana",
+                "KON cas: 100\tsluzba: Strih\tobsluha: Jana",
+                "ZAC cas: 100\tsluzba:  Strih\tobsluha: Jana",
+                "ZAC cas: 100\tsluzba:  Fuk\tobsluha: Eva",
+                "KON cas: 200\tsluzba: Strih\tobsluha: Jana",
+                "ZAC cas: 200\tsluzba:  Strih\tobsluha: Jana",
+                "KON cas: 300\tsluzba: Strih\tobsluha: Jana",
+                "KON cas: 600\tsluzba: Fuk\tobsluha: Eva",
+            }));
+  EXPECT_NE(log.find("ZAC cas: 200\tsluzba:  Strih\tobsluha: Jana\tmn.: 1.00ks\tcena: 10.00\r\n"
+                     "NEP cas: 200\tsluzba: Fuk\tmn.: 1.00ks\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("KON cas: 300\tsluzba: Strih\tobsluha: Jana\r\nNEP cas: 300\t"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(world.routes.OpenTrips(), 0u);
+}
+
 TEST(RoutesTest, AResourceServesItsOwnServiceFirstThenItsSkillsInFileOrder) {
   // Jana cuts and, by her skill, blow-dries; the blow-dry that waits
   // longest still waits until no cut does.
