@@ -78,6 +78,8 @@ void Release(Console& console, World& world) {
     if (world.observer != nullptr) {
       world.observer->OnRelease(*action, world.now);
     }
+    // Its customer leaves unserved, and so ends its trip.
+    if (action->trip() != 0) world.routes.Close(action->trip());
     action->Release();
     actions.RemoveCurrent();
   }
@@ -92,6 +94,7 @@ void Clear(Console& console, World& world, const RunControl& control) {
         if (world.observer != nullptr) {
           world.observer->OnClear(request, world.now);
         }
+        if (request.trip() != 0) world.routes.Close(request.trip());
       });
 }
 

@@ -2,12 +2,13 @@
 
 namespace zuv {
 
-void PrepareRun(const World& world, RunControl& control) {
+void PrepareRun(World& world, RunControl& control) {
   if (control.interactive) {
     control.timeTarget = 0;
     control.actionBudget = 0;
   }
   control.countedServices = world.allServices;
+  world.PrepareSkills(control);
 }
 
 std::uint64_t StepsBeforeTarget(const RunControl& control, ClockValue clock) {

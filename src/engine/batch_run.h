@@ -16,8 +16,9 @@
 namespace zuv {
 
 // After the scenario is read: every service counts against the action
-// budget, and an interactive run waits for the console's first advance.
-void PrepareRun(const World& world, RunControl& control);
+// budget, an interactive run waits for the console's first advance, and
+// by the event rule the resources' skills take effect.
+void PrepareRun(World& world, RunControl& control);
 
 // How many further steps a batch run with no action budget takes for
 // certain, each ending before the time target: step k from `clock` is

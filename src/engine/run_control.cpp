@@ -92,6 +92,7 @@ Prospect RunControl::ProspectOf(const World& world) const {
 // the smallest quantity that waits or that a source can still bring stands
 // for all.
 bool RunControl::CountedCompletionPossibleByEvents(const World& world) const {
+  if (world.routes.HasRoutes()) return RoutedCompletionPossible(world, *this);
   const Agenda& agenda = world.agenda();
   const Prospect prospect = ProspectOf(world);
   if (agenda.CompletesWorkOf(countedServices, prospect)) return true;

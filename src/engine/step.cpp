@@ -21,6 +21,7 @@ World::World()
 
 void World::StartRun(const RunControl& control) {
   if (!chainsLimited_) {
+    PrepareSkills(control);
     for (const auto& group : resources->groups()) {
       queue->SetBands(*group->service(), group->limits());
     }
@@ -57,9 +58,15 @@ void World::StartRun(const RunControl& control) {
   agenda_.Add(arrivals_.get());
   for (const EventSource* source : added_) agenda_.Add(source);
   patience.Reset();
+  routes.Reset();
+  sized_ = sized;
+  routing_ = false;
   if (control.time == TimeRule::kEvents) {
     patience.Start(*services, *queue, random.seed());
     if (patience.Active()) agenda_.Add(&patience);
+    routes.Start(*services, random.seed());
+    routing_ = routes.Active();
+    patience.CloseTripsIn(routing_ ? &routes : nullptr);
   }
 }
 
@@ -139,6 +146,8 @@ void World::Reset() {
   arrivals_.reset();
   agenda_.Clear();
   patience.Reset();
+  routes.Reset();
+  routing_ = false;
   if (shifts_) {
     // Every resource present again, as read.
     for (ListItem* item = resources->First(); item != nullptr;
@@ -178,6 +187,12 @@ void World::DumpState(const std::function<void()>& beforeLine) {
 template <bool kExact>
 void World::DispatchAs() {
   if (queue->IsEmpty()) return;
+  if constexpr (kExact) {
+    if (skilled_) {
+      DispatchBySkills();
+      return;
+    }
+  }
   candidates_.clear();
   for (const Served& served : served_) {
     const ResourceGroup& group = *served.group;
@@ -210,6 +225,7 @@ void World::DispatchAs() {
                : ResourceList::TryStartIn(group, request, clock, elapsed,
                                           eventLog);
     if (action) {
+      action->SetVisit(request.arrival(), request.trip());
       revenue = request.Price() + revenue;
       if (observer != nullptr) observer->OnStart(request, *action, now);
       queue->RemoveAt(requests, candidate.at);

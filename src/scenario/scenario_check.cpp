@@ -24,6 +24,7 @@
 #include "platform/text_input.h"
 #include "platform/utf8.h"
 #include "scenario/scenario_lines.h"
+#include "scenario/route_check.h"
 #include "scenario/schedule_check.h"
 
 namespace zuv {
@@ -171,6 +172,8 @@ class Checker {
     std::uint16_t room;
   };
   std::vector<PatienceSeen> patience_;
+  // The lines that the routes' and skills' findings need.
+  RouteFacts routes_;
   // The file's own time rule, before a command's choice replaces it.
   TimeRule fileTime_ = TimeRule::kSteps;
   // What the control lines set, as the reader applies them.
@@ -268,8 +271,12 @@ void Checker::Line(int number, std::string_view line, bool cut) {
     if (section_ == Section::kPatience && patienceKeyword_ == 0) {
       patienceKeyword_ = number_;
     }
-    // The patience section names its own want of the event rule.
-    if (NeedsEventRule(section_) && section_ != Section::kPatience && eventsOnly_ == 0) {
+    routes_.Keyword(number_, section_);
+    // The patience, route and skill sections name their own want of the
+    // event rule.
+    if (NeedsEventRule(section_) && section_ != Section::kPatience &&
+        section_ != Section::kRoutes && section_ != Section::kSkills &&
+        eventsOnly_ == 0) {
       eventsOnly_ = number_;
     }
     return;
@@ -308,6 +315,10 @@ void Checker::Line(int number, std::string_view line, bool cut) {
       break;
     case Section::kPatience:
       PatienceLine(fields);
+      break;
+    case Section::kRoutes:
+    case Section::kSkills:
+      routes_.Record(number_, section_, fields);
       break;
     case Section::kShifts:
       if (IsClockLine(fields)) {
@@ -378,6 +389,7 @@ void Checker::ServiceLine(const Fields& fields) {
   }
   TextField(fields, 6, "nazov", kMaxNameLength);
   TextField(fields, 7, "jednotka", kMaxUnitLength);
+  routes_.Service(number_, kept);
   services_.push_back(
       {number_,
        std::make_unique<Service>(kept, fields.Word(2), fields.Word(3),
@@ -397,6 +409,7 @@ void Checker::ResourceLine(const Fields& fields, bool speed) {
     Say("kod zdroja " + std::to_string(code) + " sa opakuje");
   }
   resourceCode_[code] = true;
+  routes_.Resource(number_, code, fields.Byte(2), speed);
 
   ServiceSeen* bound = firstService_[fields.Byte(2)] >= 0
                            ? &services_[static_cast<std::size_t>(firstService_[fields.Byte(2)])]
@@ -514,7 +527,16 @@ std::vector<Finding> Checker::Finish(int substitute, bool after, bool utf8,
   if (arrivals) control_.arrivals = *arrivals;
   if (work) control_.work = *work;
   if (time) control_.time = *time;
+  if (fileTime_ == TimeRule::kEvents) {
+    for (ServiceSeen& seen : services_) {
+      seen.served = seen.served || routes_.PerformedBySkill(seen.service->code());
+    }
+  }
   PatienceFindings();
+  for (Finding& finding : routes_.Findings(fileTime_ == TimeRule::kEvents)) {
+    findings_.push_back(std::move(finding));
+  }
+  rejected_ = rejected_ || routes_.Rejects(fileTime_ == TimeRule::kEvents);
   if (eventsOnly_ != 0 && control_.time != TimeRule::kEvents) {
     number_ = eventsOnly_;
     Say("casti PRICHODY a SMENY a kluc 8:1 sa citaju len s klucom riadenia "

@@ -18,6 +18,8 @@ std::span<const Keyword> Keywords() {
       {"SMENY", {Kind::kSection, Section::kShifts}},
       {"INTERAKT", {Kind::kInteractive}},
       {"TRPEZLIVOST", {Kind::kSection, Section::kPatience}},
+      {"TRASY", {Kind::kSection, Section::kRoutes}},
+      {"ZRUCNOSTI", {Kind::kSection, Section::kSkills}},
   };
   return keywords;
 }
@@ -33,7 +35,8 @@ LineShape ShapeOf(std::string_view line) {
 
 bool NeedsEventRule(Section section) {
   return section == Section::kPatience || section == Section::kRates ||
-         section == Section::kShifts;
+         section == Section::kShifts || section == Section::kRoutes ||
+         section == Section::kSkills;
 }
 
 bool IsControlKey(std::uint8_t key) {
@@ -128,6 +131,23 @@ ScheduleLine ScheduleLineOf(const Fields& fields) {
   line.from = ParseInteger(fields.Text(2));
   line.to = ParseInteger(fields.Text(3));
   line.gap = fields.Word(4);
+  return line;
+}
+
+RouteLine RouteLineOf(const Fields& fields) {
+  RouteLine line;
+  line.code = fields.Byte(1);
+  line.next = fields.Byte(2);
+  line.share = fields.Word(3);
+  return line;
+}
+
+SkillLine SkillLineOf(const Fields& fields) {
+  SkillLine line;
+  line.resource = fields.Byte(1);
+  line.service = fields.Byte(2);
+  line.speed = fields.Real(3);
+  line.duration = fields.Word(3);
   return line;
 }
 

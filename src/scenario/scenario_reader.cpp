@@ -38,8 +38,8 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
   std::optional<std::int32_t> opening;
   int patienceLine = 0;  // the first patience keyword's
   // The first line that the event rule alone reads: the keyword of a
-  // section of its own (patience, arrival rates, shifts), or the closing
-  // rule.
+  // section of its own (patience, arrival rates, shifts, routes, skills),
+  // or the closing rule.
   int eventsOnly = 0;
   while (lines.ReadLine(line)) {
     ++number;
@@ -100,6 +100,17 @@ ScenarioOutcome ReadScenario(LineReader& lines, World& world,
         }
         ScheduleLine read = ScheduleLineOf(fields);
         world.schedule.shifts.push_back({read.code, read.from, read.to});
+        break;
+      }
+      case Section::kRoutes: {
+        RouteLine read = RouteLineOf(fields);
+        world.routes.AddRoute({read.code, read.next, read.share});
+        break;
+      }
+      case Section::kSkills: {
+        SkillLine read = SkillLineOf(fields);
+        world.routes.AddSkill(
+            {read.resource, read.service, read.speed, read.duration});
         break;
       }
       case Section::kControl: {

@@ -30,8 +30,8 @@ struct ScenarioOutcome {
     kRead,      // every line was read
     kRejected,  // a control line's key is not 0 to 8, or key 4, 5, 6 or
                 // 8 has a value other than 0 and 1, or a section that the
-                // event rule alone reads (patience, arrival rates, shifts)
-                // comes without it
+                // event rule alone reads (patience, arrival rates, shifts,
+                // routes, skills) comes without it
   };
   Kind kind = Kind::kRead;
   int line = 0;         // the rejected line, counted from 1

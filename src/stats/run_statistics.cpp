@@ -70,6 +70,7 @@ void RunStatistics::OnArrival(const Request& request, double at) {
   if (arrival == static_cast<double>(warmup_)) tally.atWarmupCounted = counted;
   if (!counted) return;
   ++tally.arrivals;
+  if (request.trip() != 0) ++tally.routed;
   ++tally.countedWaiting;
   ++tally.countedInStep;
   if (arrival < at) {
@@ -91,6 +92,7 @@ void RunStatistics::OnStart(const Request& request, const Action& action,
   const bool counted = Counted(service, arrival);
   ResourceTally& resource = resources_[action.resource()->index()];
   resource.counted = counted;
+  resource.skill = action.resource()->IsTwin();
   if (counted) {
     --service.countedWaiting;
     service.waits.push_back(wait);
@@ -105,6 +107,7 @@ void RunStatistics::OnStart(const Request& request, const Action& action,
     service.material += static_cast<double>(request.quantity()) * service.materialPerUnit *
                         (kCostParts / 1e6);
     ++resource.started;
+    if (resource.skill) ++resource.skillStarted;
     resource.revenue += price;
   }
   resource.running = true;
@@ -122,6 +125,7 @@ void RunStatistics::Finished(const Action& action, double done, double freed,
   ResourceTally& resource = resources_[action.resource()->index()];
   const double from = std::max(resource.start, static_cast<double>(warmup_));
   resource.busy += std::max(0.0, done - from);
+  if (resource.skill) resource.skillBusy += std::max(0.0, done - from);
   resource.held += std::max(0.0, freed - from);
   resource.overtime += OvertimeWithin(*action.resource(), from, done);
   resource.running = false;
@@ -144,6 +148,20 @@ void RunStatistics::OnCompletion(const Action& action, double at) {
   // the step rule the resource is held until that step's end, where the
   // next dispatch finds it free.
   Finished(action, action.at(), at, true);
+  if (!action.leaves()) return;
+  // The customer leaves served: its time in the business counts for the
+  // service it came to first, as its arrival there counted.
+  double first = action.arrival();
+  std::size_t entry = action.resource()->GetService()->index();
+  if (action.trip() != 0) {
+    const Trip& trip = world_->routes.TripOf(action.trip());
+    first = trip.firstArrival;
+    entry = trip.entry;
+  }
+  ServiceTally& tally = services_[entry];
+  if (!Counted(tally, first)) return;
+  ++tally.customersDone;
+  tally.systemTime += action.at() - first;
 }
 
 void RunStatistics::OnRelease(const Action& action, double at) {
@@ -278,6 +296,9 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
     totals.turnedAway = tally.turnedAway;
     totals.lostRevenue = tally.lostRevenue;
     totals.gaveUpWaits = tally.gaveUpWaits;
+    totals.routed = tally.routed;
+    totals.customersDone = tally.customersDone;
+    totals.systemTime = tally.systemTime;
     run.costs += tally.material;
     totals.queueIntegral = tally.queueIntegral;
     totals.queueMax = tally.queueMax;
@@ -296,9 +317,11 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
     double busy = tally.busy;
     double held = tally.held;
     double overtime = tally.overtime;
+    double skillBusy = tally.skillBusy;
     if (tally.running) {
       const double from = std::max(tally.start, static_cast<double>(warmup_));
       busy += std::max(0.0, std::min(tally.due, last) - from);
+      if (tally.skill) skillBusy += std::max(0.0, std::min(tally.due, last) - from);
       held += std::max(0.0, last - from);
       overtime += OvertimeWithin(*member, from, std::min(tally.due, last));
     }
@@ -314,7 +337,8 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
     figures.resources.push_back(TakeRow(ResourceTotals{span, tally.started, tally.completed,
                                                        busy, tally.revenue,
                                                        held, cost,
-                                                       present, overtime}));
+                                                       present, overtime,
+                                                       tally.skillStarted, skillBusy}));
   }
   figures.run = TakeRow(run);
   return figures;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include <utility>
@@ -16,6 +18,7 @@
 #include "platform/read_file.h"
 #include "platform/text_input.h"
 #include "platform/utf8.h"
+#include "scenario/scenario_lines.h"
 #include "scenario/scenario_reader.h"
 #include "stats/hourly_figures.h"
 #include "stats/observer_tee.h"
@@ -49,6 +52,21 @@ ScenarioOutcome Read(const std::string& path, const std::string& bytes,
   StoppableInput input(bytes, platform);
   LineReader reader(input, path, LineReader::Substitute::kEndsText);
   return ReadScenario(reader, world, control);
+}
+
+// The line of the first keyword of a section in `sections`; 0 for none.
+int FirstKeyword(const std::string& bytes, std::initializer_list<Section> sections) {
+  MemoryInput input(bytes);
+  LineReader reader(input, {}, LineReader::Substitute::kEndsText);
+  std::string line;
+  for (int number = 1; reader.ReadLine(line); ++number) {
+    LineShape shape = ShapeOf(line);
+    if (shape.kind != LineShape::Kind::kSection) continue;
+    for (Section section : sections) {
+      if (shape.section == section) return number;
+    }
+  }
+  return 0;
 }
 
 std::atomic<std::uint64_t> nextId{1};
@@ -168,6 +186,10 @@ std::unique_ptr<LoadedScenario> LoadedScenario::FromText(const std::string& path
   }
   scenario->costs_ = std::move(outcome.costs);
   scenario->patienceLine_ = outcome.patienceLine;
+  if (world.routes.HasRoutes() || world.routes.HasSkills()) {
+    scenario->routesLine_ =
+        FirstKeyword(scenario->bytes_, {Section::kRoutes, Section::kSkills});
+  }
   // Names and units in UTF-8, as every output writes them: as they are
   // when the whole file is UTF-8 (less a character that the name's cut
   // split), else each byte the Latin-1 character that zuv reads.
@@ -222,6 +244,11 @@ void LoadedScenario::ChooseRules(const RuleChoice& rules) {
   if (patienceLine_ != 0 && settings_.time != TimeRule::kEvents) {
     throw ScenarioRejectedError{patienceLine_,
                                 "cast TRPEZLIVOST plati len pri kluci 6:1 (--time event)"};
+  }
+  // So do routes and skills.
+  if (routesLine_ != 0 && settings_.time != TimeRule::kEvents) {
+    throw ScenarioRejectedError{
+        routesLine_, "casti TRASY a ZRUCNOSTI platia len pri kluci 6:1 (--time event)"};
   }
 }
 

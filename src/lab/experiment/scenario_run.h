@@ -210,6 +210,9 @@ class LoadedScenario {
   int patienceLine_ = 0;  // the patience section's keyword; 0 for none
   bool keepHours_ = false;  // the runs keep their hourly tables
   std::vector<ShiftDetail> shifts_;
+  // The first keyword of the routes or skills, when they have lines; 0
+  // for none.
+  int routesLine_ = 0;
   // What the runs' figures are counted by, by row (the warm-up is each
   // run's).
   stats::FigureTerms terms_;
