@@ -113,24 +113,89 @@ FiguresSummary FiguresTally::Summarize() const {
   };
   std::vector<RatioTally> ratios = ratioTotal_;
   MergeInto(ratios, ratioChunk_);
+  // Every row is made at its exact size: a summary stands for each figure
+  // of each service, and grown rows would hold a third more.
   FiguresSummary out;
   out.replications = replications_;
   out.notices = notices_;
   std::size_t at = 0;
+  out.run.reserve(kRunFigures.size());
   for (std::size_t k = 0; k < kRunFigures.size(); ++k) out.run.push_back(column(at++));
+  out.services.reserve(services_);
   for (std::size_t s = 0; s < services_; ++s) {
     std::vector<Summary>& row = out.services.emplace_back();
+    row.reserve(kServiceFigures.size());
     for (std::size_t k = 0; k < kServiceFigures.size(); ++k) row.push_back(column(at++));
   }
+  out.resources.reserve(resources_);
   for (std::size_t r = 0; r < resources_; ++r) {
     std::vector<Summary>& row = out.resources.emplace_back();
+    row.reserve(kResourceFigures.size());
     for (std::size_t k = 0; k < kResourceFigures.size(); ++k) row.push_back(column(at++));
   }
+  out.customerWaits.reserve(ratios.size());
   for (const RatioTally& ratio : ratios) out.customerWaits.push_back(ratio.Summarize());
   HourlyTally hours = hoursTotal_;
   hours.Merge(hoursChunk_);
   out.hours = hours.Summarize();
   return out;
+}
+
+namespace {
+
+bool PlusZero(double value) { return value == 0 && !std::signbit(value); }
+
+}  // namespace
+
+DifferenceTally::Slot::Slot(const Slot& other)
+    : zeros_(other.zeros_),
+      triple_(other.triple_ ? std::make_unique<Triple>(*other.triple_) : nullptr) {}
+
+DifferenceTally::Slot& DifferenceTally::Slot::operator=(const Slot& other) {
+  if (this != &other) *this = Slot(other);
+  return *this;
+}
+
+DifferenceTally::Triple& DifferenceTally::Slot::Made() {
+  if (!triple_) {
+    triple_ = std::make_unique<Triple>();
+    for (std::size_t k = 0; k < zeros_; ++k) triple_->Add(0, 0);
+    zeros_ = 0;
+  }
+  return *triple_;
+}
+
+void DifferenceTally::Slot::Add(double b, double v) {
+  if (std::isnan(b) || std::isnan(v)) return;  // as Triple::Add leaves it out
+  if (!triple_ && PlusZero(b) && PlusZero(v)) {
+    ++zeros_;
+    return;
+  }
+  Made().Add(b, v);
+}
+
+void DifferenceTally::Slot::Merge(const Slot& later) {
+  if (!triple_ && !later.triple_) {
+    zeros_ += later.zeros_;
+    return;
+  }
+  if (later.triple_) {
+    Made().Merge(*later.triple_);
+  } else {
+    Made().Merge(later.Whole());
+  }
+}
+
+void DifferenceTally::Slot::Clear() {
+  zeros_ = 0;
+  if (triple_) triple_->Clear();
+}
+
+DifferenceTally::Triple DifferenceTally::Slot::Whole() const {
+  if (triple_) return *triple_;
+  Triple triple;
+  for (std::size_t k = 0; k < zeros_; ++k) triple.Add(0, 0);
+  return triple;
 }
 
 DifferenceTally::DifferenceTally(const ScenarioLabels& base,
@@ -143,7 +208,7 @@ DifferenceTally::DifferenceTally(const ScenarioLabels& base,
 void DifferenceTally::Add(const RunFigures& base, const RunFigures& variant) {
   if (chunk_.empty()) chunk_.resize(Width(servicePairs_.size(), resourcePairs_.size()));
   ++count_;
-  Triple* triple = chunk_.data();
+  Slot* triple = chunk_.data();
   for (std::size_t k = 0; k < kRunFigures.size(); ++k) (triple++)->Add(base.run[k], variant.run[k]);
   for (const RowPair& pair : servicePairs_) {
     const ServiceRow& b = base.services.at(pair.base);
@@ -162,7 +227,7 @@ void DifferenceTally::Add(const RunFigures& base, const RunFigures& variant) {
   }
   if (count_ % kChunk == 0) {
     MergeInto(total_, chunk_);
-    for (Triple& triple : chunk_) triple.Clear();
+    for (Slot& slot : chunk_) slot.Clear();
     MergeInto(ratioTotal_, ratioChunk_);
     ratioChunk_.assign(ratioChunk_.size(), RatioDifferenceTally{});
   }
@@ -171,7 +236,9 @@ void DifferenceTally::Add(const RunFigures& base, const RunFigures& variant) {
 DifferenceSummary DifferenceTally::Summarize() const {
   std::vector<RatioDifferenceTally> ratios = ratioTotal_;
   MergeInto(ratios, ratioChunk_);
+  // Every row at its exact size, as in FiguresTally::Summarize.
   DifferenceSummary out;
+  out.customerWaits.reserve(ratios.size());
   for (const RatioDifferenceTally& ratio : ratios) out.customerWaits.push_back(ratio.Summarize());
   out.servicePairs = servicePairs_;
   out.resourcePairs = resourcePairs_;
@@ -179,16 +246,26 @@ DifferenceSummary DifferenceTally::Summarize() const {
   std::size_t at = 0;
   auto split = [this, &at](std::size_t figures, std::vector<Summary>& b, std::vector<Summary>& v,
                            std::vector<Summary>& d) {
+    b.reserve(figures);
+    v.reserve(figures);
+    d.reserve(figures);
     for (std::size_t k = 0; k < figures; ++k, ++at) {
-      Triple triple;
-      if (at < total_.size()) triple = total_[at];
-      if (at < chunk_.size()) triple.Merge(chunk_[at]);
+      Slot slot;
+      if (at < total_.size()) slot = total_[at];
+      if (at < chunk_.size()) slot.Merge(chunk_[at]);
+      const Triple triple = slot.Whole();
       b.push_back(triple.base.Summarize());
       v.push_back(triple.variant.Summarize());
       d.push_back(triple.difference.Summarize());
     }
   };
   split(kRunFigures.size(), out.baseRun, out.variantRun, out.run);
+  for (auto* rows : {&out.baseServices, &out.variantServices, &out.services}) {
+    rows->reserve(servicePairs_.size());
+  }
+  for (auto* rows : {&out.baseResources, &out.variantResources, &out.resources}) {
+    rows->reserve(resourcePairs_.size());
+  }
   for (std::size_t i = 0; i < servicePairs_.size(); ++i) {
     split(kServiceFigures.size(), out.baseServices.emplace_back(),
           out.variantServices.emplace_back(), out.services.emplace_back());

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "stats/hourly_figures.h"
@@ -126,12 +127,37 @@ class DifferenceTally {
       difference.Clear();
     }
   };
+  // A figure's Triple, or while every pair of it was (+0, +0) (as most
+  // figures of an idle service are) the number of those pairs alone: the
+  // Triple is made at the first other pair, as if those zeros had been
+  // added to it one by one, which leaves every moment exactly 0. So the
+  // bits are those of a Triple throughout, at an eighth of its size.
+  class Slot {
+   public:
+    Slot() = default;
+    Slot(const Slot& other);
+    Slot& operator=(const Slot& other);
+    Slot(Slot&&) noexcept = default;
+    Slot& operator=(Slot&&) noexcept = default;
+    ~Slot() = default;
+
+    void Add(double b, double v);
+    void Merge(const Slot& later);
+    void Clear();
+    // The Triple this slot stands for.
+    Triple Whole() const;
+
+   private:
+    Triple& Made();
+    std::size_t zeros_ = 0;  // pairs of zeros while triple_ is null
+    std::unique_ptr<Triple> triple_;
+  };
   std::size_t count_ = 0;
   std::vector<RowPair> servicePairs_, resourcePairs_;
   // Figure by figure: the run's, then each service pair's, then each
   // resource pair's; made at the first replication.
-  std::vector<Triple> total_;  // of the whole chunks
-  std::vector<Triple> chunk_;  // of the chunk being added
+  std::vector<Slot> total_;  // of the whole chunks
+  std::vector<Slot> chunk_;  // of the chunk being added
   std::vector<RatioDifferenceTally> ratioTotal_;  // per service pair, as total_
   std::vector<RatioDifferenceTally> ratioChunk_;
 };

@@ -466,5 +466,45 @@ TEST(DifferenceTally, PairsOnlyReplicationsWhereBothHaveAValue) {
   EXPECT_EQ(s.variantServices[0][5].mean, 17);
 }
 
+// Figures that are zero for a while, or always, or -0: the paired tally's
+// base and variant sides hold the bits of a FiguresTally given each side,
+// whether the first other value comes within the first chunk or after it.
+TEST(DifferenceTally, ZerosBeforeTheFirstValueKeepTheBitsOfEveryValue) {
+  const std::size_t n = 2 * kChunk + 7;
+  auto figures = [](std::size_t i, double scale) {
+    RunFigures f = Figures(100 + static_cast<double>(i % 7), 0, 0);
+    const double x = static_cast<double>(i);
+    ServiceRow& row = f.services[0];
+    row[0] = i < kChunk + 6 ? 0 : scale * x * 0.3;  // zeros for more than a chunk
+    row[1] = i < 10 ? 0 : scale * std::sin(x);       // zeros within the first chunk
+    row[2] = -0.0;
+    row[4] = i == 3 ? scale : 0;                      // one value among zeros
+    if (i % 11 == 0) row[6] = std::nan("");
+    return f;
+  };
+  ScenarioLabels labels = Labels({10});
+  DifferenceTally d(labels, labels);
+  FiguresTally base(1, 1), variant(1, 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    d.Add(figures(i, 1), figures(i, 2));
+    base.Add(figures(i, 1));
+    variant.Add(figures(i, 2));
+  }
+  const DifferenceSummary s = d.Summarize();
+  FiguresSummary b = base.Summarize(), v = variant.Summarize();
+  FiguresSummary fromBase = b, fromVariant = v;
+  fromBase.run = s.baseRun;
+  fromBase.services = s.baseServices;
+  fromBase.resources = s.baseResources;
+  fromVariant.run = s.variantRun;
+  fromVariant.services = s.variantServices;
+  fromVariant.resources = s.variantResources;
+  EXPECT_TRUE(SameBits(b, fromBase));
+  EXPECT_TRUE(SameBits(v, fromVariant));
+  EXPECT_EQ(s.services[0][0].mean, b.services[0][0].mean);  // 2x - x = x exactly
+  EXPECT_TRUE(std::signbit(s.baseServices[0][2].min));
+  EXPECT_EQ(s.services[0][6].n, n - 13);
+}
+
 }  // namespace
 }  // namespace zuv::stats

@@ -203,7 +203,11 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
   report.table = table;
   if (hours) report.days = std::move(days);
   report.hoursInText = shaped || a.Flag("--hours");
-  WriteOut(context, report.Report(format));
+  if (format == Format::kText) {
+    report.WriteText([&context](std::string_view piece) { WriteOut(context, piece); });
+  } else {
+    WriteOut(context, report.Report(format));
+  }
   return 0;
 }
 

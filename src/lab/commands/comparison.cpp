@@ -99,11 +99,17 @@ CompareReport CompareScenarios(LabContext& context, const std::vector<const Expe
 
   CompareReport report{std::move(paths), plan.seedFrom, n, plan.independent, plan.span,
                        std::move(seeds), {}, {}, {}, std::move(sameArrivals), {}};
+  // Each tally goes as soon as it is summarised: a large scenario holds
+  // them and their summaries side by side only one at a time.
   for (std::size_t j = 0; j < m; ++j) {
     report.labels.push_back(scenarios[j]->labels());
     report.own.push_back(own[j].Summarize());
+    own[j] = stats::FiguresTally(0, 0);
   }
-  for (const stats::DifferenceTally& t : tallies) report.diffs.push_back(t.Summarize());
+  for (stats::DifferenceTally& t : tallies) {
+    report.diffs.push_back(t.Summarize());
+    t = stats::DifferenceTally({}, {});
+  }
   if (!plan.bestFigures.empty()) {
     report.best = BestReport{plan.bestMetric, plan.higherIsBetter,
                              stats::CompareWithBest(bestValues, plan.higherIsBetter)};

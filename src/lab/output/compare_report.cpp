@@ -252,6 +252,12 @@ std::string CompareReport::Report(Format format) const {
 }
 
 std::string CompareReport::Text() const {
+  std::string all;
+  WriteText([&all](std::string_view piece) { all += piece; });
+  return all;
+}
+
+void CompareReport::WriteText(const std::function<void(std::string_view)>& write) const {
   std::string out = "Zaklad: ";
   (out += Visible(paths[0])) += '\n';
   for (std::size_t v = 1; v < paths.size(); ++v) {
@@ -372,6 +378,10 @@ std::string CompareReport::Text() const {
       out += header(RowTitle(labels, r));
       for (std::size_t k = 0; k < FigureCount(r.section); ++k) out += line(r, k);
       if (r.section == Section::kService) out += customerLine(r);
+      if (out.size() >= kTextPiece) {
+        write(out);
+        out.clear();
+      }
     }
   }
   if (best) {
@@ -427,7 +437,7 @@ std::string CompareReport::Text() const {
     if (independent) out += j == 0 ? " zakladu" : " variantu " + std::to_string(j);
     out += " (na zaciatku riadku cislo prvej z nich)\n" + SeedLines(seeds[j], 0, 1);
   }
-  return out;
+  write(out);
 }
 
 std::string CompareReport::Csv() const {

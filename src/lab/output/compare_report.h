@@ -14,8 +14,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lab/experiment/experiment.h"
@@ -90,6 +92,11 @@ struct CompareReport {
 
   std::string Report(Format format) const;
   std::string Text() const;
+  // The text report handed to `write` in pieces as it is made, each of
+  // at least kTextPiece bytes but the last: a report of many services
+  // need not be held whole. A report shorter than that comes in one piece.
+  static constexpr std::size_t kTextPiece = std::size_t{1} << 22;
+  void WriteText(const std::function<void(std::string_view)>& write) const;
   std::string Csv() const;
   std::string Json() const;
 };
