@@ -138,7 +138,9 @@ bool FigureMayBeMissing(Section section, std::size_t key) {
 bool OnlyWhereUsed(Section section, std::size_t key) {
   static constexpr std::string_view kService[] = {"gave_up",           "turned_away",
                                                   "gave_up_share",     "turned_away_share",
-                                                  "lost_revenue",      "gave_up_wait_mean"};
+                                                  "lost_revenue",      "gave_up_wait_mean",
+                                                  "routed"};
+  static constexpr std::string_view kResource[] = {"overtime", "skill_started", "skill_busy"};
   const std::string_view name = FigureKey(section, key);
   switch (section) {
     case Section::kRun:
@@ -146,7 +148,7 @@ bool OnlyWhereUsed(Section section, std::size_t key) {
     case Section::kService:
       return std::find(std::begin(kService), std::end(kService), name) != std::end(kService);
     case Section::kResource:
-      return name == "overtime";
+      return std::find(std::begin(kResource), std::end(kResource), name) != std::end(kResource);
   }
   return false;
 }

@@ -53,8 +53,9 @@ inline bool FigureIntegral(FigureRef figure) {
   return FigureIntegral(figure.section, figure.key);
 }
 
-// The figures that only the patience section, the shifts or the closing
-// rule make other than 0 (give-ups, turn-aways, overtime): the text
+// The figures that only the patience section, the shifts, the closing
+// rule, the routes or the skills make other than 0 (give-ups, turn-aways,
+// overtime, visits by a route, work on other services): the text
 // reports leave out the row of such a figure where it is 0 (or has no
 // value) in every replication and scenario shown, so that a scenario that
 // uses none of them is not followed by rows of zeros; the data outputs
