@@ -61,6 +61,21 @@ std::string HexBytes(std::string_view bytes) {
   return out;
 }
 
+// The keywords of the sections whose want of the event rule one finding
+// names: "A, B a C".
+std::string SharedEventSections() {
+  std::vector<std::string_view> keywords;
+  for (const SectionRule& rule : SectionRules()) {
+    if (rule.events == EventNeed::kShared) keywords.push_back(rule.keyword);
+  }
+  std::string words;
+  for (std::size_t i = 0; i < keywords.size(); ++i) {
+    if (i > 0) words += i + 1 == keywords.size() ? " a " : ", ";
+    words += keywords[i];
+  }
+  return words;
+}
+
 constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
 
 std::string Upper(std::string_view text) {
@@ -271,8 +286,8 @@ void Checker::Line(int number, std::string_view line, bool cut) {
     if (section_ == Section::kPatience && patienceKeyword_ == 0) {
       patienceKeyword_ = number_;
     }
-    // The patience section names its own want of the event rule.
-    if (NeedsEventRule(section_) && section_ != Section::kPatience && eventsOnly_ == 0) {
+    // A section that names its own want of the event rule is not counted here.
+    if (RuleOf(section_).events == EventNeed::kShared && eventsOnly_ == 0) {
       eventsOnly_ = number_;
     }
     return;
@@ -566,8 +581,9 @@ std::vector<Finding> Checker::Finish(int substitute, bool after, bool utf8,
   PatienceFindings();
   if (eventsOnly_ != 0 && settings_.time != TimeRule::kEvents) {
     number_ = eventsOnly_;
-    Say("casti PRICHODY a SMENY a kluc 8:1 sa citaju len s klucom riadenia "
-        "6:1: zuv subor odmietne (Problemy so vstupnym suborom)");
+    Say("casti " + SharedEventSections() +
+        " a kluc 8:1 sa citaju len s klucom riadenia 6:1: zuv subor odmietne "
+        "(Problemy so vstupnym suborom)");
     rejected_ = true;
   }
   if (!scheduleLines_.empty() && settings_.time == TimeRule::kEvents) {

@@ -59,14 +59,14 @@ constexpr FieldRule kShiftFields[] = {
 };
 
 constexpr SectionRule kSections[] = {
-    {"SLUZBY", Section::kServices, false, kServiceFields, 5},
-    {"ZDROJE1", Section::kSpeedResources, false, kSpeedResourceFields, 2},
-    {"ZDROJE2", Section::kDurationResources, false, kDurationResourceFields, 2},
-    {"RIADENIE", Section::kControl, false, kControlFields, 2},
-    {"NAKLADY", Section::kCosts, false, kCostFields, 2},
-    {"TRPEZLIVOST", Section::kPatience, true, kPatienceFields, 3},
-    {"PRICHODY", Section::kRates, true, kRateFields, 4},
-    {"SMENY", Section::kShifts, true, kShiftFields, 3},
+    {"SLUZBY", Section::kServices, EventNeed::kNone, kServiceFields, 5},
+    {"ZDROJE1", Section::kSpeedResources, EventNeed::kNone, kSpeedResourceFields, 2},
+    {"ZDROJE2", Section::kDurationResources, EventNeed::kNone, kDurationResourceFields, 2},
+    {"RIADENIE", Section::kControl, EventNeed::kNone, kControlFields, 2},
+    {"NAKLADY", Section::kCosts, EventNeed::kNone, kCostFields, 2},
+    {"TRPEZLIVOST", Section::kPatience, EventNeed::kOwn, kPatienceFields, 3},
+    {"PRICHODY", Section::kRates, EventNeed::kShared, kRateFields, 4},
+    {"SMENY", Section::kShifts, EventNeed::kShared, kShiftFields, 3},
 };
 
 }  // namespace
@@ -105,7 +105,7 @@ LineShape ShapeOf(std::string_view line) {
   return {Kind::kRecord};
 }
 
-bool NeedsEventRule(Section section) { return RuleOf(section).needsEventRule; }
+bool NeedsEventRule(Section section) { return RuleOf(section).events != EventNeed::kNone; }
 
 bool IsControlKey(std::uint8_t key) {
   return key <= 3 || IsRuleKey(key) || key == 7 || key == 8;

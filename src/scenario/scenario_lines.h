@@ -52,6 +52,15 @@ struct FieldRule {
   bool optional = false;
 };
 
+// Which time rules read a section.
+enum class EventNeed {
+  kNone,    // every rule
+  kShared,  // the event rule alone; check names the want of it in one
+            // finding for every such section and the closing rule
+  kOwn,     // the event rule alone; check names that in a finding of the
+            // section's own
+};
+
 // A section: its keyword, whether the event rule alone reads it, and its
 // records' fields in the order that check looks at them, the first
 // `fieldsBeforeRecord` of them before the checks of the record as a whole
@@ -60,7 +69,7 @@ struct FieldRule {
 struct SectionRule {
   std::string_view keyword;
   Section section = Section::kServices;
-  bool needsEventRule = false;
+  EventNeed events = EventNeed::kNone;
   std::span<const FieldRule> fields;
   std::size_t fieldsBeforeRecord = 0;
 };
