@@ -95,6 +95,7 @@ ScenarioOutcome ReadScenario(LineReader& lines) {
       }
     }
   }
+  outcome.eventsOnlyLine = eventsOnly;
   if (eventsOnly != 0 && scenario.settings.time != TimeRule::kEvents) {
     // Read as a file with an unknown control key is.
     outcome.kind = ScenarioOutcome::Kind::kRejected;

@@ -37,6 +37,10 @@ struct ScenarioOutcome {
   // read only under control key 6 with value 1, which the file lacks.
   bool needsEvents = false;
   int patienceLine = 0;     // the patience section's keyword; 0 for none
+  // The first line that the event rule alone reads (the keyword of such a
+  // section, or 8:1), whether the file has the event rule or not; 0 for
+  // none.
+  int eventsOnlyLine = 0;
   // Of a file read whole; of a rejected one, what came before the line.
   Scenario scenario;
 };

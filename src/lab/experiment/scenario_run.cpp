@@ -150,6 +150,7 @@ std::unique_ptr<LoadedScenario> LoadedScenario::FromText(const std::string& path
   scenario->scenario_ = std::move(outcome.scenario);
   scenario->settings_ = scenario->scenario_.settings;
   scenario->patienceLine_ = outcome.patienceLine;
+  scenario->eventsOnlyLine_ = outcome.eventsOnlyLine;
   // Names and units in UTF-8, as every output writes them: as they are
   // when the whole file is UTF-8 (less a character that the name's cut
   // split), else each byte the Latin-1 character that zuv reads.
@@ -178,10 +179,16 @@ void LoadedScenario::ChooseRules(const RuleChoice& rules) {
   if (rules.arrivals) settings_.arrivals = *rules.arrivals;
   if (rules.work) settings_.work = *rules.work;
   if (rules.time) settings_.time = *rules.time;
-  // Customers' patience runs by the event rule alone.
-  if (patienceLine_ != 0 && settings_.time != TimeRule::kEvents) {
+  // Customers' patience, the schedule and the closing run by the event
+  // rule alone: a run by steps would pass over them.
+  if (settings_.time == TimeRule::kEvents) return;
+  if (patienceLine_ != 0) {
     throw ScenarioRejectedError{patienceLine_,
                                 "cast TRPEZLIVOST plati len pri kluci 6:1 (--time event)"};
+  }
+  if (eventsOnlyLine_ != 0) {
+    throw ScenarioRejectedError{eventsOnlyLine_,
+                                "riadok plati len pri kluci 6:1 (--time event)"};
   }
 }
 

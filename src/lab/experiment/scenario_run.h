@@ -105,8 +105,8 @@ class LoadedScenario {
   // it never ends.
   std::optional<std::int64_t> OwnEnd() const;
   // Runs by `rules` where they choose. Before the first run only. Throws
-  // ScenarioRejectedError when the scenario's patience section would run
-  // without the event rule.
+  // ScenarioRejectedError when a line that the event rule alone reads (the
+  // patience section, a schedule section, 8:1) would run without it.
   void ChooseRules(const RuleChoice& rules);
   // What the costs section declares, by code.
   const ScenarioCosts& costs() const { return scenario_.costs; }
@@ -158,6 +158,7 @@ class LoadedScenario {
   // The settings the runs use: the scenario's, with the command's rules.
   ScenarioSettings settings_;
   int patienceLine_ = 0;  // the patience section's keyword; 0 for none
+  int eventsOnlyLine_ = 0;  // the first line of the event rule alone; 0 for none
   // What the runs' figures are counted by, by row (the warm-up is each
   // run's).
   stats::FigureTerms terms_;
