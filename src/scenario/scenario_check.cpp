@@ -297,7 +297,8 @@ void Checker::Line(int number, std::string_view line, bool cut) {
     if (upper == keyword.text) {
       Warn(Quoted(line) + " nie je klucove slovo " + std::string(keyword.text) +
            " (velke pismena, bez medzier): cita sa ako zaznam");
-      return;
+      // Read as the record it is, with nothing more said of its fields.
+      mute_ = true;
     }
   }
   if (line.empty()) {
@@ -305,7 +306,7 @@ void Checker::Line(int number, std::string_view line, bool cut) {
              ? "prazdny riadok v casti RIADENIE sa cita ako 0:0 (ciel casu 0: "
                "beh hned skonci)"
              : "prazdny riadok sa cita ako zaznam s nulami");
-    if (section_ != Section::kControl) return;
+    if (section_ != Section::kControl) mute_ = true;
   }
   Record(Fields(line));
 }

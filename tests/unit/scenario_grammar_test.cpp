@@ -262,5 +262,29 @@ TEST(ScenarioGrammarTest, TheReaderKeepsWhatTheCheckerSaysOfEachField) {
   }
 }
 
+// An empty line and a mistyped keyword are records of zeros to the reader,
+// and so to the checker: a resource bound to service 0 after one works.
+TEST(ScenarioGrammarTest, ALineOfZerosIsARecordToTheCheckerToo) {
+  for (const char* zeros : {"", "sluzby", "Zdroje1"}) {
+    const std::string text = "SLUZBY\r\n" + std::string(zeros) +
+                             "\r\nZDROJE2\r\n5:0:10:R\r\nRIADENIE\r\n3:1\r\n";
+    MemoryInput input(text);
+    LineReader lines(input, "test.inp", LineReader::Substitute::kEndsText);
+    const ScenarioOutcome outcome = ReadScenario(lines);
+    ASSERT_EQ(outcome.scenario.services.size(), 1u) << zeros;
+    EXPECT_EQ(outcome.scenario.services[0].code, 0) << zeros;
+    EXPECT_TRUE(outcome.scenario.resources.at(0).bound) << zeros;
+    const std::vector<Finding> findings = CheckScenario(text);
+    ASSERT_FALSE(findings.empty()) << zeros;
+    EXPECT_EQ(findings[0].line, 2) << zeros;  // what the line is read as
+    for (const Finding& finding : findings) {
+      EXPECT_EQ(finding.text.find("nad nim nie je"), std::string::npos) << zeros;
+      EXPECT_NE(finding.line, 4) << zeros << ": " << finding.text;
+      // Its fields are not named one by one.
+      EXPECT_EQ(finding.text.find("pole "), std::string::npos) << zeros << ": " << finding.text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zuv
