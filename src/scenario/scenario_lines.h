@@ -1,6 +1,7 @@
-// The shape of a scenario file's lines, shared by the reader and the
-// checker: comments, the section keywords, and records whose fields are cut
-// at every ":".
+// The grammar of a scenario file, shared by the reader and the checker:
+// comments, the sections (each one's keyword and its records' fields, in
+// one table), records whose fields are cut at every ":", and what each
+// record line means.
 #ifndef ZUV_SCENARIO_SCENARIO_LINES_H_
 #define ZUV_SCENARIO_SCENARIO_LINES_H_
 
@@ -15,7 +16,7 @@
 
 namespace zuv {
 
-
+// The sections in the order of SectionRules.
 enum class Section {
   kServices,
   kSpeedResources,
