@@ -20,16 +20,24 @@ bool World::TakeInstant(RunControl& control, double instant, bool budgetEnds) {
   MoveTo(instant);
   // The stretch since the last instant ends here, before its events.
   if (observer != nullptr) observer->OnStepEnd(elapsed);
+  bool impatient = patience.Active();
   while (std::unique_ptr<Action> action = actions->PopAt(instant)) {
+    const Service* next = routing_ ? RouteOf(*action) : nullptr;
     if (eventLog != nullptr) action->PrintCompletion(*eventLog);
     if (observer != nullptr) observer->OnCompletion(*action, elapsed);
     action->Release();
+    if (routing_) {
+      GoOn(*action, next, impatient ? patience.Watching(observer) : observer);
+    }
     if (control.actionBudget != 0 &&
         control.countedServices.Contains(
             action->resource()->GetService()->code())) {
       --control.actionBudget;
       if (control.actionBudget == 0 && budgetEnds &&
           control.TargetReached(clock)) {
+        // The visits that this instant's completions sent on wait from
+        // here, with their patience.
+        if (impatient) patience.Settle(clock, elapsed, eventLog, observer);
         if (observer != nullptr) observer->OnStepEnd(elapsed);
         return false;
       }
@@ -44,7 +52,6 @@ bool World::TakeInstant(RunControl& control, double instant, bool budgetEnds) {
     }
   }
   // Then the customers whose patience ends here leave.
-  bool impatient = patience.Active();
   if (impatient) patience.GiveUp(instant, clock, elapsed, eventLog, observer);
   if (std::optional<double> arriving = arrivals_->NextEvent();
       !closed_ && arriving && *arriving <= instant) {

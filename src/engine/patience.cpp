@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/routes.h"
 #include "model/request.h"
 #include "model/service.h"
 #include "model/text_limits.h"
@@ -109,6 +110,7 @@ void Patience::GiveUp(double instant, ClockValue clock, Elapsed elapsed,
     queue_->Depart(*due.band, *at);
     if (log != nullptr) PrintLeaving(*log, false, clock, request);
     if (observer != nullptr) observer->OnGiveUp(request, due.at, elapsed);
+    if (routes_ != nullptr && request.trip() != 0) routes_->Close(request.trip());
   }
 }
 
@@ -163,6 +165,9 @@ void Patience::Settle(ClockValue clock, Elapsed elapsed, TextOutput* log,
         queue_->Depart(*bands[i], *at);
         if (log != nullptr) PrintLeaving(*log, true, clock, request);
         if (observer != nullptr) observer->OnTurnAway(request, elapsed);
+        if (routes_ != nullptr && request.trip() != 0) {
+          routes_->Close(request.trip());
+        }
         continue;
       }
       ++kept[index];

@@ -31,6 +31,7 @@
 namespace zuv {
 
 class RequestQueue;
+class Routes;
 class Service;
 class ServiceList;
 class TextOutput;
@@ -62,6 +63,9 @@ class Patience final : public EventSource {
              std::uint64_t seed);
   // Forgets the run.
   void Reset();
+  // From now on the trips of customers who give up or are turned away
+  // end in `routes` (none: they have none).
+  void CloseTripsIn(Routes* routes) { routes_ = routes; }
   // Whether Start found a service with a rule.
   bool Active() const { return !byPlace_.empty(); }
 
@@ -129,6 +133,7 @@ class Patience final : public EventSource {
   std::map<std::uint8_t, PatienceRule> rules_;
   std::vector<Place> byPlace_;  // by service index; empty without rules
   RequestQueue* queue_ = nullptr;
+  Routes* routes_ = nullptr;
   mutable std::vector<Deadline> deadlines_;  // a heap, earliest first
   std::vector<Noted> noted_;                 // the instant's arrivals
   std::vector<double> drawn_;                // their patience, by note

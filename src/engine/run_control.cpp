@@ -99,6 +99,7 @@ bool RunControl::CountedWorkInProgress(const World& world, bool moves) const {
 // on the clock or the work size (Resource::ExactWorkTime), so the
 // smallest quantity that waits or can still arrive stands for all.
 bool RunControl::CountedCompletionPossibleByEvents(const World& world) const {
+  if (world.routes.Active()) return RoutedCompletionPossible(world, *this);
   if (CountedWorkInProgress(world, true)) return true;
   const ArrivalRuleKind& rule = KindOf(arrivals);
   for (const auto& owned : world.resources->groups()) {

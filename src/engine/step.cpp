@@ -21,6 +21,7 @@ World::World()
 
 void World::StartRun(const RunControl& control) {
   if (!chainsLimited_) {
+    if (control.time == TimeRule::kEvents && routes.HasSkills()) ApplySkills();
     for (const auto& group : resources->groups()) {
       queue->SetBands(*group->service(), group->limits());
     }
@@ -55,9 +56,15 @@ void World::StartRun(const RunControl& control) {
   }
   agenda_.Add(arrivals_.get());
   patience.Reset();
+  routes.Reset();
+  sized_ = sized;
+  routing_ = false;
   if (control.time == TimeRule::kEvents) {
     patience.Start(*services, *queue, random.seed());
     if (patience.Active()) agenda_.Add(&patience);
+    routes.Start(*services, random.seed());
+    routing_ = routes.Active();
+    patience.CloseTripsIn(routing_ ? &routes : nullptr);
   }
 }
 
@@ -126,6 +133,8 @@ void World::Reset() {
   arrivals_.reset();
   agenda_.Clear();
   patience.Reset();
+  routes.Reset();
+  routing_ = false;
   if (shifts_) {
     // Every resource present again, as read.
     for (ListItem* item = resources->First(); item != nullptr;
@@ -165,6 +174,12 @@ void World::DumpState(const std::function<void()>& beforeLine) {
 template <bool kExact>
 void World::DispatchAs() {
   if (queue->IsEmpty()) return;
+  if constexpr (kExact) {
+    if (skilled_) {
+      DispatchBySkills();
+      return;
+    }
+  }
   candidates_.clear();
   for (const Served& served : served_) {
     const ResourceGroup& group = *served.group;
@@ -197,6 +212,7 @@ void World::DispatchAs() {
                : ResourceList::TryStartIn(group, request, clock, elapsed,
                                           eventLog);
     if (action) {
+      action->SetVisit(request.arrival(), request.trip());
       revenue = request.Price() + revenue;
       if (observer != nullptr) observer->OnStart(request, *action, elapsed);
       queue->RemoveAt(requests, candidate.at);

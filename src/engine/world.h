@@ -15,6 +15,7 @@
 #include "engine/arrivals.h"
 #include "engine/patience.h"
 #include "engine/random_source.h"
+#include "engine/routes.h"
 #include "engine/schedule.h"
 #include "model/action.h"
 #include "model/clock.h"
@@ -126,6 +127,8 @@ class World {
   // The schedule sections' lines, as read; the event rule's runs follow
   // them (control keys 7 and 8 in the run control).
   Schedule schedule;
+  // The scenario's routes and skills, as read.
+  Routes routes;
   TextOutput* eventLog = nullptr;
   RunObserver* observer = nullptr;
 
@@ -141,6 +144,19 @@ class World {
   // Takes the instant `instant`'s events; false when the completion that
   // spent the budget ended it early (with `budgetEnds`).
   bool TakeInstant(RunControl& control, double instant, bool budgetEnds);
+  // The skills of the scenario, once: each resource with a skill line
+  // takes a twin for that service, and the groups are made again.
+  void ApplySkills();
+  // The dispatch by the event rule when resources have skills: each free
+  // resource in list order takes, in the order of its services, the
+  // longest-waiting request of the first one that has a request it takes.
+  void DispatchBySkills();
+  // By the routes: where the customer of `action`, whose work is done at
+  // this instant, goes (none: it leaves), noted on the action before its
+  // completion is told; then, after it, its visit there arrives (told to
+  // `observer`) or its trip ends.
+  const Service* RouteOf(Action& action);
+  void GoOn(const Action& action, const Service* next, RunObserver* observer);
   void MoveTo(double instant);
 
   // A band's next request to offer in the dispatch.
@@ -157,6 +173,12 @@ class World {
   std::unique_ptr<ShiftSource> shifts_;
   bool closed_ = false;
   double closedAt_ = 0;
+  // By the event rule: the scenario's routes run (Routes::Active), work
+  // sizes are drawn, and resources have skills.
+  bool routing_ = false;
+  bool sized_ = false;
+  bool skilled_ = false;
+  std::vector<Resource*> bodies_;  // the resources in list order, with skills
   CompletionSource completions_{*actions};
   Agenda agenda_;
   std::vector<Candidate> candidates_;  // the dispatch's heap, kept for reuse

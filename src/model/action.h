@@ -52,6 +52,22 @@ class Action final : public ListItem, public Pooled<Action> {
   double start() const { return start_; }
   double at() const { return at_; }
 
+  // The visit it serves: its request's arrival and trip (Request::trip).
+  // By the routes of a run, whether the customer leaves when it is done
+  // (else it goes on to another service, as `trip`, which the routes open
+  // for a first visit before its completion is told).
+  double arrival() const { return arrival_; }
+  std::uint32_t trip() const { return trip_; }
+  bool leaves() const { return leaves_; }
+  void SetVisit(double arrival, std::uint32_t trip) {
+    arrival_ = arrival;
+    trip_ = trip;
+  }
+  void SetRoute(bool leaves, std::uint32_t trip) {
+    leaves_ = leaves;
+    trip_ = trip;
+  }
+
   // Marks the resource free; the action itself is unchanged.
   void Release() const;
 
@@ -70,6 +86,9 @@ class Action final : public ListItem, public Pooled<Action> {
   Elapsed due_;
   double start_;
   double at_;
+  double arrival_ = 0;
+  std::uint32_t trip_ = 0;
+  bool leaves_ = true;
 };
 
 // The actions in progress ordered by the instant at which they are done

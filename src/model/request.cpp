@@ -27,15 +27,15 @@ void Request::Print(TextOutput& out) const {
   out.LineFinish(start, line.end());
 }
 
-void RequestBand::AppendWithSize(const Record& record, float workSize) {
+void RequestBand::AppendWithSize(const Record& record, Extra extra) {
   if (!records_) records_.emplace();
   bool sized = HasSizes();
-  if (!sized && workSize != 1.0f) {
+  if (!sized && extra != Extra{}) {
     // The first size that is not 1: the sizes are kept from now on, those
     // of the requests already waiting included.
     if (!sizes_) sizes_.emplace();
     try {
-      sizes_->assign(records_->size(), 1.0f);
+      sizes_->assign(records_->size(), Extra{});
     } catch (...) {
       sizes_->clear();
       throw;
@@ -45,7 +45,7 @@ void RequestBand::AppendWithSize(const Record& record, float workSize) {
   records_->push_back(record);
   if (sized) {
     try {
-      sizes_->push_back(workSize);
+      sizes_->push_back(extra);
     } catch (...) {
       records_->pop_back();
       throw;
@@ -348,7 +348,7 @@ void RequestQueue::SetBands(const Service& service,
     const RequestBand& from = merge.band();
     const RequestBand::Record& record = (*from.records_)[merge.at()];
     bands.bands[BandIndex(bands.limits, from.QuantityAt(merge.at()))].Append(
-        record, from.WorkSizeAt(merge.at()));
+        record, {from.WorkSizeAt(merge.at()), from.TripAt(merge.at())});
   }
   entry = std::move(bands);
 }

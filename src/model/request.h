@@ -27,11 +27,12 @@ class Request final {
   // factor by which a duration resource's work on it is scaled (1: the
   // duration itself).
   Request(const Service* service, std::uint16_t quantity, double arrival = 0,
-          float workSize = 1.0f)
+          float workSize = 1.0f, std::uint32_t trip = 0)
       : service_(service),
         arrival_(arrival),
         quantity_(quantity),
-        workSize_(workSize) {}
+        workSize_(workSize),
+        trip_(trip) {}
 
   const Service* service() const { return service_; }
   // In hundredths of the service's unit.
@@ -39,6 +40,10 @@ class Request final {
   // Seconds since the start of the run, not rounded to the step.
   double arrival() const { return arrival_; }
   float workSize() const { return workSize_; }
+  // The customer's trip through the services, when it came by a route
+  // from another service: a number that the run's routes keep (Trips); 0
+  // for a customer's first visit.
+  std::uint32_t trip() const { return trip_; }
 
   // In money units: (quantity / 10000) * the service's price, in that order.
   // The start line, the request line and the revenue all use this value.
@@ -53,12 +58,13 @@ class Request final {
   double arrival_;
   std::uint16_t quantity_;
   float workSize_;
+  std::uint32_t trip_;
 };
 
 // The waiting requests of one service in one quantity band, in arrival
 // order: a deque of 16-byte records (the arrival time, and the arrival
-// order with the quantity in one word), with the work sizes in a deque
-// beside it only once a request's size is not 1. Positions count from the
+// order with the quantity in one word), with the work sizes and trips in a
+// deque beside it only once a request's size is not 1 or its trip not 0. Positions count from the
 // earliest.
 //
 // A request that leaves from the middle (a customer who gives up) leaves
@@ -116,7 +122,10 @@ class RequestBand {
     return static_cast<std::uint16_t>(RecordAt(at).key);
   }
   float WorkSizeAt(std::size_t at) const {
-    return HasSizes() ? (*sizes_)[at] : 1.0f;
+    return HasSizes() ? (*sizes_)[at].size : 1.0f;
+  }
+  std::uint32_t TripAt(std::size_t at) const {
+    return HasSizes() ? (*sizes_)[at].trip : 0;
   }
   // Grows with the arrival order, across all bands of the queue: no two
   // waiting requests have the same.
@@ -135,21 +144,28 @@ class RequestBand {
   const Record& RecordAt(std::size_t at) const {
     return at == 0 ? records_->front() : (*records_)[at];
   }
+  // What a record may have beyond its arrival, order and quantity.
+  struct Extra {
+    float size = 1.0f;
+    std::uint32_t trip = 0;
+    bool operator==(const Extra&) const = default;
+  };
   Request Make(const Record& record, std::size_t at) const {
+    Extra extra = HasSizes() ? (*sizes_)[at] : Extra{};
     return Request(service_, static_cast<std::uint16_t>(record.key),
-                   record.arrival, WorkSizeAt(at));
+                   record.arrival, extra.size, extra.trip);
   }
   bool HasSizes() const { return sizes_ && !sizes_->empty(); }
 
-  void Append(const Record& record, float workSize) {
-    if (records_ && workSize == 1.0f && !HasSizes()) {
+  void Append(const Record& record, Extra extra) {
+    if (records_ && extra == Extra{} && !HasSizes()) {
       records_->push_back(record);
       ++size_;
     } else {
-      AppendWithSize(record, workSize);
+      AppendWithSize(record, extra);
     }
   }
-  void AppendWithSize(const Record& record, float workSize);
+  void AppendWithSize(const Record& record, Extra extra);
   void RemoveAt(std::size_t at) {
     if (at == 0 && !HasSizes()) {
       records_->pop_front();
@@ -173,8 +189,9 @@ class RequestBand {
   // Made at the first request, so that a band nobody comes to costs
   // nothing but itself.
   std::optional<std::deque<Record>> records_;
-  // Empty while every waiting request's size is 1, else one per record.
-  std::optional<std::deque<float>> sizes_;
+  // Empty while every waiting request's size is 1 and trip 0, else one
+  // per record.
+  std::optional<std::deque<Extra>> sizes_;
   std::size_t size_ = 0;  // the records'
   std::size_t gone_ = 0;  // the departed places among them
   // The Ticket of the first place, and the epoch, which moves on whenever
@@ -213,7 +230,8 @@ class RequestQueue final {
                            ? 0
                            : BandIndex(entry.limits, quantity);
     entry.bands[band].Append(
-        {request.arrival(), nextOrder_ << 16 | quantity}, request.workSize());
+        {request.arrival(), nextOrder_ << 16 | quantity},
+        {request.workSize(), request.trip()});
     ++nextOrder_;
     ++count_;
   }

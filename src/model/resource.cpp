@@ -37,13 +37,43 @@ bool Resource::CanTakeWork() const {
 }
 
 void Resource::SetFree() {
+  if (shared_) {
+    SetShared(true, present_);
+    return;
+  }
   free_ = true;
   if (group_ != nullptr) group_->Mark(slot_, present_);
 }
 
 void Resource::SetPresent(bool present) {
+  if (shared_) {
+    SetShared(free_, present);
+    return;
+  }
   present_ = present;
   if (group_ != nullptr) group_->Mark(slot_, free_ && present_);
+}
+
+void Resource::SetOwn(bool free, bool present) {
+  free_ = free;
+  present_ = present;
+  if (group_ != nullptr) group_->Mark(slot_, free_ && present_);
+}
+
+void Resource::SetShared(bool free, bool present) {
+  Resource* body = body_ != nullptr ? body_ : this;
+  body->SetOwn(free, present);
+  for (Resource* twin : body->twins_) twin->SetOwn(free, present);
+}
+
+void Resource::AddTwin(Resource& twin) {
+  twin.body_ = this;
+  twin.index_ = index_;
+  twin.shared_ = true;
+  twin.free_ = free_;
+  twin.present_ = present_;
+  twins_.push_back(&twin);
+  shared_ = true;
 }
 
 // Inline in the loops of ResourceList::TryStartIn and TryStartAt, which
@@ -51,8 +81,12 @@ void Resource::SetPresent(bool present) {
 [[gnu::always_inline]] inline void Resource::Started(const Request& request,
                                                      ClockValue now,
                                                      TextOutput* log) {
-  free_ = false;
-  if (group_ != nullptr) group_->Mark(slot_, false);
+  if (shared_) [[unlikely]] {
+    SetShared(false, present_);
+  } else {
+    free_ = false;
+    if (group_ != nullptr) group_->Mark(slot_, false);
+  }
   if (log == nullptr) return;
   // "ZAC cas: ", five digits, the fixed middle (a label of at most ten, a
   // name, a tab, "obsluha: ", a name, "\tmn.: "), a quantity of at most six,
@@ -110,6 +144,12 @@ std::unique_ptr<Action> Resource::TryStart(const Request& request,
   return Take(request, now, elapsed, log);
 }
 
+std::unique_ptr<Action> Resource::TryStartAt(const Request& request,
+                                             ClockValue now, double instant,
+                                             TextOutput* log) {
+  return TakeAt(request, now, instant, log);
+}
+
 template <class Field>
 void Resource::PrintLine(TextOutput& out, Field field) const {
   out.Text("ID ").Integer(code_, 3);
@@ -146,6 +186,12 @@ std::optional<double> SpeedResource::ExactWorkTime(std::uint16_t quantity,
   return static_cast<double>(quantity) / speed_;
 }
 
+std::unique_ptr<Resource> SpeedResource::MakeTwin(const Service* service,
+                                                  double speed,
+                                                  std::uint16_t) const {
+  return std::make_unique<SpeedResource>(GetCode(), service, GetName(), speed);
+}
+
 void SpeedResource::Print(TextOutput& out) const {
   PrintLine(out, [&] { out.Text("rychlost: ").Real(speed_ / 100.0); });
 }
@@ -177,6 +223,12 @@ std::optional<double> DurationResource::ExactWorkTime(std::uint16_t,
   double work = static_cast<double>(duration_) * static_cast<double>(size);
   if (!RoundHalfAway(work)) return std::nullopt;
   return work;
+}
+
+std::unique_ptr<Resource> DurationResource::MakeTwin(
+    const Service* service, double, std::uint16_t duration) const {
+  return std::make_unique<DurationResource>(GetCode(), service, GetName(),
+                                            duration);
 }
 
 void DurationResource::Print(TextOutput& out) const {
@@ -300,14 +352,37 @@ void ResourceList::Admit(ListItem& item) {
   auto* resource = As<Resource>(&item);
   resource->index_ = count_++;
   if (!resource->CanTakeWork()) return;
-  std::size_t index = resource->GetService()->index();
+  Admitted(*resource);
+}
+
+void ResourceList::Admitted(Resource& resource) {
+  std::size_t index = resource.GetService()->index();
   if (index >= groupOf_.size()) groupOf_.resize(index + 1, nullptr);
   ResourceGroup*& group = groupOf_[index];
   if (group == nullptr) {
-    group = groups_.emplace_back(std::make_unique<ResourceGroup>(resource->GetService()))
+    group = groups_.emplace_back(std::make_unique<ResourceGroup>(resource.GetService()))
                 .get();
   }
   group->Reserve();
+}
+
+void ResourceList::Regroup() {
+  groups_.clear();
+  groupOf_.clear();
+  for (ListItem* item = First(); item != nullptr; item = Next()) {
+    auto* resource = As<Resource>(item);
+    resource->group_ = nullptr;
+    for (Resource* twin : resource->twins_) twin->group_ = nullptr;
+    if (resource->CanTakeWork()) {
+      Admitted(*resource);
+      groupOf_[resource->GetService()->index()]->Add(resource);
+    }
+    for (Resource* twin : resource->twins_) {
+      if (!twin->CanTakeWork()) continue;
+      Admitted(*twin);
+      groupOf_[twin->GetService()->index()]->Add(twin);
+    }
+  }
 }
 
 void ResourceList::Linked(ListNode& node) {

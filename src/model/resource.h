@@ -1,8 +1,9 @@
 // Resources: the people or machines that perform the services. A resource
-// performs exactly one service, found by the scenario reader (or none), and
-// is free or busy; it is busy exactly while one Action that refers to it
-// exists. TryStart is the only way to make it busy, the action's Release the
-// only way back.
+// performs one service, found by the scenario reader (or none), and is free
+// or busy; it is busy exactly while one Action that refers to it exists.
+// TryStart is the only way to make it busy, the action's Release the only
+// way back. A resource with skills also performs further services, each
+// through a twin of its kind that shares its state (AddTwin).
 #ifndef ZUV_MODEL_RESOURCE_H_
 #define ZUV_MODEL_RESOURCE_H_
 
@@ -80,6 +81,29 @@ class Resource : public ListItem {
   // when it takes none).
   std::uint16_t LargestQuantity() const;
 
+  // A twin that performs `service` for this resource, with `speed` or
+  // `duration` as its kind reads them: same code, name and index, and one
+  // state with this resource (busy, free, present) at every moment once
+  // AddTwin has joined them. The caller owns it; this resource must
+  // outlive its use.
+  virtual std::unique_ptr<Resource> MakeTwin(const Service* service,
+                                             double speed,
+                                             std::uint16_t duration) const = 0;
+  void AddTwin(Resource& twin);
+  // Whether it is a twin: it performs a further service of a resource.
+  bool IsTwin() const { return body_ != nullptr; }
+  // The twins, in the order added; none for a twin itself.
+  std::span<Resource* const> twins() const { return twins_; }
+  // The group that holds it, none for one that cannot take work, and its
+  // slot there.
+  const ResourceGroup* group() const { return group_; }
+  std::size_t slot() const { return slot_; }
+
+  // TryStart by the event rule, at the instant `instant` whose clock is
+  // `now`: the action is done at `instant` plus ExactWorkTime.
+  std::unique_ptr<Action> TryStartAt(const Request& request, ClockValue now,
+                                     double instant, TextOutput* log);
+
   // False for a resource that refuses every request its service can have:
   // one without a service, or one that refuses even the service's smallest
   // quantity, under either rule of arrivals, at clock 0.
@@ -110,6 +134,9 @@ class Resource : public ListItem {
                                  double instant, TextOutput* log);
   // Marks the resource busy and writes the start line at `now`.
   void Started(const Request& request, ClockValue now, TextOutput* log);
+  // Sets the state of this resource and of every one that shares it.
+  void SetShared(bool free, bool present);
+  void SetOwn(bool free, bool present);
 
   std::uint8_t code_;
   const Service* service_;
@@ -124,6 +151,11 @@ class Resource : public ListItem {
   ResourceGroup* group_ = nullptr;
   std::size_t slot_ = 0;
   std::size_t index_ = 0;
+  // The resource whose twin this is (none for a resource of the list),
+  // and a resource's twins.
+  Resource* body_ = nullptr;
+  std::vector<Resource*> twins_;
+  bool shared_ = false;  // it has twins, or is one
 };
 
 // Work time grows with the quantity: quantity / speed seconds.
@@ -145,6 +177,8 @@ class SpeedResource final : public Resource {
   }
   std::optional<double> ExactWorkTime(std::uint16_t quantity,
                                       float size) const override;
+  std::unique_ptr<Resource> MakeTwin(const Service* service, double speed,
+                                     std::uint16_t duration) const override;
   void Print(TextOutput& out) const override;
 
  private:
@@ -166,6 +200,8 @@ class DurationResource final : public Resource {
                                        ClockValue now) const override;
   std::optional<double> ExactWorkTime(std::uint16_t quantity,
                                       float size) const override;
+  std::unique_ptr<Resource> MakeTwin(const Service* service, double speed,
+                                     std::uint16_t duration) const override;
   void Print(TextOutput& out) const override;
 
  private:
@@ -206,6 +242,8 @@ class ResourceGroup {
   // Makes room for one more member, so that Add cannot fail.
   void Reserve();
   void Add(Resource* resource) noexcept;
+  // The band of the member at `slot`: the highest band it takes.
+  std::size_t BandOf(std::size_t slot) const { return bandOf_[slot]; }
   // The first free slot at or after `from`, or kNone.
   std::size_t FirstFree(std::size_t from) const;
   // The member at `slot` has turned free (or busy); nothing when it was.
@@ -266,6 +304,15 @@ class ResourceList final : public ItemList {
   }
   // The group of `service`, or none.
   const ResourceGroup* GroupOf(const Service& service) const;
+  // Makes the groups again, after skills were added (Resource::AddTwin):
+  // each service's group holds the resources bound to it and the twins
+  // that perform it, in list order of the resources (a resource's own
+  // service first, then its twins in the order added).
+  void Regroup();
+  // Keeps a twin (Resource::AddTwin) for the list's life.
+  Resource& KeepTwin(std::unique_ptr<Resource> twin) {
+    return *twins_.emplace_back(std::move(twin));
+  }
   std::size_t count() const { return count_; }
 
  protected:
@@ -276,6 +323,9 @@ class ResourceList final : public ItemList {
   std::vector<std::unique_ptr<ResourceGroup>> groups_;
   std::vector<ResourceGroup*> groupOf_;  // by service index
   std::size_t count_ = 0;
+  std::vector<std::unique_ptr<Resource>> twins_;
+  // Makes room for `resource` in its service's group (made when needed).
+  void Admitted(Resource& resource);
 };
 
 }  // namespace zuv

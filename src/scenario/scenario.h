@@ -12,6 +12,7 @@
 
 #include "engine/arrivals.h"
 #include "engine/patience.h"
+#include "engine/routes.h"
 #include "engine/rules.h"
 #include "engine/schedule.h"
 #include "model/clock.h"
@@ -75,6 +76,8 @@ struct Scenario {
   ScenarioCosts costs;
   std::map<std::uint8_t, PatienceRule> patience;  // by service code
   Schedule schedule;  // PRICHODY and SMENY, in file order
+  std::vector<Route> routes;  // TRASY, in file order
+  std::vector<Skill> skills;  // ZRUCNOSTI, in file order
 };
 
 }  // namespace zuv

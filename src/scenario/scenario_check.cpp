@@ -24,6 +24,7 @@
 #include "platform/text_input.h"
 #include "platform/utf8.h"
 #include "scenario/scenario_lines.h"
+#include "scenario/route_check.h"
 #include "scenario/scenario_reader.h"
 #include "scenario/schedule_check.h"
 
@@ -191,6 +192,8 @@ class Checker {
     std::uint16_t room;
   };
   std::vector<PatienceSeen> patience_;
+  // The lines that the routes' and skills' findings need.
+  RouteFacts routes_;
   // The file's own time rule, before a command's choice replaces it.
   TimeRule fileTime_ = TimeRule::kSteps;
   // What the control lines set, as the reader applies them.
@@ -286,6 +289,7 @@ void Checker::Line(int number, std::string_view line, bool cut) {
     if (section_ == Section::kPatience && patienceKeyword_ == 0) {
       patienceKeyword_ = number_;
     }
+    routes_.Keyword(number_, section_);
     // A section that names its own want of the event rule is not counted here.
     if (RuleOf(section_).events == EventNeed::kShared && eventsOnly_ == 0) {
       eventsOnly_ = number_;
@@ -324,6 +328,7 @@ void Checker::Record(const Fields& fields) {
   }
   switch (section_) {
     case Section::kServices:
+      routes_.Service(number_, fields.Byte(1));
       services_.push_back(
           {number_, MakeService(ServiceRecordOf(fields)), false, false, {}, std::nullopt});
       break;
@@ -344,6 +349,10 @@ void Checker::Record(const Fields& fields) {
       patience_.push_back({number_, read.code, read.patience, read.hasRoom, read.room});
       break;
     }
+    case Section::kRoutes:
+    case Section::kSkills:
+      routes_.Record(number_, section_, fields);
+      break;
     case Section::kRates:
     case Section::kShifts:
       scheduleLines_.push_back(
@@ -383,6 +392,10 @@ void Checker::Field(const Fields& fields, const FieldRule& rule, bool forService
       break;
     case FieldKind::kReal:
       RealField(fields, number, words);
+      break;
+    case FieldKind::kWork:
+      // Read by the kind of the resource that field 1 names: the findings
+      // of the section's own say it.
       break;
   }
 }
@@ -451,6 +464,7 @@ void Checker::RecordChecks(const Fields& fields, bool forService) {
         Say("kod zdroja " + std::to_string(code) + " sa opakuje");
       }
       resourceCode_[code] = true;
+      routes_.Resource(number_, code, fields.Byte(2), section_ == Section::kSpeedResources);
       if (BoundService(fields) == nullptr) {
         Say("zdroj sa viaze na sluzbu " + std::to_string(fields.Byte(2)) +
             ", ktora nad nim nie je: nebude pracovat");
@@ -482,6 +496,8 @@ void Checker::RecordChecks(const Fields& fields, bool forService) {
     }
     case Section::kControl:
     case Section::kRates:
+    case Section::kRoutes:
+    case Section::kSkills:
     case Section::kShifts:
       break;
   }
@@ -579,7 +595,16 @@ std::vector<Finding> Checker::Finish(int substitute, bool after, bool utf8,
   if (arrivals) settings_.arrivals = *arrivals;
   if (work) settings_.work = *work;
   if (time) settings_.time = *time;
+  if (fileTime_ == TimeRule::kEvents) {
+    for (ServiceSeen& seen : services_) {
+      seen.served = seen.served || routes_.PerformedBySkill(seen.service->code());
+    }
+  }
   PatienceFindings();
+  for (Finding& finding : routes_.Findings(fileTime_ == TimeRule::kEvents)) {
+    findings_.push_back(std::move(finding));
+  }
+  rejected_ = rejected_ || routes_.Rejects(fileTime_ == TimeRule::kEvents);
   if (eventsOnly_ != 0 && settings_.time != TimeRule::kEvents) {
     number_ = eventsOnly_;
     Say("casti " + SharedEventSections() +

@@ -58,6 +58,17 @@ constexpr FieldRule kShiftFields[] = {
     {3, Kind::kTime, "do"},
 };
 
+constexpr FieldRule kRouteFields[] = {
+    {1, Kind::kByte, "kod sluzby"},
+    {2, Kind::kByte, "kod dalsej sluzby"},
+    {3, Kind::kWord, "podiel v %"},
+};
+constexpr FieldRule kSkillFields[] = {
+    {1, Kind::kByte, "kod zdroja"},
+    {2, Kind::kByte, "kod sluzby"},
+    {3, Kind::kWork, "rychlost alebo doba"},
+};
+
 constexpr SectionRule kSections[] = {
     {"SLUZBY", Section::kServices, EventNeed::kNone, kServiceFields, 5},
     {"ZDROJE1", Section::kSpeedResources, EventNeed::kNone, kSpeedResourceFields, 2},
@@ -67,6 +78,8 @@ constexpr SectionRule kSections[] = {
     {"TRPEZLIVOST", Section::kPatience, EventNeed::kOwn, kPatienceFields, 3},
     {"PRICHODY", Section::kRates, EventNeed::kShared, kRateFields, 4},
     {"SMENY", Section::kShifts, EventNeed::kShared, kShiftFields, 3},
+    {"TRASY", Section::kRoutes, EventNeed::kOwn, kRouteFields, 3},
+    {"ZRUCNOSTI", Section::kSkills, EventNeed::kOwn, kSkillFields, 3},
 };
 
 }  // namespace
@@ -238,6 +251,23 @@ ScheduleLine ScheduleLineOf(const Fields& fields) {
   line.from = ParseInteger(fields.Text(2));
   line.to = ParseInteger(fields.Text(3));
   line.gap = fields.Word(4);
+  return line;
+}
+
+RouteLine RouteLineOf(const Fields& fields) {
+  RouteLine line;
+  line.code = ByteOf(fields, Section::kRoutes, 1);
+  line.next = ByteOf(fields, Section::kRoutes, 2);
+  line.share = WordOf(fields, Section::kRoutes, 3);
+  return line;
+}
+
+SkillLine SkillLineOf(const Fields& fields) {
+  SkillLine line;
+  line.resource = ByteOf(fields, Section::kSkills, 1);
+  line.service = ByteOf(fields, Section::kSkills, 2);
+  line.speed = fields.Real(3);
+  line.duration = fields.Word(3);
   return line;
 }
 

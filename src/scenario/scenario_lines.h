@@ -26,6 +26,8 @@ enum class Section {
   kPatience,  // TRPEZLIVOST: read only under the event rule
   kRates,   // PRICHODY: mean gaps by stretch (event rule only)
   kShifts,  // SMENY: resources' shifts (event rule only)
+  kRoutes,  // TRASY: where customers go next (event rule only)
+  kSkills,  // ZRUCNOSTI: resources' further services (event rule only)
 };
 
 // How a record's field is read.
@@ -37,6 +39,8 @@ enum class FieldKind {
           // resource's
   kReal,  // a real number
   kText,  // a text, kept to `limit` bytes
+  kWork,  // a speed or a duration, as the field 3 of the line of the
+          // resource that field 1 names reads it
 };
 
 // One field of a section's records: where it is, how it is read, and the
@@ -194,6 +198,29 @@ struct ScheduleLine {
   std::uint16_t gap = 0;  // PRICHODY only
 };
 ScheduleLine ScheduleLineOf(const Fields& fields);
+
+// A record line of TRASY: field 1 the code of the service whose completed
+// requests go on, field 2 the code of the service they go on to, field 3
+// the share in per cent, a whole number of 16 bits. Further fields are
+// ignored.
+struct RouteLine {
+  std::uint8_t code = 0;
+  std::uint8_t next = 0;
+  std::uint16_t share = 0;
+};
+RouteLine RouteLineOf(const Fields& fields);
+
+// A record line of ZRUCNOSTI: field 1 a resource's code, field 2 the code
+// of the further service it performs, field 3 its speed or duration for
+// it, written as in the resource's own line: both readings are kept, the
+// resource's kind picks one. Further fields are ignored.
+struct SkillLine {
+  std::uint8_t resource = 0;
+  std::uint8_t service = 0;
+  double speed = 0;            // as ZDROJE1 reads its field 3
+  std::uint16_t duration = 0;  // as ZDROJE2 reads its field 3
+};
+SkillLine SkillLineOf(const Fields& fields);
 
 }  // namespace zuv
 

@@ -15,8 +15,18 @@
 
 namespace zuv {
 
+int ScenarioOutcome::FirstKeyword(std::initializer_list<Section> sections) const {
+  int first = 0;
+  for (Section section : sections) {
+    int line = keywordLines[static_cast<std::size_t>(section)];
+    if (line != 0 && (first == 0 || line < first)) first = line;
+  }
+  return first;
+}
+
 ScenarioOutcome ReadScenario(LineReader& lines) {
   ScenarioOutcome outcome;
+  outcome.keywordLines.assign(SectionRules().size(), 0);
   Scenario& scenario = outcome.scenario;
   Section section = Section::kServices;
   std::string line;
@@ -24,8 +34,8 @@ ScenarioOutcome ReadScenario(LineReader& lines) {
   // By code: whether a service with it has been read.
   std::array<bool, 256> serviceRead{};
   // The first line that the event rule alone reads: the keyword of a
-  // section of its own (patience, arrival rates, shifts), or the closing
-  // rule.
+  // section of its own (patience, arrival rates, shifts, routes, skills),
+  // or the closing rule.
   int eventsOnly = 0;
   while (lines.ReadLine(line)) {
     ++number;
@@ -33,6 +43,8 @@ ScenarioOutcome ReadScenario(LineReader& lines) {
     if (shape.kind == LineShape::Kind::kComment) continue;
     if (shape.kind == LineShape::Kind::kSection) {
       section = shape.section;
+      int& first = outcome.keywordLines[static_cast<std::size_t>(section)];
+      if (first == 0) first = number;
       if (section == Section::kPatience && outcome.patienceLine == 0) {
         outcome.patienceLine = number;
       }
@@ -78,6 +90,17 @@ ScenarioOutcome ReadScenario(LineReader& lines) {
       case Section::kShifts: {
         ScheduleLine read = ScheduleLineOf(fields);
         scenario.schedule.shifts.push_back({read.code, read.from, read.to});
+        break;
+      }
+      case Section::kRoutes: {
+        RouteLine read = RouteLineOf(fields);
+        scenario.routes.push_back({read.code, read.next, read.share});
+        break;
+      }
+      case Section::kSkills: {
+        SkillLine read = SkillLineOf(fields);
+        scenario.skills.push_back(
+            {read.resource, read.service, read.speed, read.duration});
         break;
       }
       case Section::kControl: {
@@ -163,6 +186,8 @@ void BuildWorld(const Scenario& scenario, World& world, RunControl& control) {
   }
   for (const auto& [code, rule] : scenario.patience) world.patience.SetRule(code, rule);
   world.schedule = scenario.schedule;
+  for (const Route& route : scenario.routes) world.routes.AddRoute(route);
+  for (const Skill& skill : scenario.skills) world.routes.AddSkill(skill);
   if (scenario.settings.seed) world.random.SetSeed(*scenario.settings.seed);
   control = ControlOf(scenario.settings);
 }

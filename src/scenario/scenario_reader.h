@@ -4,10 +4,13 @@
 #define ZUV_SCENARIO_SCENARIO_READER_H_
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "scenario/scenario.h"
+#include "scenario/scenario_lines.h"
 
 namespace zuv {
 
@@ -26,8 +29,8 @@ struct ScenarioOutcome {
     kRead,      // every line was read
     kRejected,  // a control line's key is not 0 to 8, or key 4, 5, 6 or
                 // 8 has a value other than 0 and 1, or a section that the
-                // event rule alone reads (patience, arrival rates, shifts)
-                // comes without it
+                // event rule alone reads (patience, arrival rates, shifts,
+                // routes, skills) comes without it
   };
   Kind kind = Kind::kRead;
   int line = 0;         // the rejected line, counted from 1
@@ -41,6 +44,11 @@ struct ScenarioOutcome {
   // section, or 8:1), whether the file has the event rule or not; 0 for
   // none.
   int eventsOnlyLine = 0;
+  // By section (in the order of SectionRules): the line of its first
+  // keyword, 0 for none.
+  std::vector<int> keywordLines;
+  // The first of the sections' first keywords; 0 for none.
+  int FirstKeyword(std::initializer_list<Section> sections) const;
   // Of a file read whole; of a rejected one, what came before the line.
   Scenario scenario;
 };

@@ -95,6 +95,10 @@ double LostRevenue(const ServiceTotals& t) { return Money(t.lostRevenue); }
 double GaveUpWaitMean(const ServiceTotals& t) {
   return t.gaveUp == 0 ? kNone : t.gaveUpWaits / Count(t.gaveUp);
 }
+double Routed(const ServiceTotals& t) { return Count(t.routed); }
+double SystemTimeMean(const ServiceTotals& t) {
+  return t.customersDone == 0 ? kNone : t.systemTime / Count(t.customersDone);
+}
 #ifdef ZUV_TEST_FIGURE
 double WaitingPerStart(const ServiceTotals& t) {
   return t.started == 0 ? kNone : Count(t.waiting) / Count(t.started);
@@ -115,6 +119,8 @@ double HeldShare(const ResourceTotals& t) {
 double ResourceCost(const ResourceTotals& t) { return t.cost / kCostParts; }
 double Present(const ResourceTotals& t) { return t.present; }
 double Overtime(const ResourceTotals& t) { return t.overtime; }
+double SkillStarted(const ResourceTotals& t) { return Count(t.skillStarted); }
+double SkillBusy(const ResourceTotals& t) { return t.skillBusy; }
 
 }  // namespace take
 

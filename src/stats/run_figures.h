@@ -84,6 +84,12 @@ struct ServiceTotals {
   std::uint64_t turnedAway = 0;        // found the waiting room full
   std::uint64_t lostRevenue = 0;       // their prices, as revenue is kept
   double gaveUpWaits = 0;              // how long those who gave up waited
+  std::uint64_t routed = 0;            // arrivals that came by a route
+  // Of the customers who came first to this service (and count from that
+  // first arrival) and left served: how many, and their times from the
+  // first arrival to the last completion.
+  std::uint64_t customersDone = 0;
+  double systemTime = 0;
 };
 struct ResourceTotals {
   std::int64_t span = 0;
@@ -97,6 +103,9 @@ struct ResourceTotals {
   // the span for a resource without shift lines.
   double present = 0;
   double overtime = 0;  // seconds worked past a shift's end
+  // Of `started` and `busy`: on services beyond its own (its skills).
+  std::uint64_t skillStarted = 0;
+  double skillBusy = 0;
 };
 
 template <typename Totals>
@@ -151,6 +160,8 @@ double GaveUpShare(const ServiceTotals&);
 double TurnedAwayShare(const ServiceTotals&);
 double LostRevenue(const ServiceTotals&);
 double GaveUpWaitMean(const ServiceTotals&);
+double Routed(const ServiceTotals&);
+double SystemTimeMean(const ServiceTotals&);
 
 double ResourceStarted(const ResourceTotals&);
 double ResourceCompleted(const ResourceTotals&);
@@ -162,6 +173,8 @@ double HeldShare(const ResourceTotals&);
 double ResourceCost(const ResourceTotals&);
 double Present(const ResourceTotals&);
 double Overtime(const ResourceTotals&);
+double SkillStarted(const ResourceTotals&);
+double SkillBusy(const ResourceTotals&);
 #ifdef ZUV_TEST_FIGURE
 double WaitingPerStart(const ServiceTotals&);
 #endif
@@ -236,6 +249,14 @@ inline constexpr std::array kServiceFigures = {
                   take::LostRevenue, Better::kLower},
     ServiceFigure{"gave_up_wait_mean", "cakanie odislych priemer", "s", FigureKind::kTime, false,
                   true, take::GaveUpWaitMean, Better::kLower},
+    // Visits (the routes section): of the arrivals, those that came by a
+    // route from another service; and of the customers who came first to
+    // this service and left served, the mean time from that first arrival
+    // to their last completion.
+    ServiceFigure{"routed", "prichody po trase", "", FigureKind::kCount, true, false,
+                  take::Routed},
+    ServiceFigure{"system_time_mean", "cas v podniku priemer", "s", FigureKind::kTime, false,
+                  true, take::SystemTimeMean, Better::kLower},
 #ifdef ZUV_TEST_FIGURE
     // A figure that only a test build has: it shows that one entry here
     // reaches every output.
@@ -257,6 +278,12 @@ inline constexpr std::array kResourceFigures = {
                    Better::kLower},
     ResourceFigure{"present", "pritomnost", "s", FigureKind::kTime, true, false, take::Present},
     ResourceFigure{"overtime", "nadcas", "s", FigureKind::kTime, true, false, take::Overtime},
+    // Skills (the skills section): of its starts and its work, those on
+    // services beyond its own.
+    ResourceFigure{"skill_started", "zacate inych sluzieb", "", FigureKind::kCount, true, false,
+                   take::SkillStarted},
+    ResourceFigure{"skill_busy", "praca na inych sluzbach", "s", FigureKind::kTime, true, false,
+                   take::SkillBusy},
 };
 
 // The index of the figure with this key in its table; a key that is not

@@ -62,6 +62,7 @@ void RunStatistics::OnArrival(const Request& request, Elapsed elapsed) {
   if (arrival == static_cast<double>(warmup_)) tally.atWarmupCounted = counted;
   if (!counted) return;
   ++tally.arrivals;
+  if (request.trip() != 0) ++tally.routed;
   ++tally.countedWaiting;
   ++tally.countedInStep;
   if (arrival < static_cast<double>(elapsed)) {
@@ -84,6 +85,7 @@ void RunStatistics::OnStart(const Request& request, const Action& action,
   const bool counted = Counted(service, arrival);
   ResourceTally& resource = resources_[action.resource()->index()];
   resource.counted = counted;
+  resource.skill = action.resource()->IsTwin();
   if (counted) {
     --service.countedWaiting;
     service.waits.push_back(wait);
@@ -98,6 +100,7 @@ void RunStatistics::OnStart(const Request& request, const Action& action,
     service.material += static_cast<double>(request.quantity()) * service.materialPerUnit *
                         (kCostParts / 1e6);
     ++resource.started;
+    if (resource.skill) ++resource.skillStarted;
     resource.revenue += price;
   }
   resource.running = true;
@@ -115,6 +118,7 @@ void RunStatistics::Finished(const Action& action, Elapsed done, Elapsed freed,
   ResourceTally& resource = resources_[action.resource()->index()];
   const Elapsed from = std::max(resource.start, warmup_);
   resource.busy += std::max<Elapsed>(0, done - from);
+  if (resource.skill) resource.skillBusy += std::max<Elapsed>(0, done - from);
   resource.held += std::max<Elapsed>(0, freed - from);
   resource.overtime += OvertimeWithin(*action.resource(), from, done);
   resource.running = false;
@@ -139,6 +143,20 @@ void RunStatistics::OnCompletion(const Action& action, Elapsed elapsed) {
   // resource is held until that step's end, where the next dispatch finds
   // it free.
   Finished(action, action.due(), elapsed, true);
+  if (!action.leaves()) return;
+  // The customer leaves served: its time in the business counts for the
+  // service it came to first, as its arrival there counted.
+  double first = action.arrival();
+  std::size_t entry = action.resource()->GetService()->index();
+  if (action.trip() != 0) {
+    const Trip& trip = world_->routes.TripOf(action.trip());
+    first = trip.firstArrival;
+    entry = trip.entry;
+  }
+  ServiceTally& tally = services_[entry];
+  if (!Counted(tally, first)) return;
+  ++tally.customersDone;
+  tally.systemTime += action.at() - first;
 }
 
 void RunStatistics::OnRelease(const Action& action, Elapsed elapsed) {
@@ -251,6 +269,9 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
     totals.turnedAway = tally.turnedAway;
     totals.lostRevenue = tally.lostRevenue;
     totals.gaveUpWaits = tally.gaveUpWaits;
+    totals.routed = tally.routed;
+    totals.customersDone = tally.customersDone;
+    totals.systemTime = tally.systemTime;
     run.costs += tally.material;
     totals.queueIntegral = tally.queueIntegral;
     totals.queueMax = tally.queueMax;
@@ -269,9 +290,11 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
     Elapsed busy = tally.busy;
     Elapsed held = tally.held;
     double overtime = tally.overtime;
+    Elapsed skillBusy = tally.skillBusy;
     if (tally.running) {
       const Elapsed from = std::max(tally.start, warmup_);
       busy += std::max<Elapsed>(0, std::min(tally.due, end) - from);
+      if (tally.skill) skillBusy += std::max<Elapsed>(0, std::min(tally.due, end) - from);
       held += std::max<Elapsed>(0, end - from);
       overtime += OvertimeWithin(*member, from, std::min(tally.due, end));
     }
@@ -287,7 +310,9 @@ RunFigures RunStatistics::Figures(std::uint32_t seed, Elapsed end,
     figures.resources.push_back(TakeRow(ResourceTotals{span, tally.started, tally.completed,
                                                        static_cast<double>(busy), tally.revenue,
                                                        static_cast<double>(held), cost,
-                                                       present, overtime}));
+                                                       present, overtime,
+                                                       tally.skillStarted,
+                                                       static_cast<double>(skillBusy)}));
   }
   figures.run = TakeRow(run);
   return figures;

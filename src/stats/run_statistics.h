@@ -166,6 +166,9 @@ class RunStatistics final : public RunObserver {
     std::uint64_t turnedAway = 0;
     std::uint64_t lostRevenue = 0;  // in ten-thousandths of the money unit
     double gaveUpWaits = 0;
+    std::uint64_t routed = 0;
+    std::uint64_t customersDone = 0;  // who came here first and left served
+    double systemTime = 0;            // theirs, first arrival to last completion
     std::vector<double> waits;
     // Whether the requests that arrived exactly at the warm-up's end count
     // among the arrivals: they all arrived in the same step.
@@ -184,6 +187,9 @@ class RunStatistics final : public RunObserver {
     std::uint64_t revenue = 0;  // in ten-thousandths of the money unit
     bool running = false;
     bool counted = false;  // whether its customer is among the counted arrivals
+    bool skill = false;    // whether its work is on a service beyond its own
+    std::uint64_t skillStarted = 0;
+    Elapsed skillBusy = 0;  // of the actions that are done
     Elapsed start = 0;
     Elapsed due = 0;
     std::size_t record = 0;  // in the timeline, when kept

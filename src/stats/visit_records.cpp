@@ -30,7 +30,7 @@ VisitRecorder::Waiting VisitRecorder::Take(const Request& request) {
   ServiceState& service = services_[request.service()->index()];
   --service.waiting;
   auto found = service.customers.find(KeyOf(request));
-  if (found == service.customers.end() || found->second.empty()) return {0, 0};
+  if (found == service.customers.end() || found->second.empty()) return {0, 0, 1};
   Waiting waiting = found->second.front();
   found->second.pop_front();
   if (found->second.empty()) service.customers.erase(found);
@@ -39,7 +39,18 @@ VisitRecorder::Waiting VisitRecorder::Take(const Request& request) {
 
 void VisitRecorder::OnArrival(const Request& request, Elapsed) {
   ServiceState& service = services_[request.service()->index()];
-  service.customers[KeyOf(request)].push_back({++customers_, service.waiting});
+  std::uint64_t customer = 0;
+  std::uint32_t visit = 1;
+  if (request.trip() != 0) {
+    auto known = onTheirWay_.find(request.trip());
+    if (known != onTheirWay_.end()) {
+      customer = known->second;
+      onTheirWay_.erase(known);
+    }
+    visit = world_->routes.TripOf(request.trip()).visits;
+  }
+  if (customer == 0) customer = ++customers_;
+  service.customers[KeyOf(request)].push_back({customer, service.waiting, visit});
   ++service.waiting;
 }
 
@@ -49,6 +60,7 @@ void VisitRecorder::OnStart(const Request& request, const Action& action, Elapse
   running.busy = true;
   VisitRecord& visit = running.visit;
   visit.customer = customer.customer;
+  visit.visit = customer.visit;
   visit.service = request.service()->index();
   visit.arrival = request.arrival();
   // The exact instants: by the event rule real times within the seconds of
@@ -77,6 +89,7 @@ void VisitRecorder::OnCompletion(const Action& action, Elapsed elapsed) {
   const std::size_t row = action.resource()->index();
   const std::uint64_t customer = resources_[row].visit.customer;
   Left(action, action.at(), Outcome::kServed);
+  if (!action.leaves()) onTheirWay_[action.trip()] = customer;
   // Done at its instant; by the step rule the resource is free at the
   // step's end, where the next dispatch finds it, by the event rule at that
   // instant (whose whole second is `elapsed`).
@@ -102,6 +115,7 @@ void VisitRecorder::Left(const Request& request, double at, Outcome outcome) {
   const Waiting customer = Take(request);
   VisitRecord visit;
   visit.customer = customer.customer;
+  visit.visit = customer.visit;
   visit.service = request.service()->index();
   visit.arrival = request.arrival();
   visit.start = kNone;
@@ -139,6 +153,7 @@ void VisitRecorder::Finish(Elapsed end) {
     if (found != service.customers.end() && !found->second.empty()) {
       visit.customer = found->second.front().customer;
       visit.queueAtArrival = found->second.front().queueAtArrival;
+      visit.visit = found->second.front().visit;
       found->second.pop_front();
     }
     visit.service = request.service()->index();
@@ -160,6 +175,7 @@ void VisitRecorder::Finish(Elapsed end) {
     service.waiting = 0;
   }
   customers_ = 0;
+  onTheirWay_.clear();
 }
 
 }  // namespace zuv::stats

@@ -33,8 +33,9 @@ enum class Outcome {
 };
 
 // One visit of one customer. Times are the run's elapsed seconds; a time
-// the visit has not reached is NaN. A customer comes once, to one
-// service, so every visit is the first.
+// the visit has not reached is NaN. A customer who goes on by a route to
+// another service keeps its number there, and its visits count 1, 2, ...
+// along its trip.
 struct VisitRecord {
   std::uint64_t customer = 0;  // 1, 2, ... in the order of arrival over the run
   std::uint32_t visit = 1;
@@ -104,6 +105,7 @@ class VisitRecorder final : public RunObserver {
   struct Waiting {
     std::uint64_t customer;
     std::uint64_t queueAtArrival;
+    std::uint32_t visit;
   };
   struct ServiceState {
     std::uint64_t waiting = 0;
@@ -126,6 +128,9 @@ class VisitRecorder final : public RunObserver {
   std::uint64_t customers_ = 0;
   std::vector<ServiceState> services_;
   std::vector<Running> resources_;
+  // The customers on their way by a route, by trip, from the completion
+  // that sent them to their arrival at the next service.
+  std::map<std::uint32_t, std::uint64_t> onTheirWay_;
 };
 
 }  // namespace zuv::stats

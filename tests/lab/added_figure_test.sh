@@ -33,13 +33,13 @@ key=waiting_per_start
 has "stats text" "^$words\$" text.out
 has "stats text" '^1 Strihanie  *0\.06$' text.out
 "$added" stats "$scenario" --format csv --table services > stats.csv || fail "stats csv"
-has "stats csv" "^code,name,unit,.*,gave_up_wait_mean,$key\$" stats.csv
+has "stats csv" "^code,name,unit,.*,system_time_mean,$key\$" stats.csv
 "$added" stats "$scenario" --format json > stats.json || fail "stats json"
 has "stats json" "\"$key\": 0.0555" stats.json
 
 "$added" replicate "$scenario" -n 4 --out new.csv > replicate.out || fail "replicate"
 has "replicate text" "^  $words  " replicate.out
-has "replication file" ",service_2_gave_up_wait_mean,service_2_$key,resource_10_started," new.csv
+has "replication file" ",service_2_system_time_mean,service_2_$key,resource_10_started," new.csv
 "$added" replicate "$scenario" -n 4 --format json > replicate.json || fail "replicate json"
 has "replicate json" "\"$key\": {" replicate.json
 "$added" merge new.csv --format csv > merge.csv || fail "merge"

@@ -52,7 +52,7 @@ run() {
 # One row per service in the CSV summary (its header and the run's and
 # the resource's rows besides), and one "Sluzba" heading per service
 # in the comparison.
-run replicate '^service,' $((27 * (services + 1))) \
+run replicate '^service,' $((29 * (services + 1))) \
   replicate large.inp -n 1 --until 2 --jobs 1 --format csv
 run compare '^Sluzba ' $((services + 1)) \
   compare large.inp large.inp -n 1 --until 2 --jobs 1

@@ -9,7 +9,8 @@
 #   the records of a run add up to each of its figures from stats: arrivals,
 #   starts, completions, the customers left waiting, revenues, the waits
 #   and the ages, the time in queue of all arrivals, the queue's integral,
-#   each resource's counts, busy and held time. With a warm-up W the same
+#   the visits by a route and the customers' time in the business, each
+#   resource's counts (those of its skills too), busy and held time. With a warm-up W the same
 #   holds for the customers that arrived after W, and the resources' time
 #   from W.
 # - replicate --records writes what records -n N writes, in shards too:
@@ -155,8 +156,24 @@ def money(prices):
 if list(visits["replication"].unique()) not in ([0], []) or \
         set(visits["seed"]) - {figures["seed"]} or set(states["seed"]) - {figures["seed"]}:
     bad.append("replication or seed")
-if sorted(visits["customer"]) != list(range(1, len(visits) + 1)):
+# The customers are numbered 1 to N; one who goes on by a route keeps its
+# number, its visits counted 1, 2, ... in the order of their arrivals.
+numbers = sorted(visits["customer"].unique())
+if numbers != list(range(1, len(numbers) + 1)):
     bad.append("the customers are not numbered 1 to N")
+trips = visits.sort_values(["customer", "visit"]).groupby("customer")
+for customer, trip in trips:
+    if list(trip["visit"]) != list(range(1, len(trip) + 1)) or \
+            not trip["arrival"].is_monotonic_increasing:
+        bad.append(f"customer {customer}: visits {list(trip['visit'])}")
+        break
+# Each customer who left served: from its first arrival to its last
+# visit's end, by the service it came to first.
+in_business = {}
+for customer, trip in trips:
+    first, last = trip.iloc[0], trip.iloc[-1]
+    if last["outcome"] == "served" and (not warmup or first["arrival"] > warmup):
+        in_business.setdefault(first["service"], []).append(last["end"] - first["arrival"])
 everyone = visits
 # The customers counted: those that arrived after the warm-up (by the step
 # rule those at W came in the step before it).
@@ -173,6 +190,11 @@ for service in figures["services"]:
     same(f"{what} completed", int((mine["outcome"] == "served").sum()), service["completed"])
     same(f"{what} waiting_at_end", len(left), service["waiting_at_end"])
     same(f"{what} revenue", money(go["price"]), service["revenue"])
+    same(f"{what} routed", int((mine["visit"] > 1).sum()), service["routed"])
+    times = in_business.get(service["code"], [])
+    same(f"{what} system_time_mean", total(times) / len(times) if times else math.nan,
+         service["system_time_mean"] if service["system_time_mean"] is not None else math.nan,
+         exact=False)
     if not (go["wait"] == go["start"] - go["arrival"]).all():
         bad.append(f"{what}: a wait is not start - arrival")
     if not (mine["wait"] >= 0).all() or not (go["work"] >= 0).all():
@@ -207,6 +229,8 @@ for resource in figures["resources"]:
     same(f"{what} started", len(mine), resource["started"])
     same(f"{what} completed", int((mine["outcome"] == "served").sum()), resource["completed"])
     same(f"{what} revenue", money(mine["price"]), resource["revenue"])
+    same(f"{what} skill_started", int((mine["service"] != resource["service"]).sum()),
+         resource["skill_started"])
     # Time counts from the warm-up, whoever's work it is.
     worked = everyone[everyone["resource"] == resource["code"]]
     busy = ((worked["start"] + worked["work"]).clip(upper=end) -

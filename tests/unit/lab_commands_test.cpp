@@ -206,7 +206,7 @@ TEST_F(LabCommandsTest, MergedShardsEqualOneRun) {
   EXPECT_NE(file.find("\nreplication,seed,elapsed,steps,revenue,costs,profit,closing_overtime,notice,"
                       "service_1_arrivals,"),
             std::string::npos);
-  EXPECT_NE(file.find(",resource_11_overtime\n0,9,28800,16,"), std::string::npos);
+  EXPECT_NE(file.find(",resource_11_skill_busy\n0,9,28800,16,"), std::string::npos);
   EXPECT_EQ(file.substr(file.size() - 46, 29), "\n# end: 23\n# digest: fnv1a64:") << file;
 }
 

@@ -87,22 +87,25 @@ TEST(LabStatsTest, FiguresAndTimelineOfARunWorkedOutByHand) {
   // no time. All 6 arrivals spent 0 + 20 + 30 + 20 + 10 + 0 s in the queue;
   // 4 of 6 never started, 2 started within 600 s.
   // Nobody gave up or was turned away: the mean wait of those who did has
-  // no value.
+  // no value. Nobody came by a route; R1, the one customer who left
+  // served, was in the business from 10 to 35.
   const double none = std::nan("");
   //                      arr st co wt rev mean p50 p90 p95 max agem agex
   EXPECT_EQ(Bits(f.services[0]), Bits(stats::ServiceRow{6, 2, 1, 4, 30, 10, 0, 20, 20, 20, 15,
                                                         30, 80.0 / 60, 3, 360, 180, 0, 80.0 / 6,
-                                                        4.0 / 6, 2.0 / 6, 0, 0, 0, 0, 0, none}));
+                                                        4.0 / 6, 2.0 / 6, 0, 0, 0, 0, 0, none,
+                                                        0, 25}));
   // Nobody came: no waits, no ages; counts, rates and the queue are 0.
   EXPECT_EQ(Bits(f.services[1]), Bits(stats::ServiceRow{0, 0, 0, 0, 0, none, none, none, none,
                                                         none, none, none, 0, 0, 0, 0, 0, none,
                                                         none, none, 0, 0, none, none, 0,
-                                                        none}));
+                                                        none, 0, none}));
   ASSERT_EQ(f.resources.size(), 2u);
   // R1's work ends at 35, inside the step to 40: Jana is held 10..40 and
   // 40..60, 50 s of 60.
-  EXPECT_EQ(f.resources[0], (stats::ResourceRow{2, 1, 45, 0.75, 30, 50, 50.0 / 60, 0, 60, 0}));
-  EXPECT_EQ(f.resources[1], (stats::ResourceRow{0, 0, 0, 0, 0, 0, 0, 0, 60, 0}));
+  EXPECT_EQ(f.resources[0],
+            (stats::ResourceRow{2, 1, 45, 0.75, 30, 50, 50.0 / 60, 0, 60, 0, 0, 0}));
+  EXPECT_EQ(f.resources[1], (stats::ResourceRow{0, 0, 0, 0, 0, 0, 0, 0, 60, 0, 0, 0}));
 
   const stats::Timeline& t = result.timeline;
   ASSERT_EQ(t.actions.size(), 2u);
@@ -132,9 +135,9 @@ TEST(LabStatsTest, WarmupCountsFromItsEndOn) {
   EXPECT_EQ(Bits(result.figures.services[0]),
             Bits(stats::ServiceRow{4, 0, 0, 4, 0, none, none, none, none, none, 15, 30,
                                    60.0 / 35, 3, 4 * 3600.0 / 35, 180, 0, 15, 1, 0, 0, 0, 0, 0,
-                                   0, none}));
+                                   0, none, 0, none}));
   EXPECT_EQ(result.figures.resources[0],
-            (stats::ResourceRow{0, 0, 30, 30.0 / 35, 0, 35, 1, 0, 35, 0}));
+            (stats::ResourceRow{0, 0, 30, 30.0 / 35, 0, 35, 1, 0, 35, 0, 0, 0}));
   // The run itself is the same: it still ends at 60 after 6 steps.
   EXPECT_EQ(result.figures.run, (stats::RunRow{7, 60, 6, 0, 0, 0, 0}));
 }
@@ -156,16 +159,16 @@ TEST(LabStatsTest, WarmupOnAStepEndAtTheEndAndAfterIt) {
   for (const Case& c : std::vector<Case>{
            {20,
             {4, 0, 0, 4, 0, none, none, none, none, none, 15, 30, 60.0 / 40, 3, 360, 180, 0, 15,
-             1, 0, 0, 0, 0, 0, 0, none},
-            {0, 0, 35, 35.0 / 40, 0, 40, 1, 0, 40, 0}},
+             1, 0, 0, 0, 0, 0, 0, none, 0, none},
+            {0, 0, 35, 35.0 / 40, 0, 40, 1, 0, 40, 0, 0, 0}},
            {60,
             {0, 0, 0, 0, 0, none, none, none, none, none, none, none, none, none, none, 180, 0,
-             none, none, none, 0, 0, none, none, 0, none},
-            {0, 0, 0, none, 0, 0, none, 0, 0, 0}},
+             none, none, none, 0, 0, none, none, 0, none, 0, none},
+            {0, 0, 0, none, 0, 0, none, 0, 0, 0, 0, 0}},
            {70,
             {0, 0, 0, 0, 0, none, none, none, none, none, none, none, none, none, none, 180, 0,
-             none, none, none, 0, 0, none, none, 0, none},
-            {0, 0, 0, none, 0, 0, none, 0, 0, 0}},
+             none, none, none, 0, 0, none, none, 0, none, 0, none},
+            {0, 0, 0, none, 0, 0, none, 0, 0, 0, 0, 0}},
        }) {
     RunOptions options;
     options.warmup = c.warmup;

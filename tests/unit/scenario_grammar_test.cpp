@@ -158,6 +158,16 @@ const std::vector<SectionCase>& SectionCases() {
          const Schedule::ShiftLine& r = s.schedule.shifts.back();
          return Joined(r.resource, r.from, r.to);
        }},
+      {Section::kRoutes, events + service, {"1", "2", "300"},
+       [](const Scenario& s) {
+         const Route& r = s.routes.back();
+         return Joined(r.code, r.next, r.share);
+       }},
+      {Section::kSkills, events + service + "ZDROJE2\r\n4:1:300:Eva\r\n", {"4", "1", "600"},
+       [](const Scenario& s) {
+         const Skill& r = s.skills.back();
+         return Joined(r.resource, r.service, r.speed, r.duration);
+       }},
   };
   return cases;
 }
@@ -245,6 +255,9 @@ TEST(ScenarioGrammarTest, TheReaderKeepsWhatTheCheckerSaysOfEachField) {
             << where;
         continue;
       }
+      // A skill's value is read by its resource's kind, which its own
+      // findings name.
+      if (field.kind == FieldKind::kWork) continue;
       const Reading zero = with("0");
       const Reading none = with("1,5");
       EXPECT_EQ(none.kept, zero.kept) << where;

@@ -59,6 +59,11 @@ TEST(VariantsTest, EachEditMakesItsText) {
        "11:1:1800:Eva\r\nZDROJE1\r\n20:2:1.6667:Monika\r\nRIADENIE\r\n0:28801\r\nNAKLADY\r\n"
        "10:8.50\r\n11:8.50\r\nS 1:0.50\r\n20:9.50\r\nNAKLADY\r\n11:6.00\r\n10:7.25\r\n"
        "RIADENIE\r\n2:60\r\n"},
+      // A skill by name, in a section of its own at the end.
+      {"v: skill Monika 1 0.0556",
+       "# salon\r\n1:100:100:900:1500:Strihanie:ks\r\nZDROJE2\r\n10:1:1800:Jana\r\n"
+       "11:1:1800:Eva\r\nZDROJE1\r\n20:2:1.6667:Monika\r\nRIADENIE\r\n0:28801\r\nNAKLADY\r\n"
+       "10:8.50\r\n11:8.50\r\nS 1:0.50\r\n20:9.50\r\nZRUCNOSTI\r\n20:1:0.0556\r\n"},
       // Edits in their order: the one added can be removed again.
       {"v: +resource 12 like Eva Zuzana; -resource 12", nullptr},
   };
@@ -105,6 +110,9 @@ TEST(VariantsTest, ReadsNamesAndEditsAndRefusesWhatIsWrong) {
       "v: wage 10",                   // no amount
       "v: set 2",                     // no value
       "v: -resource",                 // no resource
+      "v: skill 10 1",                // no value
+      "v: skill 10 x 60",             // a service that is no code
+      "v: skill 10 1 -5",             // a negative value
   };
   for (const char* text : refused) {
     SCOPED_TRACE(text);
@@ -116,6 +124,7 @@ TEST(VariantsTest, ReadsNamesAndEditsAndRefusesWhatIsWrong) {
       "v: -resource 99",
       "v: wage Petra 1.00",
       "v: -resource 10; wage 10 1.00",  // gone by then
+      "v: skill Petra 1 60",
   };
   for (const char* text : impossible) {
     SCOPED_TRACE(text);

@@ -78,6 +78,18 @@ VariantEdit EditOf(std::string_view text, const std::string& variant) {
     edit.kind = VariantEdit::Kind::kWage;
     edit.resource = words[1];
     edit.value = words[2];
+  } else if (verb == "skill") {
+    if (words.size() != 4) throw fail("ma tvar skill ZDROJ SLUZBA HODNOTA");
+    std::optional<int> service = CodeOf(words[2]);
+    if (!service) throw fail("kod sluzby '" + words[2] + "' nie je cislo od 0 do 255");
+    std::optional<double> value = ReadReal(words[3]);
+    if (!value || *value < 0) {
+      throw fail("hodnota '" + words[3] + "' nie je nezaporne cislo s desatinnou bodkou");
+    }
+    edit.kind = VariantEdit::Kind::kSkill;
+    edit.resource = words[1];
+    edit.code = *service;
+    edit.value = words[3];
   } else if (verb == "set") {
     std::string line;
     for (std::size_t i = 1; i < words.size(); ++i) line += words[i];
@@ -92,7 +104,7 @@ VariantEdit EditOf(std::string_view text, const std::string& variant) {
     edit.kind = VariantEdit::Kind::kSet;
     edit.value = std::to_string(*key) + ":" + std::to_string(*value);
   } else {
-    throw fail("neznama uprava '" + verb + "' (pozna +resource, -resource, wage, set)");
+    throw fail("neznama uprava '" + verb + "' (pozna +resource, -resource, wage, skill, set)");
   }
   return edit;
 }
@@ -313,6 +325,12 @@ std::string ApplyVariant(std::string_view base, const VariantInWords& variant) {
       case VariantEdit::Kind::kWage: {
         std::uint8_t code = text.CodeAt(text.OneResource(edit.resource, fail));
         text.Append("NAKLADY", std::to_string(code) + ":" + edit.value);
+        break;
+      }
+      case VariantEdit::Kind::kSkill: {
+        std::uint8_t code = text.CodeAt(text.OneResource(edit.resource, fail));
+        text.Append("ZRUCNOSTI", std::to_string(code) + ":" + std::to_string(edit.code) + ":" +
+                                     edit.value);
         break;
       }
       case VariantEdit::Kind::kSet:

@@ -7,6 +7,9 @@
 //                                   after RES's line, at RES's wage
 //   -resource RES                   RES's line and its wage left out
 //   wage RES PER_HOUR               RES's cost per hour
+//   skill RES SERVICE VALUE         RES also performs service SERVICE (a
+//                                   code), with VALUE its speed or duration
+//                                   for it (a skills line)
 //   set KEY:VALUE                   a control line, after the others
 //
 // RES is a resource's code or its name. compare and report take variants
@@ -32,19 +35,21 @@ inline constexpr Option kVariantOptions[] = {
      .value = "'MENO: UPRAVY'",
      .help = "variant zakladneho scenara, upravy oddelene ';':\n"
              "+resource KOD like ZDROJ [MENO], -resource ZDROJ,\n"
-             "wage ZDROJ ZA_HODINU, set KLUC:HODNOTA (ZDROJ je kod\n"
-             "alebo meno zdroja; aj viac variantov)\n",
+             "wage ZDROJ ZA_HODINU, skill ZDROJ SLUZBA HODNOTA,\n"
+             "set KLUC:HODNOTA (ZDROJ je kod alebo meno zdroja;\n"
+             "aj viac variantov)\n",
      .repeatable = true},
     {"--variants", "SUBOR", "varianty zo suboru, jeden na riadok ako --variant\n"},
 };
 
 struct VariantEdit {
-  enum class Kind { kAddResource, kRemoveResource, kWage, kSet };
+  enum class Kind { kAddResource, kRemoveResource, kWage, kSkill, kSet };
   Kind kind;
   std::string resource;  // RES: a code or a name
-  int code = 0;          // kAddResource: the new code
+  int code = 0;          // kAddResource: the new code; kSkill: the service's
   std::string name;      // kAddResource: the new name, empty: RES's
-  std::string value;     // kWage: the cost per hour; kSet: "KEY:VALUE"
+  std::string value;     // kWage: the cost per hour; kSkill: the speed or
+                         // duration; kSet: "KEY:VALUE"
 };
 
 struct VariantInWords {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 #include <atomic>
+#include <string>
 #include <vector>
 
 #include <utility>
@@ -17,6 +18,7 @@
 #include "platform/read_file.h"
 #include "platform/text_input.h"
 #include "platform/utf8.h"
+#include "scenario/scenario_lines.h"
 #include "scenario/scenario_reader.h"
 #include "stats/observer_tee.h"
 
@@ -151,6 +153,10 @@ std::unique_ptr<LoadedScenario> LoadedScenario::FromText(const std::string& path
   scenario->settings_ = scenario->scenario_.settings;
   scenario->patienceLine_ = outcome.patienceLine;
   scenario->eventsOnlyLine_ = outcome.eventsOnlyLine;
+  if (!scenario->scenario_.routes.empty() || !scenario->scenario_.skills.empty()) {
+    scenario->routesLine_ =
+        outcome.FirstKeyword({Section::kRoutes, Section::kSkills});
+  }
   // Names and units in UTF-8, as every output writes them: as they are
   // when the whole file is UTF-8 (less a character that the name's cut
   // split), else each byte the Latin-1 character that zuv reads.
@@ -185,6 +191,10 @@ void LoadedScenario::ChooseRules(const RuleChoice& rules) {
   if (patienceLine_ != 0) {
     throw ScenarioRejectedError{patienceLine_,
                                 "cast TRPEZLIVOST plati len pri kluci 6:1 (--time event)"};
+  }
+  if (routesLine_ != 0) {
+    throw ScenarioRejectedError{
+        routesLine_, "casti TRASY a ZRUCNOSTI platia len pri kluci 6:1 (--time event)"};
   }
   if (eventsOnlyLine_ != 0) {
     throw ScenarioRejectedError{eventsOnlyLine_,

@@ -159,6 +159,9 @@ class LoadedScenario {
   ScenarioSettings settings_;
   int patienceLine_ = 0;  // the patience section's keyword; 0 for none
   int eventsOnlyLine_ = 0;  // the first line of the event rule alone; 0 for none
+  // The first keyword of the routes or skills, when they have lines; 0
+  // for none.
+  int routesLine_ = 0;
   // What the runs' figures are counted by, by row (the warm-up is each
   // run's).
   stats::FigureTerms terms_;
