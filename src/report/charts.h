@@ -48,6 +48,11 @@ std::string ComparisonChart(const ReportData& data);
 // warm-up (and the one used, if any) marked. Needs data.warmup.
 std::string WarmupChart(const ReportData& data);
 
+// The business's day: arrivals, mean queue and mean wait by the hour, a
+// line per scenario in a band of its 95 % interval, with the shifts under
+// them. Needs data.day.
+std::string HourlyDayChart(const ReportData& data);
+
 struct Chart {
   std::string name;  // a file name stem: "obsadenost", "front", ...
   std::string svg;   // the <svg> element

@@ -318,6 +318,7 @@ std::vector<Chart> ReportCharts(const ReportData& data) {
     charts.push_back({"vytazenie-priemer", ReplicatedUtilisationChart(data)});
   }
   if (data.warmup) charts.push_back({"zahrievanie", WarmupChart(data)});
+  if (data.day) charts.push_back({"den", HourlyDayChart(data)});
   return charts;
 }
 

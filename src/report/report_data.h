@@ -190,6 +190,28 @@ struct WarmupCurve {
   double used = 0;            // the warm-up the figures count from; 0: none
 };
 
+// The business's day by the hour (zuvlab's hourly table): one series per
+// scenario, the base first, each hour's mean over the replications with
+// its 95 % interval (of the one run: a half-width of NaN), and the base's
+// shifts drawn under it. Hour h spans [3600 h, 3600 (h + 1)) seconds of
+// the cycle or of the run.
+struct DaySeries {
+  std::string name;  // the file name, or the variant's name
+  // Per hour: the arrivals, the mean queue and the mean wait of those who
+  // arrived then (a mean of NaN where none started).
+  std::vector<Estimate> arrivals, queue, wait;
+};
+struct ShiftRow {
+  std::string name;  // the resource's
+  std::vector<std::pair<double, double>> spans;  // seconds present, from, to
+};
+struct DayChart {
+  int runs = 0;                    // replications; 0: the one run
+  std::vector<std::string> hours;  // each hour's label: "9:00", or its start in seconds
+  std::vector<DaySeries> series;
+  std::vector<ShiftRow> shifts;    // the base's resources with shift lines
+};
+
 struct ReportData {
   // The header.
   std::string scenario;  // the scenario's file name as given
@@ -215,6 +237,7 @@ struct ReportData {
   std::optional<ReplicationSummary> replications;
   std::optional<ComparisonSummary> comparison;
   std::optional<WarmupCurve> warmup;
+  std::optional<DayChart> day;  // for a scenario with a day
 };
 
 }  // namespace zuv::report

@@ -111,6 +111,18 @@ void SvgWriter::Polyline(const std::vector<Point>& points, Attrs attrs) {
   out_ += "/>";
 }
 
+void SvgWriter::Polygon(const std::vector<Point>& points, Attrs attrs) {
+  std::string list;
+  for (const Point& point : points) {
+    if (!list.empty()) list += ' ';
+    list += Coordinate(point.x);
+    list += ',';
+    list += Coordinate(point.y);
+  }
+  StartTag("polygon", {{"points", list}}, attrs);
+  out_ += "/>";
+}
+
 void SvgWriter::Text(double x, double y, std::string_view text, Attrs attrs) {
   StartTag("text", {{"x", Coordinate(x)}, {"y", Coordinate(y)}}, attrs);
   out_ += '>';

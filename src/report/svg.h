@@ -55,6 +55,8 @@ class SvgWriter {
                   std::string_view title, Attrs attrs = {});
   void Line(double x1, double y1, double x2, double y2, Attrs attrs = {});
   void Polyline(const std::vector<Point>& points, Attrs attrs = {});
+  // A closed shape through `points`, filled as `attrs` say.
+  void Polygon(const std::vector<Point>& points, Attrs attrs = {});
   void Text(double x, double y, std::string_view text, Attrs attrs = {});
   void Title(std::string_view text);
 

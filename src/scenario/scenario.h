@@ -57,6 +57,13 @@ struct ScenarioSettings {
   TimeRule time = TimeRule::kSteps;
   std::uint16_t cycleMinutes = 0;  // key 7
   bool closing = false;            // key 8
+  // The business's day: whether the file has schedule lines (PRICHODY or
+  // SMENY), and the clock at elapsed second 0 in seconds of the day
+  // (SMENY's "OTVARA"), if given. The run itself uses neither.
+  bool scheduled = false;
+  std::optional<std::int32_t> opening;
+  // Whether the file shapes a day (a schedule or a cycle).
+  bool HasDay() const { return scheduled || cycleMinutes != 0; }
 };
 
 // What the costs section (NAKLADY) declares, by code: a resource's cost

@@ -31,6 +31,9 @@
 namespace zuv {
 namespace {
 
+// A resource's mean time of work on a request of `service` by the event
+// rule (exact, unrounded).
+double MeanExactWork(const Service& service, const Resource& resource);
 
 std::string Quoted(std::string_view text) {
   std::string quoted(1, '\'');
@@ -149,6 +152,9 @@ class Checker {
   // A resource line's work times against its service's quantities.
   void ResourceWork(const Fields& fields);
   void ControlLine(const Fields& fields);
+  // A line of SMENY that begins with a word: the opening clock, or a word
+  // that nothing reads.
+  void ClockLine(const Fields& fields);
   // The patience section's findings that need the whole file.
   void PatienceFindings();
   // The findings of Poisson arrivals for one service: a step long against
@@ -316,6 +322,11 @@ void Checker::Line(int number, std::string_view line, bool cut) {
 }
 
 void Checker::Record(const Fields& fields) {
+  // A clock line is no shift: it has fields of its own.
+  if (section_ == Section::kShifts && IsClockLine(fields)) {
+    ClockLine(fields);
+    return;
+  }
   const SectionRule& rule = RuleOf(section_);
   // A costs line names a service's material by "S" before the code.
   const bool forService = section_ == Section::kCosts && CostLineOf(fields).service;
@@ -358,6 +369,17 @@ void Checker::Record(const Fields& fields) {
       scheduleLines_.push_back(
           {number_, section_ == Section::kShifts, ScheduleLineOf(fields)});
       break;
+  }
+}
+
+void Checker::ClockLine(const Fields& fields) {
+  zuv::ClockLine clock = ClockLineOf(fields);
+  if (!clock.known) {
+    Say("slovo " + Quoted(clock.word) +
+        " v casti SMENY nie je zname (pozna sa OTVARA:h:mm): riadok sa nepouzije");
+  } else if (!clock.opening) {
+    Say("cas otvorenia " + Quoted(std::string(fields.Text(2)) + ":" + std::string(fields.Text(3))) +
+        " nie je h:mm (0:00 az 23:59): tabulky ukazu sekundy behu");
   }
 }
 
@@ -618,6 +640,7 @@ std::vector<Finding> Checker::Finish(int substitute, bool after, bool utf8,
     facts.resourceCode = resourceCode_;
     facts.cycle = 60.0 * settings_.cycleMinutes;
     if (settings_.actionBudget == 0) facts.horizon = settings_.timeTarget;
+    facts.closing = settings_.closing && settings_.actionBudget == 0;
     for (std::size_t code = 0; code < firstService_.size(); ++code) {
       if (firstService_[code] < 0) continue;
       const ServiceSeen& seen = services_[static_cast<std::size_t>(firstService_[code])];
@@ -625,7 +648,10 @@ std::vector<Finding> Checker::Finish(int substitute, bool after, bool utf8,
       service.number = seen.line;
       service.code = seen.service->code();
       service.meanGap = seen.service->meanGap();
-      for (const auto& resource : seen.resources) service.members.push_back(resource->GetCode());
+      for (const auto& resource : seen.resources) {
+        service.members.push_back(resource->GetCode());
+        service.work.push_back(MeanExactWork(*seen.service, *resource));
+      }
     }
     for (Finding& finding : CheckSchedule(facts)) findings_.push_back(std::move(finding));
   }
@@ -745,6 +771,22 @@ void Checker::PatienceFindings() {
   }
 }
 
+double MeanExactWork(const Service& service, const Resource& resource) {
+  // For a speed resource, the mean of the times of evenly spread
+  // quantities; for a duration resource its duration, which is also the
+  // mean of drawn work.
+  if (auto* duration = dynamic_cast<const DurationResource*>(&resource)) {
+    return duration->duration();
+  }
+  constexpr int kPoints = 64;
+  double work = 0;
+  for (int k = 0; k < kPoints; ++k) {
+    std::uint16_t quantity = service.QuantityFor((k + 0.5) / static_cast<double>(kPoints));
+    work += resource.ExactWorkTime(quantity, 1.0f).value_or(0) / kPoints;
+  }
+  return work;
+}
+
 void Checker::PoissonFindings(const ServiceSeen& seen) {
   const Service& service = *seen.service;
   if (seen.resources.empty()) return;
@@ -763,15 +805,7 @@ void Checker::PoissonFindings(const ServiceSeen& seen) {
     auto* duration = dynamic_cast<const DurationResource*>(resource.get());
     if (settings_.time == TimeRule::kEvents) {
       // Work lasts exactly its time: the step is no grain.
-      if (duration != nullptr) {
-        work = duration->duration();
-      } else {
-        for (int k = 0; k < kPoints; ++k) {
-          std::uint16_t quantity =
-              service.QuantityFor((k + 0.5) / static_cast<double>(kPoints));
-          work += resource->ExactWorkTime(quantity, 1.0f).value_or(0) / kPoints;
-        }
-      }
+      work = MeanExactWork(service, *resource);
       cycle = work;
     } else if (duration != nullptr && settings_.work == WorkRule::kExponential &&
         duration->duration() > 0) {

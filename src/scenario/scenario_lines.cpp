@@ -272,3 +272,47 @@ SkillLine SkillLineOf(const Fields& fields) {
 }
 
 }  // namespace zuv
+
+namespace zuv {
+namespace {
+
+std::string_view WithoutBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return text;
+}
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Digits alone, one to `most` of them; none for anything else.
+std::optional<std::int32_t> Digits(std::string_view text, std::size_t most) {
+  if (text.empty() || text.size() > most) return std::nullopt;
+  std::int32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+bool IsClockLine(const Fields& fields) {
+  std::string_view word = WithoutBlanks(fields.Text(1));
+  return !word.empty() && IsLetter(word.front());
+}
+
+ClockLine ClockLineOf(const Fields& fields) {
+  ClockLine line;
+  line.word = WithoutBlanks(fields.Text(1));
+  line.known = line.word == "OTVARA";
+  if (!line.known) return line;
+  std::optional<std::int32_t> hour = Digits(fields.Text(2), 2);
+  std::optional<std::int32_t> minute =
+      fields.Text(3).size() == 2 ? Digits(fields.Text(3), 2) : std::nullopt;
+  if (hour && minute && *hour < 24 && *minute < 60) {
+    line.opening = *hour * 3600 + *minute * 60;
+  }
+  return line;
+}
+
+}  // namespace zuv

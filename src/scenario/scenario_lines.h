@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -221,6 +222,21 @@ struct SkillLine {
   std::uint16_t duration = 0;  // as ZDROJE2 reads its field 3
 };
 SkillLine SkillLineOf(const Fields& fields);
+
+// A record line of SMENY whose field 1 begins, after blanks, with a letter
+// is a clock line, not a shift: a run passes over it. The one known is
+// "OTVARA:h:mm": elapsed second 0 (of the run, or of the cycle under key 7)
+// is h:mm on the business's clock, h 0 to 23 and mm 0 to 59 in digits
+// alone, further fields ignored. `opening` is then that clock's second of
+// the day; it is empty for another word or a time that is none.
+struct ClockLine {
+  std::string_view word;  // field 1 without its leading blanks
+  bool known = false;     // the word is "OTVARA"
+  std::optional<std::int32_t> opening;
+};
+
+bool IsClockLine(const Fields& fields);
+ClockLine ClockLineOf(const Fields& fields);
 
 }  // namespace zuv
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -88,6 +89,11 @@ ScenarioOutcome ReadScenario(LineReader& lines) {
         break;
       }
       case Section::kShifts: {
+        if (IsClockLine(fields)) {
+          ClockLine clock = ClockLineOf(fields);
+          if (clock.opening) scenario.settings.opening = clock.opening;
+          break;
+        }
         ScheduleLine read = ScheduleLineOf(fields);
         scenario.schedule.shifts.push_back({read.code, read.from, read.to});
         break;
@@ -118,6 +124,7 @@ ScenarioOutcome ReadScenario(LineReader& lines) {
       }
     }
   }
+  scenario.settings.scheduled = !scenario.schedule.empty();
   outcome.eventsOnlyLine = eventsOnly;
   if (eventsOnly != 0 && scenario.settings.time != TimeRule::kEvents) {
     // Read as a file with an unknown control key is.

@@ -1,6 +1,8 @@
 #include "scenario/schedule_check.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/schedule.h"
@@ -10,8 +12,95 @@ namespace {
 
 std::string Seconds(double t) { return std::to_string(static_cast<long long>(t)); }
 
+// The mean of 1 / gap over [a, b): the arrival rate per second there.
+double MeanRate(const Stretches& gaps, double a, double b) {
+  double sum = 0;
+  for (double t = a; t < b;) {
+    const double next = std::min(b, gaps.NextChange(t));
+    const std::uint32_t gap = gaps.ValueAt(t);
+    if (gap > 0) sum += (next - t) / gap;
+    if (!(next > t)) break;
+    t = next;
+  }
+  return sum / (b - a);
+}
+
 std::string Stretch(const ScheduleLine& line) {
   return "usek " + std::to_string(line.from) + " az " + std::to_string(line.to) + " s";
+}
+
+// The hours whose offered load (the arrival rate times each member's mean
+// work, against the members present) reaches the capacity present, and a
+// closing time (key 8) at which none of the service's members is present.
+template <typename Say>
+void LoadFindings(const ScheduleFacts& facts, const ScheduleFacts::ServiceFacts& service,
+                  const std::vector<Stretches>& presence, Say& say) {
+  std::vector<Stretches::Piece> gaps;
+  int lastLine = service.number;
+  for (const ScheduleFacts::Line& seen : facts.lines) {
+    if (!seen.shift && seen.line.code == service.code) {
+      gaps.push_back({static_cast<double>(seen.line.from),
+                      static_cast<double>(seen.line.to), seen.line.gap});
+    }
+  }
+  const Stretches demand(gaps, service.meanGap, facts.cycle);
+  // The hours of the cycle, or of the run up to its end (or the last time
+  // that a line names).
+  double span = facts.cycle > 0 ? facts.cycle : facts.horizon;
+  if (!std::isfinite(span)) {
+    span = 0;
+    for (const ScheduleFacts::Line& seen : facts.lines) {
+      span = std::max(span, static_cast<double>(seen.line.to));
+    }
+  }
+  if (facts.cycle > 0) span = std::min(span, facts.horizon);
+  int hours = 0;
+  double first = -1, firstLoad = 0, firstCapacity = 0;
+  for (double a = 0; a < span; a += 3600) {
+    const double b = std::min(span, a + 3600);
+    const double rate = MeanRate(demand, a, b);
+    double capacity = 0;  // requests per second
+    double present = 0;   // resources present, on average
+    for (std::size_t m = 0; m < presence.size(); ++m) {
+      const double share = presence[m].NonZeroWithin(a, b) / (b - a);
+      present += share;
+      if (service.work[m] > 0) capacity += share / service.work[m];
+    }
+    if (rate <= 0 || present <= 0 || rate < capacity) continue;
+    if (hours++ == 0) {
+      first = a;
+      firstLoad = capacity > 0 ? rate / capacity : 0;
+      firstCapacity = present;
+    }
+  }
+  if (hours > 0) {
+    char text[200];
+    if (firstLoad > 0) {
+      std::snprintf(text, sizeof text,
+                    "v %d hodin%s (prva od %s s) ponuknuta zataz sluzby %d dosahuje %.0f %% "
+                    "pritomnych zdrojov (%.2f): rad v nich rastie",
+                    hours, hours == 1 ? "e" : "ach", Seconds(first).c_str(), service.code,
+                    100 * firstLoad, firstCapacity);
+    } else {
+      std::snprintf(text, sizeof text,
+                    "v %d hodin%s (prva od %s s) pritomne zdroje sluzby %d nevykonaju nic: "
+                    "rad v nich rastie",
+                    hours, hours == 1 ? "e" : "ach", Seconds(first).c_str(), service.code);
+    }
+    say(lastLine, text);
+  }
+  if (facts.closing && std::isfinite(facts.horizon) && facts.horizon > 0) {
+    bool present = std::any_of(presence.begin(), presence.end(), [&](const Stretches& s) {
+      return s.ValueAt(facts.horizon) != 0;
+    });
+    if (!present) {
+      say(service.number,
+          "o " + Seconds(facts.horizon) + " s sa zatvara (kluc 8:1), ale ziadny zdroj sluzby " +
+              std::to_string(service.code) +
+              " tam uz nie je: ti, co vtedy cakaju, cakaju na dalsiu smenu a nadcas po "
+              "zatvoreni zapocita aj cas medzi smenami; predlzte smenu za zatvorenie");
+    }
+  }
 }
 
 }  // namespace
@@ -80,9 +169,11 @@ std::vector<Finding> CheckSchedule(const ScheduleFacts& facts) {
                             static_cast<double>(seen.line.to), 1});
         }
       }
+      // Without lines a member is present always.
       if (pieces.empty()) always = true;
-      presence.emplace_back(pieces, 0, facts.cycle);
+      presence.emplace_back(pieces, pieces.empty() ? 1 : 0, facts.cycle);
     }
+    LoadFindings(facts, service, presence, say);
     if (always) continue;
     std::vector<Stretches::Piece> gaps;
     std::vector<double> instants = {0};

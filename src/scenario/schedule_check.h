@@ -1,7 +1,9 @@
 // The findings of a scenario's schedule sections (PRICHODY, SMENY): empty
 // or overlapping stretches, stretches outside the run or the cycle, lines
-// for codes that no service or resource has, and demand at hours when
-// none of a service's resources is present.
+// for codes that no service or resource has, demand at hours when none of
+// a service's resources is present, hours whose offered load reaches the
+// capacity present, and a closing time at which nobody is left to serve
+// those inside.
 #ifndef ZUV_SCENARIO_SCHEDULE_CHECK_H_
 #define ZUV_SCENARIO_SCHEDULE_CHECK_H_
 
@@ -27,6 +29,9 @@ struct ScheduleFacts {
     std::uint8_t code = 0;
     std::uint16_t meanGap = 0;
     std::vector<std::uint8_t> members;  // codes of the resources that work for it
+    // Each member's mean time of work on a request, in seconds (by the
+    // event rule: exactly its work), in the order of `members`.
+    std::vector<double> work;
   };
   std::vector<Line> lines;  // in file order
   std::vector<ServiceFacts> services;  // the first service of each code
@@ -34,6 +39,9 @@ struct ScheduleFacts {
   double cycle = 0;  // seconds; 0: none
   // Demand from this elapsed time on does not count (the run has ended).
   double horizon = std::numeric_limits<double>::infinity();
+  // The closing rule (key 8): at the horizon the doors close and those
+  // inside are still served.
+  bool closing = false;
 };
 
 // The findings, none of which changes what a run means (changesRun false).

@@ -71,6 +71,7 @@ void FiguresTally::Add(const RunFigures& figures) {
     auto [waits, customers] = CustomerWaits(figures.services[s]);
     ratioChunk_[s].Add(waits, customers);
   }
+  hoursChunk_.Add(figures.hours);
   if (replications_ % kChunk == 0) EndChunk();
 }
 
@@ -79,6 +80,8 @@ void FiguresTally::EndChunk() {
   for (Tally& tally : chunk_) tally.Clear();
   MergeInto(ratioTotal_, ratioChunk_);
   ratioChunk_.assign(ratioChunk_.size(), RatioTally{});
+  hoursTotal_.Merge(hoursChunk_);
+  hoursChunk_.Clear();
 }
 
 void FiguresTally::AddChunk(const FiguresTally& chunk) {
@@ -93,6 +96,7 @@ void FiguresTally::AddChunk(const FiguresTally& chunk) {
   notices_ += chunk.notices_;
   MergeInto(total_, chunk.replications_ == kChunk ? chunk.total_ : chunk.chunk_);
   MergeInto(ratioTotal_, chunk.replications_ == kChunk ? chunk.ratioTotal_ : chunk.ratioChunk_);
+  hoursTotal_.Merge(chunk.replications_ == kChunk ? chunk.hoursTotal_ : chunk.hoursChunk_);
   shortChunk_ = chunk.replications_ < kChunk;
 }
 
@@ -123,6 +127,9 @@ FiguresSummary FiguresTally::Summarize() const {
     for (std::size_t k = 0; k < kResourceFigures.size(); ++k) row.push_back(column(at++));
   }
   for (const RatioTally& ratio : ratios) out.customerWaits.push_back(ratio.Summarize());
+  HourlyTally hours = hoursTotal_;
+  hours.Merge(hoursChunk_);
+  out.hours = hours.Summarize();
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "stats/hourly_figures.h"
 #include "stats/ratio.h"
 #include "stats/run_figures.h"
 #include "stats/summary.h"
@@ -23,6 +24,8 @@ struct FiguresSummary {
   // Per service, the mean wait per customer over all replications: the
   // waits of every replication over its customers started (CustomerWaits).
   std::vector<RatioSummary> customerWaits;
+  // By row of the hourly table (HourlyTally), when the runs kept one.
+  std::vector<std::array<Summary, kHourFigures.size()>> hours;
 };
 
 // A replication's waits of a service's started customers and their number,
@@ -68,6 +71,8 @@ class FiguresTally {
   std::vector<Tally> chunk_;  // of the chunk being added
   std::vector<RatioTally> ratioTotal_;  // per service, as total_
   std::vector<RatioTally> ratioChunk_;
+  HourlyTally hoursTotal_;  // of the hourly rows, as total_
+  HourlyTally hoursChunk_;
 };
 
 // Paired differences variant - base, replication by replication (the same

@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "stats/hourly_figures.h"
+
 namespace zuv::stats {
 
 // What a figure measures. A share is a fraction in the data and shows as a
@@ -349,6 +351,8 @@ struct RunFigures {
   std::string notice;  // the endless-run notice when it fired, else empty
   std::vector<ServiceRow> services;
   std::vector<ResourceRow> resources;
+  // The hourly table (HourlyCollector), when the run kept one; else empty.
+  std::vector<HourRow> hours;
 };
 
 }  // namespace zuv::stats

@@ -73,6 +73,12 @@ done
 for table in curve suggestion; do
   add "warmup.$table.csv" warmup kadernictvo.inp --until 28800 -n 4 --format csv --table "$table"
 done
+# The hourly tables, of a salon with a day and of one without.
+for name in kadernictvo_den.inp kadernictvo.inp; do
+  add "stats.hours.$name.csv" stats "$name" --format csv --table hours
+  add "replicate.hours.$name.csv" replicate "$name" -n 4 --format csv --table hours --quiet
+  add "compare.hours.$name.csv" compare "$name" "$name" -n 4 --format csv --table hours --quiet
+done
 add records.csv records kadernictvo_poisson.inp -n 2 --states records.states.csv
 echo records.states.csv >>outputs.txt
 add stats.default.csv stats kadernictvo.inp --format csv

@@ -396,7 +396,7 @@ TEST_F(LabCommandsTest, UsageErrorsExitTwoWithAHint) {
            {{"merge"}, "aspon jeden subor"},
            {{"replicate", "salon.inp", "-n", "5", "--table", "seeds"}, "--table patri k --format csv"},
            {{"compare", "salon.inp", "salon.inp", "-n", "5", "--format", "csv", "--table", "x"},
-            "--table chce differences, best, seeds, nie 'x'"},
+            "--table chce differences, best, seeds, hours, nie 'x'"},
            {{"records", "salon.inp", "--seed", "1", "-n", "2"}, "--seed plati pre jeden beh"},
            {{"records", "salon.inp", "--seed-from", "2"}, "--seed-from patri k -n"},
            {{"replicate", "salon.inp", "-n", "5", "--cost", "99=8"},

@@ -29,6 +29,8 @@ constexpr char kSalon[] =
     "11:3600:20000\n"               // 16
     "20:1800:3600\n"                // 17
     "99:0:100\n"                    // 18
+    "OTVARA:9:60\n"                 // 19
+    "ZATVARA:17:00\n"               // 20
     "RIADENIE\n6:1\n4:1\n0:28800\n3:1\n";
 
 bool Named(const std::vector<Finding>& findings, int line, const std::string& text) {
@@ -49,6 +51,8 @@ TEST(ScheduleCheckTest, EachMistakeIsNamedAtItsLine) {
            {11, "je prazdny"},
            {13, "ziadna sluzba nema kod 3"},
            {18, "ziadny zdroj nema kod 99"},
+           {19, "cas otvorenia '9:60' nie je h:mm"},
+           {20, "slovo 'ZATVARA' v casti SMENY nie je zname"},
            // Farba's customers come from 0, Monika only from 1800.
            {12, "od 0 s prichadzaju poziadavky sluzby 2"},
            // Strih's from 20000 on (its own gap), when Jana and Eva are gone.
@@ -68,11 +72,33 @@ TEST(ScheduleCheckTest, EachMistakeIsNamedAtItsLine) {
   EXPECT_TRUE(Named(CheckScenario(steps), 8, "zuv subor odmietne"));
 }
 
+TEST(ScheduleCheckTest, AnHourThatItsStaffCannotCarryAndAClosingWithNobodyLeft) {
+  // From 3600 to 7200 a haircut every 30 s on average against Jana half
+  // the hour and Eva all of it, 90 s each: 1.5 / 90 a second, half the
+  // demand. At the closing time 7200 both are gone.
+  const std::string text =
+      "SLUZBY\n1:100:100:60:100:Strih:ks\nZDROJE2\n10:1:90:Jana\n11:1:90:Eva\n"
+      "PRICHODY\n1:3600:7200:30\nSMENY\n10:0:3600\n10:5400:7200\n11:0:7200\n"
+      "RIADENIE\n6:1\n4:1\n3:1\n8:1\n0:7200\n";
+  std::vector<Finding> findings = CheckScenario(text);
+  EXPECT_TRUE(Named(findings, 2, "v 1 hodine (prva od 3600 s) ponuknuta zataz sluzby 1 "
+                                 "dosahuje 200 % pritomnych zdrojov (1.50)"));
+  EXPECT_TRUE(Named(findings, 2, "o 7200 s sa zatvara (kluc 8:1), ale ziadny zdroj sluzby 1"));
+  // Four fifths of the capacity (a load of exactly 100 % would be named
+  // too), and Eva staying past the closing: neither.
+  std::string eased = text;
+  eased.replace(eased.find("1:3600:7200:30"), 14, "1:3600:7200:75");
+  eased.replace(eased.find("11:0:7200"), 9, "11:0:9000");
+  findings = CheckScenario(eased);
+  EXPECT_FALSE(Named(findings, 2, "ponuknuta zataz"));
+  EXPECT_FALSE(Named(findings, 2, "sa zatvara"));
+}
+
 TEST(ScheduleCheckTest, ACleanScheduleHasNoFindingsOfItsOwn) {
   const std::string text =
       "SLUZBY\n1:100:100:60:100:Strih:ks\nZDROJE2\n10:1:30:Jana\n11:1:30:Eva\n"
       "PRICHODY\n1:0:3600:120\n1:3600:7200:30\n1:7200:86400:0\n"
-      "SMENY\n10:0:3600\n10:5400:7200\n11:3000:7200\n"
+      "SMENY\nOTVARA:9:00\n10:0:3600\n10:5400:7200\n11:3000:7200\n"
       "RIADENIE\n6:1\n4:1\n7:1440\n0:28800\n3:1\n";
   for (const Finding& finding : CheckScenario(text)) {
     ADD_FAILURE() << finding.line << ": " << finding.text;

@@ -4,6 +4,7 @@
 // cumulative rate on a hand case.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,42 @@ TEST(ScheduleTest, ShiftsStartTakeOvertimeAndBreak) {
     EXPECT_EQ(RunWith(std::string(kSalon) + c.lines, c.waiting), c.log)
         << c.lines;
   }
+}
+
+TEST(ScheduleTest, TheOpeningClockIsReadAndChangesNoRun) {
+  struct Case {
+    const char* line;
+    std::optional<std::int32_t> opening;
+  };
+  const Case cases[] = {
+      {"OTVARA:9:00", 9 * 3600},
+      {"  OTVARA:0:00:more", 0},
+      {"OTVARA:23:59", 23 * 3600 + 59 * 60},
+      {"OTVARA:24:00", std::nullopt},
+      {"OTVARA:9:0", std::nullopt},
+      {"OTVARA:9", std::nullopt},
+      {"OTVARA: 9:00", std::nullopt},
+      {"ZATVARA:17:00", std::nullopt},
+  };
+  const std::string without = RunWith(std::string(kSalon) + "0:45\nSMENY\n5:20:100\n", 3);
+  for (const Case& c : cases) {
+    // Before and after a shift line: neither is read as a shift.
+    const std::string text =
+        std::string(kSalon) + "0:45\nSMENY\n" + c.line + "\n5:20:100\n" + c.line + "\n";
+    World world;
+    RunControl control;
+    ScenarioOutcome outcome = Read(text, world, control);
+    EXPECT_EQ(outcome.scenario.settings.opening, c.opening) << c.line;
+    EXPECT_EQ(world.schedule.shifts.size(), 1u) << c.line;
+    EXPECT_EQ(RunWith(text, 3), without) << c.line;
+  }
+  // A later valid line replaces an earlier one; an invalid one keeps it.
+  World world;
+  RunControl control;
+  EXPECT_EQ(Read(std::string(kSalon) + "SMENY\nOTVARA:8:30\nOTVARA:9:15\nOTVARA:x\n",
+                 world, control)
+                .scenario.settings.opening,
+            9 * 3600 + 15 * 60);
 }
 
 TEST(ScheduleTest, TheClosingRuleServesEveryoneInsideOrSaysItCannot) {

@@ -124,6 +124,15 @@ inline constexpr Option kFormatOption{"--format", "F",
 // (ChooseTable); each command lists its tables in its help lines.
 inline constexpr Option kTableOption{"--table", "TABULKA"};
 
+// The hourly table in the text report also for a scenario without a day
+// (a schedule or a cycle); the commands that have it show it for one with
+// a day anyway.
+inline constexpr Option kHoursOption{
+    "--hours", {},
+    "aj tabulka po hodinach (behu alebo cyklu klucom 7),\n"
+    "ktoru scenar s castami PRICHODY, SMENY alebo klucom 7\n"
+    "ukaze vzdy\n"};
+
 // No progress line on a terminal.
 inline constexpr Option kQuietOption{"--quiet", {},
                                      "bez riadku priebehu na chybovom vystupe\n"};

@@ -33,7 +33,8 @@ constexpr Option kOptions[] = {
      "najlepsie; pri dvoch a viac variantoch predvolene profit\n"},
     kFormatOption,
     kTableOption.WithHelp("pri --format csv jedna z tabuliek: differences\n"
-                          "(predvolene), best alebo seeds\n"),
+                          "(predvolene), best, seeds alebo hours (po hodinach)\n"),
+    kHoursOption,
     kQuietOption,
 };
 
@@ -92,7 +93,7 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
     }
     jobs = ParseJobs(a, context.hardwareThreads);
     if (a.Has("--format")) format = ParseFormat(a.Value("--format"));
-    table = ChooseTable(a, format, {"differences", "best", "seeds"});
+    table = ChooseTable(a, format, {"differences", "best", "seeds", "hours"});
   } catch (const UsageError& error) {
     return ReportUsage(context, "compare", error);
   }
@@ -184,11 +185,24 @@ int CompareCommand(std::span<const std::string> args, LabContext& context) {
   plan.independent = a.Flag("--independent");
   plan.jobs = jobs;
   plan.progress = context.errIsTerminal && !a.Flag("--quiet");
+  // The hourly tables, when a scenario has a day or they are asked for.
+  bool shaped = false;
+  std::vector<DayShape> days;
+  for (const auto& scenario : scenarios) {
+    days.push_back(scenario->Day());
+    shaped = shaped || days.back().shaped;
+  }
+  const bool hours = shaped || a.Flag("--hours") || table == "hours";
+  if (hours) {
+    for (const auto& scenario : scenarios) scenario->KeepHours();
+  }
   std::vector<const Experiment*> compared;
   for (const auto& scenario : scenarios) compared.push_back(scenario.get());
   CompareReport report =
       CompareScenarios(context, compared, std::move(paths), plan, std::move(same));
   report.table = table;
+  if (hours) report.days = std::move(days);
+  report.hoursInText = shaped || a.Flag("--hours");
   WriteOut(context, report.Report(format));
   return 0;
 }

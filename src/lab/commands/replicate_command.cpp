@@ -49,8 +49,9 @@ constexpr Option kOptions[] = {
                             "idu po poradi v jednom vlakne\n"),
     kStatesOption,
     kFormatOption,
-    kTableOption.WithHelp("pri --format csv jedna z tabuliek: figures (predvolene)\n"
-                          "alebo seeds\n"),
+    kTableOption.WithHelp("pri --format csv jedna z tabuliek: figures (predvolene),\n"
+                          "seeds alebo hours (po hodinach)\n"),
+    kHoursOption,
     kQuietOption,
 };
 
@@ -173,7 +174,7 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
     plan.rules = rules;
     plan.figures = ParseFigures(a);
     if (a.Has("--format")) format = ParseFormat(a.Value("--format"));
-    table = ChooseTable(a, format, {"figures", "seeds"});
+    table = ChooseTable(a, format, {"figures", "seeds", "hours"});
   } catch (const UsageError& error) {
     return ReportUsage(context, "replicate", error);
   }
@@ -212,6 +213,11 @@ int ReplicateCommand(std::span<const std::string> args, LabContext& context) {
   RecordsFiles records(context, labels, a.Has("--records") ? &a.Value("--records") : nullptr,
                        a.Has("--states") ? &a.Value("--states") : nullptr);
   ReplicationSummary summary(path, labels, plan);
+  const DayShape day = scenario->Day();
+  if (day.shaped || a.Flag("--hours") || table == "hours") {
+    scenario->KeepHours();
+    summary.ShowHours(day, day.shaped || a.Flag("--hours"));
+  }
   std::vector<std::size_t> replications = plan.Replications();
   std::vector<std::uint16_t> seeds;
   const ReplicationSeeds permutation(plan.seedFrom);

@@ -10,6 +10,7 @@
 #include "lab/cli/arguments.h"
 #include "lab/commands/commands.h"
 #include "lab/commands/comparison.h"
+#include "lab/output/hourly_table.h"
 #include "lab/commands/scenario_loading.h"
 #include "lab/commands/variants.h"
 #include "lab/experiment/scenario_run.h"
@@ -145,6 +146,63 @@ report::ReportData RunData(const LoadedScenario& scenario, const RunResult& resu
     data.resourceRuns[r].held = std::isnan(held) ? 0 : held;
   }
   return data;
+}
+
+// The chart of the day: each scenario's hourly table (over replications,
+// or of the one run), and the base's shifts by resource.
+report::DayChart DayOf(const DayShape& day, const LoadedScenario& scenario, int runs,
+                       const std::vector<std::string>& names,
+                       const std::vector<HourSummaries>& tables) {
+  report::DayChart out;
+  out.runs = runs;
+  std::size_t rows = 0;
+  for (const HourSummaries& table : tables) rows = std::max(rows, table.size());
+  for (std::size_t r = 0; r < rows; ++r) out.hours.push_back(HourRowLabel(day, r, rows));
+  auto index = [](std::string_view key) {
+    for (std::size_t i = 0; i < stats::kHourFigures.size(); ++i) {
+      if (stats::kHourFigures[i].key == key) return i;
+    }
+    return std::size_t{0};
+  };
+  const std::size_t arrivals = index("arrivals"), queue = index("queue_mean"),
+                    wait = index("wait_mean");
+  for (std::size_t j = 0; j < tables.size(); ++j) {
+    report::DaySeries& series = out.series.emplace_back();
+    series.name = j < names.size() ? names[j] : std::string();
+    auto estimate = [&](const stats::Summary& s) {
+      return report::Estimate{s.n > 0 ? s.mean : std::nan(""), runs > 0 ? s.halfWidth : std::nan("")};
+    };
+    for (const auto& row : tables[j]) {
+      series.arrivals.push_back(estimate(row[arrivals]));
+      series.queue.push_back(estimate(row[queue]));
+      series.wait.push_back(estimate(row[wait]));
+    }
+  }
+  const stats::ScenarioLabels& labels = scenario.labels();
+  for (const stats::ResourceLabel& resource : labels.resources) {
+    report::ShiftRow row;
+    row.name = resource.name;
+    for (const ShiftDetail& shift : scenario.shifts()) {
+      if (shift.resource == resource.code) {
+        row.spans.push_back({static_cast<double>(shift.from), static_cast<double>(shift.to)});
+      }
+    }
+    if (!row.spans.empty()) out.shifts.push_back(std::move(row));
+  }
+  return out;
+}
+
+// The one run's hourly table as summaries of one value each.
+HourSummaries OneRun(const std::vector<stats::HourRow>& rows) {
+  HourSummaries out;
+  for (const stats::HourRow& row : rows) {
+    auto& cells = out.emplace_back();
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      cells[i].n = std::isnan(row[i]) ? 0 : 1;
+      cells[i].mean = row[i];
+    }
+  }
+  return out;
 }
 
 stats::FiguresSummary SummaryOf(const stats::ScenarioLabels& labels,
@@ -420,6 +478,12 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
   } catch (const UsageError& error) {
     return ReportUsage(context, "report", error);
   }
+  // A scenario with a day gets the chart of its hours.
+  const DayShape day = scenario->Day();
+  if (day.shaped) {
+    scenario->KeepHours();
+    for (const auto& other : others) other->KeepHours();
+  }
   RunResult result = scenario->RunDetailed(options, nullptr, true);
   report::ReportData data = RunData(*scenario, result, options, context);
   if (count > 0) {
@@ -461,7 +525,15 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     }
     data.headline = HeadlineOf(compared.paths, compared.labels[0], compared.own, compared.diffs,
                                count, figures.within);
+    if (day.shaped) {
+      std::vector<HourSummaries> tables;
+      for (const stats::FiguresSummary& own : compared.own) tables.push_back(own.hours);
+      data.day = DayOf(day, *scenario, static_cast<int>(count), compared.paths, tables);
+    }
   } else {
+    if (day.shaped) {
+      data.day = DayOf(day, *scenario, 0, {path}, {OneRun(result.figures.hours)});
+    }
     data.headline = HeadlineOf({path}, scenario->labels(),
                                {SummaryOf(scenario->labels(), {result.figures})}, {}, 0,
                                figures.within);
@@ -474,6 +546,9 @@ int ReportCommand(std::span<const std::string> args, LabContext& context) {
     for (std::string& name : data.comparison->variants) name = AsUtf8(name);
   }
   for (report::ScenarioSketch& sketch : data.sketches) sketch.name = AsUtf8(sketch.name);
+  if (data.day) {
+    for (report::DaySeries& series : data.day->series) series.name = AsUtf8(series.name);
+  }
 
   // Every file is written whole before any is put in place.
   page.Write(report::ReportPage(data));

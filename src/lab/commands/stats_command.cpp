@@ -9,6 +9,7 @@
 #include "lab/commands/commands.h"
 #include "lab/output/csv_table.h"
 #include "lab/output/data_format.h"
+#include "lab/output/hourly_table.h"
 #include "lab/output/records_csv.h"
 #include "lab/output/text_table.h"
 #include "lab/commands/scenario_loading.h"
@@ -32,7 +33,8 @@ constexpr Option kOptions[] = {
     kStatesOption,
     kFormatOption,
     kTableOption.WithHelp("pri --format csv jedna z tabuliek: run (predvolene),\n"
-                          "services alebo resources\n"),
+                          "services, resources alebo hours (po hodinach)\n"),
+    kHoursOption,
 };
 
 constexpr HelpPart kHelp[] = {
@@ -275,7 +277,7 @@ void AddKeys(CsvRow& row, const Table& table) {
 }
 
 std::string JsonReport(const std::string& path, const stats::ScenarioLabels& labels,
-                       const stats::RunFigures& f) {
+                       const stats::RunFigures& f, const DayShape& day) {
   JsonWriter json;
   json.Object().Key("scenario").Text(path);
   AddFigures(json, f.run, kRunFigures);
@@ -295,16 +297,20 @@ std::string JsonReport(const std::string& path, const stats::ScenarioLabels& lab
     AddFigures(JsonLabel(json, labels.resources[r]), f.resources[r], kResourceFigures);
     json.End();
   }
-  json.End().End();
+  json.End();
+  if (!f.hours.empty()) HourlyJson(json.Key("hours"), day, f.hours);
+  json.End();
   return json.Take();
 }
 
 // The table of the CSV output: the run's figures, the services' or the
 // resources', one header line each.
 std::string CsvReport(const stats::ScenarioLabels& labels, const stats::RunFigures& f,
-                      std::string_view table) {
+                      std::string_view table, const DayShape& day) {
   std::string out;
-  if (table == "run") {
+  if (table == "hours") {
+    out = HourlyCsv(day, f.hours);
+  } else if (table == "run") {
     CsvRow keys;
     AddKeys(keys, kRunFigures);
     CsvRow run;
@@ -357,7 +363,7 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
     options.until = span.until;
     options.warmup = span.warmup;
     if (a.Has("--format")) format = ParseFormat(a.Value("--format"));
-    table = ChooseTable(a, format, {"run", "services", "resources"});
+    table = ChooseTable(a, format, {"run", "services", "resources", "hours"});
   } catch (const UsageError& error) {
     return ReportUsage(context, "stats", error);
   }
@@ -373,6 +379,10 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
   } catch (const UsageError& error) {
     return ReportUsage(context, "stats", error);
   }
+
+  const DayShape day = scenario->Day();
+  const bool hoursInText = day.shaped || a.Flag("--hours");
+  if (hoursInText || table == "hours") scenario->KeepHours();
 
   RecordsFiles records(context, scenario->labels(),
                        a.Has("--records") ? &a.Value("--records") : nullptr,
@@ -399,12 +409,15 @@ int StatsCommand(std::span<const std::string> args, LabContext& context) {
                           options.warmup,
                           KindOf(scenario->settings().arrivals).KeepsMeanGap(),
                           figures.within);
+      if (hoursInText && !result.figures.hours.empty()) {
+        (report += '\n') += HourlyText(day, result.figures.hours);
+      }
       break;
     case Format::kCsv:
-      report = CsvReport(labels, result.figures, table);
+      report = CsvReport(labels, result.figures, table, day);
       break;
     case Format::kJson:
-      report = JsonReport(path, labels, result.figures);
+      report = JsonReport(path, labels, result.figures, day);
       break;
   }
   std::vector<ReplacingFile*> files = records.Flushed();

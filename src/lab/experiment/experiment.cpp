@@ -56,6 +56,8 @@ class ScenarioExperiment final : public Experiment {
   }
   std::uint16_t stepLength() const override { return scenario_->settings().stepLength; }
   std::optional<std::int64_t> OwnEnd() const override { return scenario_->OwnEnd(); }
+  DayShape Day() const override { return scenario_->Day(); }
+  void KeepHours() override { scenario_->KeepHours(); }
 
  private:
   std::unique_ptr<LoadedScenario> owned_;  // unless the caller keeps it

@@ -53,6 +53,16 @@ struct RunSpan {
   std::int64_t warmup = 0;            // the figures count from this elapsed time on
 };
 
+// The business's day of a scenario, as its hourly table needs it: the
+// cycle of control key 7 in seconds (0: none), whether the file shapes a
+// day (schedule lines or a cycle), and the opening clock in seconds of the
+// day, when given.
+struct DayShape {
+  double cycle = 0;
+  bool shaped = false;
+  std::optional<std::int32_t> opening;
+};
+
 // Immutable once made (the rules chosen first); Run may be called from several threads at once.
 class Experiment {
  public:
@@ -95,6 +105,11 @@ class Experiment {
   // scenario's settings alone decide it (LoadedScenario::OwnEnd); none
   // when each run decides, or none ends.
   virtual std::optional<std::int64_t> OwnEnd() const { return std::nullopt; }
+  // The scenario's day; none for a model without one.
+  virtual DayShape Day() const { return {}; }
+  // Makes every later run keep its hourly table (RunFigures::hours).
+  // Called before the first run, if at all.
+  virtual void KeepHours() {}
 };
 
 // Loads the scenario at a path. Throws as LoadedScenario::Load does.

@@ -20,6 +20,7 @@
 #include "platform/utf8.h"
 #include "scenario/scenario_lines.h"
 #include "scenario/scenario_reader.h"
+#include "stats/hourly_figures.h"
 #include "stats/observer_tee.h"
 
 namespace zuv::lab {
@@ -206,6 +207,10 @@ void LoadedScenario::ChooseRules(const RuleChoice& rules) {
 // a sum of whole parts that a double holds exactly.
 static_assert(kMostCost * stats::kCostParts <= 9007199254740992.0);
 
+DayShape LoadedScenario::Day() const {
+  return {60.0 * settings_.cycleMinutes, settings_.HasDay(), settings_.opening};
+}
+
 void LoadedScenario::ChooseFigures(const FigureChoice& figures) {
   terms_.within = figures.within;
   terms_.costPerHour.clear();
@@ -319,14 +324,22 @@ RunResult LoadedScenario::RunDetailed(const RunOptions& options,
   terms.warmup = options.warmup;
   stats::RunStatistics statistics(world, keepTimeline, std::move(terms));
   world.observer = &statistics;
-  // The records, when asked for, beside the statistics.
+  // The records and the hourly table, when asked for, beside the
+  // statistics.
   std::optional<stats::VisitRecorder> recorder;
+  std::optional<stats::HourlyCollector> hourly;
   stats::ObserverTee both;
-  if (options.records != nullptr) {
-    options.records->RunStarts(seed);
-    recorder.emplace(world, *options.records);
+  if (options.records != nullptr || keepHours_) {
     both.Add(statistics);
-    both.Add(*recorder);
+    if (options.records != nullptr) {
+      options.records->RunStarts(seed);
+      recorder.emplace(world, *options.records);
+      both.Add(*recorder);
+    }
+    if (keepHours_) {
+      hourly.emplace(world, 60.0 * settings_.cycleMinutes);
+      both.Add(*hourly);
+    }
     world.observer = &both;
   }
   // A run that ends by an exception (a stop signal, say) leaves the world
@@ -345,6 +358,13 @@ RunResult LoadedScenario::RunDetailed(const RunOptions& options,
   result.figures = statistics.Figures(seed, world.elapsed, end.steps,
                                       end.endless ? kEndlessNotice : std::string());
   if (recorder) recorder->Finish(world.elapsed);
+  if (hourly) {
+    result.figures.hours = hourly->Rows(
+        settings_.time == TimeRule::kEvents ? world.now : static_cast<double>(world.elapsed),
+        control.closing && control.timeTarget > 0 && !options.until
+            ? static_cast<double>(control.timeTarget)
+            : std::numeric_limits<double>::infinity());
+  }
   result.timeline = statistics.TakeTimeline(world.elapsed);
   world.observer = nullptr;
   world.eventLog = nullptr;

@@ -55,6 +55,9 @@ struct RunResult {
 using ServiceDetail = ServiceRecord;
 using ResourceDetail = ResourceRecord;
 
+// A shift line of the scenario (SMENY), as read.
+using ShiftDetail = Schedule::ShiftLine;
+
 // The worlds a worker keeps between its runs: the runs given the cache
 // keep the world each scenario was read into, reset, for the scenario's
 // next run, since reading a scenario anew would cost more than many a
@@ -110,6 +113,12 @@ class LoadedScenario {
   void ChooseRules(const RuleChoice& rules);
   // What the costs section declares, by code.
   const ScenarioCosts& costs() const { return scenario_.costs; }
+  // The scenario's day, from its settings.
+  DayShape Day() const;
+  // Every later run keeps its hourly table. Before the first run only.
+  void KeepHours() { keepHours_ = true; }
+  // The shift lines, in file order.
+  const std::vector<ShiftDetail>& shifts() const { return scenario_.schedule.shifts; }
   // Counts costs and the service level by `figures`: a cost per hour given
   // there replaces the costs section's for that resource code, or adds
   // one. Before the first run only.
@@ -162,6 +171,7 @@ class LoadedScenario {
   // The first keyword of the routes or skills, when they have lines; 0
   // for none.
   int routesLine_ = 0;
+  bool keepHours_ = false;  // the runs keep their hourly tables
   // What the runs' figures are counted by, by row (the warm-up is each
   // run's).
   stats::FigureTerms terms_;

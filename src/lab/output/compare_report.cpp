@@ -1,5 +1,7 @@
 #include "lab/output/compare_report.h"
 
+#include "lab/output/hourly_table.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -367,6 +369,11 @@ std::string CompareReport::Text() const {
     }
     out += "Najlepsi moze byt s istotou " + confidence + ": " + named + "\n";
   }
+  for (std::size_t j = 0; hoursInText && j < own.size() && j < days.size(); ++j) {
+    if (own[j].hours.empty()) continue;
+    out += "\n" + std::string(j == 0 ? "Zaklad" : "Variant " + std::to_string(j)) + ": " +
+           Visible(paths[j]) + "\n" + HourlyText(days[j], own[j].hours);
+  }
   for (std::size_t j = 0; j < (independent ? paths.size() : 1); ++j) {
     out += "\nSemienka replikacii";
     if (independent) out += j == 0 ? " zakladu" : " variantu " + std::to_string(j);
@@ -387,6 +394,22 @@ std::string CompareReport::Csv() const {
       row.Number(b.confidence).Count(static_cast<std::int64_t>(b.n));
       row.Number(b.mean[s]).Number(b.low[s]).Number(b.high[s]);
       out += row.Field("can_be_best", static_cast<bool>(b.canBeBest[s])).Line();
+    }
+    return out;
+  }
+  if (table == "hours") {
+    // Each scenario's table, its rows led by the scenario.
+    for (std::size_t j = 0; j < own.size() && j < days.size(); ++j) {
+      std::string rows = HourlyCsv(days[j], own[j].hours);
+      std::size_t at = rows.find('\n') + 1;
+      if (j == 0) out = "scenario," + rows.substr(0, at);
+      const std::string lead = CsvRow().Text(paths[j]).Line();
+      const std::string scenario = lead.substr(0, lead.size() - 1) + ",";
+      while (at < rows.size()) {
+        const std::size_t next = rows.find('\n', at) + 1;
+        out += scenario + rows.substr(at, next - at);
+        at = next;
+      }
     }
     return out;
   }
@@ -506,7 +529,19 @@ std::string CompareReport::Json() const {
     }
     json.End();
   }
-  json.End().End();
+  json.End();
+  bool anyHours = false;
+  for (const stats::FiguresSummary& summary : own) anyHours = anyHours || !summary.hours.empty();
+  if (anyHours) {
+    json.Key("hours").Array(2).Wrap(4);
+    for (std::size_t j = 0; j < own.size() && j < days.size(); ++j) {
+      json.Object().Key("scenario").Text(paths[j]).Key("rows");
+      HourlyJson(json, days[j], own[j].hours);
+      json.End();
+    }
+    json.End();
+  }
+  json.End();
   return json.Take();
 }
 

@@ -62,8 +62,13 @@ struct CompareReport {
   std::vector<stats::DifferenceSummary> diffs;  // per variant
   std::vector<bool> sameArrivals;               // per variant
   std::optional<BestReport> best;
-  // The one table of the CSV output: "differences", "best" or "seeds".
+  // The one table of the CSV output: "differences", "best", "seeds" or
+  // "hours" (each scenario's hourly table, when its runs kept one).
   std::string_view table = "differences";
+  // Per scenario, its day, for the hourly tables (none: no table); and
+  // whether the text shows them.
+  std::vector<DayShape> days;
+  bool hoursInText = false;
 
   // The rows of a section: the base's in its order, then those that only
   // variants have, in the order they first appear.

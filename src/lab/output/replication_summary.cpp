@@ -1,5 +1,7 @@
 #include "lab/output/replication_summary.h"
 
+#include "lab/output/hourly_table.h"
+
 #include <cmath>
 #include <stdexcept>
 
@@ -259,6 +261,7 @@ std::string ReplicationSummary::TextReport() const {
       out += TextRow(Section::kResource, k, sum.resources[r][k], n);
     }
   }
+  if (hoursInText_ && !sum.hours.empty()) (out += '\n') += HourlyText(day_, sum.hours);
   if (!seeds_.empty()) {
     out += "\nSemienka replikacii (na zaciatku riadku cislo prvej z nich";
     if (plan_.shards > 1) out += ", v riadku kazda " + std::to_string(plan_.shards) + ".";
@@ -278,6 +281,7 @@ std::string ReplicationSummary::CsvReport(std::string_view table) const {
     }
     return out;
   }
+  if (table == "hours") return HourlyCsv(day_, tally_.Summarize().hours);
   std::string out = "replication,seed\n";
   for (std::size_t k = 0; k < seeds_.size(); ++k) {
     const std::size_t replication = pilotCount_ + plan_.shard + k * plan_.shards;
@@ -335,7 +339,9 @@ std::string ReplicationSummary::JsonReport() const {
     }
     json.End();
   }
-  json.End().End();
+  json.End();
+  if (!sum.hours.empty()) HourlyJson(json.Key("hours"), day_, sum.hours);
+  json.End();
   return json.Take();
 }
 

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "lab/experiment/experiment.h"
 #include "lab/output/data_format.h"
 #include "lab/output/figure_names.h"
 #include "lab/output/printer.h"
@@ -69,7 +70,15 @@ class ReplicationSummary {
   // The pilot's number of replications.
   std::size_t PilotSize() const;
 
-  // CSV holds one `table`: "figures" (the summaries) or "seeds".
+  // Shows the hourly table of the replications (their RunFigures::hours):
+  // in JSON and as the CSV table "hours" whenever the runs kept one, in
+  // the text when `inText`.
+  void ShowHours(const DayShape& day, bool inText) {
+    day_ = day;
+    hoursInText_ = inText;
+  }
+
+  // CSV holds one `table`: "figures" (the summaries), "seeds" or "hours".
   std::string Report(Format format, std::string_view table = "figures") const;
 
  private:
@@ -91,6 +100,8 @@ class ReplicationSummary {
   stats::FiguresTally pilotTally_;   // with --precision, of the pilot
   std::size_t pilotCount_ = 0;       // replications of the pilot so far
   std::size_t planned_ = 0;          // of the production stage, once known
+  DayShape day_;
+  bool hoursInText_ = false;
 };
 
 // The JSON object of one summary: n, mean, sd, half_width, min, max.
