@@ -299,5 +299,22 @@ TEST(ScenarioGrammarTest, ALineOfZerosIsARecordToTheCheckerToo) {
   }
 }
 
+// A line of SMENY that begins with a word is a clock line, not a shift: the
+// reader keeps no shift of it, and the checker names none of its fields.
+TEST(ScenarioGrammarTest, AClockLineOfShiftsIsNoShiftToEither) {
+  const std::string text =
+      "SLUZBY\r\n1:100:100:60:100:A:ks\r\nZDROJE2\r\n4:1:30:R\r\nRIADENIE\r\n3:1\r\n6:1\r\n"
+      "SMENY\r\nOTVARA:9:00\r\n4:0:3600\r\n";
+  MemoryInput input(text);
+  LineReader lines(input, "test.inp", LineReader::Substitute::kEndsText);
+  const ScenarioOutcome outcome = ReadScenario(lines);
+  ASSERT_EQ(outcome.kind, ScenarioOutcome::Kind::kRead);
+  EXPECT_EQ(outcome.scenario.schedule.shifts.size(), 1u);
+  EXPECT_EQ(outcome.scenario.settings.opening, 9 * 3600);
+  for (const Finding& finding : CheckScenario(text)) {
+    EXPECT_NE(finding.line, 9) << finding.text;
+  }
+}
+
 }  // namespace
 }  // namespace zuv
