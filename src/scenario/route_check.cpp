@@ -11,27 +11,6 @@ namespace {
 
 std::string Code(std::uint8_t code) { return std::to_string(code); }
 
-// What to say of a whole-number field of `bits` bits that does not read
-// as written; nothing for one that does.
-void Misread(const Fields& fields, int field, std::string_view name, int bits,
-             std::vector<std::string>& said) {
-  std::string_view text = fields.Text(field);
-  std::optional<std::int32_t> value = ReadInteger(text);
-  std::int32_t high = bits == 8 ? 255 : 65535;
-  if (value && *value >= 0 && *value <= high) return;
-  std::string label = "pole " + std::to_string(field) + " (" + std::string(name) + ")";
-  if (!value) {
-    said.push_back(label + (fields.Has(field) ? " nie je cislo: '" + std::string(text) + "'"
-                                              : std::string(" chyba")) +
-                   ", cita sa ako 0");
-  } else {
-    said.push_back(label + " " + std::to_string(*value) + " je mimo 0 az " +
-                   std::to_string(high) + ", cita sa ako " +
-                   std::to_string(static_cast<std::uint32_t>(*value) &
-                                  static_cast<std::uint32_t>(high)));
-  }
-}
-
 }  // namespace
 
 void RouteFacts::Keyword(int line, Section section) {
@@ -44,15 +23,11 @@ void RouteFacts::Keyword(int line, Section section) {
 
 void RouteFacts::Record(int line, Section section, const Fields& fields) {
   if (section == Section::kRoutes) {
-    RouteSeen& seen = routes_.emplace_back(RouteSeen{line, RouteLineOf(fields), {}});
-    Misread(fields, 1, "kod sluzby", 8, seen.misread);
-    Misread(fields, 2, "kod dalsej sluzby", 8, seen.misread);
-    Misread(fields, 3, "podiel v %", 16, seen.misread);
+    // The checker says, by the grammar, what of the fields is misread.
+    routes_.push_back(RouteSeen{line, RouteLineOf(fields)});
   } else if (section == Section::kSkills) {
-    SkillSeen& seen = skills_.emplace_back(
-        SkillSeen{line, SkillLineOf(fields), std::string(fields.Text(3)), fields.Has(3), {}});
-    Misread(fields, 1, "kod zdroja", 8, seen.misread);
-    Misread(fields, 2, "kod sluzby", 8, seen.misread);
+    skills_.push_back(
+        SkillSeen{line, SkillLineOf(fields), std::string(fields.Text(3)), fields.Has(3)});
   }
 }
 
@@ -96,7 +71,6 @@ std::vector<Finding> RouteFacts::Findings(bool fileEvents) const {
   std::array<int, 256> total{};
   for (const RouteSeen& seen : routes_) {
     const RouteLine& route = seen.route;
-    for (const std::string& text : seen.misread) say(seen.line, text, true);
     if (serviceLine_[route.code] == 0) {
       say(seen.line, "ziadna sluzba nema kod " + Code(route.code) +
                          ": riadok trasy sa nepouzije");
@@ -153,7 +127,6 @@ std::vector<Finding> RouteFacts::Findings(bool fileEvents) const {
   // Skills: the value is read by the resource's kind.
   for (const SkillSeen& seen : skills_) {
     const SkillLine& skill = seen.skill;
-    for (const std::string& text : seen.misread) say(seen.line, text, true);
     const ResourceSeen& resource = resources_[skill.resource];
     if (resource.line == 0) {
       say(seen.line, "ziadny zdroj nema kod " + Code(skill.resource) +

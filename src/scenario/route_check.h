@@ -43,15 +43,12 @@ class RouteFacts {
   struct RouteSeen {
     int line;
     RouteLine route;
-    // Fields 1 to 3 that do not read as written: what to say of each.
-    std::vector<std::string> misread;
   };
   struct SkillSeen {
     int line;
     SkillLine skill;
     std::string value;  // field 3 as written
     bool hasValue = false;
-    std::vector<std::string> misread;  // of fields 1 and 2
   };
   struct ResourceSeen {
     int line = 0;  // 0: no resource has the code

@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
-#include "engine/random_source.h"
 #include "engine/rules.h"
-#include "engine/run_control.h"
 #include "model/clock.h"
 #include "model/fraction.h"
 #include "model/resource.h"
@@ -25,6 +25,7 @@
 #include "platform/utf8.h"
 #include "scenario/scenario_lines.h"
 #include "scenario/route_check.h"
+#include "scenario/scenario_reader.h"
 #include "scenario/schedule_check.h"
 
 namespace zuv {
@@ -62,6 +63,21 @@ std::string HexBytes(std::string_view bytes) {
     out += "0123456789ABCDEF"[b & 15];
   }
   return out;
+}
+
+// The keywords of the sections whose want of the event rule one finding
+// names: "A, B a C".
+std::string SharedEventSections() {
+  std::vector<std::string_view> keywords;
+  for (const SectionRule& rule : SectionRules()) {
+    if (rule.events == EventNeed::kShared) keywords.push_back(rule.keyword);
+  }
+  std::string words;
+  for (std::size_t i = 0; i < keywords.size(); ++i) {
+    if (i > 0) words += i + 1 == keywords.size() ? " a " : ", ";
+    words += keywords[i];
+  }
+  return words;
 }
 
 constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
@@ -121,11 +137,21 @@ class Checker {
   // not (`present`).
   void IntegerText(std::string_view text, bool present, int field,
                    std::string_view name, int bits);
-  void CostLine(const Fields& fields);
-  void ServiceLine(const Fields& fields);
-  void ResourceLine(const Fields& fields, bool speed);
+  // A record line of the current section: its fields as the section's
+  // rule lists them, and the checks of the record as a whole.
+  void Record(const Fields& fields);
+  // One field, by its rule; `forService`: a costs line of a service.
+  void Field(const Fields& fields, const FieldRule& rule, bool forService);
+  // A real field, whose findings are the section's own.
+  void RealField(const Fields& fields, int number, const std::string& words);
+  // The checks of a record that looks at more than one field, between the
+  // rule's first fields and the rest.
+  void RecordChecks(const Fields& fields, bool forService);
+  // The first service with a resource line's service code so far, or null.
+  ServiceSeen* BoundService(const Fields& fields);
+  // A resource line's work times against its service's quantities.
+  void ResourceWork(const Fields& fields);
   void ControlLine(const Fields& fields);
-  void PatienceLine(const Fields& fields);
   // A line of SMENY that begins with a word: the opening clock, or a word
   // that nothing reads.
   void ClockLine(const Fields& fields);
@@ -177,9 +203,7 @@ class Checker {
   // The file's own time rule, before a command's choice replaces it.
   TimeRule fileTime_ = TimeRule::kSteps;
   // What the control lines set, as the reader applies them.
-  RunControl control_;
-  RandomSource random_;
-  bool seeded_ = false;
+  ScenarioSettings settings_;
   bool rejected_ = false;
   bool mute_ = false;  // the line's findings are said once, by its first
   std::vector<Finding> findings_;
@@ -272,11 +296,8 @@ void Checker::Line(int number, std::string_view line, bool cut) {
       patienceKeyword_ = number_;
     }
     routes_.Keyword(number_, section_);
-    // The patience, route and skill sections name their own want of the
-    // event rule.
-    if (NeedsEventRule(section_) && section_ != Section::kPatience &&
-        section_ != Section::kRoutes && section_ != Section::kSkills &&
-        eventsOnly_ == 0) {
+    // A section that names its own want of the event rule is not counted here.
+    if (RuleOf(section_).events == EventNeed::kShared && eventsOnly_ == 0) {
       eventsOnly_ = number_;
     }
     return;
@@ -286,7 +307,8 @@ void Checker::Line(int number, std::string_view line, bool cut) {
     if (upper == keyword.text) {
       Warn(Quoted(line) + " nie je klucove slovo " + std::string(keyword.text) +
            " (velke pismena, bez medzier): cita sa ako zaznam");
-      return;
+      // Read as the record it is, with nothing more said of its fields.
+      mute_ = true;
     }
   }
   if (line.empty()) {
@@ -294,39 +316,56 @@ void Checker::Line(int number, std::string_view line, bool cut) {
              ? "prazdny riadok v casti RIADENIE sa cita ako 0:0 (ciel casu 0: "
                "beh hned skonci)"
              : "prazdny riadok sa cita ako zaznam s nulami");
-    if (section_ != Section::kControl) return;
+    if (section_ != Section::kControl) mute_ = true;
   }
-  Fields fields(line);
+  Record(Fields(line));
+}
+
+void Checker::Record(const Fields& fields) {
+  // A clock line is no shift: it has fields of its own.
+  if (section_ == Section::kShifts && IsClockLine(fields)) {
+    ClockLine(fields);
+    return;
+  }
+  const SectionRule& rule = RuleOf(section_);
+  // A costs line names a service's material by "S" before the code.
+  const bool forService = section_ == Section::kCosts && CostLineOf(fields).service;
+  for (const FieldRule& field : rule.fields.first(rule.fieldsBeforeRecord)) {
+    Field(fields, field, forService);
+  }
+  RecordChecks(fields, forService);
+  for (const FieldRule& field : rule.fields.subspan(rule.fieldsBeforeRecord)) {
+    Field(fields, field, forService);
+  }
   switch (section_) {
     case Section::kServices:
-      ServiceLine(fields);
+      routes_.Service(number_, fields.Byte(1));
+      services_.push_back(
+          {number_, MakeService(ServiceRecordOf(fields)), false, false, {}, std::nullopt});
       break;
     case Section::kSpeedResources:
-      ResourceLine(fields, true);
-      break;
     case Section::kDurationResources:
-      ResourceLine(fields, false);
+      ResourceWork(fields);
       break;
     case Section::kControl:
       ControlLine(fields);
       break;
-    case Section::kCosts:
-      CostLine(fields);
+    case Section::kCosts: {
+      zuv::CostLine cost = CostLineOf(fields);
+      costs_.push_back({number_, cost.service, cost.code});
       break;
-    case Section::kPatience:
-      PatienceLine(fields);
+    }
+    case Section::kPatience: {
+      zuv::PatienceLine read = PatienceLineOf(fields);
+      patience_.push_back({number_, read.code, read.patience, read.hasRoom, read.room});
       break;
+    }
     case Section::kRoutes:
     case Section::kSkills:
       routes_.Record(number_, section_, fields);
       break;
-    case Section::kShifts:
-      if (IsClockLine(fields)) {
-        ClockLine(fields);
-        break;
-      }
-      [[fallthrough]];
     case Section::kRates:
+    case Section::kShifts:
       scheduleLines_.push_back(
           {number_, section_ == Section::kShifts, ScheduleLineOf(fields)});
       break;
@@ -344,100 +383,154 @@ void Checker::ClockLine(const Fields& fields) {
   }
 }
 
-void Checker::CostLine(const Fields& fields) {
-  zuv::CostLine cost = CostLineOf(fields);
-  const std::string whose = cost.service ? "sluzby" : "zdroja";
-  IntegerText(cost.codeText, fields.Has(1), 1, "kod " + whose, 8);
-  const std::string name = cost.service ? "naklady na jednotku" : "naklady za hodinu";
-  std::optional<double> value = ReadReal(fields.Text(2));
-  if (!value) {
-    Warn("pole 2 (" + name + ") " +
-         (fields.Has(2) ? "nie je cislo: " + Hint(fields.Text(2)) : std::string("chyba")) +
-         ", cita sa ako 0");
-  } else if (*value < 0) {
-    Warn(name + " " + Quoted(fields.Text(2)) +
-        " su zaporne (zisk by ich pripocital, namiesto aby ich odpocital), citaju sa ako 0");
-  } else if (*value > kMostCost) {
-    Warn(name + " " + Quoted(fields.Text(2)) + " su nad " +
-        std::to_string(static_cast<long>(kMostCost)) +
-        " (dalej by sa nescitali presne), citaju sa ako 0");
-  }
-  int& seen = costLine_[cost.service ? 1 : 0][cost.code];
-  if (seen != 0) {
-    Say((cost.service ? "naklady na material sluzby " : "naklady zdroja ") +
-        std::to_string(cost.code) + " uz ma riadok " + std::to_string(seen) +
-        ": plati tento neskorsi");
-  } else {
-    seen = number_;
-  }
-  costs_.push_back({number_, cost.service, cost.code});
-}
-
-void Checker::ServiceLine(const Fields& fields) {
-  Integer(fields, 1, "kod", 8);
-  Integer(fields, 2, "mnozstvo od", 16);
-  Integer(fields, 3, "mnozstvo do", 16);
-  Integer(fields, 4, "priemerny medzicas", 16);
-  Integer(fields, 5, "cena", 16);
-  std::uint8_t kept = fields.Byte(1);
-  if (firstService_[kept] >= 0) {
-    Say("kod sluzby " + std::to_string(kept) + " uz ma riadok " +
-        std::to_string(services_[static_cast<std::size_t>(firstService_[kept])].line) +
-        ": zdroje sa viazu na prvu z nich");
-  } else {
-    firstService_[kept] = static_cast<std::ptrdiff_t>(services_.size());
-  }
-  TextField(fields, 6, "nazov", kMaxNameLength);
-  TextField(fields, 7, "jednotka", kMaxUnitLength);
-  routes_.Service(number_, kept);
-  services_.push_back(
-      {number_,
-       std::make_unique<Service>(kept, fields.Word(2), fields.Word(3),
-                                 fields.Word(4), fields.Word(5),
-                                 fields.Text(6), fields.Text(7)),
-       false,
-       false,
-       {},
-       std::nullopt});
-}
-
-void Checker::ResourceLine(const Fields& fields, bool speed) {
-  Integer(fields, 1, "kod", 8);
-  Integer(fields, 2, "kod sluzby", 8);
-  std::uint8_t code = fields.Byte(1);
-  if (resourceCode_[code]) {
-    Say("kod zdroja " + std::to_string(code) + " sa opakuje");
-  }
-  resourceCode_[code] = true;
-  routes_.Resource(number_, code, fields.Byte(2), speed);
-
-  ServiceSeen* bound = firstService_[fields.Byte(2)] >= 0
-                           ? &services_[static_cast<std::size_t>(firstService_[fields.Byte(2)])]
-                           : nullptr;
-  if (bound == nullptr) {
-    Say("zdroj sa viaze na sluzbu " + std::to_string(fields.Byte(2)) +
-        ", ktora nad nim nie je: nebude pracovat");
-  }
-
-  TextField(fields, 4, "nazov", kMaxNameLength);
-  std::unique_ptr<Resource> resource;
-  if (speed) {
-    std::optional<double> value = ReadReal(fields.Text(3));
-    if (!value) {
-      Warn("pole 3 (rychlost) nie je cislo: " + Hint(fields.Text(3)) +
-           ", cita sa ako 0");
+void Checker::Field(const Fields& fields, const FieldRule& rule, bool forService) {
+  const int number = rule.number;
+  if (rule.optional && !fields.Has(number)) return;
+  const std::string words(forService && !rule.serviceWords.empty() ? rule.serviceWords
+                                                                   : rule.words);
+  switch (rule.kind) {
+    case FieldKind::kByte:
+      Integer(fields, number, words, 8);
+      break;
+    case FieldKind::kWord:
+      Integer(fields, number, words, 16);
+      break;
+    case FieldKind::kCode: {
+      std::string_view text = fields.Text(number);
+      if (text.starts_with('S')) text.remove_prefix(1);
+      IntegerText(text, fields.Has(number), number, words, 8);
+      break;
     }
-    double rate = value.value_or(0);
-    if (!(rate > 0)) Say("rychlost nie je nad 0: zdroj odmietne kazdu poziadavku");
-    resource = std::make_unique<SpeedResource>(
-        code, bound ? bound->service.get() : nullptr, fields.Text(4), rate);
-  } else {
-    Integer(fields, 3, "doba", 16);
-    resource = std::make_unique<DurationResource>(
-        code, bound ? bound->service.get() : nullptr, fields.Text(4),
-        fields.Word(3));
+    case FieldKind::kTime:
+      if (!ReadInteger(fields.Text(number))) {
+        const std::string label = "pole " + std::to_string(number) + " (" + words + ")";
+        Warn(label +
+             (fields.Has(number) ? " nie je cislo: " + Hint(fields.Text(number)) : " chyba") +
+             ", cita sa ako 0");
+      }
+      break;
+    case FieldKind::kText:
+      TextField(fields, number, words, rule.limit);
+      break;
+    case FieldKind::kReal:
+      RealField(fields, number, words);
+      break;
+    case FieldKind::kWork:
+      // Read by the kind of the resource that field 1 names: the findings
+      // of the section's own say it.
+      break;
   }
+}
+
+void Checker::RealField(const Fields& fields, int number, const std::string& words) {
+  const std::string label = "pole " + std::to_string(number) + " (" + words + ")";
+  std::string_view text = fields.Text(number);
+  std::optional<double> value = ReadReal(text);
+  switch (section_) {
+    case Section::kSpeedResources:
+      if (!value) Warn(label + " nie je cislo: " + Hint(text) + ", cita sa ako 0");
+      if (!(value.value_or(0) > 0)) {
+        Say(words + " nie je nad 0: zdroj odmietne kazdu poziadavku");
+      }
+      break;
+    case Section::kCosts:
+      if (!value) {
+        Warn(label + " " +
+             (fields.Has(number) ? "nie je cislo: " + Hint(text) : std::string("chyba")) +
+             ", cita sa ako 0");
+      } else if (*value < 0) {
+        Warn(words + " " + Quoted(text) +
+             " su zaporne (zisk by ich pripocital, namiesto aby ich odpocital), citaju sa ako 0");
+      } else if (*value > kMostCost) {
+        Warn(words + " " + Quoted(text) + " su nad " +
+             std::to_string(static_cast<long>(kMostCost)) +
+             " (dalej by sa nescitali presne), citaju sa ako 0");
+      }
+      break;
+    case Section::kPatience:
+      if (!value) {
+        Say(label + " " +
+            (fields.Has(number) ? "nie je cislo: " + Hint(text) : std::string("chyba")) +
+            ", cita sa ako 0: poziadavky sa nevzdaju");
+      } else if (*value < 0) {
+        Say(words + " " + Quoted(text) + " je zaporna: cita sa ako 0, poziadavky sa nevzdaju");
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+ServiceSeen* Checker::BoundService(const Fields& fields) {
+  std::ptrdiff_t at = firstService_[fields.Byte(2)];
+  return at >= 0 ? &services_[static_cast<std::size_t>(at)] : nullptr;
+}
+
+void Checker::RecordChecks(const Fields& fields, bool forService) {
+  switch (section_) {
+    case Section::kServices: {
+      std::uint8_t kept = fields.Byte(1);
+      if (firstService_[kept] >= 0) {
+        Say("kod sluzby " + std::to_string(kept) + " uz ma riadok " +
+            std::to_string(services_[static_cast<std::size_t>(firstService_[kept])].line) +
+            ": zdroje sa viazu na prvu z nich");
+      } else {
+        firstService_[kept] = static_cast<std::ptrdiff_t>(services_.size());
+      }
+      break;
+    }
+    case Section::kSpeedResources:
+    case Section::kDurationResources: {
+      std::uint8_t code = fields.Byte(1);
+      if (resourceCode_[code]) {
+        Say("kod zdroja " + std::to_string(code) + " sa opakuje");
+      }
+      resourceCode_[code] = true;
+      routes_.Resource(number_, code, fields.Byte(2), section_ == Section::kSpeedResources);
+      if (BoundService(fields) == nullptr) {
+        Say("zdroj sa viaze na sluzbu " + std::to_string(fields.Byte(2)) +
+            ", ktora nad nim nie je: nebude pracovat");
+      }
+      break;
+    }
+    case Section::kCosts: {
+      zuv::CostLine cost = CostLineOf(fields);
+      int& seen = costLine_[forService ? 1 : 0][cost.code];
+      if (seen != 0) {
+        Say((cost.service ? "naklady na material sluzby " : "naklady zdroja ") +
+            std::to_string(cost.code) + " uz ma riadok " + std::to_string(seen) +
+            ": plati tento neskorsi");
+      } else {
+        seen = number_;
+      }
+      break;
+    }
+    case Section::kPatience: {
+      std::uint8_t code = PatienceLineOf(fields).code;
+      for (const PatienceSeen& seen : patience_) {
+        if (seen.code == code) {
+          Say("trpezlivost sluzby " + std::to_string(code) + " uz ma riadok " +
+              std::to_string(seen.line) + ": plati tento neskorsi");
+          break;
+        }
+      }
+      break;
+    }
+    case Section::kControl:
+    case Section::kRates:
+    case Section::kRoutes:
+    case Section::kSkills:
+    case Section::kShifts:
+      break;
+  }
+}
+
+void Checker::ResourceWork(const Fields& fields) {
+  ServiceSeen* bound = BoundService(fields);
   if (bound == nullptr) return;
+  const ResourceRecord record = ResourceRecordOf(fields, section_);
+  const bool speed = record.speed;
+  std::unique_ptr<Resource> resource = MakeResource(record, bound->service.get());
   const Service& service = *bound->service;
 
   // The quantities the service's draws can give, found once per service.
@@ -454,7 +547,7 @@ void Checker::ResourceLine(const Fields& fields, bool speed) {
   const auto [smallest, largest] = *bound->quantities;
   std::optional<Elapsed> shortest = resource->WorkTime(smallest, 0);
   std::optional<Elapsed> longest = resource->WorkTime(largest, 0);
-  bool fast = speed && fields.Real(3) > 0;
+  bool fast = speed && record.setting > 0;
   if (longest) bound->takesLargest = true;
   if (shortest) {
     bound->served = true;
@@ -476,8 +569,6 @@ void Checker::ResourceLine(const Fields& fields, bool speed) {
 }
 
 void Checker::ControlLine(const Fields& fields) {
-  Integer(fields, 1, "kluc", 8);
-  Integer(fields, 2, "hodnota", 16);
   std::uint8_t kept = fields.Byte(1);
   std::uint16_t word = fields.Word(2);
   if (!IsControlKey(kept)) {
@@ -500,7 +591,7 @@ void Checker::ControlLine(const Fields& fields) {
     return;
   }
   if (kept == 8 && word == 1 && eventsOnly_ == 0) eventsOnly_ = number_;
-  ApplyControlLine(kept, word, control_, random_);
+  ApplyControlLine(kept, word, settings_);
   if (kept == 0 && word >= kHalfRange) {
     Warn("ciel casu " + std::to_string(word) +
          " je 32767 alebo viac: hodiny ho neberu ako buduci, beh hned skonci");
@@ -511,7 +602,6 @@ void Checker::ControlLine(const Fields& fields) {
            " je 32767 alebo viac: porovnanie s cielom casu straca zmysel");
     }
   }
-  if (kept == 3) seeded_ = true;
 }
 
 std::vector<Finding> Checker::Finish(int substitute, bool after, bool utf8,
@@ -523,10 +613,10 @@ std::vector<Finding> Checker::Finish(int substitute, bool after, bool utf8,
     number_ = substitute;
     Warn("znak 26 ukoncuje text: co je za nim, sa necita");
   }
-  fileTime_ = control_.time;
-  if (arrivals) control_.arrivals = *arrivals;
-  if (work) control_.work = *work;
-  if (time) control_.time = *time;
+  fileTime_ = settings_.time;
+  if (arrivals) settings_.arrivals = *arrivals;
+  if (work) settings_.work = *work;
+  if (time) settings_.time = *time;
   if (fileTime_ == TimeRule::kEvents) {
     for (ServiceSeen& seen : services_) {
       seen.served = seen.served || routes_.PerformedBySkill(seen.service->code());
@@ -537,19 +627,20 @@ std::vector<Finding> Checker::Finish(int substitute, bool after, bool utf8,
     findings_.push_back(std::move(finding));
   }
   rejected_ = rejected_ || routes_.Rejects(fileTime_ == TimeRule::kEvents);
-  if (eventsOnly_ != 0 && control_.time != TimeRule::kEvents) {
+  if (eventsOnly_ != 0 && settings_.time != TimeRule::kEvents) {
     number_ = eventsOnly_;
-    Say("casti PRICHODY a SMENY a kluc 8:1 sa citaju len s klucom riadenia "
-        "6:1: zuv subor odmietne (Problemy so vstupnym suborom)");
+    Say("casti " + SharedEventSections() +
+        " a kluc 8:1 sa citaju len s klucom riadenia 6:1: zuv subor odmietne "
+        "(Problemy so vstupnym suborom)");
     rejected_ = true;
   }
-  if (!scheduleLines_.empty() && control_.time == TimeRule::kEvents) {
+  if (!scheduleLines_.empty() && settings_.time == TimeRule::kEvents) {
     ScheduleFacts facts;
     facts.lines = scheduleLines_;
     facts.resourceCode = resourceCode_;
-    facts.cycle = 60.0 * control_.cycleMinutes;
-    if (control_.actionBudget == 0) facts.horizon = control_.timeTarget;
-    facts.closing = control_.closing && control_.actionBudget == 0;
+    facts.cycle = 60.0 * settings_.cycleMinutes;
+    if (settings_.actionBudget == 0) facts.horizon = settings_.timeTarget;
+    facts.closing = settings_.closing && settings_.actionBudget == 0;
     for (std::size_t code = 0; code < firstService_.size(); ++code) {
       if (firstService_[code] < 0) continue;
       const ServiceSeen& seen = services_[static_cast<std::size_t>(firstService_[code])];
@@ -572,8 +663,8 @@ std::vector<Finding> Checker::Finish(int substitute, bool after, bool utf8,
           " nevykonava ziadny zdroj: jej poziadavky budu len cakat");
     }
     if (service.meanGap() == 0) continue;
-    if (KindOf(control_.arrivals).KeepsMeanGap()) {
-      if (control_.stepLength == 0 && control_.time == TimeRule::kSteps) {
+    if (KindOf(settings_.arrivals).KeepsMeanGap()) {
+      if (settings_.stepLength == 0 && settings_.time == TimeRule::kSteps) {
         Say("pri dlzke kroku 0 nepride pri Poissonovych prichodoch ziadna "
             "poziadavka");
       } else {
@@ -583,15 +674,15 @@ std::vector<Finding> Checker::Finish(int substitute, bool after, bool utf8,
     }
     // Each step draws round(step / gap + U) arrivals, U uniform in [0, 1):
     // on average step / gap + 1/2 of them.
-    double meant = static_cast<double>(control_.stepLength) / service.meanGap();
-    if (control_.stepLength == 0 && control_.time == TimeRule::kEvents) {
+    double meant = static_cast<double>(settings_.stepLength) / service.meanGap();
+    if (settings_.stepLength == 0 && settings_.time == TimeRule::kEvents) {
       Say("pri dlzke kroku 0 a kluci 6:1 neprichadza po krokoch ziadna "
           "poziadavka");
-    } else if (control_.stepLength == 0) {
+    } else if (settings_.stepLength == 0) {
       Say("pri dlzke kroku 0 prichadzaju poziadavky bez plynutia casu");
     } else if (0.5 > 0.1 * meant) {
       double more = 50.0 / meant;
-      Say("pri dlzke kroku " + std::to_string(control_.stepLength) +
+      Say("pri dlzke kroku " + std::to_string(settings_.stepLength) +
           " s pride v priemere o " + std::to_string(static_cast<int>(more + 0.5)) +
           " % viac poziadaviek, nez dava priemerny medzicas " +
           std::to_string(service.meanGap()) +
@@ -625,33 +716,10 @@ std::vector<Finding> Checker::Finish(int substitute, bool after, bool utf8,
                          "kazdy bajt ako znak Latin-1",
                          false});
   }
-  if (!seeded_ && !rejected_) {
+  if (!settings_.seed && !rejected_) {
     findings_.push_back({0, "ziadny riadok 3:N so semienkom: kazdy beh bude iny", false});
   }
   return std::move(findings_);
-}
-
-void Checker::PatienceLine(const Fields& fields) {
-  Integer(fields, 1, "kod sluzby", 8);
-  zuv::PatienceLine read = PatienceLineOf(fields);
-  std::optional<double> value = ReadReal(fields.Text(2));
-  if (!value) {
-    Say("pole 2 (trpezlivost) " +
-        (fields.Has(2) ? "nie je cislo: " + Hint(fields.Text(2)) : std::string("chyba")) +
-        ", cita sa ako 0: poziadavky sa nevzdaju");
-  } else if (*value < 0) {
-    Say("trpezlivost " + Quoted(fields.Text(2)) +
-        " je zaporna: cita sa ako 0, poziadavky sa nevzdaju");
-  }
-  if (read.hasRoom) Integer(fields, 3, "miesta v cakarni", 16);
-  for (const PatienceSeen& seen : patience_) {
-    if (seen.code == read.code) {
-      Say("trpezlivost sluzby " + std::to_string(read.code) + " uz ma riadok " +
-          std::to_string(seen.line) + ": plati tento neskorsi");
-      break;
-    }
-  }
-  patience_.push_back({number_, read.code, read.patience, read.hasRoom, read.room});
 }
 
 void Checker::PatienceFindings() {
@@ -693,11 +761,11 @@ void Checker::PatienceFindings() {
           (line.patience > 0 ? std::string(", kym sa nevzdaju,") : std::string(" navzdy")) +
           " a zaberaju miesta v cakarni (" + std::to_string(line.room) + ")");
     }
-    if (line.patience > 0 && line.patience < control_.stepLength) {
+    if (line.patience > 0 && line.patience < settings_.stepLength) {
       char mean[32];
       std::snprintf(mean, sizeof mean, "%g", line.patience);
       Say(std::string("poznamka: priemerna trpezlivost ") + mean +
-          " s je kratsia ako krok konzoly (" + std::to_string(control_.stepLength) +
+          " s je kratsia ako krok konzoly (" + std::to_string(settings_.stepLength) +
           " s): mnohi zakaznici pridu aj odidu v jednom kroku");
     }
   }
@@ -722,7 +790,7 @@ double MeanExactWork(const Service& service, const Resource& resource) {
 void Checker::PoissonFindings(const ServiceSeen& seen) {
   const Service& service = *seen.service;
   if (seen.resources.empty()) return;
-  auto step = static_cast<double>(control_.stepLength);
+  auto step = static_cast<double>(settings_.stepLength);
   // Each resource's mean work time over the service's quantities (for a
   // speed resource, the mean of the rounded times of evenly spread
   // quantities; for a duration resource its duration, which is also the
@@ -735,11 +803,11 @@ void Checker::PoissonFindings(const ServiceSeen& seen) {
     double work = 0;
     double cycle = 0;
     auto* duration = dynamic_cast<const DurationResource*>(resource.get());
-    if (control_.time == TimeRule::kEvents) {
+    if (settings_.time == TimeRule::kEvents) {
       // Work lasts exactly its time: the step is no grain.
       work = MeanExactWork(service, *resource);
       cycle = work;
-    } else if (duration != nullptr && control_.work == WorkRule::kExponential &&
+    } else if (duration != nullptr && settings_.work == WorkRule::kExponential &&
         duration->duration() > 0) {
       work = duration->duration();
       // E[ceil(W / step)] x step for W exponential with mean `work`.
@@ -756,8 +824,8 @@ void Checker::PoissonFindings(const ServiceSeen& seen) {
     shortestWork = capacity == 0 ? work : std::min(shortestWork, work);
     capacity += 1.0 / cycle;
   }
-  if (control_.time == TimeRule::kSteps && step > 0.1 * shortestWork) {
-    Say("dlzka kroku " + std::to_string(control_.stepLength) +
+  if (settings_.time == TimeRule::kSteps && step > 0.1 * shortestWork) {
+    Say("dlzka kroku " + std::to_string(settings_.stepLength) +
         " s je dlha oproti casu prace (" +
         std::to_string(static_cast<long long>(shortestWork + 0.5)) +
         " s): cakania nesu az krok oneskorenia, zvolte krok najviac desatinu "

@@ -1,26 +1,111 @@
 #include "scenario/scenario_lines.h"
 
-#include "engine/random_source.h"
+#include <stdexcept>
+#include <vector>
+
 #include "engine/rules.h"
-#include "engine/run_control.h"
+#include "model/text_limits.h"
 
 namespace zuv {
 
+namespace {
+
+using Kind = FieldKind;
+
+constexpr FieldRule kServiceFields[] = {
+    {1, Kind::kByte, "kod"},
+    {2, Kind::kWord, "mnozstvo od"},
+    {3, Kind::kWord, "mnozstvo do"},
+    {4, Kind::kWord, "priemerny medzicas"},
+    {5, Kind::kWord, "cena"},
+    {6, Kind::kText, "nazov", {}, kMaxNameLength},
+    {7, Kind::kText, "jednotka", {}, kMaxUnitLength},
+};
+constexpr FieldRule kSpeedResourceFields[] = {
+    {1, Kind::kByte, "kod"},
+    {2, Kind::kByte, "kod sluzby"},
+    {4, Kind::kText, "nazov", {}, kMaxNameLength},
+    {3, Kind::kReal, "rychlost"},
+};
+constexpr FieldRule kDurationResourceFields[] = {
+    {1, Kind::kByte, "kod"},
+    {2, Kind::kByte, "kod sluzby"},
+    {4, Kind::kText, "nazov", {}, kMaxNameLength},
+    {3, Kind::kWord, "doba"},
+};
+constexpr FieldRule kControlFields[] = {
+    {1, Kind::kByte, "kluc"},
+    {2, Kind::kWord, "hodnota"},
+};
+constexpr FieldRule kCostFields[] = {
+    {1, Kind::kCode, "kod zdroja", "kod sluzby"},
+    {2, Kind::kReal, "naklady za hodinu", "naklady na jednotku"},
+};
+constexpr FieldRule kPatienceFields[] = {
+    {1, Kind::kByte, "kod sluzby"},
+    {2, Kind::kReal, "trpezlivost"},
+    {3, Kind::kWord, "miesta v cakarni", {}, 0, true},
+};
+constexpr FieldRule kRateFields[] = {
+    {1, Kind::kByte, "kod sluzby"},
+    {2, Kind::kTime, "od"},
+    {3, Kind::kTime, "do"},
+    {4, Kind::kWord, "priemerny medzicas"},
+};
+constexpr FieldRule kShiftFields[] = {
+    {1, Kind::kByte, "kod zdroja"},
+    {2, Kind::kTime, "od"},
+    {3, Kind::kTime, "do"},
+};
+
+constexpr FieldRule kRouteFields[] = {
+    {1, Kind::kByte, "kod sluzby"},
+    {2, Kind::kByte, "kod dalsej sluzby"},
+    {3, Kind::kWord, "podiel v %"},
+};
+constexpr FieldRule kSkillFields[] = {
+    {1, Kind::kByte, "kod zdroja"},
+    {2, Kind::kByte, "kod sluzby"},
+    {3, Kind::kWork, "rychlost alebo doba"},
+};
+
+constexpr SectionRule kSections[] = {
+    {"SLUZBY", Section::kServices, EventNeed::kNone, kServiceFields, 5},
+    {"ZDROJE1", Section::kSpeedResources, EventNeed::kNone, kSpeedResourceFields, 2},
+    {"ZDROJE2", Section::kDurationResources, EventNeed::kNone, kDurationResourceFields, 2},
+    {"RIADENIE", Section::kControl, EventNeed::kNone, kControlFields, 2},
+    {"NAKLADY", Section::kCosts, EventNeed::kNone, kCostFields, 2},
+    {"TRPEZLIVOST", Section::kPatience, EventNeed::kOwn, kPatienceFields, 3},
+    {"PRICHODY", Section::kRates, EventNeed::kShared, kRateFields, 4},
+    {"SMENY", Section::kShifts, EventNeed::kShared, kShiftFields, 3},
+    {"TRASY", Section::kRoutes, EventNeed::kOwn, kRouteFields, 3},
+    {"ZRUCNOSTI", Section::kSkills, EventNeed::kOwn, kSkillFields, 3},
+};
+
+}  // namespace
+
+std::span<const SectionRule> SectionRules() { return kSections; }
+
+const SectionRule& RuleOf(Section section) {
+  return kSections[static_cast<std::size_t>(section)];
+}
+
+const FieldRule& FieldOf(Section section, int number) {
+  for (const FieldRule& field : RuleOf(section).fields) {
+    if (field.number == number) return field;
+  }
+  throw std::logic_error("no such field");
+}
+
 std::span<const Keyword> Keywords() {
-  using Kind = LineShape::Kind;
-  static constexpr Keyword keywords[] = {
-      {"SLUZBY", {Kind::kSection, Section::kServices}},
-      {"ZDROJE1", {Kind::kSection, Section::kSpeedResources}},
-      {"ZDROJE2", {Kind::kSection, Section::kDurationResources}},
-      {"RIADENIE", {Kind::kSection, Section::kControl}},
-      {"NAKLADY", {Kind::kSection, Section::kCosts}},
-      {"PRICHODY", {Kind::kSection, Section::kRates}},
-      {"SMENY", {Kind::kSection, Section::kShifts}},
-      {"INTERAKT", {Kind::kInteractive}},
-      {"TRPEZLIVOST", {Kind::kSection, Section::kPatience}},
-      {"TRASY", {Kind::kSection, Section::kRoutes}},
-      {"ZRUCNOSTI", {Kind::kSection, Section::kSkills}},
-  };
+  static const std::vector<Keyword> keywords = [] {
+    std::vector<Keyword> all;
+    for (const SectionRule& rule : kSections) {
+      all.push_back({rule.keyword, {LineShape::Kind::kSection, rule.section}});
+    }
+    all.push_back({"INTERAKT", {LineShape::Kind::kInteractive}});
+    return all;
+  }();
   return keywords;
 }
 
@@ -33,51 +118,46 @@ LineShape ShapeOf(std::string_view line) {
   return {Kind::kRecord};
 }
 
-bool NeedsEventRule(Section section) {
-  return section == Section::kPatience || section == Section::kRates ||
-         section == Section::kShifts || section == Section::kRoutes ||
-         section == Section::kSkills;
-}
+bool NeedsEventRule(Section section) { return RuleOf(section).events != EventNeed::kNone; }
 
 bool IsControlKey(std::uint8_t key) {
   return key <= 3 || IsRuleKey(key) || key == 7 || key == 8;
 }
 
-bool ApplyControlLine(std::uint8_t key, std::uint16_t value,
-                      RunControl& control, RandomSource& random) {
+bool ApplyControlLine(std::uint8_t key, std::uint16_t value, ScenarioSettings& settings) {
   if (!IsControlKey(key) || (IsRuleKey(key) && !IsRuleValue(key, value)) ||
       (key == 8 && value > 1)) {
     return false;
   }
   switch (key) {
     case 0:
-      control.timeTarget = value;
-      control.actionBudget = 0;
+      settings.timeTarget = value;
+      settings.actionBudget = 0;
       break;
     case 1:
-      control.actionBudget = value;
-      control.timeTarget = 0;
+      settings.actionBudget = value;
+      settings.timeTarget = 0;
       break;
     case 2:
-      control.stepLength = value;
+      settings.stepLength = value;
       break;
     case 3:
-      random.SetSeed(value);
+      settings.seed = value;
       break;
     case 4:
-      control.arrivals = static_cast<ArrivalRule>(value);
+      settings.arrivals = static_cast<ArrivalRule>(value);
       break;
     case 5:
-      control.work = static_cast<WorkRule>(value);
+      settings.work = static_cast<WorkRule>(value);
       break;
     case 7:
-      control.cycleMinutes = value;
+      settings.cycleMinutes = value;
       break;
     case 8:
-      control.closing = value == 1;
+      settings.closing = value == 1;
       break;
     default:
-      control.time = static_cast<TimeRule>(value);
+      settings.time = static_cast<TimeRule>(value);
       break;
   }
   return true;
@@ -101,6 +181,46 @@ bool Fields::Has(int number) const {
     begin = colon + 1;
   }
   return true;
+}
+
+namespace {
+
+// Field `number` of a record of `section`, read as its rule says.
+std::uint8_t ByteOf(const Fields& fields, Section section, int number) {
+  return FieldOf(section, number).kind == FieldKind::kByte ? fields.Byte(number) : 0;
+}
+std::uint16_t WordOf(const Fields& fields, Section section, int number) {
+  return FieldOf(section, number).kind == FieldKind::kWord ? fields.Word(number) : 0;
+}
+std::string TextOf(const Fields& fields, Section section, int number) {
+  const FieldRule& rule = FieldOf(section, number);
+  return rule.kind == FieldKind::kText ? CutText(fields.Text(number), rule.limit)
+                                       : std::string();
+}
+
+}  // namespace
+
+ServiceRecord ServiceRecordOf(const Fields& fields) {
+  constexpr Section kIn = Section::kServices;
+  ServiceRecord record;
+  record.code = ByteOf(fields, kIn, 1);
+  record.lowQuantity = WordOf(fields, kIn, 2);
+  record.highQuantity = WordOf(fields, kIn, 3);
+  record.meanGap = WordOf(fields, kIn, 4);
+  record.price = WordOf(fields, kIn, 5);
+  record.name = TextOf(fields, kIn, 6);
+  record.unit = TextOf(fields, kIn, 7);
+  return record;
+}
+
+ResourceRecord ResourceRecordOf(const Fields& fields, Section section) {
+  ResourceRecord record;
+  record.speed = FieldOf(section, 3).kind == FieldKind::kReal;
+  record.code = ByteOf(fields, section, 1);
+  record.serviceCode = ByteOf(fields, section, 2);
+  record.setting = record.speed ? fields.Real(3) : WordOf(fields, section, 3);
+  record.name = TextOf(fields, section, 4);
+  return record;
 }
 
 CostLine CostLineOf(const Fields& fields) {
@@ -136,16 +256,16 @@ ScheduleLine ScheduleLineOf(const Fields& fields) {
 
 RouteLine RouteLineOf(const Fields& fields) {
   RouteLine line;
-  line.code = fields.Byte(1);
-  line.next = fields.Byte(2);
-  line.share = fields.Word(3);
+  line.code = ByteOf(fields, Section::kRoutes, 1);
+  line.next = ByteOf(fields, Section::kRoutes, 2);
+  line.share = WordOf(fields, Section::kRoutes, 3);
   return line;
 }
 
 SkillLine SkillLineOf(const Fields& fields) {
   SkillLine line;
-  line.resource = fields.Byte(1);
-  line.service = fields.Byte(2);
+  line.resource = ByteOf(fields, Section::kSkills, 1);
+  line.service = ByteOf(fields, Section::kSkills, 2);
   line.speed = fields.Real(3);
   line.duration = fields.Word(3);
   return line;

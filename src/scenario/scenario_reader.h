@@ -1,28 +1,27 @@
-// The scenario file reader.
+// The scenario file reader, and the one builder of a run's world from what
+// it read.
 #ifndef ZUV_SCENARIO_SCENARIO_READER_H_
 #define ZUV_SCENARIO_SCENARIO_READER_H_
 
 #include <cstdint>
-#include <map>
-#include <optional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scenario/scenario.h"
+#include "scenario/scenario_lines.h"
 
 namespace zuv {
 
 class LineReader;
+class Resource;
 class RunControl;
+class Service;
 class World;
 
 // What the program says of a rejected scenario.
 inline constexpr const char kRejectedNotice[] = "Problemy so vstupnym suborom";
-
-// What the costs section (NAKLADY) declares, by code: a resource's cost
-// per hour of its presence and a service's cost of material per whole unit
-// of quantity, in money units. A later line for the same code replaces the
-// earlier one. The run itself never uses them.
-struct ScenarioCosts {
-  std::map<std::uint8_t, double> perHour;  // by resource code
-  std::map<std::uint8_t, double> perUnit;  // by service code
-};
 
 // What came of reading a scenario.
 struct ScenarioOutcome {
@@ -36,28 +35,52 @@ struct ScenarioOutcome {
   Kind kind = Kind::kRead;
   int line = 0;         // the rejected line, counted from 1
   std::uint8_t key = 0;  // its key
-  bool seeded = false;   // a control line set the random seed
   std::uint16_t value = 0;  // the rejected line's value
   // Rejected because `line` (a schedule section or the closing rule) is
   // read only under control key 6 with value 1, which the file lacks.
   bool needsEvents = false;
-  ScenarioCosts costs;      // of a file read whole
   int patienceLine = 0;     // the patience section's keyword; 0 for none
-  // The business's clock at elapsed second 0 (of the run, or of the cycle),
-  // in seconds of the day, from the last valid "OTVARA" line of SMENY;
-  // empty without one. The run itself never uses it.
-  std::optional<std::int32_t> opening;
+  // The first line that the event rule alone reads (the keyword of such a
+  // section, or 8:1), whether the file has the event rule or not; 0 for
+  // none.
+  int eventsOnlyLine = 0;
+  // By section (in the order of SectionRules): the line of its first
+  // keyword, 0 for none.
+  std::vector<int> keywordLines;
+  // The first of the sections' first keywords; 0 for none.
+  int FirstKeyword(std::initializer_list<Section> sections) const;
+  // Of a file read whole; of a rejected one, what came before the line.
+  Scenario scenario;
 };
 
-// Reads every line of the scenario: appends the services and resources to
-// the world's lists, gathers their codes in allServices and allResources,
-// applies the control lines (time target, action budget, step length,
-// arrival rule, work rule and time rule to `control`, the random seed to the world's
-// random source) and "INTERAKT" (interactive mode), and keeps the costs
-// section's lines and the opening clock in the outcome. Reading stops at a rejected line. Writes
-// nothing; a failed read throws FatalError from `lines`.
-ScenarioOutcome ReadScenario(LineReader& lines, World& world,
-                             RunControl& control);
+// Reads every line of the scenario into the outcome's scenario value: the
+// services and resources in file order, the control lines and "INTERAKT"
+// (interactive mode) as settings, the costs, patience and schedule
+// sections. Reading stops at a rejected line. Writes nothing; a failed read
+// throws FatalError from `lines`.
+ScenarioOutcome ReadScenario(LineReader& lines);
+
+// What zuvlab says of a rejected scenario: why its line rejects it,
+// followed by kRejectedNotice in parentheses.
+std::string RejectionReason(const ScenarioOutcome& outcome);
+
+// The model objects of one record. A resource serves `service`, which may
+// be null and must outlive it.
+std::unique_ptr<Service> MakeService(const ServiceRecord& record);
+std::unique_ptr<Resource> MakeResource(const ResourceRecord& record, const Service* service);
+
+// The run control of `settings` (the random seed is the world's).
+RunControl ControlOf(const ScenarioSettings& settings);
+
+// Builds a run's world of `scenario`: appends its services and resources
+// to the world's lists (each resource bound to the first service with its
+// code before it), gathers their codes in allServices and allResources,
+// sets the patience rules and the schedule, and the world's random seed
+// when the scenario has one; `control` becomes ControlOf the settings.
+void BuildWorld(const Scenario& scenario, World& world, RunControl& control);
+
+// Reads the scenario and, when it is read whole, builds the world of it.
+ScenarioOutcome ReadScenario(LineReader& lines, World& world, RunControl& control);
 
 }  // namespace zuv
 

@@ -26,12 +26,13 @@ void Simulation::Init(const std::string& scenarioName,
   ScenarioOutcome outcome;
   {
     LineReader reader(*file, scenarioName, LineReader::Substitute::kEndsText);
-    outcome = ReadScenario(reader, world, control);
+    outcome = ReadScenario(reader);
   }
   if (outcome.kind == ScenarioOutcome::Kind::kRejected) {
     console.Text(kRejectedNotice).EndLine();
     throw ScenarioRejected{};
   }
+  BuildWorld(outcome.scenario, world, control);
   code = file->Close();
   if (code != 0) Fail(code, kCloseFailed, scenarioName);
 

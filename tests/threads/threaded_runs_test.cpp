@@ -77,7 +77,7 @@ std::string Run(const Scenario& scenario) {
                         zuv::LineReader::Substitute::kEndsText);
   zuv::ScenarioOutcome outcome = zuv::ReadScenario(lines, world, control);
   if (outcome.kind != zuv::ScenarioOutcome::Kind::kRead) return "rejected";
-  if (!outcome.seeded) world.random.SetSeed(2024);
+  if (!outcome.scenario.settings.seed) world.random.SetSeed(2024);
   control.countedServices = world.allServices;
 
   DigestStream stream;

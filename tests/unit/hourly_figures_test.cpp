@@ -137,7 +137,9 @@ TEST(HourlyFiguresTest, ReplicationsThatEndEarlierCountNothingInTheirMissingRows
       EXPECT_EQ(merged[r][i].n, rows[r][i].n);
       EXPECT_EQ(std::bit_cast<std::uint64_t>(merged[r][i].mean),
                 std::bit_cast<std::uint64_t>(rows[r][i].mean));
-      if (rows[r][i].n > 1) EXPECT_DOUBLE_EQ(merged[r][i].sd, rows[r][i].sd);
+      if (rows[r][i].n > 1) {
+        EXPECT_DOUBLE_EQ(merged[r][i].sd, rows[r][i].sd);
+      }
     }
   }
 }

@@ -115,4 +115,32 @@ TEST(PatienceFiguresTest, PatienceRunsByTheEventRuleOnly) {
 }
 
 }  // namespace
+// Every line that the event rule alone reads refuses a run by steps, as
+// zuv refuses the file without 6:1: a run by steps would pass over it.
+TEST(PatienceFiguresTest, NoLineOfTheEventRuleRunsByStepsInTheLab) {
+  const std::string model = "SLUZBY\n1:100:100:100:1000:Strih:ks\nZDROJE2\n10:1:150:Jana\n"
+                            "RIADENIE\n6:1\n";
+  const struct {
+    std::string more;
+    int line;
+  } cases[] = {
+      {"PRICHODY\n1:0:3600:50\n", 7},
+      {"SMENY\n10:0:1800\n", 7},
+      {"RIADENIE\n8:1\n", 8},
+      {"", 0},
+  };
+  for (const auto& c : cases) {
+    testing::FakePlatform platform;
+    platform.files["a.inp"] = model + c.more;
+    std::unique_ptr<LoadedScenario> a = LoadedScenario::Load("a.inp", platform);
+    a->ChooseRules({std::nullopt, std::nullopt, TimeRule::kEvents});
+    try {
+      a->ChooseRules({std::nullopt, std::nullopt, TimeRule::kSteps});
+      EXPECT_EQ(c.line, 0) << "--time step ran " << c.more;
+    } catch (const ScenarioRejectedError& rejected) {
+      EXPECT_EQ(rejected.line, c.line) << c.more;
+    }
+  }
+}
+
 }  // namespace zuv::lab

@@ -322,10 +322,10 @@ TEST(ScenarioReaderTest, TheCostsSectionKeepsCostsByCode) {
   ScenarioOutcome outcome = ReadScenario(lines, world, control);
   ASSERT_EQ(outcome.kind, ScenarioOutcome::Kind::kRead);
   // 266 is code 10, as every code keeps 8 bits; 10:9 comes after it.
-  EXPECT_EQ(outcome.costs.perHour,
+  EXPECT_EQ(outcome.scenario.costs.perHour,
             (std::map<std::uint8_t, double>{
                 {10, 9}, {11, 0}, {12, 0}, {13, 2500000}, {14, 0}, {15, 0}}));
-  EXPECT_EQ(outcome.costs.perUnit, (std::map<std::uint8_t, double>{{1, 0}, {2, 10}}));
+  EXPECT_EQ(outcome.scenario.costs.perUnit, (std::map<std::uint8_t, double>{{1, 0}, {2, 10}}));
   EXPECT_EQ(control.stepLength, 5);
 }
 

@@ -164,7 +164,7 @@ TEST(ScheduleTest, TheOpeningClockIsReadAndChangesNoRun) {
     World world;
     RunControl control;
     ScenarioOutcome outcome = Read(text, world, control);
-    EXPECT_EQ(outcome.opening, c.opening) << c.line;
+    EXPECT_EQ(outcome.scenario.settings.opening, c.opening) << c.line;
     EXPECT_EQ(world.schedule.shifts.size(), 1u) << c.line;
     EXPECT_EQ(RunWith(text, 3), without) << c.line;
   }
@@ -173,7 +173,7 @@ TEST(ScheduleTest, TheOpeningClockIsReadAndChangesNoRun) {
   RunControl control;
   EXPECT_EQ(Read(std::string(kSalon) + "SMENY\nOTVARA:8:30\nOTVARA:9:15\nOTVARA:x\n",
                  world, control)
-                .opening,
+                .scenario.settings.opening,
             9 * 3600 + 15 * 60);
 }
 

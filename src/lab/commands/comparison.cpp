@@ -97,8 +97,14 @@ CompareReport CompareScenarios(LabContext& context, const std::vector<const Expe
       });
   progress.Finish();
 
-  CompareReport report{std::move(paths), plan.seedFrom, n, plan.independent, plan.span,
-                       std::move(seeds), {}, {}, {}, std::move(sameArrivals), {}};
+  CompareReport report;
+  report.paths = std::move(paths);
+  report.seedFrom = plan.seedFrom;
+  report.n = n;
+  report.independent = plan.independent;
+  report.span = plan.span;
+  report.seeds = std::move(seeds);
+  report.sameArrivals = std::move(sameArrivals);
   // Each tally goes as soon as it is summarised: a large scenario holds
   // them and their summaries side by side only one at a time.
   for (std::size_t j = 0; j < m; ++j) {

@@ -1,8 +1,8 @@
 #include "lab/experiment/scenario_run.h"
 
 #include <algorithm>
+#include <tuple>
 #include <atomic>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -48,30 +48,28 @@ class StoppableInput final : public InputStream {
 };
 
 ScenarioOutcome Read(const std::string& path, const std::string& bytes,
-                     Platform& platform, World& world, RunControl& control) {
+                     Platform& platform) {
   StoppableInput input(bytes, platform);
   LineReader reader(input, path, LineReader::Substitute::kEndsText);
-  return ReadScenario(reader, world, control);
+  return ReadScenario(reader);
 }
 
-// The line of the first keyword of a section in `sections`; 0 for none.
-int FirstKeyword(const std::string& bytes, std::initializer_list<Section> sections) {
-  MemoryInput input(bytes);
-  LineReader reader(input, {}, LineReader::Substitute::kEndsText);
-  std::string line;
-  for (int number = 1; reader.ReadLine(line); ++number) {
-    LineShape shape = ShapeOf(line);
-    if (shape.kind != LineShape::Kind::kSection) continue;
-    for (Section section : sections) {
-      if (shape.section == section) return number;
-    }
-  }
-  return 0;
+// What of a service decides the customers its arrivals draw.
+auto ArrivalsOf(const ServiceRecord& service) {
+  return std::tie(service.code, service.lowQuantity, service.highQuantity, service.meanGap);
+}
+
+bool SameServiceArrivals(const std::vector<ServiceRecord>& one,
+                         const std::vector<ServiceRecord>& other) {
+  return std::equal(one.begin(), one.end(), other.begin(), other.end(),
+                    [](const ServiceRecord& a, const ServiceRecord& b) {
+                      return ArrivalsOf(a) == ArrivalsOf(b);
+                    });
 }
 
 std::atomic<std::uint64_t> nextId{1};
 
-// A world read from a scenario, with the run control as the scenario set it.
+// A world built of a scenario, with the run control as the scenario set it.
 struct ReadWorld {
   std::uint64_t scenario = 0;
   World world;
@@ -92,17 +90,16 @@ WorldCache& WorldCache::operator=(WorldCache&&) noexcept = default;
 
 namespace {
 
-// Takes the scenario's world from the scope, or reads it; gives it back to
+// Takes the scenario's world from the scope, or builds it; gives it back to
 // the scope, if any, when the run is over, however it ends.
 class WorldLease {
  public:
-  WorldLease(std::uint64_t scenario, const std::string& path,
-             const std::string& bytes, Platform& platform, WorldCache::Worlds* worlds)
+  WorldLease(std::uint64_t id, const Scenario& scenario, WorldCache::Worlds* worlds)
       : worlds_(worlds) {
     if (worlds_ != nullptr) {
       auto& read = worlds_->read;
       auto found = std::find_if(read.begin(), read.end(), [&](const auto& w) {
-        return w->scenario == scenario;
+        return w->scenario == id;
       });
       if (found != read.end()) {
         read_ = std::move(*found);
@@ -111,8 +108,8 @@ class WorldLease {
       }
     }
     read_ = std::make_unique<ReadWorld>();
-    read_->scenario = scenario;
-    Read(path, bytes, platform, read_->world, read_->control);
+    read_->scenario = id;
+    BuildWorld(scenario, read_->world, read_->control);
   }
   ~WorldLease() {
     if (worlds_ == nullptr) return;
@@ -149,46 +146,17 @@ std::unique_ptr<LoadedScenario> LoadedScenario::FromText(const std::string& path
                                                          Platform& platform) {
   std::unique_ptr<LoadedScenario> scenario(
       new LoadedScenario(platform, path, std::move(bytes)));
-  World world;
-  RunControl control;
-  world.random.SetSeed(0);
-  ScenarioOutcome outcome = Read(path, scenario->bytes_, platform, world, control);
+  ScenarioOutcome outcome = Read(path, scenario->bytes_, platform);
   if (outcome.kind == ScenarioOutcome::Kind::kRejected) {
-    std::string what =
-        outcome.patienceLine != 0 && outcome.line == outcome.patienceLine
-            ? std::string("cast TRPEZLIVOST bez kluca 6:1")
-        : outcome.needsEvents
-            ? std::string("riadok len pre kluc riadenia 6:1")
-        : IsRuleKey(outcome.key)
-            ? "kluc riadenia " + std::to_string(outcome.key) + " s hodnotou " +
-                  std::to_string(outcome.value) + " (len " +
-                  RuleValuesText(outcome.key, " alebo ") + ")"
-            : "neznamy kluc riadenia " + std::to_string(outcome.key);
-    throw ScenarioRejectedError{outcome.line,
-                                what + " (" + kRejectedNotice + ")"};
+    throw ScenarioRejectedError{outcome.line, RejectionReason(outcome)};
   }
-  ScenarioSettings& settings = scenario->settings_;
-  settings.timeTarget = control.timeTarget;
-  settings.actionBudget = control.actionBudget;
-  settings.stepLength = control.stepLength;
-  settings.interactive = control.interactive;
-  settings.arrivals = control.arrivals;
-  settings.work = control.work;
-  settings.time = control.time;
-  settings.cycleMinutes = control.cycleMinutes;
-  settings.scheduled = !world.schedule.empty();
-  settings.opening = outcome.opening;
-  for (const Schedule::ShiftLine& line : world.schedule.shifts) {
-    scenario->shifts_.push_back({line.resource, line.from, line.to});
-  }
-  if (outcome.seeded) {
-    settings.seed = static_cast<std::uint16_t>(world.random.seed());
-  }
-  scenario->costs_ = std::move(outcome.costs);
+  scenario->scenario_ = std::move(outcome.scenario);
+  scenario->settings_ = scenario->scenario_.settings;
   scenario->patienceLine_ = outcome.patienceLine;
-  if (world.routes.HasRoutes() || world.routes.HasSkills()) {
+  scenario->eventsOnlyLine_ = outcome.eventsOnlyLine;
+  if (!scenario->scenario_.routes.empty() || !scenario->scenario_.skills.empty()) {
     scenario->routesLine_ =
-        FirstKeyword(scenario->bytes_, {Section::kRoutes, Section::kSkills});
+        outcome.FirstKeyword({Section::kRoutes, Section::kSkills});
   }
   // Names and units in UTF-8, as every output writes them: as they are
   // when the whole file is UTF-8 (less a character that the name's cut
@@ -197,58 +165,41 @@ std::unique_ptr<LoadedScenario> LoadedScenario::FromText(const std::string& path
   auto label = [utf8](std::string_view bytes) {
     return utf8 ? std::string(WithoutCutSequence(bytes)) : Latin1ToUtf8(bytes);
   };
-  for (ListItem* item = world.services->First(); item != nullptr;
-       item = world.services->Next()) {
-    const auto* service = As<Service>(item);
+  const Scenario& read = scenario->scenario_;
+  for (const ServiceRecord& service : read.services) {
     scenario->labels_.services.push_back(
-        {service->code(), label(service->name()), label(service->unit())});
-    scenario->arrivals_.push_back({service->code(), service->lowQuantity(),
-                                   service->highQuantity(),
-                                   service->meanGap()});
-    scenario->serviceDetails_.push_back({service->lowQuantity(),
-                                         service->highQuantity(),
-                                         service->meanGap(), service->price()});
+        {service.code, label(service.name), label(service.unit)});
   }
-  for (ListItem* item = world.resources->First(); item != nullptr;
-       item = world.resources->Next()) {
-    const auto* resource = As<Resource>(item);
-    const Service* service = resource->GetService();
+  for (const ResourceRecord& resource : read.resources) {
     scenario->labels_.resources.push_back(
-        {resource->GetCode(), label(resource->GetName()),
-         service != nullptr ? service->code() : -1});
-    if (const auto* speed = dynamic_cast<const SpeedResource*>(resource)) {
-      scenario->resourceDetails_.push_back({true, speed->speed()});
-    } else {
-      scenario->resourceDetails_.push_back(
-          {false, static_cast<double>(
-                      static_cast<const DurationResource*>(resource)->duration())});
-    }
+        {resource.code, label(resource.name), resource.bound ? resource.serviceCode : -1});
   }
   scenario->ChooseFigures({});
   return scenario;
 }
 
 std::optional<std::int64_t> LoadedScenario::OwnEnd() const {
-  RunControl control;
-  control.timeTarget = settings_.timeTarget;
-  control.actionBudget = settings_.actionBudget;
-  control.stepLength = settings_.stepLength;
-  return EndOfSettings(control);
+  return EndOfSettings(ControlOf(settings_));
 }
 
 void LoadedScenario::ChooseRules(const RuleChoice& rules) {
   if (rules.arrivals) settings_.arrivals = *rules.arrivals;
   if (rules.work) settings_.work = *rules.work;
   if (rules.time) settings_.time = *rules.time;
-  // Customers' patience runs by the event rule alone.
-  if (patienceLine_ != 0 && settings_.time != TimeRule::kEvents) {
+  // Customers' patience, the schedule and the closing run by the event
+  // rule alone: a run by steps would pass over them.
+  if (settings_.time == TimeRule::kEvents) return;
+  if (patienceLine_ != 0) {
     throw ScenarioRejectedError{patienceLine_,
                                 "cast TRPEZLIVOST plati len pri kluci 6:1 (--time event)"};
   }
-  // So do routes and skills.
-  if (routesLine_ != 0 && settings_.time != TimeRule::kEvents) {
+  if (routesLine_ != 0) {
     throw ScenarioRejectedError{
         routesLine_, "casti TRASY a ZRUCNOSTI platia len pri kluci 6:1 (--time event)"};
+  }
+  if (eventsOnlyLine_ != 0) {
+    throw ScenarioRejectedError{eventsOnlyLine_,
+                                "riadok plati len pri kluci 6:1 (--time event)"};
   }
 }
 
@@ -268,24 +219,26 @@ void LoadedScenario::ChooseFigures(const FigureChoice& figures) {
     double cost = 0;
     if (auto chosen = figures.costPerHour.find(resource.code); chosen != figures.costPerHour.end()) {
       cost = chosen->second;
-    } else if (auto read = costs_.perHour.find(code); read != costs_.perHour.end()) {
+    } else if (auto read = scenario_.costs.perHour.find(code);
+               read != scenario_.costs.perHour.end()) {
       cost = read->second;
     }
     terms_.costPerHour.push_back(cost);
   }
   terms_.materialPerUnit.clear();
   for (const stats::ServiceLabel& service : labels_.services) {
-    auto read = costs_.perUnit.find(static_cast<std::uint8_t>(service.code));
-    terms_.materialPerUnit.push_back(read != costs_.perUnit.end() ? read->second : 0);
+    const ScenarioCosts& costs = scenario_.costs;
+    auto read = costs.perUnit.find(static_cast<std::uint8_t>(service.code));
+    terms_.materialPerUnit.push_back(read != costs.perUnit.end() ? read->second : 0);
   }
 }
 
 bool LoadedScenario::SameArrivals(const LoadedScenario& other) const {
   if (std::optional<std::vector<int>> shared = SharedCustomers(other)) {
-    return shared->size() == arrivals_.size() &&
-           arrivals_.size() == other.arrivals_.size();
+    return shared->size() == scenario_.services.size() &&
+           scenario_.services.size() == other.scenario_.services.size();
   }
-  return arrivals_ == other.arrivals_ &&
+  return SameServiceArrivals(scenario_.services, other.scenario_.services) &&
          settings_.stepLength == other.settings_.stepLength;
 }
 
@@ -299,10 +252,11 @@ std::optional<std::vector<int>> LoadedScenario::SharedCustomers(
   if (!poisson || !otherPoisson || settings_.arrivals != other.settings_.arrivals) {
     return shared;
   }
-  for (std::size_t place = 0;
-       place < arrivals_.size() && place < other.arrivals_.size(); ++place) {
-    if (arrivals_[place] == other.arrivals_[place]) {
-      shared.push_back(arrivals_[place].code);
+  const std::vector<ServiceRecord>& mine = scenario_.services;
+  const std::vector<ServiceRecord>& theirs = other.scenario_.services;
+  for (std::size_t place = 0; place < mine.size() && place < theirs.size(); ++place) {
+    if (ArrivalsOf(mine[place]) == ArrivalsOf(theirs[place])) {
+      shared.push_back(mine[place].code);
     }
   }
   return shared;
@@ -344,7 +298,7 @@ std::vector<double> LoadedScenario::QueueCurve(std::uint16_t seed,
 RunResult LoadedScenario::RunDetailed(const RunOptions& options,
                                       TextOutput* eventLog,
                                       bool keepTimeline) const {
-  WorldLease read(id_, path_, bytes_, platform_,
+  WorldLease read(id_, scenario_,
                   options.worlds != nullptr ? options.worlds->worlds_.get() : nullptr);
   World& world = (*read).world;
   world.Reset();

@@ -50,46 +50,13 @@ struct RunResult {
   stats::Timeline timeline;
 };
 
-// The control settings as the scenario gives them.
-struct ScenarioSettings {
-  std::uint16_t timeTarget = 0;
-  std::uint16_t actionBudget = 0;
-  std::uint16_t stepLength = 0;
-  std::optional<std::uint16_t> seed;  // the key 3 line's, if any
-  bool interactive = false;
-  // Keys 4, 5 and 6, or what the command chose instead (ChooseRules).
-  ArrivalRule arrivals = ArrivalRule::kStep;
-  WorkRule work = WorkRule::kFixed;
-  TimeRule time = TimeRule::kSteps;
-  // The business's day: key 7's cycle in minutes (0: none), whether the
-  // file has schedule lines (PRICHODY or SMENY), and the clock at elapsed
-  // second 0 in seconds of the day ("OTVARA"), if given.
-  std::uint16_t cycleMinutes = 0;
-  bool scheduled = false;
-  std::optional<std::int32_t> opening;
-  // Whether the file shapes a day (a schedule or a cycle).
-  bool HasDay() const { return scheduled || cycleMinutes != 0; }
-};
-
 // What a scenario declares of each service and resource beyond its labels,
 // as the reader kept it.
-struct ServiceDetail {
-  std::uint16_t lowQuantity = 0;   // hundredths of the unit
-  std::uint16_t highQuantity = 0;  // hundredths of the unit
-  std::uint16_t meanGap = 0;       // seconds; 0: no arrivals
-  std::uint16_t price = 0;         // hundredths of money per unit
-};
-struct ResourceDetail {
-  bool speed = false;  // a speed resource, else a duration resource
-  double setting = 0;  // speed: hundredths per second; duration: seconds
-};
+using ServiceDetail = ServiceRecord;
+using ResourceDetail = ResourceRecord;
 
 // A shift line of the scenario (SMENY), as read.
-struct ShiftDetail {
-  int resource = 0;  // its code
-  std::int64_t from = 0;
-  std::int64_t to = 0;
-};
+using ShiftDetail = Schedule::ShiftLine;
 
 // The worlds a worker keeps between its runs: the runs given the cache
 // keep the world each scenario was read into, reset, for the scenario's
@@ -130,26 +97,28 @@ class LoadedScenario {
   // else read as Latin-1, a byte a character, as zuv reads them.
   const stats::ScenarioLabels& labels() const { return labels_; }
   const ScenarioSettings& settings() const { return settings_; }
+  // The scenario as read; its settings are the file's, before ChooseRules.
+  const Scenario& scenario() const { return scenario_; }
   // In the order of labels().
-  const std::vector<ServiceDetail>& serviceDetails() const { return serviceDetails_; }
-  const std::vector<ResourceDetail>& resourceDetails() const { return resourceDetails_; }
+  const std::vector<ServiceDetail>& serviceDetails() const { return scenario_.services; }
+  const std::vector<ResourceDetail>& resourceDetails() const { return scenario_.resources; }
   bool interactive() const { return settings_.interactive; }
   // The elapsed time at which a run without a horizon ends, when its time
   // target alone decides (no action budget); none when the run decides or
   // it never ends.
   std::optional<std::int64_t> OwnEnd() const;
   // Runs by `rules` where they choose. Before the first run only. Throws
-  // ScenarioRejectedError when the scenario's patience section would run
-  // without the event rule.
+  // ScenarioRejectedError when a line that the event rule alone reads (the
+  // patience section, a schedule section, 8:1) would run without it.
   void ChooseRules(const RuleChoice& rules);
   // What the costs section declares, by code.
-  const ScenarioCosts& costs() const { return costs_; }
+  const ScenarioCosts& costs() const { return scenario_.costs; }
   // The scenario's day, from its settings.
   DayShape Day() const;
   // Every later run keeps its hourly table. Before the first run only.
   void KeepHours() { keepHours_ = true; }
   // The shift lines, in file order.
-  const std::vector<ShiftDetail>& shifts() const { return shifts_; }
+  const std::vector<ShiftDetail>& shifts() const { return scenario_.schedule.shifts; }
   // Counts costs and the service level by `figures`: a cost per hour given
   // there replaces the costs section's for that resource code, or adds
   // one. Before the first run only.
@@ -188,31 +157,21 @@ class LoadedScenario {
   std::vector<double> QueueCurve(std::uint16_t seed, std::int64_t until) const;
 
  private:
-  struct Arrivals {
-    int code;
-    std::uint16_t low;
-    std::uint16_t high;
-    std::uint16_t meanGap;
-    bool operator==(const Arrivals&) const = default;
-  };
-
   LoadedScenario(Platform& platform, std::string path, std::string bytes);
   Platform& platform_;
   std::uint64_t id_;  // tells the scenario's worlds apart in a worker's cache
   std::string path_;
   std::string bytes_;
   stats::ScenarioLabels labels_;
+  Scenario scenario_;
+  // The settings the runs use: the scenario's, with the command's rules.
   ScenarioSettings settings_;
-  std::vector<Arrivals> arrivals_;
-  std::vector<ServiceDetail> serviceDetails_;
-  std::vector<ResourceDetail> resourceDetails_;
-  ScenarioCosts costs_;
   int patienceLine_ = 0;  // the patience section's keyword; 0 for none
-  bool keepHours_ = false;  // the runs keep their hourly tables
-  std::vector<ShiftDetail> shifts_;
+  int eventsOnlyLine_ = 0;  // the first line of the event rule alone; 0 for none
   // The first keyword of the routes or skills, when they have lines; 0
   // for none.
   int routesLine_ = 0;
+  bool keepHours_ = false;  // the runs keep their hourly tables
   // What the runs' figures are counted by, by row (the warm-up is each
   // run's).
   stats::FigureTerms terms_;

@@ -54,9 +54,9 @@ struct BestReport {
 
 struct CompareReport {
   std::vector<std::string> paths;  // the base first, then the variants
-  std::uint16_t seedFrom;  // the base seed
-  std::size_t n;
-  bool independent;  // each scenario on seeds of its own
+  std::uint16_t seedFrom = 0;  // the base seed
+  std::size_t n = 0;
+  bool independent = false;  // each scenario on seeds of its own
   RunSpan span;
   std::vector<std::vector<std::uint16_t>> seeds;  // per scenario, by replication
   std::vector<stats::ScenarioLabels> labels;    // per scenario
