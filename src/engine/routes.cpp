@@ -100,22 +100,12 @@ bool RoutedCompletionPossible(const World& world, const RunControl& control) {
   // or that a source of the agenda can still bring.
   std::vector<bool> working(count, false);
   std::vector<std::optional<std::uint16_t>> least(count);
-  const RequestQueue& queue = *world.queue;
   for (const Service* service : byIndex) {
     std::size_t index = service->index();
     CodeSet own;
     own.Include(service->code());
     working[index] = agenda.CompletesWorkOf(own, prospect);
-    least[index] = agenda.LeastQuantityToCome(*service, prospect);
-    for (std::size_t band = 0; band < queue.BandCount(*service); ++band) {
-      const RequestBand* requests = queue.Band(*service, band);
-      if (requests == nullptr) continue;
-      for (std::size_t at = 0; at < requests->size(); ++at) {
-        if (requests->IsGoneAt(at)) continue;
-        std::uint16_t quantity = requests->QuantityAt(at);
-        if (!least[index] || quantity < *least[index]) least[index] = quantity;
-      }
-    }
+    least[index] = LeastQuantityOf(world, *service, prospect);
   }
   // Whether some resource of the service takes `quantity` and may be
   // present.

@@ -101,17 +101,7 @@ bool RunControl::CountedCompletionPossibleByEvents(const World& world) const {
     const Service* service = group.service();
     if (!countedServices.Contains(service->code())) continue;
     std::optional<std::uint16_t> least =
-        agenda.LeastQuantityToCome(*service, prospect);
-    const RequestQueue& queue = *world.queue;
-    for (std::size_t band = 0; band < queue.BandCount(*service); ++band) {
-      const RequestBand* requests = queue.Band(*service, band);
-      if (requests == nullptr) continue;
-      for (std::size_t at = 0; at < requests->size(); ++at) {
-        if (requests->IsGoneAt(at)) continue;
-        std::uint16_t quantity = requests->QuantityAt(at);
-        if (!least || quantity < *least) least = quantity;
-      }
-    }
+        LeastQuantityOf(world, *service, prospect);
     if (!least) continue;
     for (std::size_t slot = 0; slot < group.size(); ++slot) {
       const Resource* member = group.At(slot);
@@ -195,6 +185,24 @@ bool RunControl::CountedCompletionPossible(const World& world) const {
     }
   }
   return false;
+}
+
+std::optional<std::uint16_t> LeastQuantityOf(const World& world,
+                                             const Service& service,
+                                             const Prospect& prospect) {
+  std::optional<std::uint16_t> least =
+      world.agenda().LeastQuantityToCome(service, prospect);
+  const RequestQueue& queue = *world.queue;
+  for (std::size_t band = 0; band < queue.BandCount(service); ++band) {
+    const RequestBand* requests = queue.Band(service, band);
+    if (requests == nullptr) continue;
+    for (std::size_t at = 0; at < requests->size(); ++at) {
+      if (requests->IsGoneAt(at)) continue;
+      std::uint16_t quantity = requests->QuantityAt(at);
+      if (!least || quantity < *least) least = quantity;
+    }
+  }
+  return least;
 }
 
 }  // namespace zuv

@@ -107,6 +107,13 @@ inline RunControl::Decision RunControl::Decide(World& world) const {
   return endless ? Decision::kEndless : Decision::kStep;
 }
 
+// The smallest quantity of `service` that waits in `world`'s queue or
+// that a source of its agenda can still bring, by `prospect`; none when
+// neither holds one.
+std::optional<std::uint16_t> LeastQuantityOf(const World& world,
+                                             const Service& service,
+                                             const Prospect& prospect);
+
 }  // namespace zuv
 
 #endif  // ZUV_ENGINE_RUN_CONTROL_H_
