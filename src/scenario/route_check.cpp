@@ -14,7 +14,6 @@ std::string Code(std::uint8_t code) { return std::to_string(code); }
 }  // namespace
 
 void RouteFacts::Keyword(int line, Section section) {
-  if (!NeedsEventRule(section)) return;
   if ((section == Section::kRoutes || section == Section::kSkills) &&
       keyword_ == 0) {
     keyword_ = line;

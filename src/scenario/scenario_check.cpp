@@ -147,8 +147,9 @@ class Checker {
   // The checks of a record that looks at more than one field, between the
   // rule's first fields and the rest.
   void RecordChecks(const Fields& fields, bool forService);
-  // The first service with a resource line's service code so far, or null.
-  ServiceSeen* BoundService(const Fields& fields);
+  // The first service with `code` so far, or null: the one a resource
+  // line binds to, and the one a patience line applies to.
+  ServiceSeen* FirstService(std::uint8_t code);
   // A resource line's work times against its service's quantities.
   void ResourceWork(const Fields& fields);
   void ControlLine(const Fields& fields);
@@ -461,8 +462,8 @@ void Checker::RealField(const Fields& fields, int number, const std::string& wor
   }
 }
 
-ServiceSeen* Checker::BoundService(const Fields& fields) {
-  std::ptrdiff_t at = firstService_[fields.Byte(2)];
+ServiceSeen* Checker::FirstService(std::uint8_t code) {
+  std::ptrdiff_t at = firstService_[code];
   return at >= 0 ? &services_[static_cast<std::size_t>(at)] : nullptr;
 }
 
@@ -487,7 +488,7 @@ void Checker::RecordChecks(const Fields& fields, bool forService) {
       }
       resourceCode_[code] = true;
       routes_.Resource(number_, code, fields.Byte(2), section_ == Section::kSpeedResources);
-      if (BoundService(fields) == nullptr) {
+      if (FirstService(fields.Byte(2)) == nullptr) {
         Say("zdroj sa viaze na sluzbu " + std::to_string(fields.Byte(2)) +
             ", ktora nad nim nie je: nebude pracovat");
       }
@@ -526,7 +527,7 @@ void Checker::RecordChecks(const Fields& fields, bool forService) {
 }
 
 void Checker::ResourceWork(const Fields& fields) {
-  ServiceSeen* bound = BoundService(fields);
+  ServiceSeen* bound = FirstService(fields.Byte(2));
   if (bound == nullptr) return;
   const ResourceRecord record = ResourceRecordOf(fields, section_);
   const bool speed = record.speed;
@@ -740,13 +741,7 @@ void Checker::PatienceFindings() {
     if (replaced) continue;
     number_ = line.line;
     const std::string code = std::to_string(line.code);
-    const ServiceSeen* service = nullptr;
-    for (const ServiceSeen& seen : services_) {
-      if (seen.service->code() == line.code) {
-        service = &seen;
-        break;
-      }
-    }
+    const ServiceSeen* service = FirstService(line.code);
     if (service == nullptr) {
       Say("ziadna sluzba nema kod " + code + ": riadok trpezlivosti sa neuplatni");
       continue;

@@ -29,21 +29,25 @@ std::string Stretch(const ScheduleLine& line) {
   return "usek " + std::to_string(line.from) + " az " + std::to_string(line.to) + " s";
 }
 
-// The hours whose offered load (the arrival rate times each member's mean
-// work, against the members present) reaches the capacity present, and a
-// closing time (key 8) at which none of the service's members is present.
-template <typename Say>
-void LoadFindings(const ScheduleFacts& facts, const ScheduleFacts::ServiceFacts& service,
-                  const std::vector<Stretches>& presence, Say& say) {
+// The service's mean gap over time: its own, or its PRICHODY lines'.
+Stretches DemandOf(const ScheduleFacts& facts, const ScheduleFacts::ServiceFacts& service) {
   std::vector<Stretches::Piece> gaps;
-  int lastLine = service.number;
   for (const ScheduleFacts::Line& seen : facts.lines) {
     if (!seen.shift && seen.line.code == service.code) {
       gaps.push_back({static_cast<double>(seen.line.from),
                       static_cast<double>(seen.line.to), seen.line.gap});
     }
   }
-  const Stretches demand(gaps, service.meanGap, facts.cycle);
+  return Stretches(gaps, service.meanGap, facts.cycle);
+}
+
+// The hours whose offered load (the arrival rate of `demand` times each
+// member's mean work, against the members present) reaches the capacity
+// present, and a closing time (key 8) at which none of the service's
+// members is present.
+template <typename Say>
+void LoadFindings(const ScheduleFacts& facts, const ScheduleFacts::ServiceFacts& service,
+                  const Stretches& demand, const std::vector<Stretches>& presence, Say& say) {
   // The hours of the cycle, or of the run up to its end (or the last time
   // that a line names).
   double span = facts.cycle > 0 ? facts.cycle : facts.horizon;
@@ -87,7 +91,7 @@ void LoadFindings(const ScheduleFacts& facts, const ScheduleFacts::ServiceFacts&
                     "rad v nich rastie",
                     hours, hours == 1 ? "e" : "ach", Seconds(first).c_str(), service.code);
     }
-    say(lastLine, text);
+    say(service.number, text);
   }
   if (facts.closing && std::isfinite(facts.horizon) && facts.horizon > 0) {
     bool present = std::any_of(presence.begin(), presence.end(), [&](const Stretches& s) {
@@ -173,9 +177,9 @@ std::vector<Finding> CheckSchedule(const ScheduleFacts& facts) {
       if (pieces.empty()) always = true;
       presence.emplace_back(pieces, pieces.empty() ? 1 : 0, facts.cycle);
     }
-    LoadFindings(facts, service, presence, say);
+    const Stretches demand = DemandOf(facts, service);
+    LoadFindings(facts, service, demand, presence, say);
     if (always) continue;
-    std::vector<Stretches::Piece> gaps;
     std::vector<double> instants = {0};
     for (const ScheduleFacts::Line& seen : facts.lines) {
       bool ours = seen.shift ? std::find(service.members.begin(),
@@ -183,14 +187,9 @@ std::vector<Finding> CheckSchedule(const ScheduleFacts& facts) {
                                          seen.line.code) != service.members.end()
                              : seen.line.code == service.code;
       if (!ours) continue;
-      if (!seen.shift) {
-        gaps.push_back({static_cast<double>(seen.line.from),
-                        static_cast<double>(seen.line.to), seen.line.gap});
-      }
       instants.push_back(static_cast<double>(seen.line.from));
       instants.push_back(static_cast<double>(seen.line.to));
     }
-    Stretches demand(gaps, service.meanGap, facts.cycle);
     std::sort(instants.begin(), instants.end());
     for (double t : instants) {
       if (t < 0 || t >= facts.horizon || (facts.cycle > 0 && t >= facts.cycle)) {

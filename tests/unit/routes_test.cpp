@@ -20,7 +20,9 @@
 #include "platform/text_input.h"
 #include "platform/text_output.h"
 #include "scenario/scenario_reader.h"
+#include "shell/simulation.h"
 #include "support/capture_stream.h"
+#include "support/fake_platform.h"
 
 namespace zuv {
 namespace {
@@ -323,6 +325,39 @@ TEST(RoutesTest, VisitsByARouteDisturbNoOtherCustomers) {
   EXPECT_GT(runs[0].own.size(), 50u);
   EXPECT_EQ(runs[0].own, runs[2].own);
   EXPECT_TRUE(runs[2].routed.empty());
+}
+
+// A visit by a route that the console releases (U) or clears (C) is its
+// customer's last: the trip ends there, as a completion without a route
+// ends it, and is not kept open for the rest of the run.
+TEST(RoutesTest, AReleasedOrClearedVisitEndsItsTrip) {
+  // By 300 s Jana has cut two customers, who went on to Eva: one is
+  // blow-dried, the other waits for her.
+  const std::string text =
+      "INTERAKT\nSLUZBY\n1:100:100:60:1000:Strih:ks\n2:100:100:0:500:Fuk:ks\n"
+      "ZDROJE2\n10:1:100:Jana\n11:2:500:Eva\nTRASY\n1:2:100\n"
+      "RIADENIE\n2:10\n3:1\n4:1\n6:1\n";
+  struct Case {
+    std::string commands;
+    bool tripsLeft;
+  };
+  const Case cases[] = {
+      {"v 300\nq\n", true},
+      {"v 300\nu\nq\n", true},  // the waiting visit keeps its trip
+      {"v 300\nc\nq\n", true},  // the blow-dried one keeps its trip
+      {"v 300\nu\nc\nq\n", false},
+      {"v 300\nc\nu\nq\n", false},
+  };
+  for (const Case& c : cases) {
+    testing::FakePlatform platform;
+    platform.files["s.inp"] = text;
+    platform.input = c.commands;
+    Simulation simulation{platform};
+    simulation.Init("s.inp", "s.out");
+    simulation.Run();
+    EXPECT_EQ(simulation.world.routes.OpenTrips() != 0, c.tripsLeft) << c.commands;
+    simulation.Done();
+  }
 }
 
 }  // namespace

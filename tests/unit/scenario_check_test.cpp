@@ -236,6 +236,8 @@ TEST(ScenarioCheckTest, LooksNowAndThenAndStopsWhenTold) {
   int looks = 0;
   EXPECT_FALSE(CheckScenario(text, {}, {}, {}, [&looks] { ++looks; }).empty());
   EXPECT_GE(looks, 4);
+  // Now and then, not at every line: the look is off the per-line path.
+  EXPECT_LE(looks, 20);
   struct Stop {};
   int lines = 0;
   EXPECT_THROW(CheckScenario(text, {}, {}, {}, [&lines] {
