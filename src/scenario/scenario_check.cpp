@@ -827,10 +827,11 @@ void Checker::PoissonFindings(const ServiceSeen& seen) {
         "casu prace");
   }
   double rate = 1.0 / service.meanGap();
-  // Customers who give up or find the room full keep the queue bounded.
-  bool bounded = std::any_of(patience_.begin(), patience_.end(), [&](const PatienceSeen& p) {
-    return p.code == service.code() && (p.patience > 0 || p.hasRoom);
-  });
+  // Customers who give up or find the room full keep the queue bounded,
+  // by the service's last patience line: it replaces the earlier ones.
+  auto last = std::find_if(patience_.rbegin(), patience_.rend(),
+                           [&](const PatienceSeen& p) { return p.code == service.code(); });
+  bool bounded = last != patience_.rend() && (last->patience > 0 || last->hasRoom);
   if (rate >= capacity && !bounded) {
     char load[64];
     std::snprintf(load, sizeof load, "%.0f", 100.0 * rate / capacity);

@@ -77,6 +77,9 @@ TEST(PatienceCheckTest, ALoadBeyondTheResourcesIsNoEndlessQueueWithPatience) {
   EXPECT_FALSE(endless(CheckScenario(text + "TRPEZLIVOST\n1:600\n")));
   EXPECT_FALSE(endless(CheckScenario(text + "TRPEZLIVOST\n1:0:5\n")));
   EXPECT_TRUE(endless(CheckScenario(text + "TRPEZLIVOST\n1:0\n")));
+  // A later line replaces an earlier one, in the check as in the run.
+  EXPECT_TRUE(endless(CheckScenario(text + "TRPEZLIVOST\n1:600\n1:0\n")));
+  EXPECT_FALSE(endless(CheckScenario(text + "TRPEZLIVOST\n1:0\n1:0:5\n")));
 }
 
 }  // namespace
