@@ -8,6 +8,18 @@ namespace {
 
 std::string Coordinate(double value) { return NumberText(value, 1); }
 
+// The value of a `points` attribute: "x,y" pairs apart by blanks.
+std::string PointList(const std::vector<Point>& points) {
+  std::string list;
+  for (const Point& point : points) {
+    if (!list.empty()) list += ' ';
+    list += Coordinate(point.x);
+    list += ',';
+    list += Coordinate(point.y);
+  }
+  return list;
+}
+
 }  // namespace
 
 Attr::Attr(std::string_view attrName, double number)
@@ -100,26 +112,12 @@ void SvgWriter::Line(double x1, double y1, double x2, double y2,
 }
 
 void SvgWriter::Polyline(const std::vector<Point>& points, Attrs attrs) {
-  std::string list;
-  for (const Point& point : points) {
-    if (!list.empty()) list += ' ';
-    list += Coordinate(point.x);
-    list += ',';
-    list += Coordinate(point.y);
-  }
-  StartTag("polyline", {{"points", list}, {"fill", "none"}}, attrs);
+  StartTag("polyline", {{"points", PointList(points)}, {"fill", "none"}}, attrs);
   out_ += "/>";
 }
 
 void SvgWriter::Polygon(const std::vector<Point>& points, Attrs attrs) {
-  std::string list;
-  for (const Point& point : points) {
-    if (!list.empty()) list += ' ';
-    list += Coordinate(point.x);
-    list += ',';
-    list += Coordinate(point.y);
-  }
-  StartTag("polygon", {{"points", list}}, attrs);
+  StartTag("polygon", {{"points", PointList(points)}}, attrs);
   out_ += "/>";
 }
 

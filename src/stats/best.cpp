@@ -47,10 +47,11 @@ BestComparison CompareWithBest(const std::vector<std::vector<double>>& values,
       Tally difference;
       for (std::size_t r : kept) difference.Add(sign * (values[i][r] - values[j][r]));
       const Summary d = difference.Summarize();
-      const MeanInterval bounds = BoundsOfMean(d.n, d.mean, d.sd, difference.Skewness(), t);
+      const double skewness = difference.Skewness();
+      const MeanInterval bounds = BoundsOfMean(d.n, d.mean, d.sd, skewness, t);
       if (bounds.method == IntervalMethod::kSkewness) {
         out.method[i] = IntervalMethod::kSkewness;
-        const std::size_t wanted = ReplicationsForSkewness(difference.Skewness());
+        const std::size_t wanted = ReplicationsForSkewness(skewness);
         if (wanted > out.n) out.wanted = std::max(out.wanted, wanted);
       }
       upper = std::min(upper, bounds.high);

@@ -118,9 +118,7 @@ double Moments<K>::Skewness(const std::array<double, K>& w) const {
       }
     }
   }
-  if (!(m2 > 0)) return kNaN;
-  const double m = static_cast<double>(n_);
-  return std::sqrt(m) * m3 / std::pow(m2, 1.5) * std::sqrt(m * (m - 1)) / (m - 2);
+  return AdjustedSkewness(n_, m2, m3);
 }
 
 template class Moments<2>;

@@ -338,12 +338,14 @@ Summary Tally::Summarize() const {
   return s;
 }
 
-double Tally::Skewness() const {
-  if (n_ < 3 || !(m2_ > 0)) return std::numeric_limits<double>::quiet_NaN();
+double AdjustedSkewness(std::size_t n, double m2, double m3) {
+  if (n < 3 || !(m2 > 0)) return std::numeric_limits<double>::quiet_NaN();
   // g1 = sqrt(n) m3 / m2^(3/2), adjusted for n.
-  const double m = static_cast<double>(n_);
-  return std::sqrt(m) * m3_ / std::pow(m2_, 1.5) * std::sqrt(m * (m - 1)) / (m - 2);
+  const double m = static_cast<double>(n);
+  return std::sqrt(m) * m3 / std::pow(m2, 1.5) * std::sqrt(m * (m - 1)) / (m - 2);
 }
+
+double Tally::Skewness() const { return AdjustedSkewness(n_, m2_, m3_); }
 
 namespace {
 

@@ -69,6 +69,11 @@ bool SkewnessCallsForCorrection(std::size_t n, double skewness);
 // skewness calls for it. Requires n >= 2.
 MeanInterval BoundsOfMean(std::size_t n, double mean, double sd, double skewness, double t);
 
+// G1, the sample skewness adjusted for n, of n values whose squared and
+// cubed deviations from their mean sum to m2 and m3; NaN below three
+// values or without spread.
+double AdjustedSkewness(std::size_t n, double m2, double m3);
+
 // The replications Cochran's rule asks for a figure of skewness G1:
 // the least n above 25 G1^2.
 std::size_t ReplicationsForSkewness(double skewness);

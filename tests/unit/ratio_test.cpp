@@ -80,21 +80,31 @@ TEST(RatioDifferenceTally, PairsTheLinearisedTermsOfBothRatios) {
 TEST(RatioTally, OneCustomerEachIsTheTallysSkewedInterval) {
   const double waits[] = {0, 0, 0, 3};
   Tally tally;
-  RatioTally ratio, first, later;
-  RatioDifferenceTally asBase, asVariant;
+  RatioTally ratio, first, later, oneFirst, oneLater, threeFirst, threeLater;
+  RatioDifferenceTally asBase, asVariant, pairedFirst, pairedLater;
   for (std::size_t i = 0; i < 4; ++i) {
     tally.Add(waits[i]);
     ratio.Add(waits[i], 1);
     (i < 2 ? first : later).Add(waits[i], 1);
+    // Unequal parts too, where the merge weighs the cube of the means'
+    // distance by a - b.
+    (i < 1 ? oneFirst : oneLater).Add(waits[i], 1);
+    (i < 3 ? threeFirst : threeLater).Add(waits[i], 1);
+    (i < 3 ? pairedFirst : pairedLater).Add(0, 1, waits[i], 1);
     asBase.Add(waits[i], 1, 0, 1);
     asVariant.Add(0, 1, waits[i], 1);
   }
   first.Merge(later);
+  oneFirst.Merge(oneLater);
+  threeFirst.Merge(threeLater);
+  pairedFirst.Merge(pairedLater);
   const Summary expected = tally.Summarize();
   ASSERT_EQ(MethodOf(expected), IntervalMethod::kSkewness);
   const RatioDifferenceTally::Result b = asBase.Summarize(), v = asVariant.Summarize();
-  for (const RatioSummary& r : {ratio.Summarize(), first.Summarize(), b.base, v.variant,
-                                v.difference}) {
+  const RatioDifferenceTally::Result merged = pairedFirst.Summarize();
+  for (const RatioSummary& r : {ratio.Summarize(), first.Summarize(), oneFirst.Summarize(),
+                                threeFirst.Summarize(), b.base, v.variant, v.difference,
+                                merged.variant, merged.difference}) {
     EXPECT_NEAR(r.mean, 0.75, 1e-15);
     EXPECT_EQ(r.method, IntervalMethod::kSkewness);
     EXPECT_NEAR(r.low, Low(expected), 1e-12);

@@ -88,6 +88,14 @@ TEST(Tally, SkewedSampleByHand) {
   first.Merge(later);
   EXPECT_NEAR(skewed.Skewness(), 2, 1e-14);
   EXPECT_NEAR(first.Skewness(), 2, 1e-14);
+  // Parts of unequal sizes, where the merge weighs the cube of the means'
+  // distance by a - b: 3 + 1 rests on that term alone.
+  for (std::size_t split : {1u, 3u}) {
+    Tally head, tail;
+    for (std::size_t i = 0; i < 4; ++i) (i < split ? head : tail).Add(i < 3 ? 0.0 : 3.0);
+    head.Merge(tail);
+    EXPECT_NEAR(head.Skewness(), 2, 1e-14) << split;
+  }
   const Summary s = skewed.Summarize();
   EXPECT_EQ(MethodOf(s), IntervalMethod::kSkewness);
   EXPECT_NEAR(Low(s), 0.75 - 3.182446305284263 * 1.5 / 2, 1e-12);

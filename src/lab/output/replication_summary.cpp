@@ -28,6 +28,14 @@ const TextTable& SummaryTable() {
   return table;
 }
 
+// The mark after a row whose interval is corrected for skewness, and its
+// ends: "**" where Cochran's rule asks for more replications (SkewnessNotes).
+std::string SkewnessMark(double low, double high, std::size_t wanted, stats::FigureKind kind) {
+  const Printer& text = PrinterFor(Format::kText);
+  return std::string(wanted > 0 ? "   ** " : "   * ") + text.Figure(low, kind, false) + " az " +
+         text.Figure(high, kind, false);
+}
+
 // The count follows where some replications had no value of the figure.
 std::string TextRow(Section section, std::size_t key, const Summary& s,
                     std::size_t replications) {
@@ -40,9 +48,7 @@ std::string TextRow(Section section, std::size_t key, const Summary& s,
   for (double v : {s.min, s.max}) row.Figure(v, kind, whole);
   if (s.n < replications) row.Append("   n = " + std::to_string(s.n));
   if (stats::MethodOf(s) == stats::IntervalMethod::kSkewness) {
-    const Printer& text = PrinterFor(Format::kText);
-    row.Append(std::string(s.wanted > 0 ? "   ** " : "   * ") + text.Figure(stats::Low(s), kind, false) +
-               " az " + text.Figure(stats::High(s), kind, false));
+    row.Append(SkewnessMark(stats::Low(s), stats::High(s), s.wanted, kind));
   }
   return row.Line();
 }
@@ -122,9 +128,7 @@ std::string TextCustomerRow(const stats::RatioSummary& s) {
   const Printer& text = PrinterFor(Format::kText);
   row.Append("   zakaznikov " + text.Number(s.customers, 0));
   if (s.method == stats::IntervalMethod::kSkewness) {
-    row.Append(std::string(s.wanted > 0 ? "   ** " : "   * ") +
-               text.Figure(s.low, stats::FigureKind::kTime, false) + " az " +
-               text.Figure(s.high, stats::FigureKind::kTime, false));
+    row.Append(SkewnessMark(s.low, s.high, s.wanted, stats::FigureKind::kTime));
   }
   return row.Line();
 }
