@@ -307,9 +307,7 @@ RequestBand* RequestQueue::BandHolding(const Service& service,
   if (service.index() >= services_.size()) return nullptr;
   Bands& entry = services_[service.index()];
   if (entry.bands.empty()) return nullptr;
-  return &entry.bands[quantity <= entry.limits.front()
-                          ? 0
-                          : BandIndex(entry.limits, quantity)];
+  return &entry.bands[BandFor(entry, quantity)];
 }
 
 std::size_t RequestQueue::WaitingOf(const Service& service) const {
