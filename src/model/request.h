@@ -183,6 +183,12 @@ class RequestBand {
   void DropGoneFront();
   // Takes every departed place out.
   void Compact();
+  // Places have moved but at the front: every Ticket taken so far falls
+  // back on the key.
+  void NewEpoch() {
+    ++epoch_;
+    first_ = 0;
+  }
   void Clear();
 
   const Service* service_;
