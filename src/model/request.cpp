@@ -67,8 +67,7 @@ void RequestBand::RemoveAnywhere(std::size_t at) {
   // A request passed over because no free resource would take it at the
   // clock of its dispatch is the only one that ever stands before one that
   // leaves: the records before it move, and only those.
-  ++epoch_;
-  first_ = 0;
+  NewEpoch();
   records_->erase(records_->begin() + static_cast<std::ptrdiff_t>(at));
   if (sized) sizes_->erase(sizes_->begin() + static_cast<std::ptrdiff_t>(at));
 }
@@ -78,8 +77,7 @@ void RequestBand::Clear() {
   if (sizes_) sizes_->clear();
   size_ = 0;
   gone_ = 0;
-  ++epoch_;
-  first_ = 0;
+  NewEpoch();
 }
 
 std::optional<std::size_t> RequestBand::Find(std::uint64_t key) const {
@@ -133,8 +131,7 @@ void RequestBand::Compact() {
   if (sized) sizes_->resize(kept);
   size_ = kept;
   gone_ = 0;
-  ++epoch_;
-  first_ = 0;
+  NewEpoch();
 }
 
 // Walks bands in queue order: each band is in arrival order, and the keys
@@ -307,9 +304,7 @@ RequestBand* RequestQueue::BandHolding(const Service& service,
   if (service.index() >= services_.size()) return nullptr;
   Bands& entry = services_[service.index()];
   if (entry.bands.empty()) return nullptr;
-  return &entry.bands[quantity <= entry.limits.front()
-                          ? 0
-                          : BandIndex(entry.limits, quantity)];
+  return &entry.bands[BandFor(entry, quantity)];
 }
 
 std::size_t RequestQueue::WaitingOf(const Service& service) const {

@@ -183,6 +183,12 @@ class RequestBand {
   void DropGoneFront();
   // Takes every departed place out.
   void Compact();
+  // Places have moved but at the front: every Ticket taken so far falls
+  // back on the key.
+  void NewEpoch() {
+    ++epoch_;
+    first_ = 0;
+  }
   void Clear();
 
   const Service* service_;
@@ -226,10 +232,7 @@ class RequestQueue final {
     }
     Bands& entry = services_[index];
     std::uint16_t quantity = request.quantity();
-    std::size_t band = quantity <= entry.limits.front()
-                           ? 0
-                           : BandIndex(entry.limits, quantity);
-    entry.bands[band].Append(
+    entry.bands[BandFor(entry, quantity)].Append(
         {request.arrival(), nextOrder_ << 16 | quantity},
         {request.workSize(), request.trip()});
     ++nextOrder_;
@@ -333,6 +336,12 @@ class RequestQueue final {
   // The band of `quantity` among `limits`: limits.size() for none.
   static std::size_t BandIndex(const std::vector<std::uint16_t>& limits,
                                std::uint16_t quantity);
+  // BandIndex among `entry`'s limits, without the search for a quantity
+  // in the first band (mostly the only one).
+  static std::size_t BandFor(const Bands& entry, std::uint16_t quantity) {
+    return quantity <= entry.limits.front() ? 0
+                                            : BandIndex(entry.limits, quantity);
+  }
   // The bands of the services that `take` takes.
   std::vector<const RequestBand*> Selected(
       const std::function<bool(const Service&)>& take) const;

@@ -36,28 +36,26 @@ bool Resource::CanTakeWork() const {
   return WorkTime(least, 0).has_value();
 }
 
+void Resource::SetOwn(bool free, bool present) {
+  free_ = free;
+  present_ = present;
+  if (group_ != nullptr) group_->Mark(slot_, free_ && present_);
+}
+
 void Resource::SetFree() {
   if (shared_) {
     SetShared(true, present_);
-    return;
+  } else {
+    SetOwn(true, present_);
   }
-  free_ = true;
-  if (group_ != nullptr) group_->Mark(slot_, present_);
 }
 
 void Resource::SetPresent(bool present) {
   if (shared_) {
     SetShared(free_, present);
-    return;
+  } else {
+    SetOwn(free_, present);
   }
-  present_ = present;
-  if (group_ != nullptr) group_->Mark(slot_, free_ && present_);
-}
-
-void Resource::SetOwn(bool free, bool present) {
-  free_ = free;
-  present_ = present;
-  if (group_ != nullptr) group_->Mark(slot_, free_ && present_);
 }
 
 void Resource::SetShared(bool free, bool present) {
@@ -84,8 +82,7 @@ void Resource::AddTwin(Resource& twin) {
   if (shared_) [[unlikely]] {
     SetShared(false, present_);
   } else {
-    free_ = false;
-    if (group_ != nullptr) group_->Mark(slot_, false);
+    SetOwn(false, present_);
   }
   if (log == nullptr) return;
   // "ZAC cas: ", five digits, the fixed middle (a label of at most ten, a

@@ -121,6 +121,26 @@ TEST(PatienceTest, DepartedPlacesArePassedOverAndCompactedAway) {
   EXPECT_EQ(band.Find(band.KeyAt(2), fifth), std::optional<std::size_t>(2));
 }
 
+// A ticket counts places from the front: once a request leaves from the
+// middle, those behind it move, and a ticket must not name the request
+// that moved into its place.
+TEST(PatienceTest, TicketsFallBackOnTheKeyOncePlacesMove) {
+  Service service(1, 100, 100, 10, 100, "A", "ks");
+  RequestQueue queue(64);
+  for (int i = 0; i < 5; ++i) queue.Append(Request(&service, 100, i));
+  RequestBand& band = *queue.BandHolding(service, 100);
+  const std::uint64_t third = band.KeyAt(2);
+  const std::uint64_t fourth = band.KeyAt(3);
+  const RequestBand::Ticket thirdTicket = band.TicketAt(2);
+  const RequestBand::Ticket fourthTicket = band.TicketAt(3);
+  queue.RemoveAt(band, 0);  // from the front: the tickets stay true
+  EXPECT_EQ(band.Find(fourth, fourthTicket), std::optional<std::size_t>(2));
+  queue.RemoveAt(band, 1);  // the third, from the middle
+  EXPECT_EQ(band.Find(third, thirdTicket), std::nullopt);
+  EXPECT_EQ(band.Find(fourth, fourthTicket), std::optional<std::size_t>(1));
+  EXPECT_EQ(band.At(1).arrival(), 3);
+}
+
 // What a run did with each customer.
 class Ledger final : public RunObserver {
  public:
